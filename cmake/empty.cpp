@@ -1,0 +1,1 @@
+// Stands in for a product folder that has no code yet.

@@ -1,0 +1,214 @@
+#include "tests/e2e/TarvelHarness.h"
+
+#include <wincodec.h>
+
+#include <vector>
+
+namespace tarvel::test {
+
+namespace {
+
+constexpr wchar_t kMainClass[] = L"Corv.Tarvel";
+constexpr wchar_t kDeviceVariable[] = L"TARVEL_DEVICE";
+
+struct FindData {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindTopLevel(HWND hwnd, LPARAM lParam)
+{
+    auto* data = reinterpret_cast<FindData*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t cls[64];
+    if (pid == data->pid && GetClassNameW(hwnd, cls, 64) && wcscmp(cls, kMainClass) == 0) {
+        data->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool SavePng(HBITMAP bitmap, const std::wstring& path)
+{
+    bool ok = false;
+    HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IWICImagingFactory* factory = nullptr;
+    IWICBitmap* wicBitmap = nullptr;
+    IWICStream* stream = nullptr;
+    IWICBitmapEncoder* encoder = nullptr;
+    IWICBitmapFrameEncode* frame = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_PPV_ARGS(&factory))) &&
+        SUCCEEDED(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha,
+                                                   &wicBitmap)) &&
+        SUCCEEDED(factory->CreateStream(&stream)) &&
+        SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+        SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+        SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+        SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr))) {
+        UINT w = 0, h = 0;
+        wicBitmap->GetSize(&w, &h);
+        WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+        ok = SUCCEEDED(frame->SetSize(w, h)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
+             SUCCEEDED(frame->WriteSource(wicBitmap, nullptr)) && SUCCEEDED(frame->Commit()) &&
+             SUCCEEDED(encoder->Commit());
+    }
+    if (frame) frame->Release();
+    if (encoder) encoder->Release();
+    if (stream) stream->Release();
+    if (wicBitmap) wicBitmap->Release();
+    if (factory) factory->Release();
+    if (SUCCEEDED(init))
+        CoUninitialize();
+    return ok;
+}
+
+bool CopyBeside(const std::wstring& from, const std::wstring& toDir, const wchar_t* name)
+{
+    return CopyFileW((from + L"\\" + name).c_str(), (toDir + L"\\" + name).c_str(), FALSE) != FALSE;
+}
+
+}  // namespace
+
+TarvelHarness::TarvelHarness()
+{
+    m_appDir = m_root / L"app";
+    m_deviceDir = m_root / L"device";
+    CreateDirectoryW(m_appDir.c_str(), nullptr);
+    CreateDirectoryW(m_deviceDir.c_str(), nullptr);
+    std::wstring bin = ExeDir();
+    if (!CopyBeside(bin, m_appDir, L"Tarvel.exe"))
+        m_error = L"Tarvel.exe is not beside the test program";
+    CopyBeside(bin, m_appDir, L"Tarvel.exe.0409.mui");
+}
+
+TarvelHarness::~TarvelHarness()
+{
+    if (IsRunning()) {
+        TerminateProcess(m_process.hProcess, 1);
+        WaitForSingleObject(m_process.hProcess, 5000);
+    }
+    if (m_process.hProcess)
+        CloseHandle(m_process.hProcess);
+    if (m_process.hThread)
+        CloseHandle(m_process.hThread);
+}
+
+bool TarvelHarness::LaunchProcess(const std::wstring& args, PROCESS_INFORMATION& pi)
+{
+    SetEnvironmentVariableW(kDeviceVariable, m_deviceDir.c_str());
+    std::wstring exe = AppFile(L"Tarvel.exe");
+    std::wstring cmd = L"\"" + exe + L"\"";
+    if (!args.empty())
+        cmd += L" " + args;
+    std::vector<wchar_t> buffer(cmd.begin(), cmd.end());
+    buffer.push_back(0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (!CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        m_appDir.c_str(), &si, &pi)) {
+        m_error = L"CreateProcess failed for " + exe;
+        return false;
+    }
+    return true;
+}
+
+HWND TarvelHarness::FindMainWindow(DWORD pid) const
+{
+    FindData data{pid, nullptr};
+    EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&data));
+    return data.found;
+}
+
+bool TarvelHarness::Start(const std::wstring& args, DWORD timeoutMs)
+{
+    if (!LaunchProcess(args, m_process))
+        return false;
+    DWORD pid = m_process.dwProcessId;
+    bool ok = WaitFor(
+        [&] {
+            m_mainWindow = FindMainWindow(pid);
+            return m_mainWindow != nullptr || !IsRunning();
+        },
+        timeoutMs);
+    if (!ok) {
+        m_error = L"the main window did not appear in time";
+        return false;
+    }
+    if (!m_mainWindow) {
+        m_error = L"Tarvel.exe ended before its main window appeared";
+        return false;
+    }
+    return true;
+}
+
+int TarvelHarness::RunSecond(const std::wstring& args, DWORD timeoutMs)
+{
+    PROCESS_INFORMATION pi{};
+    if (!LaunchProcess(args, pi))
+        return -1;
+    int result = -1;
+    if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        result = static_cast<int>(code);
+    } else {
+        m_error = L"the second Tarvel.exe did not end in time";
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return result;
+}
+
+bool TarvelHarness::IsRunning() const
+{
+    return m_process.hProcess && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+int TarvelHarness::Stop(DWORD timeoutMs)
+{
+    if (!m_process.hProcess)
+        return -1;
+    if (IsRunning() && m_mainWindow)
+        PostMessageW(m_mainWindow, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+        m_error = L"Tarvel.exe did not end in time and was killed";
+        TerminateProcess(m_process.hProcess, 1);
+        WaitForSingleObject(m_process.hProcess, 5000);
+        return -1;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(m_process.hProcess, &code);
+    return static_cast<int>(code);
+}
+
+std::string TarvelHarness::ReadLog() const
+{
+    return ReadBytes(AppFile(L"Corv.log"));
+}
+
+std::wstring TarvelHarness::Screenshot(const std::wstring& name) const
+{
+    std::wstring dir = ExeDir() + L"\\..\\test-output";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    std::wstring path = dir + L"\\" + name + L".png";
+
+    HDC screen = GetDC(nullptr);
+    int w = GetSystemMetrics(SM_CXSCREEN);
+    int h = GetSystemMetrics(SM_CYSCREEN);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    bool ok = SavePng(bitmap, path);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return ok ? path : std::wstring();
+}
+
+}  // namespace tarvel::test

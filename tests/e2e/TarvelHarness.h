@@ -1,0 +1,76 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+namespace tarvel::test {
+
+// Drives the real Tarvel.exe from outside, as a person or the shell would.
+// Each harness has a program folder of its own (a copy of Tarvel.exe and its
+// language module, as on a device the program's files sit beside it) and a
+// fresh device folder, so tests never share the log, the settings or the store.
+class TarvelHarness {
+public:
+    TarvelHarness();
+    ~TarvelHarness();
+    TarvelHarness(const TarvelHarness&) = delete;
+    TarvelHarness& operator=(const TarvelHarness&) = delete;
+
+    const std::wstring& AppDir() const { return m_appDir; }
+    const std::wstring& DeviceDir() const { return m_deviceDir; }
+    std::wstring AppFile(const std::wstring& name) const { return m_appDir + L"\\" + name; }
+
+    // Starts the program with the command line and waits until its main
+    // window exists. Returns false (with Error() saying why) on a time-out or
+    // when the process ends first.
+    bool Start(const std::wstring& args = L"", DWORD timeoutMs = 30000);
+
+    // Runs a second Tarvel.exe with the command line to its end; returns its
+    // exit code, or -1 when it had to be killed after the time limit.
+    int RunSecond(const std::wstring& args, DWORD timeoutMs = 20000);
+
+    HWND MainWindow() const { return m_mainWindow; }
+    bool IsRunning() const;
+
+    // Asks the program to close and waits for its exit; kills it after the
+    // time limit. Returns the exit code, or -1 when it was killed.
+    int Stop(DWORD timeoutMs = 20000);
+
+    // The diagnostic log, or an empty text when there is none.
+    std::string ReadLog() const;
+
+    // Saves the whole virtual display as a PNG under the test output folder
+    // (bin/../test-output), for a person to look at. Returns the path.
+    std::wstring Screenshot(const std::wstring& name) const;
+
+    const std::wstring& Error() const { return m_error; }
+
+private:
+    bool LaunchProcess(const std::wstring& args, PROCESS_INFORMATION& pi);
+    HWND FindMainWindow(DWORD pid) const;
+
+    TempDir m_root;
+    std::wstring m_appDir;
+    std::wstring m_deviceDir;
+    PROCESS_INFORMATION m_process{};
+    HWND m_mainWindow = nullptr;
+    std::wstring m_error;
+};
+
+// Waits while the predicate is false, pumping nothing; true once it holds.
+template <typename Pred>
+bool WaitFor(Pred pred, DWORD timeoutMs, DWORD stepMs = 50)
+{
+    DWORD start = GetTickCount();
+    while (!pred()) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(stepMs);
+    }
+    return true;
+}
+
+}  // namespace tarvel::test
