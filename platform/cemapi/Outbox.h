@@ -37,4 +37,8 @@ HRESULT AddToOutbox(OutboxMessage& message);
 // Every complete message, oldest first.
 bool ReadOutbox(std::vector<OutboxMessage>& messages);
 
+// A message for a listing: its id and time, then one line per field that is
+// set and the body, indented.
+std::wstring DescribeOutboxMessage(const OutboxMessage& message);
+
 }  // namespace tarvel::cemapi

@@ -36,6 +36,11 @@ bool ReadProgramStarts(const std::wstring& path, std::vector<ProgramStart>& star
     return true;
 }
 
+std::wstring DescribeProgramStart(const ProgramStart& start)
+{
+    return devfiles::FormatUtcTime(start.time) + L"  " + start.commandLine;
+}
+
 std::wstring ArgumentsOf(const std::wstring& commandLine)
 {
     size_t i = 0;

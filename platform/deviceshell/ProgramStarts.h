@@ -20,6 +20,8 @@ std::wstring BrowserStartsPath();
 
 bool RecordProgramStart(const std::wstring& path, const std::wstring& commandLine);
 bool ReadProgramStarts(const std::wstring& path, std::vector<ProgramStart>& starts);
+// One line for a listing: the time (UTC) and the command line.
+std::wstring DescribeProgramStart(const ProgramStart& start);
 
 // The argument text of a desktop command line: what follows the program
 // token (quoted or not) and the one blank after it, as the device would
