@@ -142,12 +142,13 @@ bool ParseMessage(const std::wstring& text, OutboxMessage& message)
         size_t colon = line.find(L": ");
         if (colon == std::wstring::npos)
             return false;
-        ApplyHeader(message, line.substr(0, colon), devfiles::UnescapeField(line.substr(colon + 2)));
+        ApplyHeader(message, line.substr(0, colon),
+                    devfiles::UnescapeField(line.substr(colon + 2)));
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::wstring OutboxFolder()
 {
@@ -256,4 +257,4 @@ std::wstring DescribeOutboxMessage(const OutboxMessage& message)
     return text;
 }
 
-}  // namespace tarvel::cemapi
+} // namespace tarvel::cemapi

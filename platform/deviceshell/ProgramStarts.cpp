@@ -56,4 +56,4 @@ std::wstring ArgumentsOf(const std::wstring& commandLine)
     return commandLine.substr(i);
 }
 
-}  // namespace tarvel::deviceshell
+} // namespace tarvel::deviceshell

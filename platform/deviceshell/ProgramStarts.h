@@ -11,7 +11,7 @@ namespace tarvel::deviceshell {
 // in "installs.txt", the browser in "browser.txt" of the device folder, one
 // record (time, command line) each.
 struct ProgramStart {
-    FILETIME time{};  // UTC
+    FILETIME time{}; // UTC
     std::wstring commandLine;
 };
 
@@ -28,4 +28,4 @@ std::wstring DescribeProgramStart(const ProgramStart& start);
 // have handed it over.
 std::wstring ArgumentsOf(const std::wstring& commandLine);
 
-}  // namespace tarvel::deviceshell
+} // namespace tarvel::deviceshell

@@ -15,7 +15,8 @@ FILETIME Shift(const FILETIME& time, long long seconds)
     ULARGE_INTEGER value;
     value.LowPart = time.dwLowDateTime;
     value.HighPart = time.dwHighDateTime;
-    value.QuadPart += static_cast<unsigned long long>(seconds * static_cast<long long>(kTicksPerSecond));
+    value.QuadPart +=
+        static_cast<unsigned long long>(seconds * static_cast<long long>(kTicksPerSecond));
     FILETIME shifted;
     shifted.dwLowDateTime = value.LowPart;
     shifted.dwHighDateTime = value.HighPart;
@@ -53,7 +54,7 @@ CallLogCall MakeCall(const CallParty& party, const FILETIME& start, long long se
     return call;
 }
 
-}  // namespace
+} // namespace
 
 bool SeedCallLog(const std::vector<CallLogCall>& calls, bool append, std::wstring& error)
 {
@@ -78,13 +79,18 @@ std::vector<CallLogCall> MakeSampleCallLog(const std::vector<CallParty>& parties
         const CallParty& party = parties[i];
         // Each party's calls fall on its own days and hours, so that lists
         // sorted by time mix the parties.
-        long long base = -static_cast<long long>(i % 7 + 1) * day + static_cast<long long>(i) * 1800;
-        calls.push_back(MakeCall(party, Shift(now, base - 9 * 3600), 150 + 30 * i, IOM_INCOMING, true));
-        calls.push_back(MakeCall(party, Shift(now, base - 6 * 3600), 420 + 15 * i, IOM_OUTGOING, true));
+        long long base =
+            -static_cast<long long>(i % 7 + 1) * day + static_cast<long long>(i) * 1800;
+        calls.push_back(
+            MakeCall(party, Shift(now, base - 9 * 3600), 150 + 30 * i, IOM_INCOMING, true));
+        calls.push_back(
+            MakeCall(party, Shift(now, base - 6 * 3600), 420 + 15 * i, IOM_OUTGOING, true));
         calls.push_back(MakeCall(party, Shift(now, base - 3 * 3600), 0, IOM_MISSED, false));
-        calls.push_back(MakeCall(party, Shift(now, base - day - 2 * 3600), 20, IOM_OUTGOING, false));
+        calls.push_back(
+            MakeCall(party, Shift(now, base - day - 2 * 3600), 20, IOM_OUTGOING, false));
     }
-    calls.push_back(MakeCall({L"", L"+1 555 0100", L""}, Shift(now, -2 * 3600), 0, IOM_MISSED, false));
+    calls.push_back(
+        MakeCall({L"", L"+1 555 0100", L""}, Shift(now, -2 * 3600), 0, IOM_MISSED, false));
     return calls;
 }
 
@@ -92,7 +98,8 @@ std::wstring DescribeCall(const CallLogCall& call)
 {
     long long seconds = SecondsBetween(call.start, call.end);
     wchar_t duration[32];
-    swprintf(duration, 32, L"%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    swprintf(duration, 32, L"%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+             seconds % 60);
     std::wstring line = devfiles::FormatUtcTime(call.start) + L"  ";
     line += DirectionName(call.direction);
     if (call.direction == IOM_MISSED && call.outgoing)
@@ -117,4 +124,4 @@ std::wstring DescribeCallRequest(const CallRequest& request)
     return line;
 }
 
-}  // namespace tarvel::phone
+} // namespace tarvel::phone

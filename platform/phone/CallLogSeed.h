@@ -19,7 +19,7 @@ bool SeedCallLog(const std::vector<CallLogCall>& calls, bool append, std::wstrin
 struct CallParty {
     std::wstring name;
     std::wstring number;
-    std::wstring nameType;  // which number it is, as "w" or "m"
+    std::wstring nameType; // which number it is, as "w" or "m"
 };
 
 // A call log for trying the program: for each party, on the days before
@@ -36,4 +36,4 @@ std::wstring DescribeCall(const CallLogCall& call);
 // was asked and whether the call was placed.
 std::wstring DescribeCallRequest(const CallRequest& request);
 
-}  // namespace tarvel::phone
+} // namespace tarvel::phone

@@ -42,7 +42,8 @@ UINT LoadExtension(HKEY classKey, const wchar_t* clsidText, IDataObject* data, H
     IShellExtInit* init = nullptr;
     HKEY extensionKey = nullptr;
     if (RegOpenKeyExW(classKey, clsidText, 0, KEY_READ, &extensionKey) == ERROR_SUCCESS &&
-        SUCCEEDED(contextMenu->QueryInterface(IID_IShellExtInit, reinterpret_cast<void**>(&init)))) {
+        SUCCEEDED(
+            contextMenu->QueryInterface(IID_IShellExtInit, reinterpret_cast<void**>(&init)))) {
         ready = SUCCEEDED(init->Initialize(nullptr, data, extensionKey));
         init->Release();
     }
@@ -50,8 +51,8 @@ UINT LoadExtension(HKEY classKey, const wchar_t* clsidText, IDataObject* data, H
         RegCloseKey(extensionKey);
     UINT used = 0;
     if (ready) {
-        HRESULT result = contextMenu->QueryContextMenu(menu, GetMenuItemCount(menu), first, last,
-                                                       CMF_NORMAL);
+        HRESULT result =
+            contextMenu->QueryContextMenu(menu, GetMenuItemCount(menu), first, last, CMF_NORMAL);
         // The success code is the number of ids taken; an extension that
         // claims more than it was given is held to its range.
         if (SUCCEEDED(result))
@@ -71,11 +72,11 @@ ExtensionSet* TakeSet(HANDLE handle)
     return found == g_sets.end() ? nullptr : *found;
 }
 
-}  // namespace
+} // namespace
 
-BOOL WINAPI SHLoadContextMenuExtensions(IUnknown* punkOwner, LPCWSTR pszContext,
-                                        LPCWSTR pszClass, HMENU hmenu, UINT idCmdFirst,
-                                        UINT idCmdLast, HANDLE* phCMExtensions)
+BOOL WINAPI SHLoadContextMenuExtensions(IUnknown* punkOwner, LPCWSTR pszContext, LPCWSTR pszClass,
+                                        HMENU hmenu, UINT idCmdFirst, UINT idCmdLast,
+                                        HANDLE* phCMExtensions)
 {
     if (phCMExtensions)
         *phCMExtensions = nullptr;

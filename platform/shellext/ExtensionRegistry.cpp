@@ -13,7 +13,8 @@ namespace {
 bool SetText(HKEY key, const wchar_t* name, const std::wstring& value)
 {
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) ==
+           ERROR_SUCCESS;
 }
 
 bool SetMultiText(HKEY key, const wchar_t* name, const std::vector<std::wstring>& values)
@@ -65,7 +66,8 @@ std::vector<std::wstring> SubKeys(HKEY key)
     wchar_t name[261];
     for (DWORD index = 0;; ++index) {
         DWORD length = static_cast<DWORD>(std::size(name));
-        LSTATUS status = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        LSTATUS status =
+            RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_MORE_DATA)
             continue;
         if (status != ERROR_SUCCESS)
@@ -82,7 +84,7 @@ std::wstring ExtensionKey(const std::wstring& context, const std::wstring& menuC
            GuidText(clsid);
 }
 
-}  // namespace
+} // namespace
 
 std::wstring GuidText(const GUID& guid)
 {
@@ -113,7 +115,8 @@ bool RegisterContextMenuExtension(const std::wstring& context, const std::wstrin
                                   const GUID& clsid, const std::vector<std::wstring>& items)
 {
     HKEY key = nullptr;
-    if (context.empty() || menuClass.empty() || !CreateKey(ExtensionKey(context, menuClass, clsid), key))
+    if (context.empty() || menuClass.empty() ||
+        !CreateKey(ExtensionKey(context, menuClass, clsid), key))
         return false;
     bool ok = items.empty() || SetMultiText(key, L"Items", items);
     RegCloseKey(key);
@@ -128,7 +131,8 @@ bool UnregisterContextMenuExtension(const std::wstring& context, const std::wstr
 
 bool RemoveContextMenuContext(const std::wstring& context)
 {
-    return !context.empty() && DeleteTree(std::wstring(SHELLEXT_CONTEXTMENUS_KEY) + L"\\" + context);
+    return !context.empty() &&
+           DeleteTree(std::wstring(SHELLEXT_CONTEXTMENUS_KEY) + L"\\" + context);
 }
 
 bool RegisterPimAddIn(const PimAddIn& addIn, const std::wstring& baseKey)
@@ -162,7 +166,8 @@ bool ListPimAddIns(std::vector<PimAddIn>& addIns, const std::wstring& baseKey)
         return false;
     for (const std::wstring& context : SubKeys(base)) {
         HKEY list = nullptr;
-        if (RegOpenKeyExW(base, (context + L"\\AddIns").c_str(), 0, KEY_READ, &list) != ERROR_SUCCESS)
+        if (RegOpenKeyExW(base, (context + L"\\AddIns").c_str(), 0, KEY_READ, &list) !=
+            ERROR_SUCCESS)
             continue;
         for (const std::wstring& name : SubKeys(list)) {
             HKEY entry = nullptr;
@@ -180,4 +185,4 @@ bool ListPimAddIns(std::vector<PimAddIn>& addIns, const std::wstring& baseKey)
     return true;
 }
 
-}  // namespace tarvel::shellext
+} // namespace tarvel::shellext

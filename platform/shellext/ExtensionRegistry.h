@@ -37,8 +37,8 @@ bool UnregisterContextMenuExtension(const std::wstring& context, const std::wstr
 bool RemoveContextMenuContext(const std::wstring& context);
 
 struct PimAddIn {
-    std::wstring context;  // "Calendar", "Tasks" or "Contacts"
-    std::wstring name;     // the sub-key's name
+    std::wstring context; // "Calendar", "Tasks" or "Contacts"
+    std::wstring name;    // the sub-key's name
     std::wstring dll;
     std::wstring menu;
 };
@@ -51,4 +51,4 @@ bool UnregisterPimAddIn(const std::wstring& context, const std::wstring& name,
 // Every add-in of every context, in registry order.
 bool ListPimAddIns(std::vector<PimAddIn>& addIns, const std::wstring& baseKey);
 
-}  // namespace tarvel::shellext
+} // namespace tarvel::shellext

@@ -46,7 +46,7 @@ std::vector<DWORD> ParseOidList(const std::wstring& text)
     return oids;
 }
 
-}  // namespace
+} // namespace
 
 std::wstring AddInCallsPath()
 {
@@ -60,10 +60,10 @@ std::wstring ExtensionInvocationsPath()
 
 bool RecordAddInCall(const AddInCall& call)
 {
-    return devfiles::AppendRecord(
-        AddInCallsPath(),
-        {devfiles::FormatUtcTime(call.time), call.dll, Hex(call.window), std::to_wstring(call.kind),
-         std::to_wstring(call.count), OidList(call.oids), call.reservedNull ? L"null" : L"set"});
+    return devfiles::AppendRecord(AddInCallsPath(),
+                                  {devfiles::FormatUtcTime(call.time), call.dll, Hex(call.window),
+                                   std::to_wstring(call.kind), std::to_wstring(call.count),
+                                   OidList(call.oids), call.reservedNull ? L"null" : L"set"});
 }
 
 bool ReadAddInCalls(std::vector<AddInCall>& calls)
@@ -89,12 +89,12 @@ bool ReadAddInCalls(std::vector<AddInCall>& calls)
 
 bool RecordExtensionInvocation(const ExtensionInvocation& invocation)
 {
-    return devfiles::AppendRecord(
-        ExtensionInvocationsPath(),
-        {devfiles::FormatUtcTime(invocation.time), invocation.item,
-         std::to_wstring(invocation.offset), Hex(invocation.window),
-         invocation.dataRead ? L"read" : L"unread", std::to_wstring(invocation.cItems),
-         invocation.pimItems ? L"pim" : L"other", Hex(invocation.oid)});
+    return devfiles::AppendRecord(ExtensionInvocationsPath(),
+                                  {devfiles::FormatUtcTime(invocation.time), invocation.item,
+                                   std::to_wstring(invocation.offset), Hex(invocation.window),
+                                   invocation.dataRead ? L"read" : L"unread",
+                                   std::to_wstring(invocation.cItems),
+                                   invocation.pimItems ? L"pim" : L"other", Hex(invocation.oid)});
 }
 
 bool ReadExtensionInvocations(std::vector<ExtensionInvocation>& invocations)
@@ -119,4 +119,4 @@ bool ReadExtensionInvocations(std::vector<ExtensionInvocation>& invocations)
     return true;
 }
 
-}  // namespace tarvel::shellext
+} // namespace tarvel::shellext

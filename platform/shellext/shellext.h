@@ -24,9 +24,9 @@ extern "C" {
 // hands back a handle for invoking and freeing them. punkOwner's IDataObject
 // is what the extensions read the selection from. FALSE (and a null handle)
 // when no extension added anything.
-BOOL WINAPI SHLoadContextMenuExtensions(IUnknown* punkOwner, LPCWSTR pszContext,
-                                        LPCWSTR pszClass, HMENU hmenu, UINT idCmdFirst,
-                                        UINT idCmdLast, HANDLE* phCMExtensions);
+BOOL WINAPI SHLoadContextMenuExtensions(IUnknown* punkOwner, LPCWSTR pszContext, LPCWSTR pszClass,
+                                        HMENU hmenu, UINT idCmdFirst, UINT idCmdLast,
+                                        HANDLE* phCMExtensions);
 
 // Runs the command of the extension that added the entry idCmd.
 BOOL WINAPI SHInvokeContextMenuCommand(HWND hwndOwner, UINT idCmd, HANDLE hCMExtensions);
@@ -41,8 +41,8 @@ BOOL WINAPI SHFreeContextMenuExtensions(HANDLE hCMExtensions);
 // items a menu was built for, as oids of the PIM store.
 typedef struct {
     DWORD cItems;
-    const GUID* pguidFormat;  // GUID_PimItemOids
-    DWORD oid;                // the first (and in menus the only) item
+    const GUID* pguidFormat; // GUID_PimItemOids
+    DWORD oid;               // the first (and in menus the only) item
 } PIMITEMDATA;
 
 #ifdef __cplusplus

@@ -99,7 +99,8 @@ public:
         return S_OK;
     }
 
-    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT first, UINT last, UINT flags) override
+    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT first, UINT last,
+                                  UINT flags) override
     {
         if (flags & CMF_DEFAULTONLY)
             return MAKE_HRESULT(SEVERITY_SUCCESS, 0, 0);
@@ -186,7 +187,7 @@ public:
 
 Factory g_factory;
 
-}  // namespace
+} // namespace
 
 extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, void** object)
 {

@@ -25,7 +25,7 @@ std::wstring OwnFileName()
 // More oids than any menu passes are not read: the count comes from the caller.
 constexpr int kMostOidsRead = 64;
 
-}  // namespace
+} // namespace
 
 extern "C" HRESULT WINAPI CePimCommand(HWND hwnd, int kind, int cItems, const DWORD* rgOids,
                                        void* pReserved)

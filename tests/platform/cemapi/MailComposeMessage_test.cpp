@@ -31,7 +31,7 @@ std::vector<OutboxMessage> Outbox()
     return messages;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MailComposeMessage, ExportWithAttachmentKeepsTheFileAsItWasSent)
 {
@@ -174,12 +174,11 @@ TEST(MailComposeMessage, ListingShowsTheFieldsThatAreSet)
     message.account = L"SMS";
     message.to = L"555 0199";
     message.body = L"Running late\r\nsee you";
-    EXPECT_EQ(tarvel::cemapi::DescribeOutboxMessage(message),
-              L"00007  2008-01-16 09:05:00\n"
-              L"  Account: SMS\n"
-              L"  Flags: 2\n"
-              L"  To: 555 0199\n"
-              L"  Body:\n"
-              L"    Running late\n"
-              L"    see you\n");
+    EXPECT_EQ(tarvel::cemapi::DescribeOutboxMessage(message), L"00007  2008-01-16 09:05:00\n"
+                                                              L"  Account: SMS\n"
+                                                              L"  Flags: 2\n"
+                                                              L"  To: 555 0199\n"
+                                                              L"  Body:\n"
+                                                              L"    Running late\n"
+                                                              L"    see you\n");
 }

@@ -14,13 +14,13 @@ FILETIME Time(const wchar_t* text)
     return time;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CallLogSeed, SampleLogHasEveryKindOfCallBeforeNow)
 {
     const FILETIME now = Time(L"2008-01-16 12:00");
-    std::vector<CallLogCall> calls =
-        MakeSampleCallLog({{L"Jones, Ann", L"555 0199", L"w"}, {L"Miller, Bo", L"555 0123", L"m"}}, now);
+    std::vector<CallLogCall> calls = MakeSampleCallLog(
+        {{L"Jones, Ann", L"555 0199", L"w"}, {L"Miller, Bo", L"555 0123", L"m"}}, now);
     ASSERT_EQ(calls.size(), 9u);
     int incoming = 0, outgoingConnected = 0, outgoingFailed = 0, missed = 0, anonymous = 0;
     for (const CallLogCall& call : calls) {
@@ -42,8 +42,8 @@ TEST(CallLogSeed, SampleLogHasEveryKindOfCallBeforeNow)
 TEST(CallLogSeed, SeedingAppendsButNeverOverADamagedLog)
 {
     tarvel::test::DeviceFolderScope device;
-    std::vector<CallLogCall> calls = MakeSampleCallLog({{L"Jones, Ann", L"555 0199", L"w"}},
-                                                       Time(L"2008-01-16 12:00"));
+    std::vector<CallLogCall> calls =
+        MakeSampleCallLog({{L"Jones, Ann", L"555 0199", L"w"}}, Time(L"2008-01-16 12:00"));
     std::wstring error;
     ASSERT_TRUE(SeedCallLog(calls, true, error)) << error;
     ASSERT_TRUE(SeedCallLog(calls, true, error)) << error;
@@ -77,13 +77,15 @@ TEST(CallLogSeed, ListingLines)
     missed.start = missed.end = call.start;
     missed.direction = IOM_MISSED;
     missed.outgoing = true;
-    EXPECT_EQ(DescribeCall(missed),
-              L"2008-01-16 09:05:00  missed (outgoing)  not connected  00:00:00  (no name)  (no number)");
+    EXPECT_EQ(
+        DescribeCall(missed),
+        L"2008-01-16 09:05:00  missed (outgoing)  not connected  00:00:00  (no name)  (no number)");
 
     CallRequest request;
     request.time = call.start;
     request.destination = L"555 0199";
     request.calledParty = L"Ann Jones";
     request.asked = true;
-    EXPECT_EQ(DescribeCallRequest(request), L"2008-01-16 09:05:00  555 0199  Ann Jones  asked  declined");
+    EXPECT_EQ(DescribeCallRequest(request),
+              L"2008-01-16 09:05:00  555 0199  Ann Jones  asked  declined");
 }

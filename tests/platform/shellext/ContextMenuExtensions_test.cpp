@@ -104,7 +104,7 @@ protected:
     HMENU menu = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ContextMenuExtensions, NothingIsLoadedWhereNothingIsRegistered)
 {
@@ -130,15 +130,15 @@ TEST_F(ContextMenuExtensions, ItemsAppearInTheirRangesAndInvocationsReadTheOwner
 {
     ASSERT_TRUE(RegisterContextMenuExtension(context, L"Main_Menu", CLSID_SampleMenuExtension,
                                              {L"Send to Jotrel", L"Beam"}));
-    ASSERT_TRUE(RegisterContextMenuExtension(context, L"Main_ContextMenu",
-                                             CLSID_SampleMenuExtension));
+    ASSERT_TRUE(
+        RegisterContextMenuExtension(context, L"Main_ContextMenu", CLSID_SampleMenuExtension));
     SelectionObject owner(0x80001234);
     HANDLE first = Load(L"Main_Menu", &owner, 30000, 30099);
     HANDLE second = Load(L"Main_ContextMenu", &owner, 30100, 30199);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    const std::vector<std::wstring> expected = {L"100 Edit", L"30000 Send to Jotrel",
-                                                L"30001 Beam", L"30100 Sample Action"};
+    const std::vector<std::wstring> expected = {L"100 Edit", L"30000 Send to Jotrel", L"30001 Beam",
+                                                L"30100 Sample Action"};
     EXPECT_EQ(MenuTexts(menu), expected);
 
     HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234));
@@ -184,8 +184,8 @@ TEST_F(ContextMenuExtensions, AnExtensionIsHeldToItsRange)
     EXPECT_TRUE(SHFreeContextMenuExtensions(handle));
 
     HANDLE none = reinterpret_cast<HANDLE>(1);
-    EXPECT_FALSE(SHLoadContextMenuExtensions(nullptr, context.c_str(), L"Main_Menu", menu, 10, 9,
-                                             &none));
+    EXPECT_FALSE(
+        SHLoadContextMenuExtensions(nullptr, context.c_str(), L"Main_Menu", menu, 10, 9, &none));
     EXPECT_EQ(none, nullptr);
     EXPECT_FALSE(SHLoadContextMenuExtensions(nullptr, nullptr, L"Main_Menu", menu, 1, 9, &none));
     EXPECT_FALSE(SHInvokeContextMenuCommand(nullptr, 1, &none));

@@ -13,8 +13,7 @@ namespace {
 // A base key of this test program's own, never the device's add-ins.
 std::wstring TestBaseKey()
 {
-    return L"SOFTWARE\\TarvelTests\\" + std::to_wstring(GetCurrentProcessId()) +
-           L"\\PimExtensions";
+    return L"SOFTWARE\\TarvelTests\\" + std::to_wstring(GetCurrentProcessId()) + L"\\PimExtensions";
 }
 
 PFN_CePimCommand FindCommand(HMODULE module)
@@ -23,13 +22,14 @@ PFN_CePimCommand FindCommand(HMODULE module)
         reinterpret_cast<void*>(GetProcAddress(module, PIMEXT_COMMAND_EXPORT)));
 }
 
-}  // namespace
+} // namespace
 
 TEST(PimAddIns, RegistrationRoundTrip)
 {
     const std::wstring base = TestBaseKey();
     const PimAddIn addIns[] = {
-        {L"Contacts", L"Sample", tarvel::test::ExeDir() + L"\\" + kSamplePimAddInDll, L"Sample add-in"},
+        {L"Contacts", L"Sample", tarvel::test::ExeDir() + L"\\" + kSamplePimAddInDll,
+         L"Sample add-in"},
         {L"Contacts", L"Broken", tarvel::test::ExeDir() + L"\\" + kSampleAddInWithoutCommandDll,
          L"Broken add-in"},
         {L"Calendar", L"Sample", L"C:\\nowhere\\x.dll", L"Missing DLL"},
