@@ -68,9 +68,16 @@ TEST(Startup, WithoutALanguageModuleTheOneBuiltInMessageEndsTheProcess)
 
     HWND box = tarvel.WaitForWindow(L"#32770");
     ASSERT_NE(nullptr, box);
+    // The box may be found before its texts are set.
+    std::wstring text;
+    WaitFor(
+        [&] {
+            text = TarvelHarness::WindowText(GetDlgItem(box, 0xFFFF));
+            return !text.empty();
+        },
+        5000);
+    EXPECT_EQ(L"Unable to load language resources.  Please re-install.", text);
     EXPECT_EQ(L"Tarvel", TarvelHarness::WindowText(box));
-    EXPECT_EQ(L"Unable to load language resources.  Please re-install.",
-              TarvelHarness::WindowText(GetDlgItem(box, 0xFFFF)));
     PostMessageW(box, WM_COMMAND, IDOK, 0);
 
     EXPECT_EQ(0, tarvel.WaitForExit());
