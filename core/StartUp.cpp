@@ -1,9 +1,8 @@
 #include "core/StartUp.h"
 
-#include <oleauto.h>
-
 #include "Views/CViewManager.h"
 #include "Views/ViewIds.h"
+#include "core/DateTime.h"
 #include "core/LanguageModule.h"
 
 RunningInstance FindRunningInstance(bool mutexExisted, const std::function<HWND()>& find,
@@ -40,24 +39,19 @@ HMODULE LoadStartupLanguage(LANGID* loadedId)
 
 double CommandLineDate(double date)
 {
-    return date >= 1.0 && date <= kLastCommandLineDate ? date : 0.0;
+    return date >= 1.0 && date <= kLastStoredDay ? date : 0.0;
 }
 
 void NewItemTimes(double commandLineDate, const SYSTEMTIME& now, double* start, double* end)
 {
     SYSTEMTIME day = now;
     double date = CommandLineDate(commandLineDate);
-    if (date > 0) {
-        SYSTEMTIME given;
-        if (VariantTimeToSystemTime(date, &given))
-            day = given;
-    }
+    if (date > 0)
+        DateToSystemTime(date, day);
     day.wHour = static_cast<WORD>(now.wHour + 2 > 22 ? 22 : now.wHour + 2);
     day.wMinute = day.wSecond = day.wMilliseconds = 0;
-    double startDate = 0;
-    SystemTimeToVariantTime(&day, &startDate);
-    *start = startDate;
-    *end = startDate + 1.0 / 24.0;
+    *start = SystemTimeToDate(day);
+    *end = *start + 60 * kOneMinute;
 }
 
 int ChooseFirstViewId(const CViewManager& views, int gotoViewId, int viewStartup, int viewLast)

@@ -19,10 +19,6 @@ constexpr wchar_t kLanguageFailureText[] =
 constexpr DWORD kInstanceFirstWait = 400;
 constexpr DWORD kInstanceSecondWait = 2000;
 
-// The greatest date the command line may give (31 December 2999); a date
-// outside 1 to this counts as no date.
-constexpr double kLastCommandLineDate = 401768.0;
-
 enum class InstanceAction {
     StartHere,           // no running instance: this process starts fully
     CloseCardAndHandOver,  // found at once: close its contact card, hand over
@@ -46,7 +42,9 @@ RunningInstance FindRunningInstance(bool mutexExisted, const std::function<HWND(
 // wrong id in the file is repaired. Null when no module can be used.
 HMODULE LoadStartupLanguage(LANGID* loadedId);
 
-// A command-line date, or 0 when it lies outside 1 to 401768.
+// A command-line date, or 0 when it lies outside 1 to 401768 (31 December
+// 2999): the command line is anyone's input, and a date past the calendar
+// would reach the date conversions, which cannot turn it into a day.
 double CommandLineDate(double date);
 
 // Start and end of a new item from the command line: on the given day (today

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <windows.h>
-#include <oleauto.h>
-
 #include <string>
 #include <vector>
 
@@ -11,6 +8,7 @@
 #include "Views/CView_Tasks.h"
 #include "Views/CView_Today.h"
 #include "Views/ViewIds.h"
+#include "core/DateTime.h"
 #include "core/LanguageModule.h"
 #include "core/StartUp.h"
 #include "tests/support/TestSupport.h"
@@ -82,10 +80,7 @@ TEST(StartUp, CommandLineDatesOutsideTheCalendarCountAsNone)
 
 double At(WORD year, WORD month, WORD day, WORD hour, WORD minute)
 {
-    SYSTEMTIME st{year, month, 0, day, hour, minute, 0, 0};
-    double date = 0;
-    SystemTimeToVariantTime(&st, &date);
-    return date;
+    return DateFromParts(month, day, year, hour, minute);
 }
 
 TEST(StartUp, ANewItemStartsTwoHoursOnTheFullHourAtTheLatestAt22)
