@@ -6,15 +6,6 @@ namespace {
 
 SelectorSupport g_support;
 
-int ScreenDpi(int index)
-{
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, index) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
 } // namespace
 
 void BindSelectorSupport(const SelectorSupport& support)
@@ -69,16 +60,4 @@ UINT SelectorFilterKey(UINT* lastKey, UINT message, WPARAM key, LPARAM data)
     if (message == WM_KEYDOWN)
         *lastKey = static_cast<UINT>(key);
     return message;
-}
-
-int ScaledX(int px)
-{
-    static const int dpi = ScreenDpi(LOGPIXELSX);
-    return (px * dpi + 48) / 96;
-}
-
-int ScaledY(int px)
-{
-    static const int dpi = ScreenDpi(LOGPIXELSY);
-    return (px * dpi + 48) / 96;
 }

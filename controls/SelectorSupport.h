@@ -37,7 +37,3 @@ HFONT SelectorCreateSystemFont(int points, int style);
 // last key, and with App.RevKey on a key-up of another key comes back as a
 // key-down. Returns the message to handle.
 UINT SelectorFilterKey(UINT* lastKey, UINT message, WPARAM key, LPARAM data);
-
-// A length designed for 96 DPI on the screen's DPI of that axis, rounded.
-int ScaledX(int px);
-int ScaledY(int px);

@@ -1,6 +1,7 @@
 #include "controls/SpinField.h"
 
 #include "controls/SelectorSupport.h"
+#include "core/GdiHolders.h"
 
 bool RegisterSpinClass(bool registerFlag, HINSTANCE instance, const wchar_t* className,
                        WNDPROC proc, bool* registered)
@@ -28,10 +29,10 @@ SIZE MeasureSpinText(HWND window, HFONT font, const wchar_t* text)
     HDC dc = GetDC(window);
     if (!dc)
         return size;
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    GetTextExtentExPointW(dc, text, lstrlenW(text), 0, nullptr, nullptr, &size);
-    if (old)
-        SelectObject(dc, old);
+    {
+        ScopedSelectObject selectFont(dc, font);
+        GetTextExtentExPointW(dc, text, lstrlenW(text), 0, nullptr, nullptr, &size);
+    }
     ReleaseDC(window, dc);
     return size;
 }
@@ -47,8 +48,8 @@ void DrawSpinArrows(HDC dc, const RECT& field)
     const int h = ScaledX(smartphone ? 3 : 5);
     const int a = ScaledX(smartphone ? 4 : 7);
 
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    ScopedSelectObject brush(dc, GetStockObject(BLACK_BRUSH));
+    ScopedSelectObject pen(dc, GetStockObject(BLACK_PEN));
     const int y0 = r.top - ScaledY(2);
     const POINT up[7] = {{cx, y0 - a}, {cx + h, y0 - a + h}, {cx + s, y0 - a + h}, {cx + s, y0},
                          {cx - s, y0}, {cx - s, y0 - a + h}, {cx - h, y0 - a + h}};
@@ -57,8 +58,6 @@ void DrawSpinArrows(HDC dc, const RECT& field)
     const POINT down[7] = {{cx, y1 + a}, {cx - h, y1 + a - h}, {cx - s, y1 + a - h}, {cx - s, y1},
                            {cx + s, y1}, {cx + s, y1 + a - h}, {cx + h, y1 + a - h}};
     Polygon(dc, down, 7);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
 }
 
 void PaintSpinFields(HWND window, HFONT font, const SpinField* fields, int count, int current)
@@ -68,35 +67,29 @@ void PaintSpinFields(HWND window, HFONT font, const SpinField* fields, int count
     if (!dc)
         return;
     const bool focused = GetFocus() == window;
-    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_HIGHLIGHT));
-    HPEN highlightPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_HIGHLIGHT));
-    const COLORREF oldColor = SetTextColor(dc, RGB(0, 0, 0));
-    const int oldMode = SetBkMode(dc, TRANSPARENT);
-
-    for (int i = 0; i < count; ++i) {
-        RECT r = fields[i].rect;
-        if (i == current && focused && fields[i].selectable) {
-            const int corner = (r.bottom - r.top) / 3;
-            SelectObject(dc, highlightPen);
-            SelectObject(dc, GetSysColorBrush(COLOR_HIGHLIGHT));
-            RoundRect(dc, r.left, r.top, r.right, r.bottom, corner, corner);
-            DrawSpinArrows(dc, r);
-            SetTextColor(dc, GetSysColor(COLOR_WINDOW));
-        } else {
-            SetTextColor(dc, RGB(0, 0, 0));
+    OwnedPen highlightPen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_HIGHLIGHT)));
+    {
+        ScopedSelectObject selectFont(dc, font);
+        ScopedSelectObject selectPen(dc, GetStockObject(BLACK_PEN));
+        ScopedSelectObject selectBrush(dc, GetSysColorBrush(COLOR_HIGHLIGHT));
+        const COLORREF oldColor = SetTextColor(dc, RGB(0, 0, 0));
+        const int oldMode = SetBkMode(dc, TRANSPARENT);
+        for (int i = 0; i < count; ++i) {
+            RECT r = fields[i].rect;
+            const bool highlighted = i == current && focused && fields[i].selectable;
+            if (highlighted) {
+                const int corner = (r.bottom - r.top) / 3;
+                ScopedSelectObject boxPen(dc, highlightPen.Get());
+                RoundRect(dc, r.left, r.top, r.right, r.bottom, corner, corner);
+                DrawSpinArrows(dc, r);
+            }
+            SetTextColor(dc, highlighted ? GetSysColor(COLOR_WINDOW) : RGB(0, 0, 0));
+            DrawTextW(dc, fields[i].text, -1, &r,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
-        DrawTextW(dc, fields[i].text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SetTextColor(dc, oldColor);
+        SetBkMode(dc, oldMode);
     }
-
-    SetTextColor(dc, oldColor);
-    SetBkMode(dc, oldMode);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    if (oldFont)
-        SelectObject(dc, oldFont);
-    DeleteObject(highlightPen);
     EndPaint(window, &ps);
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/ScreenScaling.h"
+
 // What the spin-field controls (reminder, month, number and time selectors)
 // share: class registration, measuring, painting of the fields with their
 // arrows, and the pen. Each control keeps its own process-wide state; at most
@@ -41,6 +43,16 @@ LRESULT FinishSpinMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 // Moves the focus to the next (or previous) tab stop of the parent dialog;
 // false when there is none but the control itself.
 bool FocusNeighbourTabStop(HWND window, bool previous);
+
+// A 96-DPI length on the screen's DPI of that axis.
+inline int ScaledX(int px)
+{
+    return GetScaledMetrics().X(px);
+}
+inline int ScaledY(int px)
+{
+    return GetScaledMetrics().Y(px);
+}
 
 // Packs a preferred size as the get-size messages answer it.
 inline LRESULT PackSize(int width, int height)
