@@ -1,5 +1,7 @@
 #include "controls/CBaseWindow.h"
 
+#include <devicecompat.h>
+
 #include <initializer_list>
 
 #include "core/DeviceTraits.h"
