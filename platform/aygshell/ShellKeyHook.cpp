@@ -16,7 +16,8 @@ struct ThreadState {
     HHOOK hook = nullptr;
     DesktopKeyMap keys;
     bool swallowPenUp = false;
-    bool lastPressWasPen = false;
+    // Before the look has seen any press, the pen is the likelier one.
+    bool lastPressWasPen = true;
 };
 
 thread_local ThreadState t_state;

@@ -67,9 +67,12 @@ LRESULT CALLBACK RecordingWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
         case WM_KEYUP:
         case WM_CHAR:
         case WM_CONTEXTMENU:
+        case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_MOUSEMOVE:
             self->m_messages.push_back(record);
+            if (self->onRecord)
+                self->onRecord(record);
             break;
         case WM_INITMENUPOPUP:
             self->m_messages.push_back(record);

@@ -31,6 +31,8 @@ public:
     void Clear() { m_messages.clear(); }
     // Called while a menu opened for this window is being set up.
     std::function<void(HMENU)> onInitMenuPopup;
+    // Called for every message recorded, once it is recorded.
+    std::function<void(const MSG&)> onRecord;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
