@@ -19,7 +19,7 @@ std::wstring_view Trim(std::wstring_view text)
 
 } // namespace
 
-bool SameCategoryName(std::wstring_view a, std::wstring_view b)
+bool EqualNoCase(std::wstring_view a, std::wstring_view b)
 {
     return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
                           b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
@@ -35,7 +35,7 @@ std::vector<std::wstring> SplitCategories(std::wstring_view text)
         if (part.empty())
             continue;
         bool seen = std::any_of(names.begin(), names.end(),
-                                [&](const std::wstring& n) { return SameCategoryName(n, part); });
+                                [&](const std::wstring& n) { return EqualNoCase(n, part); });
         if (!seen)
             names.emplace_back(part);
     }
@@ -48,7 +48,7 @@ void SyncItemCategories(Transaction& t, CEOID itemOid, const std::vector<std::ws
     for (const std::wstring& name : names) {
         uint32_t id = 0;
         t.Db(kCategoryMainDb).ForEach([&](const RecordRef& r) {
-            if (id == 0 && SameCategoryName(GetText(r.Props(), kCategoryNameProp), name))
+            if (id == 0 && EqualNoCase(GetText(r.Props(), kCategoryNameProp), name))
                 id = GetU32(r.Props(), kCategoryIdProp);
         });
         if (id == 0) {
