@@ -218,7 +218,7 @@ HRESULT PoomItemBase::Commit()
         }
         t.Put(db, recid, saved);
         savedOid = recid | bits;
-        SyncItemCategories(t, savedOid, SplitCategories(GetText(saved, PIMPR_CATEGORIES)));
+        SyncItemCategories(t, savedOid, SplitCategories(GetText(saved, PIMPR_CATEGORIES)), created);
         t.Note(created ? ChangeKind::Created : ChangeKind::Changed, savedOid, FolderOfDatabase(db));
         return S_OK;
     });

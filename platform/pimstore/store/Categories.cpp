@@ -42,7 +42,8 @@ std::vector<std::wstring> SplitCategories(std::wstring_view text)
     return names;
 }
 
-void SyncItemCategories(Transaction& t, CEOID itemOid, const std::vector<std::wstring>& names)
+void SyncItemCategories(Transaction& t, CEOID itemOid, const std::vector<std::wstring>& names,
+                        bool newItem)
 {
     std::vector<uint32_t> wanted;
     for (const std::wstring& name : names) {
@@ -64,10 +65,13 @@ void SyncItemCategories(Transaction& t, CEOID itemOid, const std::vector<std::ws
     }
 
     std::vector<std::pair<CEOID, uint32_t>> present; // assoc record, category id
-    t.Db(kCategoryAssocDb).ForEach([&](const RecordRef& r) {
-        if (GetU32(r.Props(), kAssocItemProp) == itemOid)
-            present.emplace_back(r.Oid(), GetU32(r.Props(), kAssocCategoryProp));
-    });
+    // A new item has no records yet; not looking spares a large store a walk
+    // of the whole database for each new item.
+    if (!newItem)
+        t.Db(kCategoryAssocDb).ForEach([&](const RecordRef& r) {
+            if (GetU32(r.Props(), kAssocItemProp) == itemOid)
+                present.emplace_back(r.Oid(), GetU32(r.Props(), kAssocCategoryProp));
+        });
     std::vector<uint32_t> kept;
     for (const auto& [record, id] : present) {
         bool keep = std::find(wanted.begin(), wanted.end(), id) != wanted.end() &&

@@ -1,4 +1,5 @@
 #include "tests/platform/pimstore/PoomFixture.h"
+#include "tests/platform/pimstore/RunTool.h"
 
 #include <vector>
 
@@ -109,4 +110,62 @@ TEST_F(PoomTest, EachCommittedChangeSendsOneMessageToTheWindowsThatAsk)
     EXPECT_TRUE(all.Take().empty());
     EXPECT_EQ(contactsOnly.Take(),
               (std::vector<Message>{{PIM_ITEM_CHANGED_LOCAL, contactOid, olFolderContacts}}));
+}
+
+namespace {
+
+// Messages posted from another process arrive after a moment.
+std::vector<Message> Await(Receiver& r, size_t count)
+{
+    std::vector<Message> got;
+    for (int i = 0; i < 100 && got.size() < count; ++i) {
+        for (const Message& m : r.Take())
+            got.push_back(m);
+        if (got.size() < count)
+            Sleep(20);
+    }
+    Sleep(50);
+    for (const Message& m : r.Take())
+        got.push_back(m);
+    return got;
+}
+
+} // namespace
+
+TEST_F(PoomTest, AChangeByAnotherProcessArrivesAsARemoteMessage)
+{
+    Receiver both, remoteOnly, localOnly;
+    std::vector<ComPtr<IPOutlookApp2>> sessions;
+    const DWORD masks[] = {PIMFOLDERNOTIFICATION_ALL, PIMFOLDERNOTIFICATION_REMOTE,
+                           PIMFOLDERNOTIFICATION_LOCAL};
+    Receiver* receivers[] = {&both, &remoteOnly, &localOnly};
+    for (int i = 0; i < 3; ++i) {
+        auto session = CreateApp();
+        ASSERT_EQ(session->Logon(receivers[i]->hwnd), S_OK);
+        SetMask(session.Get(), olFolderTasks, masks[i]);
+        sessions.push_back(session);
+    }
+
+    std::string out =
+        RunTool(L"add \"" + device.Folder() + L"\" task subject=\"From outside\" importance=2");
+    CEOID oid = strtoul(out.c_str(), nullptr, 16);
+    ASSERT_EQ(oid & 0xC0000000, 0xC0000000u) << out;
+    const std::vector<Message> created = {{PIM_ITEM_CREATED_REMOTE, oid, olFolderTasks}};
+    EXPECT_EQ(Await(both, 1), created);
+    EXPECT_EQ(Await(remoteOnly, 1), created);
+    EXPECT_TRUE(localOnly.Take().empty());
+
+    // The running program sees the other process's record at once.
+    auto task = Open<ITask>(oid, IID_ITask);
+    ASSERT_TRUE(task);
+    Bstr subject;
+    task->get_Subject(subject.Out());
+    EXPECT_EQ(subject.Text(), L"From outside");
+
+    wchar_t hex[16];
+    swprintf(hex, 16, L"%08lX", static_cast<unsigned long>(oid));
+    RunTool(L"delete \"" + device.Folder() + L"\" " + hex);
+    EXPECT_EQ(Await(both, 1),
+              (std::vector<Message>{{PIM_ITEM_DELETED_REMOTE, oid, olFolderTasks}}));
+    EXPECT_FALSE(Open<ITask>(oid, IID_ITask));
 }
