@@ -85,6 +85,20 @@ private:
     T* m_p = nullptr;
 };
 
+// QueryInterface of an object with one interface derived from IDispatch.
+template <class I> HRESULT QueryDispatchObject(I* self, REFIID wanted, REFIID riid, void** out)
+{
+    if (!out)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == wanted) {
+        *out = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
 inline HRESULT ReturnText(std::wstring_view text, BSTR* out)
 {
     if (!out)

@@ -4,6 +4,7 @@
 #include "platform/pimstore/store/OleDate.h"
 #include "platform/pimstore/store/Props.h"
 
+#include <climits>
 #include <cmath>
 
 namespace tarvel::pimstore {
@@ -111,86 +112,6 @@ PoomAppointment::~PoomAppointment()
         m_parent->Release();
 }
 
-HRESULT PoomAppointment::QueryInterface(REFIID riid, void** out)
-{
-    if (!out)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAppointment)
-        *out = static_cast<IAppointment*>(this);
-    else if (riid == IID_IItem)
-        *out = static_cast<IItem*>(this);
-    else {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-HRESULT PoomAppointment::get_Oid(CEOID* oid)
-{
-    return PoomItemBase::get_Oid(oid);
-}
-
-HRESULT PoomAppointment::get_Subject(BSTR* value)
-{
-    return ReturnText(Text(PIMPR_SUBJECT), value);
-}
-HRESULT PoomAppointment::put_Subject(BSTR value)
-{
-    SetTextProp(PIMPR_SUBJECT, TextOf(value));
-    return S_OK;
-}
-HRESULT PoomAppointment::get_Location(BSTR* value)
-{
-    return ReturnText(Text(PIMPR_LOCATION), value);
-}
-HRESULT PoomAppointment::put_Location(BSTR value)
-{
-    SetTextProp(PIMPR_LOCATION, TextOf(value));
-    return S_OK;
-}
-HRESULT PoomAppointment::get_Categories(BSTR* value)
-{
-    return ReturnText(Text(PIMPR_CATEGORIES), value);
-}
-HRESULT PoomAppointment::put_Categories(BSTR value)
-{
-    SetTextProp(PIMPR_CATEGORIES, TextOf(value));
-    return S_OK;
-}
-HRESULT PoomAppointment::get_Body(BSTR* value)
-{
-    return ReturnText(Text(PIMPR_BODY_TEXT), value);
-}
-HRESULT PoomAppointment::put_Body(BSTR value)
-{
-    SetNotesText(TextOf(value));
-    return S_OK;
-}
-HRESULT PoomAppointment::get_BodyInk(BSTR* value)
-{
-    if (!value)
-        return E_POINTER;
-    std::string bytes = Bytes(PIMPR_BODY_BINARY);
-    *value = SysAllocStringByteLen(bytes.data(), static_cast<UINT>(bytes.size()));
-    return *value ? S_OK : E_OUTOFMEMORY;
-}
-HRESULT PoomAppointment::put_BodyInk(BSTR value)
-{
-    SetNotesStream(
-        value ? std::string_view(reinterpret_cast<const char*>(value), SysStringByteLen(value))
-              : std::string_view());
-    return S_OK;
-}
-
-HRESULT PoomAppointment::get_Start(DATE* value)
-{
-    if (!value)
-        return E_POINTER;
-    *value = Date(PIMPR_START, 0);
-    return S_OK;
-}
 HRESULT PoomAppointment::put_Start(DATE value)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -200,25 +121,11 @@ HRESULT PoomAppointment::put_Start(DATE value)
     SetDateProp(PIMPR_END, value + length);
     return S_OK;
 }
-HRESULT PoomAppointment::get_End(DATE* value)
-{
-    if (!value)
-        return E_POINTER;
-    *value = Date(PIMPR_END, 0);
-    return S_OK;
-}
 HRESULT PoomAppointment::put_End(DATE value)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     SetDateProp(PIMPR_END, value);
     SetNumber(PIMPR_DURATION, static_cast<uint32_t>(MinutesBetween(Date(PIMPR_START, 0), value)));
-    return S_OK;
-}
-HRESULT PoomAppointment::get_Duration(long* minutes)
-{
-    if (!minutes)
-        return E_POINTER;
-    *minutes = static_cast<long>(Number(PIMPR_DURATION));
     return S_OK;
 }
 HRESULT PoomAppointment::put_Duration(long minutes)
@@ -228,79 +135,6 @@ HRESULT PoomAppointment::put_Duration(long minutes)
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     SetNumber(PIMPR_DURATION, static_cast<uint32_t>(minutes));
     SetDateProp(PIMPR_END, Date(PIMPR_START, 0) + minutes * kMinute);
-    return S_OK;
-}
-HRESULT PoomAppointment::get_AllDayEvent(VARIANT_BOOL* value)
-{
-    if (!value)
-        return E_POINTER;
-    *value = ToVariantBool(Number(PIMPR_ALL_DAY_EVENT) != 0);
-    return S_OK;
-}
-HRESULT PoomAppointment::put_AllDayEvent(VARIANT_BOOL value)
-{
-    SetNumber(PIMPR_ALL_DAY_EVENT, value ? 1 : 0);
-    return S_OK;
-}
-HRESULT PoomAppointment::get_BusyStatus(long* value)
-{
-    if (!value)
-        return E_POINTER;
-    *value = static_cast<long>(Number(PIMPR_BUSY_STATUS, olBusy));
-    return S_OK;
-}
-HRESULT PoomAppointment::put_BusyStatus(long value)
-{
-    if (value < olFree || value > olOutOfOffice)
-        return E_INVALIDARG;
-    SetNumber(PIMPR_BUSY_STATUS, static_cast<uint32_t>(value));
-    return S_OK;
-}
-HRESULT PoomAppointment::get_Sensitivity(long* value)
-{
-    if (!value)
-        return E_POINTER;
-    *value = static_cast<long>(Number(PIMPR_SENSITIVITY));
-    return S_OK;
-}
-HRESULT PoomAppointment::put_Sensitivity(long value)
-{
-    if (value < olNormal || value > olConfidential)
-        return E_INVALIDARG;
-    SetNumber(PIMPR_SENSITIVITY, static_cast<uint32_t>(value));
-    return S_OK;
-}
-HRESULT PoomAppointment::get_ReminderSet(VARIANT_BOOL* value)
-{
-    if (!value)
-        return E_POINTER;
-    *value = ToVariantBool(Number(PIMPR_REMINDER_SET) != 0);
-    return S_OK;
-}
-HRESULT PoomAppointment::put_ReminderSet(VARIANT_BOOL value)
-{
-    SetNumber(PIMPR_REMINDER_SET, value ? 1 : 0);
-    return S_OK;
-}
-HRESULT PoomAppointment::get_ReminderMinutesBeforeStart(long* value)
-{
-    if (!value)
-        return E_POINTER;
-    *value = static_cast<long>(Number(PIMPR_REMINDER_MINUTES_BEFORE_START, 15));
-    return S_OK;
-}
-HRESULT PoomAppointment::put_ReminderMinutesBeforeStart(long value)
-{
-    if (value < 0)
-        return E_INVALIDARG;
-    SetNumber(PIMPR_REMINDER_MINUTES_BEFORE_START, static_cast<uint32_t>(value));
-    return S_OK;
-}
-HRESULT PoomAppointment::get_MeetingStatus(long* value)
-{
-    if (!value)
-        return E_POINTER;
-    *value = static_cast<long>(Number(PIMPR_MEETING_STATUS));
     return S_OK;
 }
 HRESULT PoomAppointment::get_IsRecurring(VARIANT_BOOL* value)
@@ -400,16 +234,6 @@ HRESULT PoomAppointment::DeleteOccurrence()
         exceptions.push_back({m_originalStart, true, {}});
     m_parent->SetExceptions(exceptions);
     return m_ownsParent ? m_parent->SaveSeries() : S_OK;
-}
-
-HRESULT PoomAppointment::Save()
-{
-    return m_parent ? SaveOccurrence() : SaveSeries();
-}
-
-HRESULT PoomAppointment::Delete()
-{
-    return m_parent ? DeleteOccurrence() : DeleteFromStore();
 }
 
 HRESULT PoomAppointment::Send()

@@ -21,42 +21,111 @@ public:
     bool IsOccurrence() const { return m_parent != nullptr; }
 
     // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        return QueryItem(static_cast<IAppointment*>(this), IID_IAppointment, riid, out);
+    }
 
     // Shared by IAppointment and IItem.
-    HRESULT STDMETHODCALLTYPE get_Oid(CEOID* oid) override;
-    HRESULT STDMETHODCALLTYPE Save() override;
-    HRESULT STDMETHODCALLTYPE Delete() override;
+    HRESULT STDMETHODCALLTYPE get_Oid(CEOID* oid) override { return PoomItemBase::get_Oid(oid); }
+    HRESULT STDMETHODCALLTYPE Save() override { return m_parent ? SaveOccurrence() : SaveSeries(); }
+    HRESULT STDMETHODCALLTYPE Delete() override
+    {
+        return m_parent ? DeleteOccurrence() : DeleteFromStore();
+    }
     HRESULT STDMETHODCALLTYPE Copy(IItem** result) override;
 
     // IAppointment
-    HRESULT STDMETHODCALLTYPE get_Subject(BSTR* value) override;
-    HRESULT STDMETHODCALLTYPE put_Subject(BSTR value) override;
-    HRESULT STDMETHODCALLTYPE get_Location(BSTR* value) override;
-    HRESULT STDMETHODCALLTYPE put_Location(BSTR value) override;
-    HRESULT STDMETHODCALLTYPE get_Categories(BSTR* value) override;
-    HRESULT STDMETHODCALLTYPE put_Categories(BSTR value) override;
-    HRESULT STDMETHODCALLTYPE get_Body(BSTR* value) override;
-    HRESULT STDMETHODCALLTYPE put_Body(BSTR value) override;
-    HRESULT STDMETHODCALLTYPE get_BodyInk(BSTR* value) override;
-    HRESULT STDMETHODCALLTYPE put_BodyInk(BSTR value) override;
-    HRESULT STDMETHODCALLTYPE get_Start(DATE* value) override;
+    HRESULT STDMETHODCALLTYPE get_Subject(BSTR* value) override
+    {
+        return GetTextValue(PIMPR_SUBJECT, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_Subject(BSTR value) override
+    {
+        return PutTextValue(PIMPR_SUBJECT, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_Location(BSTR* value) override
+    {
+        return GetTextValue(PIMPR_LOCATION, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_Location(BSTR value) override
+    {
+        return PutTextValue(PIMPR_LOCATION, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_Categories(BSTR* value) override
+    {
+        return GetTextValue(PIMPR_CATEGORIES, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_Categories(BSTR value) override
+    {
+        return PutTextValue(PIMPR_CATEGORIES, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_Body(BSTR* value) override
+    {
+        return GetTextValue(PIMPR_BODY_TEXT, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_Body(BSTR value) override { return PutNotes(value); }
+    HRESULT STDMETHODCALLTYPE get_BodyInk(BSTR* value) override { return GetNotesStream(value); }
+    HRESULT STDMETHODCALLTYPE put_BodyInk(BSTR value) override { return PutNotesStream(value); }
+    HRESULT STDMETHODCALLTYPE get_Start(DATE* value) override
+    {
+        return GetDateValue(PIMPR_START, value, 0);
+    }
     HRESULT STDMETHODCALLTYPE put_Start(DATE value) override;
-    HRESULT STDMETHODCALLTYPE get_End(DATE* value) override;
+    HRESULT STDMETHODCALLTYPE get_End(DATE* value) override
+    {
+        return GetDateValue(PIMPR_END, value, 0);
+    }
     HRESULT STDMETHODCALLTYPE put_End(DATE value) override;
-    HRESULT STDMETHODCALLTYPE get_Duration(long* minutes) override;
+    HRESULT STDMETHODCALLTYPE get_Duration(long* minutes) override
+    {
+        return GetLongValue(PIMPR_DURATION, minutes);
+    }
     HRESULT STDMETHODCALLTYPE put_Duration(long minutes) override;
-    HRESULT STDMETHODCALLTYPE get_AllDayEvent(VARIANT_BOOL* value) override;
-    HRESULT STDMETHODCALLTYPE put_AllDayEvent(VARIANT_BOOL value) override;
-    HRESULT STDMETHODCALLTYPE get_BusyStatus(long* value) override;
-    HRESULT STDMETHODCALLTYPE put_BusyStatus(long value) override;
-    HRESULT STDMETHODCALLTYPE get_Sensitivity(long* value) override;
-    HRESULT STDMETHODCALLTYPE put_Sensitivity(long value) override;
-    HRESULT STDMETHODCALLTYPE get_ReminderSet(VARIANT_BOOL* value) override;
-    HRESULT STDMETHODCALLTYPE put_ReminderSet(VARIANT_BOOL value) override;
-    HRESULT STDMETHODCALLTYPE get_ReminderMinutesBeforeStart(long* value) override;
-    HRESULT STDMETHODCALLTYPE put_ReminderMinutesBeforeStart(long value) override;
-    HRESULT STDMETHODCALLTYPE get_MeetingStatus(long* value) override;
+    HRESULT STDMETHODCALLTYPE get_AllDayEvent(VARIANT_BOOL* value) override
+    {
+        return GetFlagValue(PIMPR_ALL_DAY_EVENT, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_AllDayEvent(VARIANT_BOOL value) override
+    {
+        return PutFlagValue(PIMPR_ALL_DAY_EVENT, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_BusyStatus(long* value) override
+    {
+        return GetLongValue(PIMPR_BUSY_STATUS, value, olBusy);
+    }
+    HRESULT STDMETHODCALLTYPE put_BusyStatus(long value) override
+    {
+        return PutLongValue(PIMPR_BUSY_STATUS, value, olFree, olOutOfOffice);
+    }
+    HRESULT STDMETHODCALLTYPE get_Sensitivity(long* value) override
+    {
+        return GetLongValue(PIMPR_SENSITIVITY, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_Sensitivity(long value) override
+    {
+        return PutLongValue(PIMPR_SENSITIVITY, value, olNormal, olConfidential);
+    }
+    HRESULT STDMETHODCALLTYPE get_ReminderSet(VARIANT_BOOL* value) override
+    {
+        return GetFlagValue(PIMPR_REMINDER_SET, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_ReminderSet(VARIANT_BOOL value) override
+    {
+        return PutFlagValue(PIMPR_REMINDER_SET, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_ReminderMinutesBeforeStart(long* value) override
+    {
+        return GetLongValue(PIMPR_REMINDER_MINUTES_BEFORE_START, value, 15);
+    }
+    HRESULT STDMETHODCALLTYPE put_ReminderMinutesBeforeStart(long value) override
+    {
+        return PutLongValue(PIMPR_REMINDER_MINUTES_BEFORE_START, value, 0, LONG_MAX);
+    }
+    HRESULT STDMETHODCALLTYPE get_MeetingStatus(long* value) override
+    {
+        return GetLongValue(PIMPR_MEETING_STATUS, value);
+    }
     HRESULT STDMETHODCALLTYPE get_IsRecurring(VARIANT_BOOL* value) override;
     HRESULT STDMETHODCALLTYPE GetRecurrencePattern(IRecurrencePattern** result) override;
     HRESULT STDMETHODCALLTYPE ClearRecurrencePattern() override;

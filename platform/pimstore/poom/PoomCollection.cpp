@@ -61,15 +61,7 @@ PoomCollection* PoomCollection::CreateFolderItems(const std::shared_ptr<Volume>&
 
 HRESULT PoomCollection::QueryInterface(REFIID riid, void** out)
 {
-    if (!out)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IPOutlookItemCollection) {
-        *out = static_cast<IPOutlookItemCollection*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    return QueryDispatchObject(this, IID_IPOutlookItemCollection, riid, out);
 }
 
 HRESULT PoomCollection::get_Count(int* count)

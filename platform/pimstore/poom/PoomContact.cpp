@@ -24,27 +24,6 @@ PoomContact* PoomContact::Create(const std::shared_ptr<Volume>& volume)
     return contact;
 }
 
-HRESULT PoomContact::QueryInterface(REFIID riid, void** out)
-{
-    if (!out)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IContact)
-        *out = static_cast<IContact*>(this);
-    else if (riid == IID_IItem)
-        *out = static_cast<IItem*>(this);
-    else {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-HRESULT PoomContact::get_Oid(CEOID* oid)
-{
-    return PoomItemBase::get_Oid(oid);
-}
-
 HRESULT PoomContact::Save()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -56,38 +35,6 @@ HRESULT PoomContact::Save()
     return Commit();
 }
 
-HRESULT PoomContact::Delete()
-{
-    return DeleteFromStore();
-}
-
-HRESULT PoomContact::get_FileAs(BSTR* value)
-{
-    return ReturnText(Text(PIMPR_FILEAS), value);
-}
-HRESULT PoomContact::put_FileAs(BSTR value)
-{
-    SetTextProp(PIMPR_FILEAS, TextOf(value));
-    return S_OK;
-}
-HRESULT PoomContact::get_Categories(BSTR* value)
-{
-    return ReturnText(Text(PIMPR_CATEGORIES), value);
-}
-HRESULT PoomContact::put_Categories(BSTR value)
-{
-    SetTextProp(PIMPR_CATEGORIES, TextOf(value));
-    return S_OK;
-}
-HRESULT PoomContact::get_Body(BSTR* value)
-{
-    return ReturnText(Text(PIMPR_BODY_TEXT), value);
-}
-HRESULT PoomContact::put_Body(BSTR value)
-{
-    SetNotesText(TextOf(value));
-    return S_OK;
-}
 HRESULT PoomContact::Display()
 {
     return PoomItemBase::Display(nullptr);

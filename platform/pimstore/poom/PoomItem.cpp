@@ -246,6 +246,94 @@ HRESULT PoomItemBase::DeleteFromStore()
     });
 }
 
+HRESULT PoomItemBase::GetTextValue(CEPROPID tag, BSTR* out)
+{
+    return ReturnText(Text(tag), out);
+}
+
+HRESULT PoomItemBase::PutTextValue(CEPROPID tag, BSTR value)
+{
+    SetTextProp(tag, TextOf(value));
+    return S_OK;
+}
+
+HRESULT PoomItemBase::GetLongValue(CEPROPID tag, long* out, long fallback)
+{
+    if (!out)
+        return E_POINTER;
+    *out = static_cast<long>(Number(tag, static_cast<uint32_t>(fallback)));
+    return S_OK;
+}
+
+HRESULT PoomItemBase::PutLongValue(CEPROPID tag, long value, long low, long high)
+{
+    if (value < low || value > high)
+        return E_INVALIDARG;
+    SetNumber(tag, static_cast<uint32_t>(value));
+    return S_OK;
+}
+
+HRESULT PoomItemBase::GetFlagValue(CEPROPID tag, VARIANT_BOOL* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = ToVariantBool(Number(tag) != 0);
+    return S_OK;
+}
+
+HRESULT PoomItemBase::PutFlagValue(CEPROPID tag, VARIANT_BOOL value)
+{
+    SetNumber(tag, value != VARIANT_FALSE ? 1 : 0);
+    return S_OK;
+}
+
+HRESULT PoomItemBase::GetDateValue(CEPROPID tag, DATE* out, double fallback)
+{
+    if (!out)
+        return E_POINTER;
+    *out = Date(tag, fallback);
+    return S_OK;
+}
+
+HRESULT PoomItemBase::PutNotes(BSTR text)
+{
+    SetNotesText(TextOf(text));
+    return S_OK;
+}
+
+HRESULT PoomItemBase::GetNotesStream(BSTR* out)
+{
+    if (!out)
+        return E_POINTER;
+    std::string bytes = Bytes(PIMPR_BODY_BINARY);
+    *out = SysAllocStringByteLen(bytes.data(), static_cast<UINT>(bytes.size()));
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT PoomItemBase::PutNotesStream(BSTR bytes)
+{
+    SetNotesStream(
+        bytes ? std::string_view(reinterpret_cast<const char*>(bytes), SysStringByteLen(bytes))
+              : std::string_view());
+    return S_OK;
+}
+
+HRESULT PoomItemBase::QueryItem(IDispatch* typed, REFIID typedIid, REFIID riid, void** out)
+{
+    if (!out)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == typedIid)
+        *out = typed;
+    else if (riid == IID_IItem)
+        *out = static_cast<IItem*>(this);
+    else {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    static_cast<IUnknown*>(*out)->AddRef();
+    return S_OK;
+}
+
 HRESULT PoomItemBase::get_Oid(CEOID* oid)
 {
     if (!oid)

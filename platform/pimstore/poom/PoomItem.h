@@ -46,6 +46,22 @@ public:
     void SetBytesProp(CEPROPID tag, std::string_view bytes);
     void RemoveProp(CEPROPID tag);
 
+    // The typed interfaces' accessors, shared by the kinds. Numbers outside
+    // [low, high] are refused with E_INVALIDARG.
+    HRESULT GetTextValue(CEPROPID tag, BSTR* out);
+    HRESULT PutTextValue(CEPROPID tag, BSTR value);
+    HRESULT GetLongValue(CEPROPID tag, long* out, long fallback = 0);
+    HRESULT PutLongValue(CEPROPID tag, long value, long low, long high);
+    HRESULT GetFlagValue(CEPROPID tag, VARIANT_BOOL* out);
+    HRESULT PutFlagValue(CEPROPID tag, VARIANT_BOOL value);
+    HRESULT GetDateValue(CEPROPID tag, DATE* out, double fallback);
+    HRESULT PutNotes(BSTR text);
+    HRESULT GetNotesStream(BSTR* out);
+    HRESULT PutNotesStream(BSTR bytes);
+    // QueryInterface of an item: its typed interface (also as IUnknown and
+    // IDispatch) and IItem.
+    HRESULT QueryItem(IDispatch* typed, REFIID typedIid, REFIID riid, void** out);
+
     // Notes kept as text and as the binary notes stream.
     void SetNotesText(std::wstring_view text);
     void SetNotesStream(std::string_view stream);

@@ -8,19 +8,6 @@ namespace tarvel::pimstore {
 
 namespace {
 
-template <class I> HRESULT QueryOne(I* self, REFIID wanted, REFIID riid, void** out)
-{
-    if (!out)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == wanted) {
-        *out = self;
-        self->AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 class ExceptionObject final : public ComObject<IException> {
 public:
     ExceptionObject(PatternOwner& owner, OccurrenceException exception)
@@ -31,7 +18,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
     {
-        return QueryOne(this, IID_IException, riid, out);
+        return QueryDispatchObject(this, IID_IException, riid, out);
     }
     HRESULT STDMETHODCALLTYPE get_OriginalDate(DATE* value) override
     {
@@ -69,7 +56,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
     {
-        return QueryOne(this, IID_IExceptions, riid, out);
+        return QueryDispatchObject(this, IID_IExceptions, riid, out);
     }
     HRESULT STDMETHODCALLTYPE get_Count(int* count) override
     {
@@ -108,7 +95,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
     {
-        return QueryOne(this, IID_IRecurrencePattern, riid, out);
+        return QueryDispatchObject(this, IID_IRecurrencePattern, riid, out);
     }
 
     HRESULT STDMETHODCALLTYPE get_RecurrenceType(long* v) override

@@ -16,15 +16,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
     {
-        if (!out)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IRecipient) {
-            *out = static_cast<IRecipient*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return QueryDispatchObject(this, IID_IRecipient, riid, out);
     }
 
     HRESULT STDMETHODCALLTYPE get_Name(BSTR* value) override
@@ -76,15 +68,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
     {
-        if (!out)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IRecipients) {
-            *out = static_cast<IRecipients*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return QueryDispatchObject(this, IID_IRecipients, riid, out);
     }
 
     HRESULT STDMETHODCALLTYPE get_Count(int* count) override
