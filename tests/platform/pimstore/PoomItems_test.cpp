@@ -2,7 +2,9 @@
 
 #include "windbase.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using namespace tarvel::test;
 
@@ -242,4 +244,128 @@ TEST_F(PoomTest, CollectionsCountSortAndCopy)
     copy->get_Oid(&copyOid);
     EXPECT_NE(copyOid, originalOid);
     EXPECT_EQ(copyOid & 0xC0000000, 0xC0000000u);
+}
+
+TEST_F(PoomTest, RecipientsAreKeptWithTheMeetingAndSendingIsRecorded)
+{
+    auto meeting = NewAppointment(L"Review", OleDate(2008, 4, 2, 14), OleDate(2008, 4, 2, 15));
+    IRecipients* r = nullptr;
+    ASSERT_EQ(meeting->get_Recipients(&r), S_OK);
+    ComPtr<IRecipients> recipients(r);
+    for (const wchar_t* name : {L"Ann", L"Bob", L"Cy"}) {
+        IRecipient* one = nullptr;
+        ASSERT_EQ(recipients->Add(Bstr(name), &one), S_OK);
+        one->put_Address(Bstr((std::wstring(name) + L"@example.com").c_str()));
+        one->Release();
+    }
+    ASSERT_EQ(recipients->Remove(2), S_OK); // Bob
+    EXPECT_EQ(recipients->Remove(3), E_INVALIDARG);
+    ASSERT_EQ(meeting->Send(), S_OK);
+    CEOID oid = 0;
+    meeting->get_Oid(&oid);
+
+    auto stored = Open<IAppointment>(oid, IID_IAppointment);
+    long status = 0;
+    stored->get_MeetingStatus(&status);
+    EXPECT_EQ(status, olMeeting);
+    ASSERT_EQ(stored->get_Recipients(&r), S_OK);
+    ComPtr<IRecipients> saved(r);
+    int count = 0;
+    saved->get_Count(&count);
+    ASSERT_EQ(count, 2);
+    IRecipient* second = nullptr;
+    ASSERT_EQ(saved->Item(2, &second), S_OK);
+    ComPtr<IRecipient> cy(second);
+    Bstr name, address;
+    cy->get_Name(name.Out());
+    cy->get_Address(address.Out());
+    EXPECT_EQ(name.Text(), L"Cy");
+    EXPECT_EQ(address.Text(), L"Cy@example.com");
+    EXPECT_TRUE(FAILED(saved->Item(3, &second)));
+
+    ASSERT_EQ(stored->Cancel(), S_OK);
+    ASSERT_EQ(stored->Delete(), S_OK);
+    std::string outbox = ReadBytes(device.Folder() + L"\\outbox.txt");
+    size_t request = outbox.find("request\t"), cancel = outbox.find("cancel\t");
+    ASSERT_NE(request, std::string::npos);
+    ASSERT_NE(cancel, std::string::npos);
+    EXPECT_LT(request, cancel);
+    EXPECT_NE(outbox.find("Ann <Ann@example.com>"), std::string::npos);
+}
+
+TEST_F(PoomTest, BeamingQueuesTheItemButTheDeviceHasNoInfraredPort)
+{
+    auto infrared = Folder(olFolderInfrared);
+    auto calendar = Folder(olFolderCalendar);
+    ASSERT_TRUE(infrared && calendar);
+    auto task = Create<IDispatch>(olTaskItem, IID_IDispatch);
+    EXPECT_EQ(infrared->AddItemToInfraredFolder(olTaskItem, task.Get()), S_OK);
+    EXPECT_TRUE(FAILED(infrared->SendToInfrared()));
+    EXPECT_EQ(calendar->AddItemToInfraredFolder(olTaskItem, task.Get()), E_INVALIDARG);
+    EXPECT_EQ(infrared->AddItemToInfraredFolder(olTaskItem, nullptr), E_INVALIDARG);
+}
+
+TEST_F(PoomTest, LoaderThreadsAndTheUiThreadUseTheStoreAtOnce)
+{
+    // One thread saves tasks through the shared application object while
+    // another walks the task database and a third restricts the calendar.
+    SaveAppointment(L"Fixed", OleDate(2008, 1, 2, 9), OleDate(2008, 1, 2, 10));
+    std::atomic<bool> writing{true};
+    std::atomic<int> failures{0};
+    IPOutlookApp2* shared = app.Get();
+    std::thread writer([&] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        for (int i = 0; i < 60; ++i) {
+            IDispatch* d = nullptr;
+            if (FAILED(shared->CreateItem(olTaskItem, &d)))
+                ++failures;
+            ComPtr<IDispatch> item(d);
+            auto task = Query<ITask>(d, IID_ITask);
+            task->put_Subject(Bstr(L"busy"));
+            if (FAILED(task->Save()))
+                ++failures;
+        }
+        writing = false;
+        CoUninitialize();
+    });
+    std::thread reader([&] {
+        size_t last = 0;
+        while (writing) {
+            CEGUID guid{};
+            if (!CeMountDBVolEx(&guid, L"pim.vol", nullptr, OPEN_EXISTING)) {
+                ++failures;
+                continue;
+            }
+            CEOID oid = 0;
+            HANDLE h = CeOpenDatabaseInSession(nullptr, &guid, &oid, L"Tasks Database", nullptr, 0,
+                                               nullptr);
+            size_t n = 0;
+            for (CEOID r = CeSeekDatabaseEx(h, CEDB_SEEK_BEGINNING, 0, 0, nullptr); r;
+                 r = CeSeekDatabaseEx(h, CEDB_SEEK_CURRENT, 1, 0, nullptr))
+                ++n;
+            if (n < last)
+                ++failures;
+            last = n;
+            CeCloseHandle(h);
+            CeUnmountDBVol(&guid);
+        }
+    });
+    auto calendar = Items(olFolderCalendar);
+    calendar->put_IncludeRecurrences(VARIANT_TRUE);
+    while (writing) {
+        IPOutlookItemCollection* r = nullptr;
+        if (FAILED(calendar->Restrict(Bstr(L"[End] >= 39449 AND [Start] < 39450"), &r)))
+            ++failures;
+        ComPtr<IPOutlookItemCollection> restricted(r);
+        int count = 0;
+        restricted->get_Count(&count);
+        if (count != 1)
+            ++failures;
+    }
+    writer.join();
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    int tasks = 0;
+    Items(olFolderTasks)->get_Count(&tasks);
+    EXPECT_EQ(tasks, 60);
 }
