@@ -23,6 +23,7 @@ const wchar_t kUsage[] =
     L"  tarveldev create <folder> [--sample | --generate "
     L"[appointments=N,series=N,contacts=N,tasks=N,years=N]]\n"
     L"                   [--today YYYY-MM-DD] [--profile key=value]...\n"
+    L"      (the sample lies around today, the day of a Device.Clock profile line, or --today)\n"
     L"  tarveldev add <folder> appointment|task|contact name=value...\n"
     L"  tarveldev change <folder> <oid> name=value...\n"
     L"  tarveldev delete <folder> <oid>\n"
@@ -127,6 +128,7 @@ int Create(const std::vector<std::wstring>& args)
     bool sample = false, generate = false;
     StoreSize size;
     double today = std::floor(tarvel::pimstore::LocalNow());
+    bool todayGiven = false;
     std::vector<std::wstring> profile;
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == L"--sample") {
@@ -142,6 +144,12 @@ int Create(const std::vector<std::wstring>& args)
                 return Usage(L"create: bad date " + args[i]);
         } else if (args[i] == L"--profile" && i + 1 < args.size()) {
             profile.push_back(args[++i]);
+            // A device with a pinned clock gets its sample around that day.
+            const std::wstring clock = L"Device.Clock=";
+            if (!todayGiven && args[i].size() >= clock.size() + 10 &&
+                CompareStringOrdinal(args[i].c_str(), static_cast<int>(clock.size()), clock.c_str(),
+                                     -1, TRUE) == CSTR_EQUAL)
+                ParseDate(args[i].substr(clock.size(), 10), today);
         } else {
             return Usage(L"create: unknown option " + args[i]);
         }
