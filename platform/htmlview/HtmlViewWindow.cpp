@@ -76,6 +76,9 @@ LRESULT HtmlViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         OnPaint();
         return 0;
+    case WM_PRINTCLIENT:
+        m_model.Paint(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+        return 0;
     case WM_VSCROLL:
         OnScroll(SB_VERT, LOWORD(wParam));
         return 0;

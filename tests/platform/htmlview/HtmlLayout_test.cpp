@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/htmlview/HtmlViewModel.h"
+#include "tests/platform/htmlview/HtmlViewHost.h"
 #include "tests/platform/htmlview/PreviewPages.h"
 
 #include <algorithm>
 
 using namespace tarvel::htmlview;
+using tarvel::test::SolidBitmap;
 
 namespace {
 
@@ -47,22 +49,6 @@ struct LaidOut {
         return text;
     }
 };
-
-HBITMAP SolidBitmap(int width, int height, COLORREF color)
-{
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HDC dc = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, width, height};
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return bitmap;
-}
 
 } // namespace
 

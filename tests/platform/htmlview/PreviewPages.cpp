@@ -80,7 +80,9 @@ std::wstring PreviewAppointmentPage()
     page += L"</div>";
     page += L"<hr size=\"1\" color=\"#000000\" /><table alignment=\"center\" border=\"0\" width=\"98%\" "
             L"cellpadding=\"4\">";
-    page += L"<tr valign=\"top\"><td><pre>Bring the figures for Q4.<br>Call <a href=\"tel:+49 30 "
+    page += L"<tr valign=\"top\"><td><pre>Bring the figures for Q4. The quarterly numbers are in the shared folder; please read "
+            L"them before the meeting so that we can decide quickly.<br><br>Agenda:<br>  1. Budget<br>  2. Staff"
+            L"<br>  3. Dates<br><br>Call <a href=\"tel:+49 30 "
             L"1234567\">+49 30 1234567</a> first.<br><a href=\"http://www.example.org\">"
             L"www.example.org</a></pre></td></tr>";
     page += L"</table>";
