@@ -77,6 +77,7 @@ LRESULT HtmlViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         OnPaint();
         return 0;
     case WM_PRINTCLIENT:
+        Refresh();
         m_model.Paint(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
         return 0;
     case WM_VSCROLL:
@@ -132,9 +133,10 @@ LRESULT HtmlViewWindow::HandleControlMessage(UINT message, WPARAM wParam, LPARAM
         if (!text)
             return FALSE;
         m_model.AddText(text, wParam != 0);
-        UpdateView();
+        // Laid out when next painted, so that many small pieces cost one layout.
         if (m_model.SourceComplete())
             return RequestImages();
+        InvalidateRect(m_hwnd, nullptr, FALSE);
         return TRUE;
     }
     case DTM_ENDOFSOURCE:
@@ -197,6 +199,7 @@ LRESULT HtmlViewWindow::HandleEmulatorMessage(UINT message, LPARAM lParam, bool&
         return static_cast<LRESULT>(text.size());
     }
     case DTM_EMU_GETLINK: {
+        Refresh();
         auto* link = reinterpret_cast<DTM_LINK*>(lParam);
         if (link) {
             link->fFocused = link->index >= 0 && link->index == m_model.FocusedLink();
@@ -235,8 +238,10 @@ bool HtmlViewWindow::RequestImages()
     if (m_requesting)
         return true;
     std::vector<HtmlImageRef> requests = m_model.TakeImageRequests();
-    if (requests.empty())
+    if (requests.empty()) {
+        UpdateView();
         return true;
+    }
     unsigned generation = m_model.Generation();
     m_requesting = true;
     m_model.HoldLayout(true);
@@ -269,6 +274,7 @@ bool HtmlViewWindow::OpenLink(int index)
 
 void HtmlViewWindow::UpdateView()
 {
+    m_model.Refresh();
     RECT client{};
     GetClientRect(m_hwnd, &client);
     LONG_PTR style = GetWindowLongPtrW(m_hwnd, GWL_STYLE);
@@ -315,8 +321,15 @@ void HtmlViewWindow::ScrollTo(int x, int y)
     InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
+void HtmlViewWindow::Refresh()
+{
+    if (m_model.Stale())
+        UpdateView();
+}
+
 void HtmlViewWindow::OnPaint()
 {
+    Refresh();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hwnd, &ps);
     RECT client{};
@@ -336,6 +349,7 @@ void HtmlViewWindow::OnPaint()
 
 void HtmlViewWindow::OnScroll(int bar, WORD request)
 {
+    Refresh();
     POINT scroll = m_model.Scroll();
     int position = bar == SB_VERT ? scroll.y : scroll.x;
     int page = bar == SB_VERT ? m_model.ViewHeight() : m_model.ViewWidth();
@@ -379,6 +393,7 @@ void HtmlViewWindow::OnScroll(int bar, WORD request)
 
 void HtmlViewWindow::OnKeyDown(WPARAM key)
 {
+    Refresh();
     POINT scroll = m_model.Scroll();
     int page = std::max(HtmlViewModel::kLineStep, m_model.ViewHeight() - HtmlViewModel::kLineStep);
     switch (key) {
@@ -417,6 +432,7 @@ void HtmlViewWindow::OnKeyDown(WPARAM key)
 
 void HtmlViewWindow::OnButtonDown(POINT point)
 {
+    Refresh();
     SetFocus(m_hwnd);
     SetCapture(m_hwnd);
     m_penDown = true;
