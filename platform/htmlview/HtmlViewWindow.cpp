@@ -243,18 +243,33 @@ bool HtmlViewWindow::RequestImages()
         return true;
     }
     unsigned generation = m_model.Generation();
+    // Pictures that arrive during the requests are laid out once afterwards,
+    // also when something fails on the way; not when the window is gone.
+    struct RequestScope {
+        HtmlViewWindow* window;
+        ~RequestScope()
+        {
+            if (window) {
+                window->m_requesting = false;
+                window->m_model.HoldLayout(false);
+            }
+        }
+    } scope{this};
     m_requesting = true;
     m_model.HoldLayout(true);
     for (const auto& request : requests) {
         LRESULT answered = 0;
-        if (!Notify(NM_INLINE_IMAGE, request.source, request.cookie, answered))
+        if (!Notify(NM_INLINE_IMAGE, request.source, request.cookie, answered)) {
+            scope.window = nullptr;
             return false;
+        }
         if (m_model.Generation() != generation)
             break; // the page was cleared while its pictures were asked for
         // A request the parent left alone is one the control serves itself.
         if (answered == 0)
             m_model.LoadOwnPicture(request.cookie, request.source);
     }
+    scope.window = nullptr;
     m_requesting = false;
     m_model.HoldLayout(false);
     UpdateView();

@@ -262,3 +262,22 @@ TEST(HtmlViewWindow, ThePreviewPagesRenderAt240Pixels)
     DestroyWindow(host.Window());
     DeleteObject(icon);
 }
+
+TEST(HtmlViewWindow, TheParentMayDestroyTheControlWhileANotificationIsOut)
+{
+    HtmlViewHost host;
+    host.answer = [&](const NM_HTMLVIEW& notification) -> LRESULT {
+        DestroyWindow(notification.hdr.hwndFrom);
+        return 1;
+    };
+    host.Show(L"<img src=res:1><img src=res:2><a href=x>x</a>", L"");
+    EXPECT_FALSE(IsWindow(host.Control()));
+    EXPECT_EQ(1u, host.notifications.size());
+
+    HtmlViewHost second;
+    second.Show(L"<a href=x>x</a>", L"");
+    second.answer = host.answer;
+    second.Tap(second.LinkCentre(0));
+    EXPECT_FALSE(IsWindow(second.Control()));
+    EXPECT_EQ(1u, second.Of(NM_HOTSPOT).size());
+}
