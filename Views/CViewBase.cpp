@@ -1,0 +1,86 @@
+#include "Views/CViewBase.h"
+
+#include "Views/CViewManager.h"
+#include "core/LanguageModule.h"
+
+CViewBase::CViewBase() : m_module(GetExeModuleHandle()) {}
+
+CViewBase::~CViewBase() = default;
+
+void CViewBase::InitDefaults() {}
+
+double CViewBase::GetCurrentDate() const
+{
+    return m_manager ? m_manager->GetCurrentDate() : kNoDate;
+}
+
+bool CViewBase::SetActive(bool show, HWND parent)
+{
+    return show ? Activate(parent) : Deactivate();
+}
+
+int CViewBase::FirstDay()
+{
+    return WholeDay(DateToday());
+}
+
+int CViewBase::LastDay()
+{
+    return WholeDay(DateToday());
+}
+
+const wchar_t* CViewBase::GetName()
+{
+    return GetResString(m_nameStringId);
+}
+
+const wchar_t* CViewBase::GetTitle()
+{
+    const wchar_t* title = GetResString(m_titleStringId);
+    return *title ? title : GetName();
+}
+
+int CViewBase::ShowOptions(HWND)
+{
+    return kShowAllOptions;
+}
+
+bool CViewBase::GetSelectedRange(double* first, double* last)
+{
+    double date = GetCurrentDate();
+    if (first)
+        *first = date;
+    if (last)
+        *last = date;
+    return true;
+}
+
+void CViewBase::OnDataChanged(int, int, int) {}
+
+void CViewBase::OnSettingsChanged() {}
+
+void CViewBase::OnAppointmentsLoaded(int, int) {}
+
+void CViewBase::OnContactsLoaded() {}
+
+void CViewBase::OnTasksLoaded() {}
+
+void CViewBase::OnCurrentDateChanged(double) {}
+
+void CViewBase::UpdateTitle() {}
+
+bool CViewBase::Activate(HWND)
+{
+    if (!m_hwnd)
+        return false;
+    ShowWindow(m_hwnd, SW_SHOW);
+    return true;
+}
+
+bool CViewBase::Deactivate()
+{
+    if (!m_hwnd)
+        return false;
+    ShowWindow(m_hwnd, SW_HIDE);
+    return true;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <windows.h>
+
+#include "core/DateTime.h"
+
+class CViewManager;
+
+// What ShowOptions returns when the view has no options page of its own and
+// the user is to get the full options dialog.
+constexpr int kShowAllOptions = 9600;
+
+// Item kinds a view loads first and is told about (its interest mask).
+enum ViewDataKind : int {
+    kViewDataContacts = 1,
+    kViewDataTasks = 2,
+    kViewDataAppointments = 4,
+};
+
+// The abstract full-screen view. The view objects are members of the
+// application object and live for the whole process; each creates its window
+// the first time it is shown and keeps it hidden while another view is current.
+class CViewBase {
+public:
+    CViewBase();
+    virtual ~CViewBase();
+    CViewBase(const CViewBase&) = delete;
+    CViewBase& operator=(const CViewBase&) = delete;
+
+    int GetViewId() const { return m_viewId; }
+    int GetInterestMask() const { return m_interestMask; }
+    int GetFirstDataNeed() const { return m_firstDataNeed; }
+    HWND GetWindow() const { return m_hwnd; }
+    CViewManager* GetManager() const { return m_manager; }
+    void SetManager(CViewManager* manager) { m_manager = manager; }
+
+    // The manager's current date; the no-date value when not registered.
+    double GetCurrentDate() const;
+
+    // Shows the view (true) or hides it (false); the result of Activate or
+    // Deactivate.
+    bool SetActive(bool show, HWND parent);
+
+    // First and last visible day numbers of a calendar view.
+    virtual int FirstDay();
+    virtual int LastDay();
+    virtual const wchar_t* GetName();
+    virtual const wchar_t* GetTitle();
+    // Runs the view's own options page; kShowAllOptions when it has none.
+    virtual int ShowOptions(HWND parent);
+    // The date range of the selection: a new task's start and due dates.
+    virtual bool GetSelectedRange(double* first, double* last);
+    virtual void OnDataChanged(int folder, int oid, int message);
+    virtual void OnSettingsChanged();
+    virtual void OnAppointmentsLoaded(int firstDay, int lastDay);
+    virtual void OnContactsLoaded();
+    virtual void OnTasksLoaded();
+    virtual void OnCurrentDateChanged(double date);
+    virtual void UpdateTitle();
+    // Shows the view window when it exists; false when there is none.
+    virtual bool Activate(HWND parent);
+    // Hides the view window when it exists; false when there is none.
+    virtual bool Deactivate();
+
+protected:
+    // Stores the view's constants; each view's constructor calls its own.
+    virtual void InitDefaults();
+
+    HWND m_hwnd = nullptr;
+    CViewManager* m_manager = nullptr;
+    int m_viewId = 0;
+    int m_interestMask = 0;
+    int m_firstDataNeed = 0;
+    int m_iconId = 0;
+    UINT m_nameStringId = 0;
+    UINT m_titleStringId = 0;
+    HMODULE m_module = nullptr;
+    int m_firstDayShown = 0;
+    int m_lastDayShown = 0;
+};

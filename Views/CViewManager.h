@@ -1,0 +1,98 @@
+#pragma once
+
+#include <windows.h>
+
+#include "core/RefString.h"
+
+class CViewBase;
+
+// One record of GetViewList.
+struct ViewListEntry {
+    int viewId;
+    int enabled;
+    wchar_t name[64];
+    wchar_t title[64];
+};
+
+// The record of the program's views: which view objects exist, the order in
+// which the user steps through them and which are switched on, the current
+// view and date, and the history that the Back key walks.
+class CViewManager {
+public:
+    static constexpr int kMaxViews = 16;
+    static constexpr int kHistoryDepth = 5;
+
+    CViewManager();
+    CViewManager(const CViewManager&) = delete;
+    CViewManager& operator=(const CViewManager&) = delete;
+
+    HWND GetMainWindow() const { return m_mainWindow; }
+    void SetMainWindow(HWND window) { m_mainWindow = window; }
+
+    // Registers a view in the first free slot, switched off at the end of the
+    // order; false for null or when all slots are taken.
+    bool AddView(CViewBase* view);
+    // The given registered ids switched on in that order, every other
+    // registered view switched off after them. current 0 keeps the current id.
+    void SetViewOrder(int current, const int* ids, int count);
+    // The same from decimal ids separated by commas (at most 16); a null or
+    // empty text keeps the order as it is.
+    void ApplyViewOrderText(int current, const wchar_t* text);
+    // The view ids in display order joined by ","; the number written.
+    int FormatViewOrder(RefString& text, bool includeDisabled);
+    // The 16 records in display order in one LocalAlloc block the caller frees;
+    // the number of switched-on entries, plus the others when asked.
+    int GetViewList(int* currentId, ViewListEntry** list, bool includeDisabled);
+
+    CViewBase* FindView(int viewId) const;
+    bool IsViewEnabled(int viewId) const;
+    int GetCurrentViewId() const { return m_currentViewId; }
+    CViewBase* GetCurrentView() const { return FindView(m_currentViewId); }
+    HWND GetCurrentViewWindow() const;
+    int GetCurrentIndex() const;
+    int NextEnabledIndex() const;
+    int PrevEnabledIndex() const;
+    int GetOrderViewId(int index) const;
+
+    // id 0 means the current view, or the first in the order when there is
+    // none. False when no registered view has the id.
+    bool SwitchToView(int viewId, bool push);
+    bool SwitchToNextView();
+    void HideOtherViews(int viewId);
+
+    void PostToCurrentView(UINT message, WPARAM wParam, LPARAM lParam) const;
+    void FitViewsToParent() const;
+    void FocusCurrentView() const;
+    void NotifySettingsChanged();
+    // Hands one item change to every view whose interest matches the folder.
+    void NotifyItemChange(int folder, int oid, int message);
+    // The clock moved: on a new day the current date follows.
+    void OnTimeChanged(double now);
+
+    double GetCurrentDate() const { return m_currentDate; }
+    // Stores the date cut to its whole day; with notify, the current view is
+    // told the date as given.
+    void SetCurrentDate(double date, bool notify);
+
+    // The Back-key history, oldest first, for tests and the launcher.
+    int GetHistory(int* ids, int capacity) const;
+
+private:
+    struct OrderEntry {
+        int viewId;
+        int enabled;
+    };
+
+    void PushHistory(int viewId);
+    bool AppendOrder(int viewId, bool enabled);
+
+    HWND m_mainWindow = nullptr;
+    CViewBase* m_views[kMaxViews] = {};
+    OrderEntry m_order[kMaxViews] = {};
+    int m_currentViewId = 0;
+    double m_currentDate = 0;
+    int m_history[kMaxViews] = {};
+    int m_today = 0;
+    // The very first switch after start pushes nothing into the history.
+    bool m_firstSwitch = true;
+};

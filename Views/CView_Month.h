@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Views/CViewBase.h"
+
+// A month as a grid of days.
+class CView_Month : public CViewBase {
+public:
+    CView_Month();
+
+protected:
+    void InitDefaults() override;
+};

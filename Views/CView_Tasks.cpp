@@ -1,0 +1,18 @@
+#include "Views/CView_Tasks.h"
+
+#include "Views/ViewIds.h"
+
+CView_Tasks::CView_Tasks()
+{
+    CView_Tasks::InitDefaults();
+}
+
+void CView_Tasks::InitDefaults()
+{
+    m_viewId = kViewTasks;
+    m_iconId = 208;
+    m_nameStringId = 1306;
+    m_titleStringId = 1326;
+    m_interestMask = kViewDataTasks;
+    m_firstDataNeed = kViewDataTasks;
+}

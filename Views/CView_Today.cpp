@@ -1,0 +1,18 @@
+#include "Views/CView_Today.h"
+
+#include "Views/ViewIds.h"
+
+CView_Today::CView_Today()
+{
+    CView_Today::InitDefaults();
+}
+
+void CView_Today::InitDefaults()
+{
+    m_viewId = kViewToday;
+    m_iconId = 202;
+    m_nameStringId = 1303;
+    m_titleStringId = 1323;
+    m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
+    m_firstDataNeed = kViewDataAppointments;
+}

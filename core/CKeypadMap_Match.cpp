@@ -1,0 +1,250 @@
+#include "core/CKeypadMap.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr wchar_t kWordSeparator = 2;
+constexpr int kMatchTextChars = 64; // with the terminator
+constexpr int kMatchKeyChars = 32;
+constexpr int kKeyLetterChars = 16;
+
+wchar_t UpperChar(wchar_t ch)
+{
+    wchar_t text[2] = {ch, 0};
+    CharUpperBuffW(text, 1);
+    return text[0];
+}
+
+int CopyBounded(wchar_t* out, int size, const wchar_t* text)
+{
+    int n = 0;
+    while (text[n] && n + 1 < size) {
+        out[n] = text[n];
+        ++n;
+    }
+    out[n] = 0;
+    return n;
+}
+
+int EntryLetters(const CKeypadMap::KeyEntry& entry, wchar_t* out, int size)
+{
+    int n = CopyBounded(out, size, entry.chars);
+    if (n + 1 < size) {
+        out[n++] = static_cast<wchar_t>(entry.key);
+        out[n] = 0;
+    }
+    return n;
+}
+
+bool EntryHas(const CKeypadMap::KeyEntry& entry, wchar_t ch)
+{
+    return ch != 0 && wcschr(entry.chars, ch) != nullptr;
+}
+
+// The Latin capital of a character from 128 on, searching the rows in their
+// frequency order, so common letters are found after few comparisons.
+wchar_t FoldForMatch(wchar_t ch)
+{
+    for (int i = 0; i < 26; ++i) {
+        const wchar_t* row = GetFoldRow(i);
+        if (wcschr(row, ch))
+            return row[-1];
+    }
+    return ch;
+}
+
+} // namespace
+
+int KeyLetters(CKeypadMap& map, wchar_t ch, wchar_t* out, int size, int sipState)
+{
+    if (!out || size <= 0)
+        return 0;
+    const wchar_t upper = UpperChar(ch);
+    const wchar_t folded = FoldLetter(upper);
+    wchar_t fallback[3] = {folded, folded != upper ? upper : L'\0', 0};
+
+    map.Load();
+    if (map.KeyCount() == 0)
+        return CopyBounded(out, size, fallback);
+
+    const bool landscape = map.IsLandscapeScreen();
+    if (map.IsPocketPC()) {
+        if (sipState == -1)
+            sipState = map.IsSipShown() ? 1 : 0;
+        // With the input panel up, or a letter keyboard turned sideways, the
+        // user types letters, not keys.
+        if (sipState == 1 || (map.GetOption(KeypadMapHost::kPpcKeyMap) && landscape))
+            return CopyBounded(out, size, fallback);
+    }
+
+    if (map.IsTwoWayMap()) {
+        const int wantedKind = landscape ? CKeypadMap::kLetterKey : CKeypadMap::kDigitKey;
+        for (int i = 0; i < map.KeyCount(); ++i) {
+            const CKeypadMap::KeyEntry& entry = map.Key(i);
+            if (entry.kind != CKeypadMap::kOtherKey && entry.kind != wantedKind)
+                continue;
+            if (entry.key == folded || entry.key == ch || EntryHas(entry, ch))
+                return EntryLetters(entry, out, size);
+        }
+        wchar_t alone[2] = {ch, 0};
+        return CopyBounded(out, size, alone);
+    }
+
+    for (int i = 0; i < map.KeyCount(); ++i) {
+        const CKeypadMap::KeyEntry& entry = map.Key(i);
+        if (entry.key == ch || EntryHas(entry, ch))
+            return EntryLetters(entry, out, size);
+    }
+    return CopyBounded(out, size, fallback);
+}
+
+bool KeyMatchesChar(CKeypadMap& map, wchar_t typed, wchar_t wanted)
+{
+    if (typed == wanted)
+        return true;
+    wchar_t letters[kKeyLetterChars];
+    KeyLetters(map, typed, letters, kKeyLetterChars);
+    return wanted != 0 && wcschr(letters, wanted) != nullptr;
+}
+
+const wchar_t* FindKeySequence(CKeypadMap& map, const wchar_t* normalized, const wchar_t* keys)
+{
+    if (!normalized || !keys)
+        return nullptr;
+    wchar_t text[kMatchTextChars];
+    wchar_t typed[kMatchKeyChars];
+    const int textLength = CopyBounded(text, kMatchTextChars, normalized);
+    int keyCount = CopyBounded(typed, kMatchKeyChars, keys);
+    if (keyCount > 0 && typed[keyCount - 1] == L' ')
+        typed[--keyCount] = 0;
+    if (keyCount == 0)
+        return nullptr;
+
+    const int sipState = map.IsPocketPC() && map.IsSipShown() ? 1 : 0;
+    // Each key's letters once, not once per word.
+    wchar_t letters[kMatchKeyChars][kKeyLetterChars];
+    for (int i = 0; i < keyCount; ++i) {
+        if (typed[i] != L' ')
+            KeyLetters(map, typed[i], letters[i], kKeyLetterChars, sipState);
+    }
+
+    int start = 0;
+    while (start <= textLength) {
+        int end = start;
+        while (end < textLength && text[end] != kWordSeparator)
+            ++end;
+        bool match = true;
+        for (int i = 0; i < keyCount && match; ++i) {
+            if (start + i >= end)
+                match = false;
+            else if (typed[i] != L' ')
+                match = wcschr(letters[i], text[start + i]) != nullptr;
+        }
+        if (match)
+            return normalized + start;
+        start = end + 1;
+    }
+    return nullptr;
+}
+
+int CKeypadMap::KeyToDigit(wchar_t ch, wchar_t* out, int size, int* digit, int* keyCode)
+{
+    wchar_t own[kKeyLetterChars];
+    if (!out || size <= 0) {
+        out = own;
+        size = kKeyLetterChars;
+    }
+    const int length = KeyLetters(*this, ch, out, size);
+    int foundDigit = -1;
+    int foundCode = 0;
+    for (int i = 0; i < length; ++i) {
+        const wchar_t c = out[i];
+        if (foundDigit < 0 && c >= L'0' && c <= L'9')
+            foundDigit = c - L'0';
+        if (foundCode == 0) {
+            if (c == L'#' || c == L'x')
+                foundCode = 12;
+            else if (c == L'*' || c == L'w')
+                foundCode = 10;
+            else if (c == L'0')
+                foundCode = 11;
+            else if (c >= L'1' && c <= L'9')
+                foundCode = c - L'0';
+        }
+    }
+    if (digit)
+        *digit = foundDigit;
+    if (keyCode)
+        *keyCode = foundCode;
+    return length;
+}
+
+int CKeypadMap::CharToDigit(UINT ch, int* digit, bool skipModifiers)
+{
+    if (skipModifiers && ((ch >= VK_SHIFT && ch <= VK_CAPITAL) || ch == VK_SPACE ||
+                          (ch >= VK_LEFT && ch <= VK_DOWN)))
+        return 0;
+    if (ch > 0xFFFF)
+        return 0;
+    int found = -1;
+    KeyToDigit(static_cast<wchar_t>(ch), nullptr, 0, &found, nullptr);
+    if (found < 0)
+        return 0;
+    if (digit)
+        *digit = found;
+    return 1;
+}
+
+int CKeypadMap::NormalizeForMatch(const wchar_t* text, wchar_t* out, int size)
+{
+    if (!text || !out || size <= 0)
+        return 0;
+    int length = 0;
+    if (GetOption(KeypadMapHost::kMapEnglishOnly)) {
+        length = CopyBounded(out, size, text);
+        _wcsupr(out);
+    } else {
+        if (!m_localeRead) {
+            m_locale = GetUserDefaultLCID();
+            m_localeRead = 1;
+        }
+        const int source = static_cast<int>(wcsnlen(text, size - 1));
+        length =
+            source > 0 ? LCMapStringW(m_locale, LCMAP_UPPERCASE, text, source, out, size - 1) : 0;
+        out[length] = 0;
+    }
+    for (int i = 0; i < length; ++i) {
+        const wchar_t c = out[i];
+        if (c < 128) {
+            const bool alnum =
+                (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+            if (!alnum)
+                out[i] = kWordSeparator;
+        } else {
+            out[i] = FoldForMatch(c);
+        }
+    }
+    return length;
+}
+
+int CKeypadMap::ExtractMatch(const wchar_t* display, const wchar_t* normalized, wchar_t* out,
+                             int size, int* offset, const wchar_t* keys, int cutAt)
+{
+    if (!display || !out || size <= 0)
+        return 0;
+    const wchar_t* match = FindKeySequence(*this, normalized, keys);
+    if (!match)
+        return 0;
+    const int at = static_cast<int>(match - normalized);
+    if (offset)
+        *offset = at;
+    const int displayLength = static_cast<int>(wcslen(display));
+    const int copied = CopyBounded(out, size, at <= displayLength ? display + at : L"");
+    if (cutAt >= 0 && cutAt < size && cutAt <= copied) {
+        out[cutAt] = 0;
+        if (cutAt > 0 && out[cutAt - 1] == L' ')
+            out[cutAt - 1] = 0;
+    }
+    return 1;
+}

@@ -1,0 +1,218 @@
+#include "core/CommaList.h"
+
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+wchar_t* AllocText(size_t characters)
+{
+    return static_cast<wchar_t*>(LocalAlloc(LPTR, characters * sizeof(wchar_t)));
+}
+
+void FreeText(wchar_t*& text)
+{
+    if (text)
+        LocalFree(text);
+    text = nullptr;
+}
+
+int CompareItems(const void* a, const void* b)
+{
+    const wchar_t* left = *static_cast<const wchar_t* const*>(a);
+    const wchar_t* right = *static_cast<const wchar_t* const*>(b);
+    int result = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, left ? left : L"", -1,
+                                right ? right : L"", -1);
+    return result == CSTR_LESS_THAN ? -1 : result == CSTR_GREATER_THAN ? 1 : 0;
+}
+
+}  // namespace
+
+CommaList::~CommaList()
+{
+    FreeText(m_copy);
+    FreeText(m_joined);
+}
+
+void CommaList::Clear()
+{
+    FreeText(m_copy);
+    FreeText(m_joined);
+    m_count = 0;
+    m_parsed = 0;
+    m_length = 0;
+}
+
+void CommaList::Parse(const wchar_t* text)
+{
+    m_count = 0;
+    m_parsed = 0;
+    FreeText(m_copy);
+    if (!text || !text[0])
+        return;
+
+    m_length = static_cast<int>(wcslen(text));
+    m_copy = AllocText(static_cast<size_t>(m_length) + 1);
+    if (!m_copy)
+        return;
+    wmemcpy(m_copy, text, static_cast<size_t>(m_length));
+
+    wchar_t** items = GetItems();
+    int capacity = items ? GetCapacity() : 0;
+    int start = 0;
+    int i = 0;
+    while (m_count < capacity && i < m_length) {
+        if (m_copy[i] != L',') {
+            ++i;
+            continue;
+        }
+        m_copy[i] = 0;
+        items[m_count++] = m_copy + start;
+        // One blank after the separating comma belongs to the separator.
+        start = i + 1;
+        if (start < m_length && m_copy[start] == L' ')
+            ++start;
+        i = start;
+    }
+    if (m_count < capacity)
+        items[m_count++] = m_copy + start;
+    m_parsed = 1;
+}
+
+const wchar_t* CommaList::GetItem(int index) const
+{
+    if (index < 0 || index >= m_count)
+        return nullptr;
+    return GetItems()[index];
+}
+
+int CommaList::Join(wchar_t* buffer, int size) const
+{
+    if (m_count == 0 || !buffer || size < 1)
+        return 0;
+    buffer[0] = 0;
+    int length = 0;
+    const wchar_t* const* items = GetItems();
+    for (int i = 0; i < m_count; ++i) {
+        if (!items[i])
+            continue;
+        int itemLength = static_cast<int>(wcslen(items[i]));
+        // Room for the item, the separator and the terminator.
+        if (itemLength + length + 3 >= size - 1)
+            break;
+        wmemcpy(buffer + length, items[i], static_cast<size_t>(itemLength));
+        length += itemLength;
+        if (i < m_count - 1) {
+            buffer[length++] = L',';
+            buffer[length++] = L' ';
+        }
+        buffer[length] = 0;
+    }
+    return length;
+}
+
+int CommaList::EstimateTextLength() const
+{
+    if (m_count == 0)
+        return 0;
+    int total = 16;
+    const wchar_t* const* items = GetItems();
+    for (int i = 0; i < m_count; ++i)
+        total += (items[i] ? static_cast<int>(wcslen(items[i])) : 0) + 3;
+    return total;
+}
+
+wchar_t* CommaList::BuildText()
+{
+    FreeText(m_joined);
+    int estimate = EstimateTextLength();
+    int size = estimate > 1024 ? estimate : 1024;
+    m_joined = AllocText(static_cast<size_t>(size));
+    if (!m_joined)
+        return nullptr;
+    Join(m_joined, size - 1);
+    return m_joined;
+}
+
+int CommaList::Contains(const wchar_t* text) const
+{
+    if (!text)
+        return 0;
+    const wchar_t* const* items = GetItems();
+    for (int i = 0; i < m_count; ++i)
+        if (items[i] && _wcsicmp(items[i], text) == 0)
+            return 1;
+    return 0;
+}
+
+void CommaList::Add(const wchar_t* text, bool allowDuplicates)
+{
+    if (!text)
+        return;
+    if (!allowDuplicates && Contains(text))
+        return;
+    if (m_count >= GetCapacity())
+        return;
+    int estimate = EstimateTextLength();
+    int textLength = static_cast<int>(wcslen(text));
+    int c = (estimate > 1024 ? estimate : 1024) + textLength;
+    wchar_t* scratch = AllocText(static_cast<size_t>(c) + 3);
+    if (!scratch)
+        return;
+    int length = Join(scratch, c + 2);
+    if (length > 0) {
+        wmemcpy(scratch + length, L", ", 2);
+        length += 2;
+    }
+    wmemcpy(scratch + length, text, static_cast<size_t>(textLength));
+    scratch[length + textLength] = 0;
+    // The scratch text replaces the parsed copy and every item pointer.
+    Parse(scratch);
+    LocalFree(scratch);
+}
+
+void CommaList::Assign(const CommaList* other)
+{
+    if (!other)
+        return;
+    // Copied first: the other list may be this one.
+    std::vector<std::wstring> names;
+    for (int i = 0; i < other->GetCount(); ++i)
+        names.emplace_back(other->GetItem(i) ? other->GetItem(i) : L"");
+    Clear();
+    for (const std::wstring& name : names) {
+        if (m_count >= GetCapacity())
+            break;
+        Add(name.c_str(), false);
+    }
+}
+
+void CommaList::Sort()
+{
+    if (m_count < 2)
+        return;
+    qsort(GetItems(), static_cast<size_t>(m_count), sizeof(wchar_t*), CompareItems);
+}
+
+CommaList512::CommaList512()
+{
+    m_items = static_cast<wchar_t**>(LocalAlloc(LPTR, 512 * sizeof(wchar_t*)));
+    if (!m_items)
+        m_capacity = 0;
+}
+
+CommaList512::~CommaList512()
+{
+    if (m_items)
+        LocalFree(m_items);
+    FreeText(m_filterText);
+}
+
+void CommaList512::SetFilterText(wchar_t* text)
+{
+    if (text != m_filterText)
+        FreeText(m_filterText);
+    m_filterText = text;
+}

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Views/CViewBase.h"
+#include "Views/CViewManager.h"
+#include "Views/CView_Agenda.h"
+#include "Views/CView_Contacts.h"
+#include "Views/CView_Month.h"
+#include "Views/CView_Search.h"
+#include "Views/CView_Tasks.h"
+#include "Views/CView_Today.h"
+#include "Views/CView_Week.h"
+#include "Views/ViewIds.h"
+
+namespace {
+
+// The seven views registered in the program's default order.
+struct SevenViews {
+    CView_Tasks tasks;
+    CView_Contacts contacts;
+    CView_Week week;
+    CView_Agenda agenda;
+    CView_Month month;
+    CView_Today today;
+    CView_Search search;
+    CViewManager manager;
+
+    SevenViews()
+    {
+        for (CViewBase* view : std::initializer_list<CViewBase*>{&today, &agenda, &week, &month,
+                                                                  &tasks, &contacts, &search})
+            manager.AddView(view);
+        const int order[] = {2, 1, 3, 6, 8, 9, 11};
+        manager.SetViewOrder(0, order, 7);
+    }
+
+    std::wstring Order(bool all)
+    {
+        RefString text;
+        manager.FormatViewOrder(text, all);
+        return text.c_str();
+    }
+};
+
+TEST(CViewManager, DefaultOrderHasEveryViewSwitchedOn)
+{
+    SevenViews v;
+    EXPECT_EQ(L"2,1,3,6,8,9,11", v.Order(false));
+    EXPECT_EQ(&v.tasks, v.manager.FindView(kViewTasks));
+    EXPECT_EQ(nullptr, v.manager.FindView(kViewNotes));
+    EXPECT_EQ(&v.manager, v.search.GetManager());
+}
+
+TEST(CViewManager, ViewOrderText)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* enabled;
+        const wchar_t* all;
+    };
+    const Case cases[] = {
+        {L"8,2", L"8,2", L"8,2,1,3,6,9,11"},
+        {L"4,99", L"2", L"2,1,3,6,8,9,11"},  // no view objects: only the first is on
+        {L"8,8,2", L"8,2", L"8,2,1,3,6,9,11"},
+        {L"x,9", L"9", L"9,2,1,3,6,8,11"},
+        {L"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9", L"1", L"1,2,3,6,8,9,11"},  // 16 ids at most
+        {L"", L"2,1,3,6,8,9,11", L"2,1,3,6,8,9,11"},
+        {nullptr, L"2,1,3,6,8,9,11", L"2,1,3,6,8,9,11"},
+    };
+    for (const Case& c : cases) {
+        SevenViews v;
+        v.manager.ApplyViewOrderText(0, c.text);
+        EXPECT_EQ(c.enabled, v.Order(false)) << (c.text ? c.text : L"null");
+        EXPECT_EQ(c.all, v.Order(true)) << (c.text ? c.text : L"null");
+    }
+}
+
+TEST(CViewManager, AViewSwitchedOffStopsBeingCurrent)
+{
+    SevenViews v;
+    v.manager.SwitchToView(kViewAgenda, false);
+    v.manager.ApplyViewOrderText(0, L"8,2");
+    EXPECT_EQ(kViewTasks, v.manager.GetCurrentViewId());
+}
+
+TEST(CViewManager, StepsWrapAroundTheSwitchedOnViews)
+{
+    SevenViews v;
+    v.manager.ApplyViewOrderText(0, L"2,1,3");
+    v.manager.SwitchToView(kViewToday, false);
+    EXPECT_EQ(kViewWeek, v.manager.GetOrderViewId(v.manager.PrevEnabledIndex()));
+    v.manager.SwitchToView(kViewWeek, false);
+    EXPECT_EQ(kViewToday, v.manager.GetOrderViewId(v.manager.NextEnabledIndex()));
+    ASSERT_TRUE(v.manager.SwitchToNextView());
+    EXPECT_EQ(kViewToday, v.manager.GetCurrentViewId());
+
+    v.manager.ApplyViewOrderText(0, L"2");
+    EXPECT_EQ(kViewToday, v.manager.GetOrderViewId(v.manager.NextEnabledIndex()));
+    EXPECT_EQ(kViewToday, v.manager.GetOrderViewId(v.manager.PrevEnabledIndex()));
+}
+
+TEST(CViewManager, SwitchingToAnIdWithoutAViewChangesNothing)
+{
+    SevenViews v;
+    v.manager.SwitchToView(kViewMonth, false);
+    EXPECT_FALSE(v.manager.SwitchToView(kViewNotes, true));
+    EXPECT_FALSE(v.manager.SwitchToView(99, true));
+    EXPECT_EQ(kViewMonth, v.manager.GetCurrentViewId());
+}
+
+TEST(CViewManager, SwitchToZeroTakesTheFirstViewAndSwitchesItOn)
+{
+    SevenViews v;
+    v.manager.ApplyViewOrderText(0, L"4,99");
+    EXPECT_TRUE(v.manager.SwitchToView(0, false));
+    EXPECT_EQ(kViewToday, v.manager.GetCurrentViewId());
+}
+
+TEST(CViewManager, HistoryKeepsTheLastFiveViewsLeft)
+{
+    SevenViews v;
+    // The first switch after start leaves nothing behind.
+    const int visits[] = {kViewToday, kViewAgenda, kViewWeek, kViewMonth,
+                          kViewTasks, kViewContacts, kViewSearch};
+    for (int id : visits)
+        v.manager.SwitchToView(id, true);
+    int history[8];
+    int n = v.manager.GetHistory(history, 8);
+    EXPECT_EQ((std::vector<int>{kViewAgenda, kViewWeek, kViewMonth, kViewTasks, kViewContacts}),
+              std::vector<int>(history, history + n));
+
+    // A view left again moves to the newest place instead of appearing twice.
+    v.manager.SwitchToView(kViewWeek, true);
+    v.manager.SwitchToView(kViewToday, true);
+    n = v.manager.GetHistory(history, 8);
+    EXPECT_EQ((std::vector<int>{kViewMonth, kViewTasks, kViewContacts, kViewSearch, kViewWeek}),
+              std::vector<int>(history, history + n));
+}
+
+// A view that records what it is told and has a plain window once activated.
+class RecordingView : public CViewBase {
+public:
+    RecordingView(int id, int mask)
+    {
+        m_viewId = id;
+        m_interestMask = mask;
+    }
+    ~RecordingView() override
+    {
+        if (m_hwnd)
+            DestroyWindow(m_hwnd);
+    }
+    bool Activate(HWND parent) override
+    {
+        if (m_withWindow && !m_hwnd)
+            m_hwnd = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, parent, nullptr,
+                                     nullptr, nullptr);
+        return CViewBase::Activate(parent);
+    }
+    void OnDataChanged(int folder, int oid, int message) override
+    {
+        changes.push_back({folder, oid, message});
+    }
+    void OnCurrentDateChanged(double date) override { dates.push_back(date); }
+
+    struct Change {
+        int folder, oid, message;
+    };
+    std::vector<Change> changes;
+    std::vector<double> dates;
+    bool m_withWindow = true;
+};
+
+TEST(CViewManager, ItemChangesReachTheViewsInterestedInTheirFolder)
+{
+    RecordingView calendar(kViewAgenda, 7), tasks(kViewTasks, 2), contacts(kViewContacts, 1);
+    CViewManager manager;
+    manager.AddView(&calendar);
+    manager.AddView(&tasks);
+    manager.AddView(&contacts);
+
+    manager.NotifyItemChange(9, 100, 0x8100);
+    manager.NotifyItemChange(13, 101, 0x8101);
+    manager.NotifyItemChange(10, 102, 0x8102);
+    manager.NotifyItemChange(102, 103, 0x8100);  // infrared: no view
+
+    ASSERT_EQ(3u, calendar.changes.size());
+    ASSERT_EQ(1u, tasks.changes.size());
+    EXPECT_EQ(101, tasks.changes[0].oid);
+    EXPECT_EQ(0x8101, tasks.changes[0].message);
+    ASSERT_EQ(1u, contacts.changes.size());
+    EXPECT_EQ(10, contacts.changes[0].folder);
+}
+
+TEST(CViewManager, CurrentDateIsAWholeDayAndTheCurrentViewHearsTheDateAsGiven)
+{
+    RecordingView view(kViewWeek, 7);
+    view.m_withWindow = false;
+    CViewManager manager;
+    manager.AddView(&view);
+    manager.SwitchToView(kViewWeek, false);
+
+    manager.SetCurrentDate(39500.75, false);
+    EXPECT_EQ(39500.0, manager.GetCurrentDate());
+    EXPECT_TRUE(view.dates.empty());
+    manager.SetCurrentDate(39501.5, true);
+    EXPECT_EQ(39501.0, manager.GetCurrentDate());
+    EXPECT_EQ(std::vector<double>{39501.5}, view.dates);
+
+    // Same day: nothing; a new day: the date follows and the view is told.
+    manager.OnTimeChanged(WholeDay(DateToday()) + 0.5);
+    EXPECT_EQ(1u, view.dates.size());
+    manager.OnTimeChanged(WholeDay(DateToday()) + 1.25);
+    EXPECT_EQ(WholeDay(DateToday()) + 1.0, manager.GetCurrentDate());
+    EXPECT_EQ(2u, view.dates.size());
+}
+
+TEST(CViewManager, ShowingAViewFocusesItAndHidesTheOthers)
+{
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
+    RecordingView a(kViewAgenda, 7), b(kViewWeek, 7);
+    CViewManager manager;
+    manager.SetMainWindow(parent);
+    manager.AddView(&a);
+    manager.AddView(&b);
+
+    manager.SwitchToView(kViewAgenda, false);
+    manager.SwitchToView(kViewWeek, true);
+    ASSERT_NE(nullptr, a.GetWindow());
+    ASSERT_NE(nullptr, b.GetWindow());
+    // The parent stays hidden: look at the views' own visibility.
+    auto shown = [](HWND w) { return (GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE) != 0; };
+    EXPECT_FALSE(shown(a.GetWindow()));
+    EXPECT_TRUE(shown(b.GetWindow()));
+    EXPECT_EQ(b.GetWindow(), manager.GetCurrentViewWindow());
+    DestroyWindow(parent);
+}
+
+TEST(CViewManager, MessagesForAViewWithoutAWindowAreDropped)
+{
+    RecordingView view(kViewTasks, 2);
+    view.m_withWindow = false;
+    CViewManager manager;
+    manager.AddView(&view);
+    manager.SwitchToView(kViewTasks, false);
+    EXPECT_EQ(kViewTasks, manager.GetCurrentViewId());
+
+    manager.PostToCurrentView(WM_APP + 77, 1, 2);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_APP + 77, WM_APP + 77, PM_REMOVE));
+}
+
+TEST(CViewManager, ViewListInDisplayOrder)
+{
+    SevenViews v;
+    v.manager.ApplyViewOrderText(0, L"8,2");
+    ViewListEntry* list = nullptr;
+    int current = -1;
+    EXPECT_EQ(2, v.manager.GetViewList(&current, &list, false));
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(kViewTasks, list[0].viewId);
+    EXPECT_EQ(1, list[0].enabled);
+    EXPECT_EQ(kViewAgenda, list[2].viewId);
+    EXPECT_EQ(0, list[2].enabled);
+    LocalFree(list);
+    EXPECT_EQ(7, v.manager.GetViewList(nullptr, &list, true));
+    LocalFree(list);
+    EXPECT_EQ(0, v.manager.GetViewList(nullptr, nullptr, true));
+}
+
+TEST(ViewIds, KeysAreComparedIgnoringCase)
+{
+    struct Case {
+        const wchar_t* key;
+        int id;
+    };
+    const Case cases[] = {{L"agenda", 1}, {L"TODAY", 2},    {L"Week", 3},      {L"hrweek", 4},
+                          {L"hrday", 5},  {L"month", 6},    {L"year", 7},      {L"Tasks", 8},
+                          {L"contacts", 9}, {L"notes", 10}, {L"search", 11},   {L"Calendar", 12},
+                          {L"weeks", 0},  {L"", 0},         {nullptr, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.id, ViewIdFromKey(c.key)) << (c.key ? c.key : L"null");
+    EXPECT_STREQ(L"contacts", ViewKeyFromId(9));
+    EXPECT_STREQ(L"", ViewKeyFromId(13));
+    EXPECT_STREQ(L"<>", ViewNameFromId(13));
+    EXPECT_STREQ(L"<>", ViewTitleFromId(0));
+}
+
+}  // namespace
