@@ -1,10 +1,11 @@
 #include "core/CCommandLine.h"
 
-#include <cmath>
 #include <cwchar>
 #include <cwctype>
 
+#include "Views/ViewIds.h"
 #include "core/AppMessages.h"
+#include "core/StartUp.h"
 #include "settings/COptions.h"
 
 namespace {
@@ -28,12 +29,6 @@ struct KeyEntry {
     int id;
 };
 
-constexpr KeyEntry kViewKeys[] = {
-    {L"agenda", 1},   {L"today", 2},  {L"week", 3},    {L"hrweek", 4},
-    {L"hrday", 5},    {L"month", 6},  {L"year", 7},    {L"tasks", 8},
-    {L"contacts", 9}, {L"notes", 10}, {L"search", 11}, {L"calendar", 12},
-};
-
 constexpr KeyEntry kNewKinds[] = {
     {L"appointment", kNewAppointment},
     {L"contact", kNewContact},
@@ -41,9 +36,6 @@ constexpr KeyEntry kNewKinds[] = {
     {L"note", kNewNote},
     {L"voice", kNewVoice},
 };
-
-constexpr double kLastDate = 401768.0; // 31 December 2999
-constexpr int kViewToday = 2;
 
 template <size_t N> int LookUp(const KeyEntry (&table)[N], const wchar_t* key)
 {
@@ -56,16 +48,9 @@ template <size_t N> int LookUp(const KeyEntry (&table)[N], const wchar_t* key)
     return 0;
 }
 
-// Dates come from other programs and shortcuts: only days the calendar can
-// show are taken, anything else is no date.
-double CheckedDate(double date)
-{
-    return std::isfinite(date) && date > 0.0 && date <= kLastDate ? date : 0.0;
-}
-
 double DayNumberArgument(const wchar_t* token)
 {
-    return CheckedDate(static_cast<double>(wcstoul(token, nullptr, 10)));
+    return CommandLineDate(static_cast<double>(wcstoul(token, nullptr, 10)));
 }
 
 double Now()
@@ -170,7 +155,7 @@ void CCommandLine::Decode()
     case kVerbNew:
         m_itemKind = LookUp(kNewKinds, m_tokens[1]);
         if (m_itemKind != kNewNone && m_tokenCount > 2)
-            m_date = CheckedDate(wcstod(m_tokens[2], nullptr));
+            m_date = CommandLineDate(wcstod(m_tokens[2], nullptr));
         break;
     case kVerbFind: {
         size_t length = wcslen(m_tokens[1]);
@@ -189,20 +174,6 @@ const wchar_t* CCommandLine::GetToken(int index) const
     return index >= 0 && index < m_tokenCount ? m_tokens[index] : nullptr;
 }
 
-int CCommandLine::ViewIdFromKey(const wchar_t* key)
-{
-    return LookUp(kViewKeys, key);
-}
-
-const wchar_t* CCommandLine::ViewKeyFromId(int viewId)
-{
-    for (const KeyEntry& entry : kViewKeys) {
-        if (entry.id == viewId)
-            return entry.key;
-    }
-    return L"";
-}
-
 bool HandOverCommandLine(const CCommandLine& commandLine, COptions& options, HWND window,
                          bool handOver, const std::function<void()>& readStartupSettings)
 {
@@ -214,7 +185,7 @@ bool HandOverCommandLine(const CCommandLine& commandLine, COptions& options, HWN
     if (verb == kVerbGoto) {
         int viewId = commandLine.GetViewId();
         double date = viewId == kViewToday ? now : commandLine.GetDate();
-        if (viewId == CCommandLine::kViewCalendar) {
+        if (viewId == kViewCalendar) {
             int startup = options.App.ViewStartup.GetValue();
             bool known = startup == 1 || startup == 2 || startup == 3 || startup == 4 ||
                          startup == 6 || startup == 7;

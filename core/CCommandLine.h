@@ -65,11 +65,6 @@ public:
     int GetTokenCount() const { return m_tokenCount; }
     const wchar_t* GetToken(int index) const;
 
-    // The view keys of "goto", compared ignoring case; 0 for no view.
-    static int ViewIdFromKey(const wchar_t* key);
-    // The key of a view id, "" when it has none.
-    static const wchar_t* ViewKeyFromId(int viewId);
-
 private:
     void Reset();
 

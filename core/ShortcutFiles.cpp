@@ -2,11 +2,12 @@
 
 #include <cwchar>
 
-#include "core/CCommandLine.h"
+#include "Views/ViewIds.h"
 
 namespace {
 
-constexpr int kShortcutViews[] = {1, 2, 3, 6, 8, 9, 11};
+constexpr int kShortcutViews[] = {kViewAgenda, kViewToday,    kViewWeek,  kViewMonth,
+                                  kViewTasks,  kViewContacts, kViewSearch};
 constexpr int kMaxContentBytes = 520;
 
 bool ExecutablePath(const wchar_t* given, wchar_t* path)
@@ -73,7 +74,7 @@ void CreateViewShortcuts(bool optionsFileLoaded, const wchar_t* executablePath)
         return;
     *dot = 0;
     for (int viewId : kShortcutViews) {
-        const wchar_t* key = CCommandLine::ViewKeyFromId(viewId);
+        const wchar_t* key = ViewKeyFromId(viewId);
         WriteShortcutFile(base, key, L"goto", key, executablePath);
     }
     WriteShortcutFile(base, L"NewAppt", L"new", L"appointment", executablePath);
