@@ -1,0 +1,214 @@
+#include "controls/NumSel.h"
+
+#include <cstdio>
+
+#include "controls/SelectorMessages.h"
+#include "controls/SelectorSupport.h"
+#include "controls/SpinField.h"
+#include "core/CKeypadMap.h"
+
+namespace {
+
+struct NumSelState {
+    bool registered = false;
+    HFONT font = nullptr;
+    HWND window = nullptr;
+    int value = 5;
+    bool digitEntry = false;
+    RECT fieldRect = {};
+    int maximum = 999;
+    UINT lastKey = 0;
+    bool actionKey = false;
+};
+
+NumSelState g_state;
+
+void Layout()
+{
+    wchar_t widest[16];
+    swprintf(widest, 16, L"%d ", g_state.maximum);
+    const SIZE size = MeasureSpinText(g_state.window, g_state.font, widest);
+    const int top = ScaledY(10);
+    g_state.fieldRect = {0, top, ScaledX(2) + size.cx, top + size.cy * 150 / 100};
+}
+
+LRESULT PreferredSize()
+{
+    Layout();
+    const RECT& r = g_state.fieldRect;
+    return PackSize(r.right + 1, (r.bottom - r.top) + 2 * ScaledY(10));
+}
+
+void Redraw()
+{
+    InvalidateRect(g_state.window, nullptr, TRUE);
+    UpdateWindow(g_state.window);
+}
+
+void Step(int delta)
+{
+    int value = g_state.value + delta;
+    if (value > g_state.maximum)
+        value = 1;
+    else if (value < 1)
+        value = g_state.maximum;
+    g_state.value = value;
+    Redraw();
+}
+
+void TypeDigit(int digit)
+{
+    if (!g_state.digitEntry) {
+        g_state.value = digit;
+        g_state.digitEntry = true;
+        return;
+    }
+    const int value = g_state.value * 10 + digit;
+    g_state.value = value <= g_state.maximum ? value : digit;
+}
+
+void OnEnter()
+{
+    if (g_state.actionKey || SelectorIsSmartphone()) {
+        int value = g_state.value + 5 - g_state.value % 5;
+        if (value > g_state.maximum)
+            value = 1;
+        g_state.value = value;
+    } else {
+        PostMessageW(GetParent(g_state.window), WM_COMMAND, IDOK, 0);
+    }
+    g_state.actionKey = false;
+}
+
+void OnKeyDown(UINT key)
+{
+    int digit = 0;
+    switch (key) {
+    case VK_UP:
+        Step(1);
+        break;
+    case VK_DOWN:
+        Step(-1);
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        break;
+    case VK_ACTION:
+        g_state.actionKey = true;
+        break;
+    case VK_RETURN:
+        OnEnter();
+        break;
+    default:
+        if (SelectorKeypadMap().CharToDigit(key, &digit, true)) {
+            TypeDigit(digit);
+            return;
+        }
+        break;
+    }
+    g_state.digitEntry = false;
+}
+
+void OnChar(WPARAM ch)
+{
+    if (SelectorIsSmartphone() || ch < L'0' || ch > L'9' || ch == g_state.lastKey)
+        return;
+    TypeDigit(static_cast<int>(ch - L'0'));
+}
+
+void OnPenDown(LPARAM lParam)
+{
+    SetFocus(g_state.window);
+    const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    const SpinField field = {g_state.fieldRect, L"", true};
+    int hit = 0;
+    switch (HitTestSpinPen(g_state.window, pt, &field, 1, 0, &hit)) {
+    case SpinPen::StepUp:
+        Step(1);
+        break;
+    case SpinPen::StepDown:
+        Step(-1);
+        break;
+    case SpinPen::Field:
+    case SpinPen::None:
+        break;
+    }
+}
+
+void Paint()
+{
+    wchar_t text[16];
+    swprintf(text, 16, L"%d", g_state.value);
+    const SpinField field = {g_state.fieldRect, text, true};
+    PaintSpinFields(g_state.window, g_state.font, &field, 1, 0);
+}
+
+LRESULT CALLBACK NumSelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (SelectorFilterKey(&g_state.lastKey, message, wParam, lParam)) {
+    case WM_CREATE: {
+        const bool registered = g_state.registered;
+        g_state = NumSelState();
+        g_state.registered = registered;
+        g_state.window = window;
+        break;
+    }
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS;
+    case WM_SETFONT:
+        g_state.font = reinterpret_cast<HFONT>(wParam);
+        Layout();
+        break;
+    case WM_SIZE:
+        Layout();
+        break;
+    case WM_SELECTOR_SET:
+        g_state.value = static_cast<int>(wParam);
+        break;
+    case WM_SELECTOR_GET:
+        if (wParam)
+            *reinterpret_cast<int*>(wParam) = g_state.value;
+        return 1;
+    case WM_SELECTOR_GETSIZE:
+        return PreferredSize();
+    case WM_SELECTOR_SETMAX:
+        g_state.maximum = static_cast<int>(wParam);
+        Layout();
+        break;
+    case WM_KEYDOWN:
+        OnKeyDown(static_cast<UINT>(wParam));
+        break;
+    case WM_CHAR:
+        OnChar(wParam);
+        break;
+    case WM_LBUTTONDOWN:
+        OnPenDown(lParam);
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        g_state.digitEntry = false;
+        break;
+    case WM_DESTROY:
+        g_state.window = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return FinishSpinMessage(window, message, wParam, lParam);
+}
+
+} // namespace
+
+const wchar_t* GetNumSelClassName()
+{
+    return L"Corv.NumSel.1";
+}
+
+bool RegisterNumSelClass(bool registerFlag, HINSTANCE instance)
+{
+    return RegisterSpinClass(registerFlag, instance, GetNumSelClassName(), NumSelProc,
+                             &g_state.registered);
+}

@@ -1,0 +1,63 @@
+#include "controls/SelectorSupport.h"
+
+#include "core/CKeypadMap.h"
+
+namespace {
+
+SelectorSupport g_support;
+
+} // namespace
+
+void BindSelectorSupport(const SelectorSupport& support)
+{
+    g_support = support;
+}
+
+const SelectorSupport& GetSelectorSupport()
+{
+    return g_support;
+}
+
+bool SelectorIsSmartphone()
+{
+    return g_support.isSmartphone && g_support.isSmartphone();
+}
+
+bool SelectorIsSipShown()
+{
+    return g_support.isSipShown && g_support.isSipShown();
+}
+
+CKeypadMap& SelectorKeypadMap()
+{
+    if (g_support.keypadMap) {
+        if (CKeypadMap* map = g_support.keypadMap())
+            return *map;
+    }
+    // Without the application's map the registry's map still serves, and
+    // with none there every digit key stands for its digit.
+    static CKeypadMap own;
+    return own;
+}
+
+HFONT SelectorSystemFont(int points, int style)
+{
+    return g_support.getSystemFont ? g_support.getSystemFont(points, style) : nullptr;
+}
+
+HFONT SelectorCreateSystemFont(int points, int style)
+{
+    return g_support.createSystemFont ? g_support.createSystemFont(points, style) : nullptr;
+}
+
+UINT SelectorFilterKey(UINT* lastKey, UINT message, WPARAM key, LPARAM data)
+{
+    if (g_support.translateRevKey) {
+        UINT out = message;
+        g_support.translateRevKey(lastKey, &out, message, key, data, TRUE);
+        return out;
+    }
+    if (message == WM_KEYDOWN)
+        *lastKey = static_cast<UINT>(key);
+    return message;
+}

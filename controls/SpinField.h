@@ -1,0 +1,61 @@
+#pragma once
+
+#include <windows.h>
+
+#include "core/ScreenScaling.h"
+
+// What the spin-field controls (reminder, month, number and time selectors)
+// share: class registration, measuring, painting of the fields with their
+// arrows, and the pen. Each control keeps its own process-wide state; at most
+// one window of each class exists at a time.
+
+// With the register flag: registers the class (white background, redrawn on
+// resizing) and sets *registered on success. Without it: unregisters a class
+// that is registered. Returns *registered.
+bool RegisterSpinClass(bool registerFlag, HINSTANCE instance, const wchar_t* className,
+                       WNDPROC proc, bool* registered);
+
+// The extent of a text in the font (the window's DC with the font selected).
+SIZE MeasureSpinText(HWND window, HFONT font, const wchar_t* text);
+
+// Black up and down arrows just above and below a field.
+void DrawSpinArrows(HDC dc, const RECT& field);
+
+struct SpinField {
+    RECT rect;
+    const wchar_t* text;
+    bool selectable; // a separator is always plain text
+};
+
+// Paints the fields: the current one, while the control has the focus, in a
+// highlighted rounded box with its arrows; the others as black text.
+void PaintSpinFields(HWND window, HFONT font, const SpinField* fields, int count, int current);
+
+enum class SpinPen { None, Field, StepUp, StepDown };
+// What a tap does: selects a field (its index in *field), steps the current
+// field (a tap above or below it, within its left and right edges), or nothing.
+SpinPen HitTestSpinPen(HWND window, POINT pt, const SpinField* fields, int count, int current,
+                       int* field);
+
+// The end of every handled message: redraw at once, then default processing.
+LRESULT FinishSpinMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Moves the focus to the next (or previous) tab stop of the parent dialog;
+// false when there is none but the control itself.
+bool FocusNeighbourTabStop(HWND window, bool previous);
+
+// A 96-DPI length on the screen's DPI of that axis.
+inline int ScaledX(int px)
+{
+    return GetScaledMetrics().X(px);
+}
+inline int ScaledY(int px)
+{
+    return GetScaledMetrics().Y(px);
+}
+
+// Packs a preferred size as the get-size messages answer it.
+inline LRESULT PackSize(int width, int height)
+{
+    return MAKELONG(static_cast<WORD>(width), static_cast<WORD>(height));
+}
