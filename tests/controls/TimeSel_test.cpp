@@ -121,7 +121,7 @@ TEST_F(TimeSelTest, TypedHoursAndMinutesOnATwentyFourHourClock)
         int expected;
     };
     const Case cases[] = {
-        {0, "25", 500},  {0, "23", 2300}, {0, "7", 700},
+        {0, "25", 530},  {0, "23", 2330}, {0, "7", 730},
         {1, "59", 1059}, {1, "61", 1001}, {1, "5", 1005},
     };
     for (const Case& c : cases) {
