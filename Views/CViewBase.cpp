@@ -1,19 +1,7 @@
 #include "Views/CViewBase.h"
 
-#include <oleauto.h>
-
 #include "Views/CViewManager.h"
 #include "core/LanguageModule.h"
-
-int TodayDayNumber()
-{
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    now.wHour = now.wMinute = now.wSecond = now.wMilliseconds = 0;
-    double date = 0;
-    SystemTimeToVariantTime(&now, &date);
-    return static_cast<int>(date);
-}
 
 CViewBase::CViewBase() : m_module(GetExeModuleHandle()) {}
 
@@ -33,12 +21,12 @@ bool CViewBase::SetActive(bool show, HWND parent)
 
 int CViewBase::FirstDay()
 {
-    return TodayDayNumber();
+    return WholeDay(DateToday());
 }
 
 int CViewBase::LastDay()
 {
-    return TodayDayNumber();
+    return WholeDay(DateToday());
 }
 
 const wchar_t* CViewBase::GetName()

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
+#include "core/DateTime.h"
+
 class CViewManager;
 
-// The no-date value of the program's OLE dates.
-constexpr double kNoDate = 949998.0;
 // What ShowOptions returns when the view has no options page of its own and
 // the user is to get the full options dialog.
 constexpr int kShowAllOptions = 9600;
@@ -78,6 +78,3 @@ protected:
     int m_firstDayShown = 0;
     int m_lastDayShown = 0;
 };
-
-// Today's day number: the whole days of today's OLE date.
-int TodayDayNumber();

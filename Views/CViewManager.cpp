@@ -20,16 +20,11 @@ constexpr FolderInterest kFolderInterests[] = {
     {13, kViewDataTasks},
 };
 
-int DayNumber(double date)
-{
-    return static_cast<int>(date);
-}
-
 }  // namespace
 
 CViewManager::CViewManager()
 {
-    m_today = TodayDayNumber();
+    m_today = WholeDay(DateToday());
     m_currentDate = m_today;
 }
 
@@ -338,7 +333,7 @@ void CViewManager::OnTimeChanged(double now)
     CViewBase* view = GetCurrentView();
     if (!view)
         return;
-    int day = DayNumber(now);
+    int day = WholeDay(now);
     if (day != m_today)
         SetCurrentDate(now, true);
     if (view->GetViewId() == kViewToday)
@@ -348,7 +343,7 @@ void CViewManager::OnTimeChanged(double now)
 
 void CViewManager::SetCurrentDate(double date, bool notify)
 {
-    m_currentDate = DayNumber(date);
+    m_currentDate = WholeDay(date);
     if (!notify)
         return;
     if (CViewBase* view = GetCurrentView())

@@ -73,6 +73,7 @@ public:
     CSettingsStore* GetOwner() const { return m_owner; }
 
     bool ShowsValueWhenFits() const { return m_showValueWhenFits != 0; }
+    void SetShowValueWhenFits(bool on) { m_showValueWhenFits = on; }
     bool AlwaysShowsValue() const { return m_alwaysShowValue != 0; }
     void SetAlwaysShowValue(bool on) { m_alwaysShowValue = on; }
     bool IsHandledByPage() const { return m_handledByPage != 0; }
@@ -88,7 +89,6 @@ protected:
     // The last step of every definer.
     void AddToStore(CSettingsStore* store, bool add);
     void SetChoiceCount(int count) { m_choiceCount = count; }
-    void SetShowValueWhenFits(bool on) { m_showValueWhenFits = on; }
 
     // Copies the text when it fits the buffer (terminator included) and
     // returns its length; otherwise 0 and an empty buffer.

@@ -10,7 +10,7 @@ std::wstring TextOrEmpty(LPCWSTR text)
     return text ? text : L"";
 }
 
-}  // namespace
+} // namespace
 
 HRESULT WINAPI MailComposeMessage(MAILCOMPOSEFIELDS* pFields)
 {

@@ -142,12 +142,13 @@ bool ParseMessage(const std::wstring& text, OutboxMessage& message)
         size_t colon = line.find(L": ");
         if (colon == std::wstring::npos)
             return false;
-        ApplyHeader(message, line.substr(0, colon), devfiles::UnescapeField(line.substr(colon + 2)));
+        ApplyHeader(message, line.substr(0, colon),
+                    devfiles::UnescapeField(line.substr(colon + 2)));
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::wstring OutboxFolder()
 {
@@ -220,4 +221,40 @@ bool ReadOutbox(std::vector<OutboxMessage>& messages)
     return true;
 }
 
-}  // namespace tarvel::cemapi
+std::wstring DescribeOutboxMessage(const OutboxMessage& message)
+{
+    std::wstring text = message.id + L"  " + devfiles::FormatUtcTime(message.time) + L"\n";
+    auto field = [&](const wchar_t* name, const std::wstring& value) {
+        if (!value.empty())
+            text += std::wstring(L"  ") + name + L": " + value + L"\n";
+    };
+    field(L"Account", message.account);
+    if (message.flags != 0)
+        field(L"Flags", std::to_wstring(message.flags));
+    field(L"To", message.to);
+    field(L"Cc", message.cc);
+    field(L"Bcc", message.bcc);
+    field(L"Subject", message.subject);
+    for (size_t i = 0; i < message.attachments.size(); ++i) {
+        field(L"Attachment", message.attachments[i]);
+        if (i < message.attachmentCopies.size())
+            field(L"  kept as", message.attachmentCopies[i]);
+    }
+    if (!message.body.empty()) {
+        text += L"  Body:\n";
+        size_t start = 0;
+        while (start <= message.body.size()) {
+            size_t end = message.body.find(L'\n', start);
+            std::wstring line = message.body.substr(start, end - start);
+            if (!line.empty() && line.back() == L'\r')
+                line.pop_back();
+            text += L"    " + line + L"\n";
+            if (end == std::wstring::npos)
+                break;
+            start = end + 1;
+        }
+    }
+    return text;
+}
+
+} // namespace tarvel::cemapi

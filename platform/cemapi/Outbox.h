@@ -9,8 +9,8 @@ namespace tarvel::cemapi {
 
 // One composed message as the outbox keeps it.
 struct OutboxMessage {
-    std::wstring id;  // the message's folder name in the outbox, "00001"
-    FILETIME time{};  // UTC, when it was composed
+    std::wstring id; // the message's folder name in the outbox, "00001"
+    FILETIME time{}; // UTC, when it was composed
     DWORD flags = 0;
     std::wstring account;
     std::wstring to;
@@ -18,8 +18,8 @@ struct OutboxMessage {
     std::wstring bcc;
     std::wstring subject;
     std::wstring body;
-    std::vector<std::wstring> attachments;       // the paths the program gave
-    std::vector<std::wstring> attachmentCopies;  // the files as the outbox kept them
+    std::vector<std::wstring> attachments;      // the paths the program gave
+    std::vector<std::wstring> attachmentCopies; // the files as the outbox kept them
 };
 
 // The outbox folder "outbox" of the device folder. Each message is a numbered
@@ -37,4 +37,8 @@ HRESULT AddToOutbox(OutboxMessage& message);
 // Every complete message, oldest first.
 bool ReadOutbox(std::vector<OutboxMessage>& messages);
 
-}  // namespace tarvel::cemapi
+// A message for a listing: its id and time, then one line per field that is
+// set and the body, indented.
+std::wstring DescribeOutboxMessage(const OutboxMessage& message);
+
+} // namespace tarvel::cemapi

@@ -9,7 +9,7 @@
 typedef struct {
     DWORD cbSize;
     DWORD dwFlags;
-    LPCWSTR pszTo;  // recipients separated by ";"
+    LPCWSTR pszTo; // recipients separated by ";"
     LPCWSTR pszCc;
     LPCWSTR pszBcc;
     LPCWSTR pszSubject;
@@ -18,8 +18,8 @@ typedef struct {
     // cAttachments file paths, each ending with its null character, one after
     // the other (a second null after the last is customary).
     LPCWSTR pszAttachments;
-    LPCWSTR pszAccount;  // the account to send from, as "SMS"; null for the default one
-    void* pvReserved;    // null
+    LPCWSTR pszAccount; // the account to send from, as "SMS"; null for the default one
+    void* pvReserved;   // null
 } MAILCOMPOSEFIELDS, *PMAILCOMPOSEFIELDS;
 
 // Opens the compose form with the given fields. S_OK when the message was

@@ -24,7 +24,7 @@ bool IsLive(HANDLE handle)
     return g_connections.count(static_cast<Connection*>(handle)) != 0;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT WINAPI ConnMgrMapURL(LPCWSTR pwszURL, GUID* pguid, DWORD* pdwIndex)
 {

@@ -68,5 +68,5 @@ HRESULT WINAPI ConnMgrReleaseConnection(HANDLE hConnection, LONG lCache);
 // Sends a message to a provider of the connection (see connmgr_proxy.h for the
 // proxy query). E_NOINTERFACE when the connection has no such provider.
 HRESULT WINAPI ConnMgrProviderMessage(HANDLE hConnection, const GUID* pguidProvider,
-                                      DWORD* pdwIndex, DWORD dwMsg1, DWORD dwMsg2,
-                                      PBYTE pParams, ULONG cbParamSize);
+                                      DWORD* pdwIndex, DWORD dwMsg1, DWORD dwMsg2, PBYTE pParams,
+                                      ULONG cbParamSize);

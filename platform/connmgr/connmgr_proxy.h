@@ -12,9 +12,9 @@
 #define CMPROXY_EXTRAINFO_MAXSIZE 256
 
 typedef struct {
-    DWORD dwType;    // CONNMGR_FLAG_PROXY_HTTP
+    DWORD dwType; // CONNMGR_FLAG_PROXY_HTTP
     BOOL dwEnable;
-    WCHAR szProxyServer[CMPROXY_PROXYSERVER_MAXSIZE];  // "host:port"
+    WCHAR szProxyServer[CMPROXY_PROXYSERVER_MAXSIZE]; // "host:port"
     WCHAR szUsername[CMPROXY_USERNAME_MAXSIZE];
     WCHAR szPassword[CMPROXY_PASSWORD_MAXSIZE];
     WCHAR szProxyOverride[CMPROXY_PROXYOVERRIDE_MAXSIZE];

@@ -15,7 +15,7 @@ std::wstring TrimTrailingSlashes(std::wstring path)
     return path;
 }
 
-}  // namespace
+} // namespace
 
 std::wstring ExecutableFolder()
 {
@@ -80,4 +80,4 @@ bool EnsureFolder(const std::wstring& path)
     return GetLastError() == ERROR_ALREADY_EXISTS && PathExists(path);
 }
 
-}  // namespace tarvel::devfiles
+} // namespace tarvel::devfiles

@@ -25,4 +25,4 @@ bool EnsureFolder(const std::wstring& path);
 bool PathExists(const std::wstring& path);
 bool IsExistingFile(const std::wstring& path);
 
-}  // namespace tarvel::devfiles
+} // namespace tarvel::devfiles

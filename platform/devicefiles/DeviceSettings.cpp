@@ -27,7 +27,7 @@ std::wstring FoldKey(const std::wstring& key)
     return folded;
 }
 
-}  // namespace
+} // namespace
 
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b)
 {
@@ -77,4 +77,4 @@ std::wstring DeviceSettings::Get(const std::wstring& key, const std::wstring& fa
     return Get(key).value_or(fallback);
 }
 
-}  // namespace tarvel::devfiles
+} // namespace tarvel::devfiles

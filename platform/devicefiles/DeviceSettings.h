@@ -34,4 +34,4 @@ private:
 // Compares two texts without regard to case (invariant locale).
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b);
 
-}  // namespace tarvel::devfiles
+} // namespace tarvel::devfiles

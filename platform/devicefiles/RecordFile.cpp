@@ -17,11 +17,21 @@ std::wstring EscapeField(const std::wstring& field)
         out += L'\\';
     for (wchar_t c : field) {
         switch (c) {
-        case L'\\': out += L"\\\\"; break;
-        case L'\t': out += L"\\t"; break;
-        case L'\r': out += L"\\r"; break;
-        case L'\n': out += L"\\n"; break;
-        default: out += c; break;
+        case L'\\':
+            out += L"\\\\";
+            break;
+        case L'\t':
+            out += L"\\t";
+            break;
+        case L'\r':
+            out += L"\\r";
+            break;
+        case L'\n':
+            out += L"\\n";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -39,11 +49,21 @@ std::wstring UnescapeField(const std::wstring& field)
         }
         wchar_t next = field[++i];
         switch (next) {
-        case L't': out += L'\t'; break;
-        case L'r': out += L'\r'; break;
-        case L'n': out += L'\n'; break;
-        case L'\\': out += L'\\'; break;
-        case L'#': out += L'#'; break;
+        case L't':
+            out += L'\t';
+            break;
+        case L'r':
+            out += L'\r';
+            break;
+        case L'n':
+            out += L'\n';
+            break;
+        case L'\\':
+            out += L'\\';
+            break;
+        case L'#':
+            out += L'#';
+            break;
         // An unknown escape is kept as written rather than losing a character.
         default:
             out += L'\\';
@@ -168,8 +188,8 @@ bool ParseUtcTime(const std::wstring& text, FILETIME& time)
     unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     wchar_t separator = 0;
     int consumed = 0;
-    int fields = swscanf(text.c_str(), L"%4u-%2u-%2u%lc%2u:%2u%n", &year, &month, &day,
-                         &separator, &hour, &minute, &consumed);
+    int fields = swscanf(text.c_str(), L"%4u-%2u-%2u%lc%2u:%2u%n", &year, &month, &day, &separator,
+                         &hour, &minute, &consumed);
     if (fields != 6 || (separator != L' ' && separator != L'T'))
         return false;
     std::wstring rest = text.substr(consumed);
@@ -208,4 +228,4 @@ FILETIME UtcNow()
     return now;
 }
 
-}  // namespace tarvel::devfiles
+} // namespace tarvel::devfiles

@@ -40,4 +40,4 @@ std::wstring FormatUtcTime(const SYSTEMTIME& time);
 bool ParseUtcTime(const std::wstring& text, FILETIME& time);
 FILETIME UtcNow();
 
-}  // namespace tarvel::devfiles
+} // namespace tarvel::devfiles

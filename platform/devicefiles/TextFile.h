@@ -19,4 +19,4 @@ bool ReadBinaryFile(const std::wstring& path, std::string& bytes);
 bool WriteTextFileAtomic(const std::wstring& path, const std::wstring& text);
 bool WriteBinaryFileAtomic(const std::wstring& path, const std::string& bytes);
 
-}  // namespace tarvel::devfiles
+} // namespace tarvel::devfiles

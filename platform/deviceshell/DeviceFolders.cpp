@@ -28,7 +28,7 @@ constexpr SpecialFolder kFolders[] = {
     {CSIDL_DESKTOPDIRECTORY, L"\\Windows\\Desktop"},
 };
 
-}  // namespace
+} // namespace
 
 BOOL WINAPI Device_SHGetSpecialFolderPathW(HWND /*hwnd*/, LPWSTR pszPath, int csidl, BOOL fCreate)
 {
@@ -42,7 +42,8 @@ BOOL WINAPI Device_SHGetSpecialFolderPathW(HWND /*hwnd*/, LPWSTR pszPath, int cs
         if (entry.csidl != folder)
             continue;
         bool create = fCreate || (csidl & CSIDL_FLAG_CREATE);
-        if (create && !tarvel::devfiles::EnsureFolder(tarvel::deviceshell::MapDevicePath(entry.path)))
+        if (create &&
+            !tarvel::devfiles::EnsureFolder(tarvel::deviceshell::MapDevicePath(entry.path)))
             return FALSE;
         wcscpy(pszPath, entry.path);
         return TRUE;

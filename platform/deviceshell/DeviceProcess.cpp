@@ -84,7 +84,7 @@ void SplitCommandLine(const std::wstring& commandLine, std::wstring& program,
     arguments = rest == std::wstring::npos ? L"" : commandLine.substr(rest);
 }
 
-}  // namespace
+} // namespace
 
 bool IsDevicePath(const std::wstring& path)
 {
@@ -154,7 +154,7 @@ BOOL StartDeviceProgram(const std::wstring& program, const std::wstring& argumen
                               nullptr, process);
 }
 
-}  // namespace tarvel::deviceshell
+} // namespace tarvel::deviceshell
 
 BOOL WINAPI Device_CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
                                   LPSECURITY_ATTRIBUTES lpProcessAttributes,

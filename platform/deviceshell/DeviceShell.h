@@ -58,4 +58,4 @@ std::wstring FindDeviceProgram(const std::wstring& path);
 BOOL StartDeviceProgram(const std::wstring& program, const std::wstring& arguments,
                         PROCESS_INFORMATION* process);
 
-}  // namespace tarvel::deviceshell
+} // namespace tarvel::deviceshell

@@ -26,11 +26,16 @@ bool EndsWithNoCase(const std::wstring& text, const std::wstring& suffix)
 HINSTANCE ShellErrorCode(DWORD error)
 {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: return reinterpret_cast<HINSTANCE>(SE_ERR_FNF);
-    case ERROR_PATH_NOT_FOUND: return reinterpret_cast<HINSTANCE>(SE_ERR_PNF);
-    case ERROR_NO_ASSOCIATION: return reinterpret_cast<HINSTANCE>(SE_ERR_NOASSOC);
-    case ERROR_NOT_ENOUGH_MEMORY: return reinterpret_cast<HINSTANCE>(SE_ERR_OOM);
-    default: return reinterpret_cast<HINSTANCE>(SE_ERR_ACCESSDENIED);
+    case ERROR_FILE_NOT_FOUND:
+        return reinterpret_cast<HINSTANCE>(SE_ERR_FNF);
+    case ERROR_PATH_NOT_FOUND:
+        return reinterpret_cast<HINSTANCE>(SE_ERR_PNF);
+    case ERROR_NO_ASSOCIATION:
+        return reinterpret_cast<HINSTANCE>(SE_ERR_NOASSOC);
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return reinterpret_cast<HINSTANCE>(SE_ERR_OOM);
+    default:
+        return reinterpret_cast<HINSTANCE>(SE_ERR_ACCESSDENIED);
     }
 }
 
@@ -64,7 +69,7 @@ DWORD Open(const std::wstring& file, const std::wstring& parameters, PROCESS_INF
     return ERROR_NO_ASSOCIATION;
 }
 
-}  // namespace
+} // namespace
 
 BOOL WINAPI Device_ShellExecuteExW(SHELLEXECUTEINFOW* pExecInfo)
 {

@@ -27,7 +27,7 @@ void AddRecipients(std::wstring& list, const std::wstring& addresses)
     list += addresses;
 }
 
-}  // namespace
+} // namespace
 
 std::wstring PercentDecode(const std::wstring& text)
 {
@@ -63,7 +63,8 @@ bool ParseMailtoUrl(const std::wstring& url, cemapi::OutboxMessage& message)
         std::wstring pair = query.substr(start, amp - start);
         size_t equals = pair.find(L'=');
         std::wstring name = pair.substr(0, equals);
-        std::wstring value = equals == std::wstring::npos ? L"" : PercentDecode(pair.substr(equals + 1));
+        std::wstring value =
+            equals == std::wstring::npos ? L"" : PercentDecode(pair.substr(equals + 1));
         if (devfiles::EqualsNoCase(name, L"to"))
             AddRecipients(message.to, value);
         else if (devfiles::EqualsNoCase(name, L"cc"))
@@ -81,4 +82,4 @@ bool ParseMailtoUrl(const std::wstring& url, cemapi::OutboxMessage& message)
     return true;
 }
 
-}  // namespace tarvel::deviceshell
+} // namespace tarvel::deviceshell

@@ -15,4 +15,4 @@ bool ParseMailtoUrl(const std::wstring& url, cemapi::OutboxMessage& message);
 // Decodes %XX sequences (UTF-8 bytes); a "%" not followed by two hex digits stays as it is.
 std::wstring PercentDecode(const std::wstring& text);
 
-}  // namespace tarvel::deviceshell
+} // namespace tarvel::deviceshell

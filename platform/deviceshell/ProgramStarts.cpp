@@ -36,6 +36,11 @@ bool ReadProgramStarts(const std::wstring& path, std::vector<ProgramStart>& star
     return true;
 }
 
+std::wstring DescribeProgramStart(const ProgramStart& start)
+{
+    return devfiles::FormatUtcTime(start.time) + L"  " + start.commandLine;
+}
+
 std::wstring ArgumentsOf(const std::wstring& commandLine)
 {
     size_t i = 0;
@@ -51,4 +56,4 @@ std::wstring ArgumentsOf(const std::wstring& commandLine)
     return commandLine.substr(i);
 }
 
-}  // namespace tarvel::deviceshell
+} // namespace tarvel::deviceshell

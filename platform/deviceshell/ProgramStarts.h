@@ -11,7 +11,7 @@ namespace tarvel::deviceshell {
 // in "installs.txt", the browser in "browser.txt" of the device folder, one
 // record (time, command line) each.
 struct ProgramStart {
-    FILETIME time{};  // UTC
+    FILETIME time{}; // UTC
     std::wstring commandLine;
 };
 
@@ -20,10 +20,12 @@ std::wstring BrowserStartsPath();
 
 bool RecordProgramStart(const std::wstring& path, const std::wstring& commandLine);
 bool ReadProgramStarts(const std::wstring& path, std::vector<ProgramStart>& starts);
+// One line for a listing: the time (UTC) and the command line.
+std::wstring DescribeProgramStart(const ProgramStart& start);
 
 // The argument text of a desktop command line: what follows the program
 // token (quoted or not) and the one blank after it, as the device would
 // have handed it over.
 std::wstring ArgumentsOf(const std::wstring& commandLine);
 
-}  // namespace tarvel::deviceshell
+} // namespace tarvel::deviceshell

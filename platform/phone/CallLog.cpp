@@ -11,8 +11,18 @@ using devfiles::EqualsNoCase;
 
 namespace {
 
-enum Field { kStart, kEnd, kDirection, kFlags, kCallerId, kNumber, kName, kNameType, kNote,
-             kFieldCount };
+enum Field {
+    kStart,
+    kEnd,
+    kDirection,
+    kFlags,
+    kCallerId,
+    kNumber,
+    kName,
+    kNameType,
+    kNote,
+    kFieldCount
+};
 
 std::optional<std::wstring> OptionalText(const devfiles::Record& record, size_t index)
 {
@@ -76,23 +86,29 @@ std::wstring FlagsText(const CallLogCall& call)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 const wchar_t* DirectionName(IOM direction)
 {
     switch (direction) {
-    case IOM_MISSED: return L"missed";
-    case IOM_OUTGOING: return L"outgoing";
-    default: return L"incoming";
+    case IOM_MISSED:
+        return L"missed";
+    case IOM_OUTGOING:
+        return L"outgoing";
+    default:
+        return L"incoming";
     }
 }
 
 const wchar_t* CallerIdName(CALLERIDTYPE type)
 {
     switch (type) {
-    case CALLERIDTYPE_BLOCKED: return L"blocked";
-    case CALLERIDTYPE_UNAVAILABLE: return L"unavailable";
-    default: return L"available";
+    case CALLERIDTYPE_BLOCKED:
+        return L"blocked";
+    case CALLERIDTYPE_UNAVAILABLE:
+        return L"unavailable";
+    default:
+        return L"available";
     }
 }
 
@@ -210,4 +226,4 @@ bool WriteCallLog(const std::wstring& path, const std::vector<CallLogCall>& call
         L"number, name, name type, note; fields separated by a tab.");
 }
 
-}  // namespace tarvel::phone
+} // namespace tarvel::phone

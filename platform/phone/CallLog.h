@@ -12,10 +12,10 @@ namespace tarvel::phone {
 
 // One call of the device's call log as the device folder keeps it.
 struct CallLogCall {
-    FILETIME start{};  // UTC
-    FILETIME end{};    // UTC
+    FILETIME start{}; // UTC
+    FILETIME end{};   // UTC
     IOM direction = IOM_INCOMING;
-    bool outgoing = false;  // always set for IOM_OUTGOING
+    bool outgoing = false; // always set for IOM_OUTGOING
     bool connected = false;
     bool ended = true;
     bool roam = false;
@@ -52,4 +52,4 @@ devfiles::Record ToRecord(const CallLogCall& call);
 const wchar_t* DirectionName(IOM direction);
 const wchar_t* CallerIdName(CALLERIDTYPE type);
 
-}  // namespace tarvel::phone
+} // namespace tarvel::phone

@@ -23,4 +23,4 @@ LONG WINAPI PhoneMakeCall(PHONEMAKECALLINFO* pCallInfo)
     return tarvel::phone::MakeCall(pCallInfo);
 }
 
-}  // extern "C"
+} // extern "C"

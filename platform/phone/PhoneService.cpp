@@ -52,7 +52,7 @@ std::wstring TextOrEmpty(LPCWSTR text)
     return text ? text : L"";
 }
 
-}  // namespace
+} // namespace
 
 HRESULT OpenCallLog(HANDLE* log)
 {
@@ -146,7 +146,7 @@ bool AskBeforeCalling(const PHONEMAKECALLINFO& info)
                        MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
 }
 
-}  // namespace
+} // namespace
 
 std::wstring CallRequestsPath()
 {
@@ -197,4 +197,4 @@ bool ReadCallRequests(std::vector<CallRequest>& requests)
     return true;
 }
 
-}  // namespace tarvel::phone
+} // namespace tarvel::phone

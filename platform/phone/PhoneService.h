@@ -21,17 +21,17 @@ LONG MakeCall(const PHONEMAKECALLINFO* info);
 
 // A call request as the phone recorded it in "calls.txt" of the device folder.
 struct CallRequest {
-    FILETIME time{};  // UTC
+    FILETIME time{}; // UTC
     DWORD flags = 0;
     std::wstring destination;
     std::wstring appName;
     std::wstring calledParty;
     std::wstring comment;
-    bool asked = false;   // the user was asked before calling
-    bool placed = false;  // false: the user declined
+    bool asked = false;  // the user was asked before calling
+    bool placed = false; // false: the user declined
 };
 
 std::wstring CallRequestsPath();
 bool ReadCallRequests(std::vector<CallRequest>& requests);
 
-}  // namespace tarvel::phone
+} // namespace tarvel::phone

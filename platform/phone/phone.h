@@ -25,17 +25,17 @@ typedef enum {
 // caller, who frees each with LocalFree; a text the log does not know is null.
 typedef struct {
     DWORD cbSize;
-    FILETIME ftStartTime;  // UTC
-    FILETIME ftEndTime;    // UTC
+    FILETIME ftStartTime; // UTC
+    FILETIME ftEndTime;   // UTC
     IOM iom;
-    DWORD fOutgoing : 1;   // flag bit 0
-    DWORD fConnected : 1;  // flag bit 1
+    DWORD fOutgoing : 1;  // flag bit 0
+    DWORD fConnected : 1; // flag bit 1
     DWORD fEnded : 1;
     DWORD fRoam : 1;
     CALLERIDTYPE cidt;
     LPWSTR pszNumber;
     LPWSTR pszName;
-    LPWSTR pszNameType;  // which of the contact's numbers it was, as a short text
+    LPWSTR pszNameType; // which of the contact's numbers it was, as a short text
     LPWSTR pszNote;
 } CALLLOGENTRY, *PCALLLOGENTRY;
 
@@ -46,9 +46,9 @@ typedef struct {
 typedef struct {
     DWORD cbSize;
     DWORD dwFlags;
-    LPCWSTR pszDestAddress;  // the number to call
+    LPCWSTR pszDestAddress; // the number to call
     LPCWSTR pszAppName;
-    LPCWSTR pszCalledParty;  // the name shown while calling
+    LPCWSTR pszCalledParty; // the name shown while calling
     LPCWSTR pszComment;
 } PHONEMAKECALLINFO, *PPHONEMAKECALLINFO;
 

@@ -211,10 +211,10 @@ TEST(CViewManager, CurrentDateIsAWholeDayAndTheCurrentViewHearsTheDateAsGiven)
     EXPECT_EQ(std::vector<double>{39501.5}, view.dates);
 
     // Same day: nothing; a new day: the date follows and the view is told.
-    manager.OnTimeChanged(TodayDayNumber() + 0.5);
+    manager.OnTimeChanged(WholeDay(DateToday()) + 0.5);
     EXPECT_EQ(1u, view.dates.size());
-    manager.OnTimeChanged(TodayDayNumber() + 1.25);
-    EXPECT_EQ(TodayDayNumber() + 1.0, manager.GetCurrentDate());
+    manager.OnTimeChanged(WholeDay(DateToday()) + 1.25);
+    EXPECT_EQ(WholeDay(DateToday()) + 1.0, manager.GetCurrentDate());
     EXPECT_EQ(2u, view.dates.size());
 }
 

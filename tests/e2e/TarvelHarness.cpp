@@ -13,6 +13,7 @@ constexpr wchar_t kDeviceVariable[] = L"TARVEL_DEVICE";
 
 struct FindData {
     DWORD pid;
+    const wchar_t* windowClass;
     HWND found;
 };
 
@@ -22,7 +23,7 @@ BOOL CALLBACK FindTopLevel(HWND hwnd, LPARAM lParam)
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
     wchar_t cls[64];
-    if (pid == data->pid && GetClassNameW(hwnd, cls, 64) && wcscmp(cls, kMainClass) == 0) {
+    if (pid == data->pid && GetClassNameW(hwnd, cls, 64) && wcscmp(cls, data->windowClass) == 0) {
         data->found = hwnd;
         return FALSE;
     }
@@ -114,11 +115,44 @@ bool TarvelHarness::LaunchProcess(const std::wstring& args, PROCESS_INFORMATION&
     return true;
 }
 
-HWND TarvelHarness::FindMainWindow(DWORD pid) const
+HWND TarvelHarness::FindProcessWindow(DWORD pid, const wchar_t* windowClass) const
 {
-    FindData data{pid, nullptr};
+    FindData data{pid, windowClass, nullptr};
     EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&data));
     return data.found;
+}
+
+bool TarvelHarness::Launch(const std::wstring& args)
+{
+    return LaunchProcess(args, m_process);
+}
+
+int TarvelHarness::WaitForExit(DWORD timeoutMs)
+{
+    if (!m_process.hProcess || WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(m_process.hProcess, &code);
+    return static_cast<int>(code);
+}
+
+HWND TarvelHarness::WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs) const
+{
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            found = FindProcessWindow(m_process.dwProcessId, windowClass);
+            return found != nullptr || !IsRunning();
+        },
+        timeoutMs);
+    return found;
+}
+
+std::wstring TarvelHarness::WindowText(HWND window)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
 }
 
 bool TarvelHarness::Start(const std::wstring& args, DWORD timeoutMs)
@@ -128,7 +162,7 @@ bool TarvelHarness::Start(const std::wstring& args, DWORD timeoutMs)
     DWORD pid = m_process.dwProcessId;
     bool ok = WaitFor(
         [&] {
-            m_mainWindow = FindMainWindow(pid);
+            m_mainWindow = FindProcessWindow(pid, kMainClass);
             return m_mainWindow != nullptr || !IsRunning();
         },
         timeoutMs);
@@ -188,6 +222,38 @@ int TarvelHarness::Stop(DWORD timeoutMs)
 std::string TarvelHarness::ReadLog() const
 {
     return ReadBytes(AppFile(L"Corv.log"));
+}
+
+namespace {
+
+void SnapshotFolder(const std::wstring& root, const std::wstring& relative,
+                    std::map<std::wstring, std::string>& files)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((root + L"\\" + relative + L"*").c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            files[relative + name + L"\\"] = "";
+            SnapshotFolder(root, relative + name + L"\\", files);
+        } else {
+            files[relative + name] = ReadBytes(root + L"\\" + relative + name);
+        }
+    } while (FindNextFileW(find, &fd));
+    FindClose(find);
+}
+
+}  // namespace
+
+std::map<std::wstring, std::string> TarvelHarness::Snapshot() const
+{
+    std::map<std::wstring, std::string> files;
+    SnapshotFolder(m_appDir, L"", files);
+    return files;
 }
 
 std::wstring TarvelHarness::Screenshot(const std::wstring& name) const

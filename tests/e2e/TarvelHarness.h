@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 #include "tests/support/TestSupport.h"
@@ -28,9 +29,21 @@ public:
     // when the process ends first.
     bool Start(const std::wstring& args = L"", DWORD timeoutMs = 30000);
 
+    // Starts the program without waiting for anything (for starts that are
+    // expected to end, or to stop at a message box).
+    bool Launch(const std::wstring& args = L"");
+    // Waits for the started program to end; its exit code, or -1 after the
+    // time limit (the program is then left running).
+    int WaitForExit(DWORD timeoutMs = 20000);
+
     // Runs a second Tarvel.exe with the command line to its end; returns its
     // exit code, or -1 when it had to be killed after the time limit.
     int RunSecond(const std::wstring& args, DWORD timeoutMs = 20000);
+
+    // A top-level window of the started program with that class, waiting for
+    // it up to the time limit; null when none appeared.
+    HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs = 20000) const;
+    static std::wstring WindowText(HWND window);
 
     HWND MainWindow() const { return m_mainWindow; }
     bool IsRunning() const;
@@ -42,6 +55,10 @@ public:
     // The diagnostic log, or an empty text when there is none.
     std::string ReadLog() const;
 
+    // Every file and folder under the program's folder (folders end in "\\")
+    // with its content, to see what a run wrote.
+    std::map<std::wstring, std::string> Snapshot() const;
+
     // Saves the whole virtual display as a PNG under the test output folder
     // (bin/../test-output), for a person to look at. Returns the path.
     std::wstring Screenshot(const std::wstring& name) const;
@@ -50,7 +67,7 @@ public:
 
 private:
     bool LaunchProcess(const std::wstring& args, PROCESS_INFORMATION& pi);
-    HWND FindMainWindow(DWORD pid) const;
+    HWND FindProcessWindow(DWORD pid, const wchar_t* windowClass) const;
 
     TempDir m_root;
     std::wstring m_appDir;

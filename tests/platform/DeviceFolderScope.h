@@ -12,10 +12,7 @@ namespace tarvel::test {
 // programs started meanwhile inherit it.
 class DeviceFolderScope {
 public:
-    DeviceFolderScope()
-    {
-        SetEnvironmentVariableW(L"TARVEL_DEVICE", m_dir.Path().c_str());
-    }
+    DeviceFolderScope() { SetEnvironmentVariableW(L"TARVEL_DEVICE", m_dir.Path().c_str()); }
     ~DeviceFolderScope() { SetEnvironmentVariableW(L"TARVEL_DEVICE", nullptr); }
     DeviceFolderScope(const DeviceFolderScope&) = delete;
     DeviceFolderScope& operator=(const DeviceFolderScope&) = delete;
@@ -24,10 +21,13 @@ public:
     std::wstring operator/(const std::wstring& name) const { return m_dir / name; }
 
     // Writes the device profile "device.txt" (UTF-8).
-    bool WriteProfile(const std::string& text) const { return WriteBytes(m_dir / L"device.txt", text); }
+    bool WriteProfile(const std::string& text) const
+    {
+        return WriteBytes(m_dir / L"device.txt", text);
+    }
 
 private:
     TempDir m_dir;
 };
 
-}  // namespace tarvel::test
+} // namespace tarvel::test

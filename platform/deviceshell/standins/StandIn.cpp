@@ -11,4 +11,4 @@ int RunStandIn(const std::wstring& recordPath)
     return RecordProgramStart(recordPath, ArgumentsOf(GetCommandLineW())) ? 0 : 1;
 }
 
-}  // namespace tarvel::deviceshell
+} // namespace tarvel::deviceshell

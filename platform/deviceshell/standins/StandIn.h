@@ -9,4 +9,4 @@ namespace tarvel::deviceshell {
 // the record was written, 1 when it could not be.
 int RunStandIn(const std::wstring& recordPath);
 
-}  // namespace tarvel::deviceshell
+} // namespace tarvel::deviceshell

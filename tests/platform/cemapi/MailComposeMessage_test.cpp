@@ -1,4 +1,5 @@
 #include "platform/cemapi/Outbox.h"
+#include "platform/devicefiles/RecordFile.h"
 #include "tests/platform/DeviceFolderScope.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ std::vector<OutboxMessage> Outbox()
     return messages;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MailComposeMessage, ExportWithAttachmentKeepsTheFileAsItWasSent)
 {
@@ -162,4 +163,22 @@ TEST(MailComposeMessage, ConcurrentComposersEachGetTheirOwnMessage)
     EXPECT_EQ(ids.size(), 20u);
     EXPECT_EQ(messages.front().id, L"00001");
     EXPECT_EQ(messages.back().id, L"00020");
+}
+
+TEST(MailComposeMessage, ListingShowsTheFieldsThatAreSet)
+{
+    OutboxMessage message;
+    message.id = L"00007";
+    tarvel::devfiles::ParseUtcTime(L"2008-01-16 09:05", message.time);
+    message.flags = 2;
+    message.account = L"SMS";
+    message.to = L"555 0199";
+    message.body = L"Running late\r\nsee you";
+    EXPECT_EQ(tarvel::cemapi::DescribeOutboxMessage(message), L"00007  2008-01-16 09:05:00\n"
+                                                              L"  Account: SMS\n"
+                                                              L"  Flags: 2\n"
+                                                              L"  To: 555 0199\n"
+                                                              L"  Body:\n"
+                                                              L"    Running late\n"
+                                                              L"    see you\n");
 }

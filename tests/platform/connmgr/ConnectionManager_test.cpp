@@ -56,7 +56,7 @@ Answer Connect()
     return answer;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ConnectionManager, TheProfileDecidesConnectionAndProxy)
 {

@@ -115,6 +115,7 @@ TEST(DeviceSettings, KeyValueLines)
 
     DeviceFolderScope device;
     EXPECT_FALSE(DeviceSettings::Load().Get(L"ConnMgr.Proxy").has_value());
-    ASSERT_TRUE(device.WriteProfile("\xEF\xBB\xBF" "ConnMgr.Proxy=localhost:1\n"));
+    ASSERT_TRUE(device.WriteProfile("\xEF\xBB\xBF"
+                                    "ConnMgr.Proxy=localhost:1\n"));
     EXPECT_EQ(DeviceSettings::Load().Get(L"ConnMgr.Proxy", L""), L"localhost:1");
 }

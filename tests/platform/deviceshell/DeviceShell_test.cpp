@@ -42,7 +42,7 @@ bool CopyStandIn(const wchar_t* standIn, const std::wstring& to)
     return CopyFileW((tarvel::test::ExeDir() + L"\\" + standIn).c_str(), to.c_str(), FALSE);
 }
 
-}  // namespace
+} // namespace
 
 TEST(DeviceShell, StandInsRecordTheirCommandLines)
 {
@@ -87,9 +87,9 @@ TEST(DeviceShell, DevicePathsMapIntoTheDeviceFolder)
     for (const Case& c : cases) {
         std::wstring commandLine = c.commandLine ? c.commandLine : L"";
         PROCESS_INFORMATION process{};
-        ASSERT_TRUE(Device_CreateProcessW(c.application, c.commandLine ? commandLine.data() : nullptr,
-                                          nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                                          &process))
+        ASSERT_TRUE(Device_CreateProcessW(c.application,
+                                          c.commandLine ? commandLine.data() : nullptr, nullptr,
+                                          nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process))
             << commandLine;
         EXPECT_EQ(RunToEnd(process), 0u);
     }
@@ -223,8 +223,8 @@ TEST(DeviceShell, SpecialFoldersAreTheDevicesOwn)
     ASSERT_TRUE(Device_SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES, FALSE));
     EXPECT_STREQ(path, L"\\Program Files");
     EXPECT_FALSE(tarvel::test::FileExists(device / L"Program Files"));
-    ASSERT_TRUE(Device_SHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL | CSIDL_FLAG_CREATE,
-                                               FALSE));
+    ASSERT_TRUE(
+        Device_SHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, FALSE));
     EXPECT_STREQ(path, L"\\My Documents");
     EXPECT_TRUE(tarvel::test::FileExists(device / L"My Documents"));
     EXPECT_FALSE(Device_SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_ADMINTOOLS, FALSE));

@@ -39,10 +39,10 @@ protected:
     PFN_PhoneMakeCall call = nullptr;
 
 private:
-    template <typename Function>
-    void Find(Function& function, const char* name)
+    template <typename Function> void Find(Function& function, const char* name)
     {
-        function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(m_module, name)));
+        function =
+            reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(m_module, name)));
     }
 
     HMODULE m_module = nullptr;
@@ -57,7 +57,7 @@ std::wstring TakeText(LPWSTR text)
     return copy;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PhoneLibrary, CallLogRoundTripNewestFirstWithCallerFreedTexts)
 {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <windows.h>
+
+// The main window's private messages. Every one is posted, never sent; the
+// PIM data layer, the update downloader, the state notifications and a second
+// instance of the program reach the main window only through them.
+constexpr UINT WM_PIM_NOTIFY = 0x8001;         // drain the item-change queue
+constexpr UINT WM_APPTS_LOADED = 0x8003;       // first day, last day
+constexpr UINT WM_CONTACTS_LOADED = 0x8004;
+constexpr UINT WM_TASKS_LOADED = 0x8005;
+constexpr UINT WM_STATE_CHANGED = 0x8014;      // lParam 1 date and time, 2 ActiveSync
+constexpr UINT WM_SWITCH_VIEW = 0x801E;        // view id, day number or 0
+constexpr UINT WM_STEP_VIEW = 0x801F;          // +1 next, -1 previous (signed)
+constexpr UINT WM_VIEW_SELECT = 0x8020;
+constexpr UINT WM_UPDATE_DOWNLOADED = 0x8064;  // succeeded, bytes received
+constexpr UINT WM_RELOAD_COLORS = 0x80C8;
+constexpr UINT WM_SAVE_SETTINGS = 0x80C9;
+constexpr UINT WM_RELOAD_OPTIONS = 0x80CA;
+
+// What the main window posts on to the current view.
+constexpr UINT WM_VIEW_APPTS_LOADED = 0x800A;  // first day, last day
+constexpr UINT WM_VIEW_TASKS_LOADED = 0x800B;
+constexpr UINT WM_VIEW_CONTACTS_LOADED = 0x800C;
+
+// Values of WM_STATE_CHANGED's lParam: which registration reported.
+constexpr LPARAM kStateDateTime = 1;
+constexpr LPARAM kStateActiveSync = 2;
+
+// The main window's timers.
+constexpr UINT_PTR kTimerPostStart = 501;    // App.SplashDelay milliseconds
+constexpr UINT_PTR kTimerStateNotify = 502;  // registers the state notifications
+constexpr UINT kStateNotifyDelay = 20000;

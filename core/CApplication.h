@@ -1,0 +1,125 @@
+#pragma once
+
+#include <windows.h>
+
+#include "Views/CViewManager.h"
+#include "Views/CView_Agenda.h"
+#include "Views/CView_Contacts.h"
+#include "Views/CView_Month.h"
+#include "Views/CView_Search.h"
+#include "Views/CView_Tasks.h"
+#include "Views/CView_Today.h"
+#include "Views/CView_Week.h"
+#include "core/DataFolders.h"
+#include "core/LanguageModule.h"
+#include "integration/CPimAddIns.h"
+
+// The application lock: taken only by the scheduled update check, by trying,
+// so that at most one check runs at a time.
+class CAppBase {
+public:
+    CAppBase() { InitializeCriticalSection(&m_lock); }
+    ~CAppBase() { DeleteCriticalSection(&m_lock); }
+    CAppBase(const CAppBase&) = delete;
+    CAppBase& operator=(const CAppBase&) = delete;
+
+    CRITICAL_SECTION* GetLock() { return &m_lock; }
+
+private:
+    CRITICAL_SECTION m_lock;
+};
+
+// Cache-load flags: loaded, and first load started.
+enum CacheLoadFlag : DWORD {
+    kAppointmentsLoaded = 0x1,
+    kContactsLoaded = 0x2,
+    kTasksLoaded = 0x4,
+    kAppointmentsStarted = 0x1000,
+    kContactsStarted = 0x2000,
+    kTasksStarted = 0x4000,
+};
+
+// The one application object of the process. It owns every long-lived part of
+// the program by value; its members are destroyed in the reverse order of
+// their declaration at process exit.
+class CApplication : public CAppBase {
+public:
+    static constexpr int kVersionMajor = 2;
+    static constexpr int kVersionMinor = 1;
+
+    CApplication();
+    ~CApplication();
+    CApplication(const CApplication&) = delete;
+    CApplication& operator=(const CApplication&) = delete;
+
+    // The process's start-up sequence: 0 when the process ends without running
+    // the message loop, else the loop's result.
+    int InitAndRun(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand);
+
+    // Registers the seven views in the default order Today, Agenda, Week,
+    // Month, Tasks, Contacts, Search.
+    void AddViews();
+    // Forms the paths, creates the folders, reads the settings and removes
+    // an update package left from an earlier run.
+    void SetupFoldersAndSettings();
+
+    const wchar_t* GetFolder(int index) { return m_paths.GetFolder(index); }
+    const wchar_t* GetDataFile(int index, bool nameOnly) const
+    {
+        return m_paths.GetDataFile(index, nameOnly);
+    }
+    // The language module's text for the id; the default, or "" when the
+    // default is null, when the module has none.
+    const wchar_t* LoadResString(UINT id, const wchar_t* defaultText = nullptr) const;
+
+    CPimAddIns& GetAddIns() { return m_addIns; }
+    CViewManager& GetViewManager() { return m_viewManager; }
+    LanguageList& GetLanguageList() { return m_languages; }
+    int GetStartViewId() const { return m_startViewId; }
+
+    HMODULE GetExeModule() const { return m_exeModule; }
+    HMODULE GetLanguageModule() const { return m_languageModule; }
+    HWND GetMainWindow() const { return m_mainWindow; }
+    void SetMainWindow(HWND window) { m_mainWindow = window; }
+    int GetVersionMajor() const { return m_versionMajor; }
+    int GetVersionMinor() const { return m_versionMinor; }
+    DWORD GetCacheLoadFlags() const { return m_cacheLoadFlags; }
+    bool IsPostStartDone() const { return m_postStartDone != 0; }
+
+private:
+    friend LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lParam);
+    friend void PostStartup(CApplication* app);
+
+    CPimAddIns m_addIns;
+    CViewManager m_viewManager;
+    int m_startViewId = 0;
+    LanguageList m_languages;
+    CView_Tasks m_tasksView;
+    CView_Contacts m_contactsView;
+    CView_Week m_weekView;
+    CView_Agenda m_agendaView;
+    CView_Month m_monthView;
+    CView_Today m_todayView;
+    CView_Search m_searchView;
+
+    DataFolders m_paths;
+    wchar_t m_commandLine[MAX_PATH] = {};
+    HMODULE m_exeModule = nullptr;
+    HMODULE m_languageModule = nullptr;
+    int m_versionMajor = kVersionMajor;
+    int m_versionMinor = kVersionMinor;
+    HWND m_mainWindow = nullptr;
+    HWND m_menuBar = nullptr;
+    int m_postStartDone = 0;
+    DWORD m_cacheLoadFlags = 0;
+};
+
+// The application object and its parts, from any thread.
+CApplication* GetApp();
+HMODULE GetExeModule();
+const wchar_t* GetProductName();
+
+// Thread priorities of the workers: the loaders below, the painters above the
+// UI thread.
+void LowerThreadPriority();
+void RaiseThreadPriority();

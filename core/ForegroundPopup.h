@@ -1,0 +1,9 @@
+#pragma once
+
+#include <windows.h>
+
+// The topmost window of the given window's thread that can take the user's
+// input: visible, enabled and able to activate. When no popup covers the
+// window, the window itself (or another top-level window of its thread); null
+// when nothing qualifies.
+HWND FindForegroundPopup(HWND window);

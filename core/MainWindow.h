@@ -1,0 +1,17 @@
+#pragma once
+
+#include <windows.h>
+
+class CApplication;
+
+// The main window's procedure: binds the application object on WM_CREATE and
+// hands everything else to OnMainMessage.
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs until WM_QUIT, or until the message queue fails; returns 1.
+int RunMessageLoop();
+
+// The deferred step after start-up, run once: by timer 501, at once when the
+// splash delay is 0, or by the first key-up.
+void PostStartup(CApplication* app);

@@ -1,0 +1,36 @@
+#pragma once
+
+// Product code includes this header instead of <windows.h>. It declares the
+// platform's calls and routes the calls whose desktop answer differs from the
+// device's to the emulated device; every other call goes to Win32 unchanged.
+//
+// Each service of the emulated device that needs a route adds its own block
+// below, after including its declarations.
+
+#include <deviceapi.h>
+
+// --- Core system (platform/device) -------------------------------------------
+// The operating-system version, the CE-only system parameters, the screen, the
+// system font, resource texts, the phone probe, the device clock, the user
+// interface language, storage cards and the odd-handle foreground call.
+#define GetVersionExW DeviceGetVersionExW
+#define SystemParametersInfoW DeviceSystemParametersInfoW
+#define GetSystemMetrics DeviceGetSystemMetrics
+#define GetDeviceCaps DeviceGetDeviceCaps
+#define GetStockObject DeviceGetStockObject
+#define ChangeDisplaySettingsExW DeviceChangeDisplaySettingsExW
+#define CreateWindowExW DeviceCreateWindowExW
+#define SetForegroundWindow DeviceSetForegroundWindow
+#define LoadStringW DeviceLoadStringW
+#define LoadLibraryW DeviceLoadLibraryW
+#define GetLocalTime DeviceGetLocalTime
+#define GetSystemTime DeviceGetSystemTime
+#define GetSystemTimeAsFileTime DeviceGetSystemTimeAsFileTime
+#define GetUserDefaultLangID DeviceGetUserDefaultLangID
+#define GetUserDefaultUILanguage DeviceGetUserDefaultUILanguage
+#define FindClose DeviceFindClose
+#define GetDiskFreeSpaceExW DeviceGetDiskFreeSpaceExW
+
+// --- Pictures (platform/imaging) ---------------------------------------------
+// The imaging factory is created in-process by the device.
+#define CoCreateInstance DeviceCoCreateInstance

@@ -1,0 +1,188 @@
+#include "platform/pimstore/store/Props.h"
+
+#include <cstring>
+
+namespace tarvel::pimstore {
+
+bool IsSupportedType(WORD type)
+{
+    switch (type) {
+    case CEVT_I2:
+    case CEVT_UI2:
+    case CEVT_I4:
+    case CEVT_UI4:
+    case CEVT_BOOL:
+    case CEVT_RECID:
+    case CEVT_R8:
+    case CEVT_FILETIME:
+    case CEVT_LPWSTR:
+    case CEVT_BLOB:
+    case CEVT_STREAM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsVariableType(WORD type)
+{
+    return type == CEVT_LPWSTR || type == CEVT_BLOB || type == CEVT_STREAM;
+}
+
+uint32_t FixedSize(WORD type)
+{
+    switch (type) {
+    case CEVT_R8:
+    case CEVT_FILETIME:
+        return 8;
+    case CEVT_LPWSTR:
+    case CEVT_BLOB:
+    case CEVT_STREAM:
+        return 0;
+    default:
+        return 4;
+    }
+}
+
+bool IsWellFormed(std::string_view record)
+{
+    return ForEachProp(record, [](const PropRef&) {});
+}
+
+namespace {
+
+// Where the property starts and ends in the record, or npos.
+struct Span {
+    size_t begin = std::string::npos;
+    size_t end = 0;
+};
+
+Span Locate(std::string_view record, CEPROPID tag)
+{
+    Span span;
+    ForEachProp(record, [&](const PropRef& ref) {
+        if (ref.tag != tag || span.begin != std::string::npos)
+            return;
+        size_t header = IsVariableType(TypeFromPropID(tag)) ? 8 : 4;
+        span.begin = static_cast<size_t>(ref.data - record.data()) - header;
+        span.end = static_cast<size_t>(ref.data - record.data()) + Pad4(ref.size);
+    });
+    return span;
+}
+
+std::string Encode(CEPROPID tag, const void* data, uint32_t size)
+{
+    std::string out;
+    WORD type = TypeFromPropID(tag);
+    bool variable = IsVariableType(type);
+    uint32_t stored = variable ? Pad4(size) : FixedSize(type);
+    out.resize(4 + (variable ? 4 : 0) + stored, '\0');
+    std::memcpy(out.data(), &tag, 4);
+    char* p = out.data() + 4;
+    if (variable) {
+        std::memcpy(p, &size, 4);
+        p += 4;
+    }
+    if (data && size)
+        std::memcpy(p, data, variable ? size : std::min(size, stored));
+    return out;
+}
+
+} // namespace
+
+std::optional<PropRef> FindProp(std::string_view record, CEPROPID tag)
+{
+    std::optional<PropRef> found;
+    ForEachProp(record, [&](const PropRef& ref) {
+        if (!found && ref.tag == tag)
+            found = ref;
+    });
+    return found;
+}
+
+bool HasProp(std::string_view record, CEPROPID tag)
+{
+    return FindProp(record, tag).has_value();
+}
+
+void SetProp(std::string& record, CEPROPID tag, const void* data, uint32_t size)
+{
+    std::string encoded = Encode(tag, data, size);
+    Span span = Locate(record, tag);
+    if (span.begin == std::string::npos)
+        record += encoded;
+    else
+        record.replace(span.begin, span.end - span.begin, encoded);
+}
+
+bool RemoveProp(std::string& record, CEPROPID tag)
+{
+    Span span = Locate(record, tag);
+    if (span.begin == std::string::npos)
+        return false;
+    record.erase(span.begin, span.end - span.begin);
+    return true;
+}
+
+std::optional<uint32_t> FindU32(std::string_view record, CEPROPID tag)
+{
+    auto ref = FindProp(record, tag);
+    if (!ref || ref->size != 4)
+        return std::nullopt;
+    return ReadU32(ref->data);
+}
+
+uint32_t GetU32(std::string_view record, CEPROPID tag, uint32_t fallback)
+{
+    return FindU32(record, tag).value_or(fallback);
+}
+
+std::wstring GetText(std::string_view record, CEPROPID tag)
+{
+    auto ref = FindProp(record, tag);
+    if (!ref)
+        return {};
+    std::wstring text(ref->size / 2, L'\0');
+    std::memcpy(text.data(), ref->data, ref->size & ~1u);
+    return text;
+}
+
+std::optional<FILETIME> FindFileTime(std::string_view record, CEPROPID tag)
+{
+    auto ref = FindProp(record, tag);
+    if (!ref || ref->size != 8)
+        return std::nullopt;
+    FILETIME ft;
+    std::memcpy(&ft, ref->data, 8);
+    return ft;
+}
+
+std::string GetBytes(std::string_view record, CEPROPID tag)
+{
+    auto ref = FindProp(record, tag);
+    if (!ref)
+        return {};
+    return std::string(ref->data, ref->size);
+}
+
+void SetU32(std::string& record, CEPROPID tag, uint32_t value)
+{
+    SetProp(record, tag, &value, 4);
+}
+
+void SetText(std::string& record, CEPROPID tag, std::wstring_view text)
+{
+    SetProp(record, tag, text.data(), static_cast<uint32_t>(text.size() * sizeof(wchar_t)));
+}
+
+void SetFileTime(std::string& record, CEPROPID tag, const FILETIME& value)
+{
+    SetProp(record, tag, &value, 8);
+}
+
+void SetBytes(std::string& record, CEPROPID tag, std::string_view bytes)
+{
+    SetProp(record, tag, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+} // namespace tarvel::pimstore

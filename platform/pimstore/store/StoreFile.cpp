@@ -1,0 +1,323 @@
+#include "platform/pimstore/store/StoreFile.h"
+
+#include "platform/pimstore/store/Crc32.h"
+#include "platform/pimstore/store/Props.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace tarvel::pimstore {
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'V', 'P', 'I', 'M', 'V', 'O', 'L'};
+constexpr uint32_t kHeaderSize = 48;
+
+std::atomic<int64_t> g_writeCutOff{-1};
+
+// Little-endian writer and bounds-checked reader of the directory.
+class Writer {
+public:
+    explicit Writer(std::string& out) : m_out(out) {}
+    void U16(uint16_t v) { Raw(&v, 2); }
+    void U32(uint32_t v) { Raw(&v, 4); }
+    void U64(uint64_t v) { Raw(&v, 8); }
+    void Raw(const void* p, size_t n) { m_out.append(static_cast<const char*>(p), n); }
+    void Align4() { m_out.resize(Pad4(static_cast<uint32_t>(m_out.size())), '\0'); }
+
+private:
+    std::string& m_out;
+};
+
+class Reader {
+public:
+    Reader(std::string_view in, size_t at) : m_in(in), m_at(at) {}
+    bool U16(uint16_t& v) { return Raw(&v, 2); }
+    template <class T> bool U32(T& v)
+    {
+        static_assert(sizeof(T) == 4);
+        return Raw(&v, 4);
+    }
+    bool U64(uint64_t& v) { return Raw(&v, 8); }
+    bool Raw(void* p, size_t n)
+    {
+        if (m_in.size() - m_at < n || m_at > m_in.size())
+            return false;
+        std::memcpy(p, m_in.data() + m_at, n);
+        m_at += n;
+        return true;
+    }
+    void Align4() { m_at = Pad4(static_cast<uint32_t>(m_at)); }
+    size_t At() const { return m_at; }
+
+private:
+    std::string_view m_in;
+    size_t m_at;
+};
+
+struct SegmentEntry {
+    uint32_t db = 0;
+    uint32_t key = 0;
+    uint64_t offset = 0;
+    uint32_t length = 0;
+    uint32_t crc = 0;
+};
+
+// The header and directory of the data, laid out for segments that follow
+// them in database and key order.
+std::string HeaderAndDirectory(const VolumeData& data)
+{
+    std::string dir;
+    Writer w(dir);
+    uint32_t segmentCount = 0;
+    for (const Database& db : data.dbs) {
+        w.U32(db.oid);
+        w.U32(db.type);
+        w.U32(static_cast<uint32_t>(db.name.size()));
+        w.Raw(db.name.data(), db.name.size() * sizeof(wchar_t));
+        w.Align4();
+        w.U32(db.modified.dwLowDateTime);
+        w.U32(db.modified.dwHighDateTime);
+        w.U32(static_cast<uint32_t>(db.sorts.size()));
+        for (const SortSpec& sort : db.sorts) {
+            w.U16(static_cast<uint16_t>(sort.keys.size()));
+            w.U16(sort.keyFlags);
+            for (const SortKey& key : sort.keys) {
+                w.U32(key.prop);
+                w.U32(key.flags);
+            }
+        }
+        segmentCount += static_cast<uint32_t>(db.segments.size());
+    }
+    uint64_t offset = kHeaderSize + dir.size() + uint64_t(segmentCount) * 24;
+    for (size_t d = 0; d < data.dbs.size(); ++d) {
+        for (const auto& [key, seg] : data.dbs[d].segments) {
+            w.U32(static_cast<uint32_t>(d));
+            w.U32(key);
+            w.U64(offset);
+            w.U32(static_cast<uint32_t>(seg->Bytes().size()));
+            w.U32(seg->Crc());
+            offset += seg->Bytes().size();
+        }
+    }
+
+    std::string out;
+    Writer h(out);
+    h.Raw(kMagic, 8);
+    h.U32(kStoreFormatVersion);
+    h.U32(kHeaderSize);
+    h.U32(data.nextOid);
+    h.U32(data.nextCategoryId);
+    h.U32(static_cast<uint32_t>(data.dbs.size()));
+    h.U32(segmentCount);
+    h.U64(offset);
+    h.U32(Crc32(dir.data(), dir.size()));
+    h.U32(Crc32(out.data(), out.size()));
+    out += dir;
+    return out;
+}
+
+bool Fail(StoreError& error, const std::wstring& why)
+{
+    error.code = ERROR_FILE_CORRUPT;
+    error.message = why;
+    return false;
+}
+
+} // namespace
+
+std::string SerializeStore(const VolumeData& data)
+{
+    std::string out = HeaderAndDirectory(data);
+    for (const Database& db : data.dbs)
+        for (const auto& [key, seg] : db.segments)
+            out += seg->Bytes();
+    return out;
+}
+
+bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
+{
+    if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
+        return Fail(error, L"not a PIM store (unknown signature)");
+    Reader r(bytes, 8);
+    uint32_t version = 0, headerSize = 0, nextOid = 0, nextCategory = 0, dbCount = 0, segCount = 0;
+    uint64_t fileSize = 0;
+    uint32_t dirCrc = 0, headerCrc = 0;
+    if (!r.U32(version))
+        return Fail(error, L"damaged: the header is cut short");
+    if (version != kStoreFormatVersion)
+        return Fail(error, L"store format version " + std::to_wstring(version) +
+                               L" is not supported (this is " +
+                               std::to_wstring(kStoreFormatVersion) + L")");
+    if (!r.U32(headerSize) || !r.U32(nextOid) || !r.U32(nextCategory) || !r.U32(dbCount) ||
+        !r.U32(segCount) || !r.U64(fileSize) || !r.U32(dirCrc))
+        return Fail(error, L"damaged: the header is cut short");
+    size_t crcAt = r.At();
+    if (!r.U32(headerCrc) || headerSize != kHeaderSize || Crc32(bytes.data(), crcAt) != headerCrc)
+        return Fail(error, L"damaged: the header's checksum does not match");
+    if (fileSize != bytes.size())
+        return Fail(error, L"damaged: the file holds " + std::to_wstring(bytes.size()) +
+                               L" bytes, the header says " + std::to_wstring(fileSize));
+    if (dbCount > 1024 || segCount > bytes.size() / 8)
+        return Fail(error, L"damaged: impossible directory sizes");
+
+    VolumeData out;
+    out.nextOid = nextOid;
+    out.nextCategoryId = nextCategory;
+    Reader d(bytes, kHeaderSize);
+    for (uint32_t i = 0; i < dbCount; ++i) {
+        Database db;
+        uint32_t nameChars = 0, sortCount = 0;
+        if (!d.U32(db.oid) || !d.U32(db.type) || !d.U32(nameChars) || nameChars > 255)
+            return Fail(error, L"damaged: a database entry is not readable");
+        db.name.resize(nameChars);
+        if (!d.Raw(db.name.data(), nameChars * sizeof(wchar_t)))
+            return Fail(error, L"damaged: a database name");
+        d.Align4();
+        if (!d.U32(db.modified.dwLowDateTime) || !d.U32(db.modified.dwHighDateTime) ||
+            !d.U32(sortCount) || sortCount > CEDB_MAXSORTORDER)
+            return Fail(error, L"damaged: a database entry is not readable");
+        for (uint32_t s = 0; s < sortCount; ++s) {
+            SortSpec spec;
+            uint16_t keys = 0;
+            if (!d.U16(keys) || !d.U16(spec.keyFlags) || keys == 0 || keys > CEDB_MAXSORTPROP)
+                return Fail(error, L"damaged: a sort order is not readable");
+            for (uint16_t k = 0; k < keys; ++k) {
+                SortKey key;
+                if (!d.U32(key.prop) || !d.U32(key.flags))
+                    return Fail(error, L"damaged: a sort order");
+                spec.keys.push_back(key);
+            }
+            db.sorts.push_back(std::move(spec));
+        }
+        out.dbs.push_back(std::move(db));
+    }
+    for (int kind = 0; kind < kDatabaseCount; ++kind)
+        if (out.dbs.size() <= static_cast<size_t>(kind) ||
+            out.dbs[kind].name != PimDatabaseName(kind))
+            return Fail(error, std::wstring(L"damaged: the database \"") + PimDatabaseName(kind) +
+                                   L"\" is missing");
+    uint64_t tableEnd = d.At() + uint64_t(segCount) * 24;
+    if (tableEnd > bytes.size())
+        return Fail(error, L"damaged: the segment table is cut short");
+    if (Crc32(bytes.data() + kHeaderSize, static_cast<size_t>(tableEnd) - kHeaderSize) != dirCrc)
+        return Fail(error, L"damaged: the directory's checksum does not match");
+    for (uint32_t i = 0; i < segCount; ++i) {
+        SegmentEntry e;
+        if (!d.U32(e.db) || !d.U32(e.key) || !d.U64(e.offset) || !d.U32(e.length) || !d.U32(e.crc))
+            return Fail(error, L"damaged: the segment table is cut short");
+        if (e.db >= dbCount || e.offset > bytes.size() || bytes.size() - e.offset < e.length)
+            return Fail(error, L"damaged: a segment lies outside the file");
+        const char* p = bytes.data() + e.offset;
+        if (Crc32(p, e.length) != e.crc)
+            return Fail(error, L"damaged: the checksum of a block of \"" + out.dbs[e.db].name +
+                                   L"\" does not match");
+        auto seg = Segment::Parse(std::string(p, e.length));
+        if (!seg)
+            return Fail(error,
+                        L"damaged: a record of \"" + out.dbs[e.db].name + L"\" is not readable");
+        Database& db = out.dbs[e.db];
+        for (const RecordSlot& slot : seg->Slots())
+            if (SegmentKey(slot.oid) != e.key || slot.oid >= nextOid)
+                return Fail(error,
+                            L"damaged: a record of \"" + db.name + L"\" has an impossible id");
+        db.count += static_cast<uint32_t>(seg->Slots().size());
+        if (!db.segments.emplace(e.key, std::move(seg)).second)
+            return Fail(error, L"damaged: a block of \"" + db.name + L"\" is listed twice");
+    }
+    data = std::move(out);
+    return true;
+}
+
+bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error.code = GetLastError();
+        error.message = error.code == ERROR_FILE_NOT_FOUND ? L"the store does not exist"
+                                                           : L"the store cannot be opened";
+        return false;
+    }
+    LARGE_INTEGER size{};
+    std::string bytes;
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (1LL << 31);
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        DWORD read = 0;
+        ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+             read == bytes.size();
+    }
+    DWORD readError = GetLastError();
+    CloseHandle(file);
+    if (!ok) {
+        error.code = readError ? readError : ERROR_READ_FAULT;
+        error.message = L"the store cannot be read";
+        return false;
+    }
+    return ParseStore(bytes, data, error);
+}
+
+bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error)
+{
+    std::wstring temp = path + L".tmp";
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error.code = GetLastError();
+        error.message = L"the store cannot be written";
+        return false;
+    }
+    int64_t budget = g_writeCutOff.load();
+    auto put = [&](const std::string& bytes) {
+        size_t n = bytes.size();
+        bool cut = false;
+        if (budget >= 0 && static_cast<int64_t>(n) > budget) {
+            n = static_cast<size_t>(budget);
+            cut = true;
+        }
+        if (budget >= 0)
+            budget -= static_cast<int64_t>(n);
+        DWORD written = 0;
+        if (n && (!WriteFile(file, bytes.data(), static_cast<DWORD>(n), &written, nullptr) ||
+                  written != n))
+            return false;
+        if (cut)
+            SetLastError(ERROR_WRITE_FAULT);
+        return !cut;
+    };
+    bool ok = put(HeaderAndDirectory(data));
+    for (const Database& db : data.dbs)
+        for (auto it = db.segments.begin(); ok && it != db.segments.end(); ++it)
+            ok = put(it->second->Bytes());
+    if (ok)
+        ok = FlushFileBuffers(file) != FALSE;
+    DWORD writeError = GetLastError();
+    CloseHandle(file);
+    if (ok) {
+        ok = MoveFileExW(temp.c_str(), path.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+        if (!ok)
+            writeError = GetLastError();
+    }
+    if (!ok) {
+        error.code = writeError ? writeError : GetLastError();
+        if (!error.code)
+            error.code = ERROR_WRITE_FAULT;
+        error.message = L"the store cannot be written";
+        // A write cut off as by a killed process leaves its temporary file
+        // behind, as a crash would; any other failure cleans up.
+        if (g_writeCutOff.load() < 0)
+            DeleteFileW(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SetWriteCutOffForTesting(int64_t bytes)
+{
+    g_writeCutOff = bytes;
+}
+
+} // namespace tarvel::pimstore

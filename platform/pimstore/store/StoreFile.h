@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/pimstore/store/VolumeData.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvel::pimstore {
+
+// Why a store file could not be read or written.
+struct StoreError {
+    DWORD code = ERROR_SUCCESS;
+    std::wstring message;
+};
+
+// The file "pim.vol": a header with a signature, the format version and
+// checksums, a directory of the databases and their segments, then the
+// segments' bytes, each with its own checksum. Every byte is covered by a
+// checksum, so a damaged file is recognised and refused as a whole.
+constexpr uint32_t kStoreFormatVersion = 1;
+
+// Parses a whole file; false with ERROR_FILE_CORRUPT and a message naming
+// the fault when the bytes are not a store of a version this code reads.
+bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error);
+
+// Reads the file; a missing file gives ERROR_FILE_NOT_FOUND.
+bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error);
+
+// Writes the whole store to a temporary file beside path, flushes it to the
+// disk and puts it in place of path in one step, so that the file is always
+// either the old store or the new one. On failure path is untouched.
+bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error);
+
+// The bytes WriteStoreFile writes, for tests and the dump.
+std::string SerializeStore(const VolumeData& data);
+
+// Makes the next writes stop after this many bytes as if the process had
+// been killed there (negative: no cut). For tests of the atomic write.
+void SetWriteCutOffForTesting(int64_t bytes);
+
+} // namespace tarvel::pimstore

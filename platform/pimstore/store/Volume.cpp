@@ -1,0 +1,419 @@
+#include "platform/pimstore/store/Volume.h"
+
+#include "platform/pimstore/store/DeviceFolder.h"
+
+#include "pimstore.h"
+
+#include <atomic>
+#include <map>
+#include <set>
+
+namespace tarvel::pimstore {
+
+namespace {
+
+std::atomic<uint64_t> g_stamp{0};
+
+std::mutex g_registryLock;
+std::map<std::wstring, std::weak_ptr<Volume>>& Registry()
+{
+    static std::map<std::wstring, std::weak_ptr<Volume>> registry;
+    return registry;
+}
+
+std::wstring Upper(std::wstring text)
+{
+    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+bool GetFileTime(const std::wstring& path, FILETIME& time)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        time = FILETIME{};
+        return false;
+    }
+    time = data.ftLastWriteTime;
+    return true;
+}
+
+void Restamp(VolumeData& data)
+{
+    for (Database& db : data.dbs)
+        db.stamp = NextStamp();
+}
+
+} // namespace
+
+uint64_t NextStamp()
+{
+    return ++g_stamp;
+}
+
+int FolderOfDatabase(int db)
+{
+    switch (db) {
+    case kAppointmentsDb:
+        return olFolderCalendar;
+    case kContactsDb:
+        return olFolderContacts;
+    case kTasksDb:
+        return olFolderTasks;
+    default:
+        return 0;
+    }
+}
+
+CEOID KindBitsOfDatabase(int db)
+{
+    switch (db) {
+    case kAppointmentsDb:
+        return PIM_OID_APPOINTMENT;
+    case kContactsDb:
+        return PIM_OID_CONTACT;
+    case kTasksDb:
+        return PIM_OID_TASK;
+    default:
+        return 0;
+    }
+}
+
+// Transaction
+
+CEOID Transaction::NewOid()
+{
+    if (!m_counters) {
+        m_counters = true;
+        m_nextOid = m_data.nextOid;
+        m_nextCategory = m_data.nextCategoryId;
+    }
+    return m_data.nextOid++;
+}
+
+uint32_t Transaction::NewCategoryId()
+{
+    if (!m_counters) {
+        m_counters = true;
+        m_nextOid = m_data.nextOid;
+        m_nextCategory = m_data.nextCategoryId;
+    }
+    return m_data.nextCategoryId++;
+}
+
+void Transaction::Remember(int db, uint32_t key)
+{
+    Database& d = m_data.dbs[db];
+    auto it = d.segments.find(key);
+    m_undo.push_back({db, key, it == d.segments.end() ? nullptr : it->second, d.count, d.modified});
+}
+
+void Transaction::Put(int db, CEOID oid, std::string_view props)
+{
+    Database& d = m_data.dbs[db];
+    uint32_t key = SegmentKey(oid);
+    Remember(db, key);
+    auto it = d.segments.find(key);
+    if (it == d.segments.end()) {
+        d.segments.emplace(key, Segment::Make({{oid, props}}));
+        ++d.count;
+    } else {
+        if (!it->second->Find(oid))
+            ++d.count;
+        it->second = it->second->With(oid, props);
+    }
+    GetSystemTimeAsFileTime(&d.modified);
+    d.stamp = NextStamp();
+}
+
+bool Transaction::Remove(int db, CEOID oid)
+{
+    Database& d = m_data.dbs[db];
+    uint32_t key = SegmentKey(oid);
+    auto it = d.segments.find(key);
+    if (it == d.segments.end() || !it->second->Find(oid))
+        return false;
+    Remember(db, key);
+    SegmentPtr rest = it->second->Without(oid);
+    if (rest)
+        it->second = std::move(rest);
+    else
+        d.segments.erase(it);
+    --d.count;
+    GetSystemTimeAsFileTime(&d.modified);
+    d.stamp = NextStamp();
+    return true;
+}
+
+void Transaction::Note(ChangeKind kind, CEOID oid, int folder)
+{
+    m_changes.push_back({kind, oid, folder});
+}
+
+void Transaction::Rollback()
+{
+    for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
+        Database& d = m_data.dbs[it->db];
+        if (it->old)
+            d.segments[it->key] = it->old;
+        else
+            d.segments.erase(it->key);
+        d.count = it->count;
+        d.modified = it->modified;
+        d.stamp = NextStamp();
+    }
+    m_undo.clear();
+    if (m_counters) {
+        m_data.nextOid = m_nextOid;
+        m_data.nextCategoryId = m_nextCategory;
+        m_counters = false;
+    }
+    m_changes.clear();
+}
+
+// Volume
+
+Volume::Volume(std::wstring path, VolumeData data)
+    : m_path(std::move(path)), m_data(std::move(data)), m_shared(m_path)
+{
+    Restamp(m_data);
+}
+
+Volume::~Volume() = default;
+
+std::shared_ptr<Volume> Volume::Open(const std::wstring& deviceFolder, StoreError& error)
+{
+    DWORD attributes = GetFileAttributesW(deviceFolder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error.code = ERROR_PATH_NOT_FOUND;
+        error.message = L"the device folder \"" + deviceFolder + L"\" does not exist";
+        return nullptr;
+    }
+    std::wstring path = StorePath(deviceFolder);
+    std::lock_guard<std::mutex> registryLock(g_registryLock);
+    std::wstring key = Upper(path);
+    if (auto existing = Registry()[key].lock()) {
+        // Someone may have put another file in place while nobody wrote
+        // through a store: look at the file once per open.
+        std::lock_guard<std::recursive_mutex> lock(existing->m_lock);
+        SharedState::Lock shared(existing->m_shared);
+        if (existing->FileTimeChanged()) {
+            StoreError reloadError;
+            if (!existing->Reload(reloadError)) {
+                error = reloadError;
+                error.message = path + L": " + reloadError.message;
+                return nullptr;
+            }
+        }
+        existing->Refresh();
+        if (existing->m_damaged) {
+            error.code = ERROR_FILE_CORRUPT;
+            error.message = path + L": damaged";
+            return nullptr;
+        }
+        return existing;
+    }
+
+    auto shared = std::make_unique<SharedState>(path);
+    VolumeData data;
+    uint32_t commits = 0;
+    FILETIME fileTime{};
+    {
+        SharedState::Lock lock(*shared);
+        commits = shared->CommitCount();
+        StoreError readError;
+        if (ReadStoreFile(path, data, readError)) {
+            GetFileTime(path, fileTime);
+        } else if (readError.code == ERROR_FILE_NOT_FOUND) {
+            data = VolumeData::CreateDefault();
+        } else {
+            error = readError;
+            error.message = path + L": " + readError.message;
+            OutputDebugStringW((L"pimstore: " + error.message + L"\n").c_str());
+            return nullptr;
+        }
+    }
+    std::shared_ptr<Volume> volume(new Volume(path, std::move(data)));
+    volume->m_seenCommits = commits;
+    volume->m_fileTime = fileTime;
+    if (!volume->m_shared.IsValid()) {
+        error.code = GetLastError() ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY;
+        error.message = path + L": the store's shared objects cannot be made";
+        return nullptr;
+    }
+    Registry()[key] = volume;
+    return volume;
+}
+
+bool Volume::FileTimeChanged()
+{
+    FILETIME now{};
+    GetFileTime(m_path, now);
+    return CompareFileTime(&now, &m_fileTime) != 0;
+}
+
+bool Volume::Reload(StoreError& error)
+{
+    VolumeData data;
+    if (ReadStoreFile(m_path, data, error)) {
+        m_data = std::move(data);
+        m_damaged = false;
+    } else if (error.code == ERROR_FILE_NOT_FOUND) {
+        m_data = VolumeData::CreateDefault();
+        m_damaged = false;
+    } else {
+        // The memory keeps the last good store; nothing is written over the
+        // damaged file.
+        m_damaged = true;
+        OutputDebugStringW((L"pimstore: " + m_path + L": " + error.message + L"\n").c_str());
+        return false;
+    }
+    Restamp(m_data);
+    GetFileTime(m_path, m_fileTime);
+    return true;
+}
+
+void Volume::Refresh()
+{
+    if (m_bulk)
+        return;
+    if (m_shared.CommitCount() == m_seenCommits)
+        return;
+    SharedState::Lock lock(m_shared);
+    uint32_t commits = m_shared.CommitCount();
+    if (commits == m_seenCommits)
+        return;
+    StoreError error;
+    Reload(error);
+    m_seenCommits = commits;
+}
+
+bool Volume::CommitFile(StoreError& error)
+{
+    if (!WriteStoreFile(m_path, m_data, error))
+        return false;
+    GetFileTime(m_path, m_fileTime);
+    return true;
+}
+
+HRESULT Volume::Write(const std::function<HRESULT(Transaction&)>& change)
+{
+    std::vector<ItemChange> changes;
+    std::vector<SharedState::Session> sessions;
+    HRESULT hr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        if (m_bulk) {
+            Transaction t(m_data);
+            hr = change(t);
+            if (FAILED(hr))
+                t.Rollback();
+            else
+                m_bulkChanges.insert(m_bulkChanges.end(), t.Changes().begin(), t.Changes().end());
+            return hr;
+        }
+        SharedState::Lock shared(m_shared);
+        Refresh();
+        if (m_damaged)
+            return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+        Transaction t(m_data);
+        hr = change(t);
+        if (FAILED(hr)) {
+            t.Rollback();
+            return hr;
+        }
+        if (!t.Changed())
+            return hr;
+        StoreError error;
+        if (!CommitFile(error)) {
+            t.Rollback();
+            return HRESULT_FROM_WIN32(error.code);
+        }
+        m_seenCommits = m_shared.BumpCommitCount();
+        changes = t.Changes();
+        if (!changes.empty())
+            sessions = m_shared.Sessions();
+    }
+    PostChanges(changes, sessions);
+    return hr;
+}
+
+void Volume::BeginBulk()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_bulk++ == 0) {
+        SharedState::Lock shared(m_shared);
+        uint32_t commits = m_shared.CommitCount();
+        if (commits != m_seenCommits) {
+            StoreError error;
+            Reload(error);
+            m_seenCommits = commits;
+        }
+    }
+}
+
+HRESULT Volume::EndBulk()
+{
+    std::vector<ItemChange> changes;
+    std::vector<SharedState::Session> sessions;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        if (m_bulk == 0 || --m_bulk > 0)
+            return S_OK;
+        SharedState::Lock shared(m_shared);
+        StoreError error;
+        if (!CommitFile(error))
+            return HRESULT_FROM_WIN32(error.code);
+        m_seenCommits = m_shared.BumpCommitCount();
+        changes.swap(m_bulkChanges);
+        if (!changes.empty())
+            sessions = m_shared.Sessions();
+    }
+    PostChanges(changes, sessions);
+    return S_OK;
+}
+
+DWORD Volume::AddSession(HWND hwnd)
+{
+    SharedState::Lock shared(m_shared);
+    return m_shared.AddSession(hwnd);
+}
+
+void Volume::RemoveSession(DWORD id)
+{
+    SharedState::Lock shared(m_shared);
+    m_shared.RemoveSession(id);
+}
+
+void Volume::SetSessionMask(DWORD id, int folder, DWORD mask)
+{
+    SharedState::Lock shared(m_shared);
+    m_shared.SetMask(id, SharedState::FolderSlot(folder), mask);
+}
+
+void Volume::PostChanges(const std::vector<ItemChange>& changes,
+                         const std::vector<SharedState::Session>& sessions)
+{
+    DWORD self = GetCurrentProcessId();
+    for (const ItemChange& change : changes) {
+        int slot = SharedState::FolderSlot(change.folder);
+        if (slot < 0)
+            continue;
+        UINT offset = change.kind == ChangeKind::Created   ? 0
+                      : change.kind == ChangeKind::Deleted ? 1
+                                                           : 2;
+        // A window logged on in several sessions still gets one message.
+        std::set<HWND> posted;
+        for (const auto& session : sessions) {
+            bool local = session.pid == self;
+            DWORD wanted = local ? PIMFOLDERNOTIFICATION_LOCAL : PIMFOLDERNOTIFICATION_REMOTE;
+            if (!(session.masks[slot] & wanted) || !posted.insert(session.hwnd).second)
+                continue;
+            UINT message = (local ? PIM_ITEM_CREATED_LOCAL : PIM_ITEM_CREATED_REMOTE) + offset;
+            PostMessageW(session.hwnd, message, static_cast<WPARAM>(change.oid),
+                         static_cast<LPARAM>(change.folder));
+        }
+    }
+}
+
+} // namespace tarvel::pimstore

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/pimstore/store/SharedState.h"
+#include "platform/pimstore/store/StoreFile.h"
+#include "platform/pimstore/store/VolumeData.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tarvel::pimstore {
+
+enum class ChangeKind { Created, Changed, Deleted };
+
+// One item change of a commit, for the item messages.
+struct ItemChange {
+    ChangeKind kind = ChangeKind::Changed;
+    CEOID oid = 0;
+    int folder = 0;
+};
+
+// The changes of one write, with what to put back when it fails.
+class Transaction {
+public:
+    explicit Transaction(VolumeData& data) : m_data(data) {}
+
+    const VolumeData& Data() const { return m_data; }
+    const Database& Db(int index) const { return m_data.dbs[index]; }
+
+    CEOID NewOid();
+    uint32_t NewCategoryId();
+    // Adds or replaces a record.
+    void Put(int db, CEOID oid, std::string_view props);
+    bool Remove(int db, CEOID oid);
+    void Note(ChangeKind kind, CEOID oid, int folder);
+
+    bool Changed() const { return !m_undo.empty() || m_counters; }
+    const std::vector<ItemChange>& Changes() const { return m_changes; }
+    void Rollback();
+
+private:
+    struct Undo {
+        int db;
+        uint32_t key;
+        SegmentPtr old;
+        uint32_t count;
+        FILETIME modified;
+    };
+    void Remember(int db, uint32_t key);
+
+    VolumeData& m_data;
+    std::vector<Undo> m_undo;
+    std::vector<ItemChange> m_changes;
+    bool m_counters = false;
+    uint32_t m_nextOid = 0;
+    uint32_t m_nextCategory = 0;
+};
+
+// The store of one device folder as this process holds it. Every process
+// keeps the whole store in memory and writes the whole file on each commit;
+// a commit of another process is noticed by the shared commit count and the
+// file read again before the next access.
+class Volume {
+public:
+    // The store of the device folder, shared by everything in the process
+    // that uses it. Null, with the reason, when the folder does not exist or
+    // the file is damaged or foreign (the file is then left as it is).
+    static std::shared_ptr<Volume> Open(const std::wstring& deviceFolder, StoreError& error);
+
+    ~Volume();
+    Volume(const Volume&) = delete;
+    Volume& operator=(const Volume&) = delete;
+
+    const std::wstring& FilePath() const { return m_path; }
+
+    // Runs f on the current data under the process's lock. f must not call
+    // back into the volume's writers.
+    template <class F> auto Read(F&& f)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        Refresh();
+        return f(static_cast<const VolumeData&>(m_data));
+    }
+
+    // Runs change in a transaction on the current data and commits it to the
+    // file when it succeeds; a failure of change or of the write leaves data
+    // and file as they were. After the commit each item change becomes one
+    // message to every logged-on window whose folder mask asks for it.
+    HRESULT Write(const std::function<HRESULT(Transaction&)>& change);
+
+    // Between these, writes change only the memory; the end writes the file
+    // once (for generating large stores).
+    void BeginBulk();
+    HRESULT EndBulk();
+
+    // Logged-on windows.
+    DWORD AddSession(HWND hwnd);
+    void RemoveSession(DWORD id);
+    void SetSessionMask(DWORD id, int folder, DWORD mask);
+
+private:
+    Volume(std::wstring path, VolumeData data);
+    void Refresh();
+    bool Reload(StoreError& error);
+    bool CommitFile(StoreError& error);
+    bool FileTimeChanged();
+    void PostChanges(const std::vector<ItemChange>& changes,
+                     const std::vector<SharedState::Session>& sessions);
+
+    std::wstring m_path;
+    std::recursive_mutex m_lock;
+    VolumeData m_data;
+    SharedState m_shared;
+    uint32_t m_seenCommits = 0;
+    FILETIME m_fileTime{};
+    bool m_damaged = false;
+    int m_bulk = 0;
+    std::vector<ItemChange> m_bulkChanges;
+};
+
+// A number that no change of any database in the process has had before.
+uint64_t NextStamp();
+
+// The item messages' folder of a database, 0 for databases that hold no items.
+int FolderOfDatabase(int db);
+// The kind bits of the items of a database, 0 for others.
+CEOID KindBitsOfDatabase(int db);
+
+} // namespace tarvel::pimstore

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "windbase.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvel::pimstore {
+
+struct SortKey {
+    CEPROPID prop = 0;
+    DWORD flags = 0;
+    bool operator==(const SortKey&) const = default;
+};
+
+struct SortSpec {
+    WORD keyFlags = 0;
+    std::vector<SortKey> keys;
+    bool operator==(const SortSpec&) const = default;
+};
+
+struct RecordSlot {
+    CEOID oid = 0;
+    uint32_t offset = 0; // of the properties within the segment's bytes
+    uint32_t size = 0;
+};
+
+// Up to 256 records of one database whose oids share all but the low 8 bits,
+// in the bytes that the file holds: for each record its oid, the size of its
+// properties and the properties (Props.h), padded to 4. A segment never
+// changes once made: a change makes a new one, so readers keep a consistent
+// snapshot and a failed commit simply puts the old segment back.
+class Segment {
+public:
+    static constexpr unsigned kKeyShift = 8;
+
+    // Parses the file form; null when the bytes are not well formed.
+    static std::shared_ptr<const Segment> Parse(std::string bytes);
+    static std::shared_ptr<const Segment>
+    Make(const std::vector<std::pair<CEOID, std::string_view>>& records);
+
+    // A copy with the record added or replaced, or removed (null when that
+    // leaves the segment empty).
+    std::shared_ptr<const Segment> With(CEOID oid, std::string_view props) const;
+    std::shared_ptr<const Segment> Without(CEOID oid) const;
+
+    const RecordSlot* Find(CEOID oid) const;
+    std::string_view Props(const RecordSlot& slot) const
+    {
+        return {m_bytes.data() + slot.offset, slot.size};
+    }
+    const std::vector<RecordSlot>& Slots() const { return m_slots; }
+    const std::string& Bytes() const { return m_bytes; }
+    uint32_t Crc() const { return m_crc; }
+
+private:
+    std::string m_bytes;
+    std::vector<RecordSlot> m_slots;
+    uint32_t m_crc = 0;
+};
+
+using SegmentPtr = std::shared_ptr<const Segment>;
+
+inline uint32_t SegmentKey(CEOID oid)
+{
+    return oid >> Segment::kKeyShift;
+}
+
+// A record as it was when it was looked up; it stays valid while held.
+struct RecordRef {
+    SegmentPtr segment;
+    const RecordSlot* slot = nullptr;
+
+    explicit operator bool() const { return slot != nullptr; }
+    CEOID Oid() const { return slot ? slot->oid : 0; }
+    std::string_view Props() const { return slot ? segment->Props(*slot) : std::string_view(); }
+};
+
+struct CachedOrder;
+
+struct Database {
+    CEOID oid = 0;
+    std::wstring name;
+    DWORD type = 0;
+    std::vector<SortSpec> sorts;
+    FILETIME modified{};
+    std::map<uint32_t, SegmentPtr> segments;
+    uint32_t count = 0;
+    // Changes with every change of the database while the process holds it.
+    uint64_t stamp = 0;
+    // Record orders worked out for sort orders, valid while stamp is theirs.
+    mutable std::vector<std::shared_ptr<CachedOrder>> orders;
+
+    RecordRef Find(CEOID oid) const;
+    // Every record in the database's own order (by oid, the order of creation).
+    template <class F> void ForEach(F&& f) const
+    {
+        for (const auto& [key, seg] : segments)
+            for (const RecordSlot& slot : seg->Slots())
+                f(RecordRef{seg, &slot});
+    }
+};
+
+// Everything the store file holds.
+struct VolumeData {
+    uint32_t nextOid = 1;
+    uint32_t nextCategoryId = 1;
+    std::vector<Database> dbs;
+
+    // -1 when there is none; names are compared without regard to case.
+    int FindDatabase(std::wstring_view name) const;
+    int FindDatabaseByOid(CEOID oid) const;
+    int FindDatabaseOfRecord(CEOID oid) const;
+
+    // A new store: the device's databases, all empty.
+    static VolumeData CreateDefault();
+};
+
+// The databases of the device, in the numbering the PIM layer uses.
+enum PimDatabase {
+    kAppointmentsDb = 0,
+    kTasksDb = 1,
+    kContactsDb = 2,
+    kSimEntriesDb = 3,
+    kCategoryMainDb = 4,
+    kCategoryAssocDb = 5,
+    kDatabaseCount = 11,
+};
+const wchar_t* PimDatabaseName(int kind);
+
+// Properties of the category databases.
+constexpr CEPROPID kCategoryIdProp = 0x00010066;    // CategoryMainDB: the category id
+constexpr CEPROPID kCategoryNameProp = 0x0002001F;  // CategoryMainDB: the name
+constexpr CEPROPID kCategoryFlagsProp = 0x00030003; // CategoryMainDB: 1 when a program added it
+constexpr CEPROPID kAssocItemProp = 0x00010013;     // CategoryAssocDB: the item's oid
+constexpr CEPROPID kAssocCategoryProp = 0x00020003; // CategoryAssocDB: the category id
+
+} // namespace tarvel::pimstore

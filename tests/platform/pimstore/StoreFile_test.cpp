@@ -1,0 +1,174 @@
+#include "platform/pimstore/store/Props.h"
+#include "platform/pimstore/store/StoreFile.h"
+#include "platform/pimstore/store/Volume.h"
+
+#include "tests/support/TestSupport.h"
+
+#include "pimstore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace tarvel::pimstore;
+using tarvel::test::ReadBytes;
+using tarvel::test::TempDir;
+using tarvel::test::WriteBytes;
+
+namespace {
+
+// Enough appointments to span several segments, a contact and a category.
+VolumeData SampleData(int appointments = 600)
+{
+    VolumeData data = VolumeData::CreateDefault();
+    Transaction t(data);
+    for (int i = 0; i < appointments; ++i) {
+        std::string props;
+        SetText(props, PIMPR_SUBJECT, L"Meeting " + std::to_wstring(i));
+        SetFileTime(props, PIMPR_START, FILETIME{static_cast<DWORD>(i), 30000000});
+        SetU32(props, PIMPR_BUSY_STATUS, i % 4);
+        t.Put(kAppointmentsDb, t.NewOid(), props);
+    }
+    std::string contact;
+    SetText(contact, PIMPR_FILEAS, L"Doe, Jane");
+    SetBytes(contact, PIMPR_PICTURE, std::string("\x89PNG\0\x01", 6));
+    t.Put(kContactsDb, t.NewOid(), contact);
+    std::string category;
+    SetU32(category, 0x00010066, t.NewCategoryId());
+    SetText(category, 0x0002001F, L"Work");
+    t.Put(kCategoryMainDb, t.NewOid(), category);
+    return data;
+}
+
+} // namespace
+
+TEST(StoreFile, RoundTripKeepsRecordsSortOrdersAndCounters)
+{
+    VolumeData original = SampleData();
+    std::string bytes = SerializeStore(original);
+    VolumeData read;
+    StoreError error;
+    ASSERT_TRUE(ParseStore(bytes, read, error))
+        << std::string(error.message.begin(), error.message.end());
+    EXPECT_EQ(SerializeStore(read), bytes);
+    EXPECT_EQ(read.nextOid, original.nextOid);
+    EXPECT_EQ(read.nextCategoryId, 2u);
+    EXPECT_EQ(read.dbs[kAppointmentsDb].count, 600u);
+    EXPECT_GT(read.dbs[kAppointmentsDb].segments.size(), 2u);
+    EXPECT_EQ(read.dbs[kContactsDb].sorts, original.dbs[kContactsDb].sorts);
+    RecordRef contact;
+    read.dbs[kContactsDb].ForEach([&](const RecordRef& r) { contact = r; });
+    ASSERT_TRUE(contact);
+    EXPECT_EQ(GetText(contact.Props(), PIMPR_FILEAS), L"Doe, Jane");
+    EXPECT_EQ(GetBytes(contact.Props(), PIMPR_PICTURE), std::string("\x89PNG\0\x01", 6));
+}
+
+TEST(StoreFile, RefusesDamagedForeignAndNewerFiles)
+{
+    const std::string good = SerializeStore(SampleData());
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    auto flip = [&](size_t at) {
+        std::string b = good;
+        b[at] ^= 0x10;
+        return b;
+    };
+    std::string newer = good;
+    uint32_t version = kStoreFormatVersion + 1;
+    std::memcpy(newer.data() + 8, &version, 4);
+    const Case cases[] = {
+        {"empty", ""},
+        {"foreign", "Hello, this is a text file and no store at all."},
+        {"truncated", good.substr(0, good.size() - 10)},
+        {"cut in the header", good.substr(0, 30)},
+        {"grown", good + "x"},
+        {"header byte", flip(20)},
+        {"directory byte", flip(60)},
+        {"record byte", flip(good.size() - 50)},
+        {"first record byte", flip(good.size() / 3)},
+        {"newer version", newer},
+    };
+    for (const Case& c : cases) {
+        VolumeData read;
+        StoreError error;
+        EXPECT_FALSE(ParseStore(c.bytes, read, error)) << c.name;
+        EXPECT_EQ(error.code, static_cast<DWORD>(ERROR_FILE_CORRUPT)) << c.name;
+        EXPECT_FALSE(error.message.empty()) << c.name;
+    }
+}
+
+TEST(StoreFile, AWriteCutOffAnywhereLeavesTheOldStore)
+{
+    TempDir dir;
+    const std::wstring path = dir / L"pim.vol";
+    VolumeData before = SampleData(300);
+    VolumeData after = SampleData(700);
+    StoreError error;
+    ASSERT_TRUE(WriteStoreFile(path, before, error));
+    const std::string oldBytes = ReadBytes(path);
+    const int64_t newSize = static_cast<int64_t>(SerializeStore(after).size());
+
+    for (int64_t cut :
+         {int64_t(0), int64_t(7), int64_t(48), int64_t(500), newSize / 2, newSize - 1}) {
+        SetWriteCutOffForTesting(cut);
+        EXPECT_FALSE(WriteStoreFile(path, after, error)) << cut;
+        SetWriteCutOffForTesting(-1);
+        EXPECT_EQ(ReadBytes(path), oldBytes) << cut;
+        VolumeData read;
+        EXPECT_TRUE(ReadStoreFile(path, read, error)) << cut;
+    }
+    ASSERT_TRUE(WriteStoreFile(path, after, error));
+    VolumeData read;
+    ASSERT_TRUE(ReadStoreFile(path, read, error));
+    EXPECT_EQ(read.dbs[kAppointmentsDb].count, 700u);
+}
+
+TEST(StoreFile, AFailedCommitLeavesMemoryAndFileAsTheyWere)
+{
+    TempDir dir;
+    StoreError error;
+    auto volume = Volume::Open(dir.Path(), error);
+    ASSERT_TRUE(volume);
+    auto add = [&](const wchar_t* subject) {
+        return volume->Write([&](Transaction& t) {
+            std::string props;
+            SetText(props, PIMPR_SUBJECT, subject);
+            t.Put(kAppointmentsDb, t.NewOid(), props);
+            return S_OK;
+        });
+    };
+    ASSERT_EQ(add(L"kept"), S_OK);
+    const std::string fileBefore = ReadBytes(dir / L"pim.vol");
+    SetWriteCutOffForTesting(100);
+    EXPECT_TRUE(FAILED(add(L"lost")));
+    SetWriteCutOffForTesting(-1);
+    EXPECT_EQ(ReadBytes(dir / L"pim.vol"), fileBefore);
+    volume->Read([](const VolumeData& data) {
+        EXPECT_EQ(data.dbs[kAppointmentsDb].count, 1u);
+        EXPECT_EQ(data.nextOid, 13u);
+    });
+    ASSERT_EQ(add(L"next"), S_OK);
+    volume->Read([](const VolumeData& data) { EXPECT_TRUE(data.dbs[kAppointmentsDb].Find(13)); });
+}
+
+TEST(Props, EditsKeepTheOtherPropertiesAndRejectMalformedBytes)
+{
+    std::string record;
+    SetText(record, PIMPR_SUBJECT, L"Lunch");
+    SetU32(record, PIMPR_BUSY_STATUS, 2);
+    SetBytes(record, PIMPR_BODY_BINARY, "abc");
+    SetText(record, PIMPR_SUBJECT, L"Dinner with friends");
+    EXPECT_EQ(GetText(record, PIMPR_SUBJECT), L"Dinner with friends");
+    EXPECT_EQ(GetU32(record, PIMPR_BUSY_STATUS), 2u);
+    EXPECT_EQ(GetBytes(record, PIMPR_BODY_BINARY), "abc");
+    EXPECT_TRUE(RemoveProp(record, PIMPR_BUSY_STATUS));
+    EXPECT_FALSE(HasProp(record, PIMPR_BUSY_STATUS));
+    EXPECT_EQ(GetBytes(record, PIMPR_BODY_BINARY), "abc");
+    EXPECT_TRUE(IsWellFormed(record));
+    EXPECT_FALSE(IsWellFormed(record.substr(0, record.size() - 2)));
+    std::string unknownType = record;
+    unknownType[0] = 0x77; // the type of the first tag
+    EXPECT_FALSE(IsWellFormed(unknownType));
+}
