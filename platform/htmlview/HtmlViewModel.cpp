@@ -56,7 +56,13 @@ void HtmlViewModel::AddText(std::wstring_view text, bool plainText)
         m_source += EscapePlainText(text);
     else
         m_source.append(text);
-    Rebuild();
+    m_stale = true;
+}
+
+void HtmlViewModel::Refresh()
+{
+    if (m_stale)
+        Rebuild();
 }
 
 void HtmlViewModel::EndOfSource()
@@ -87,7 +93,10 @@ void HtmlViewModel::SetShrink(bool on)
     if (m_shrink == on)
         return;
     m_shrink = on;
-    Relayout();
+    if (m_stale)
+        Rebuild();
+    else
+        Relayout();
 }
 
 void HtmlViewModel::SetClearType(bool on)
@@ -97,6 +106,7 @@ void HtmlViewModel::SetClearType(bool on)
 
 void HtmlViewModel::Rebuild()
 {
+    m_stale = false;
     m_document = ParseHtml(m_source);
     CssStyleSheet author(m_styleSheet);
     for (const auto& text : m_document.styleTexts)
@@ -112,6 +122,7 @@ std::vector<HtmlImageRef> HtmlViewModel::TakeImageRequests()
     std::vector<HtmlImageRef> requests;
     if (!m_complete)
         return requests;
+    Refresh();
     for (; m_requested < m_document.images.size(); ++m_requested) {
         const HtmlImageRef& ref = m_document.images[m_requested];
         m_images.Expect(ref.cookie);
@@ -162,7 +173,10 @@ void HtmlViewModel::SetViewport(int width, int height, int verticalBarWidth, int
     m_fullHeight = height;
     m_verticalBarWidth = std::max(0, verticalBarWidth);
     m_horizontalBarHeight = std::max(0, horizontalBarHeight);
-    Relayout();
+    if (m_stale)
+        Rebuild();
+    else
+        Relayout();
 }
 
 void HtmlViewModel::Relayout()
@@ -210,6 +224,11 @@ int HtmlViewModel::MaxScrollX() const
 int HtmlViewModel::MaxScrollY() const
 {
     return std::max(0, m_page.height - m_viewHeight);
+}
+
+bool HtmlViewModel::ScrollBy(int dx, int dy)
+{
+    return ScrollTo(m_scroll.x + dx, m_scroll.y + dy);
 }
 
 bool HtmlViewModel::ScrollTo(int x, int y)
@@ -291,6 +310,7 @@ void HtmlViewModel::EnsureVisible(int index)
 
 bool HtmlViewModel::MoveFocus(bool forward)
 {
+    Refresh();
     int count = static_cast<int>(m_page.links.size());
     auto hasBoxes = [&](int i) { return !m_page.links[static_cast<size_t>(i)].boxes.empty(); };
     int candidate = -1;

@@ -76,6 +76,10 @@ LRESULT HtmlViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         OnPaint();
         return 0;
+    case WM_PRINTCLIENT:
+        Refresh();
+        m_model.Paint(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+        return 0;
     case WM_VSCROLL:
         OnScroll(SB_VERT, LOWORD(wParam));
         return 0;
@@ -129,9 +133,10 @@ LRESULT HtmlViewWindow::HandleControlMessage(UINT message, WPARAM wParam, LPARAM
         if (!text)
             return FALSE;
         m_model.AddText(text, wParam != 0);
-        UpdateView();
+        // Laid out when next painted, so that many small pieces cost one layout.
         if (m_model.SourceComplete())
             return RequestImages();
+        InvalidateRect(m_hwnd, nullptr, FALSE);
         return TRUE;
     }
     case DTM_ENDOFSOURCE:
@@ -194,6 +199,7 @@ LRESULT HtmlViewWindow::HandleEmulatorMessage(UINT message, LPARAM lParam, bool&
         return static_cast<LRESULT>(text.size());
     }
     case DTM_EMU_GETLINK: {
+        Refresh();
         auto* link = reinterpret_cast<DTM_LINK*>(lParam);
         if (link) {
             link->fFocused = link->index >= 0 && link->index == m_model.FocusedLink();
@@ -232,21 +238,38 @@ bool HtmlViewWindow::RequestImages()
     if (m_requesting)
         return true;
     std::vector<HtmlImageRef> requests = m_model.TakeImageRequests();
-    if (requests.empty())
+    if (requests.empty()) {
+        UpdateView();
         return true;
+    }
     unsigned generation = m_model.Generation();
+    // Pictures that arrive during the requests are laid out once afterwards,
+    // also when something fails on the way; not when the window is gone.
+    struct RequestScope {
+        HtmlViewWindow* window;
+        ~RequestScope()
+        {
+            if (window) {
+                window->m_requesting = false;
+                window->m_model.HoldLayout(false);
+            }
+        }
+    } scope{this};
     m_requesting = true;
     m_model.HoldLayout(true);
     for (const auto& request : requests) {
         LRESULT answered = 0;
-        if (!Notify(NM_INLINE_IMAGE, request.source, request.cookie, answered))
+        if (!Notify(NM_INLINE_IMAGE, request.source, request.cookie, answered)) {
+            scope.window = nullptr;
             return false;
+        }
         if (m_model.Generation() != generation)
             break; // the page was cleared while its pictures were asked for
         // A request the parent left alone is one the control serves itself.
         if (answered == 0)
             m_model.LoadOwnPicture(request.cookie, request.source);
     }
+    scope.window = nullptr;
     m_requesting = false;
     m_model.HoldLayout(false);
     UpdateView();
@@ -266,6 +289,7 @@ bool HtmlViewWindow::OpenLink(int index)
 
 void HtmlViewWindow::UpdateView()
 {
+    m_model.Refresh();
     RECT client{};
     GetClientRect(m_hwnd, &client);
     LONG_PTR style = GetWindowLongPtrW(m_hwnd, GWL_STYLE);
@@ -312,8 +336,15 @@ void HtmlViewWindow::ScrollTo(int x, int y)
     InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
+void HtmlViewWindow::Refresh()
+{
+    if (m_model.Stale())
+        UpdateView();
+}
+
 void HtmlViewWindow::OnPaint()
 {
+    Refresh();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hwnd, &ps);
     RECT client{};
@@ -333,6 +364,7 @@ void HtmlViewWindow::OnPaint()
 
 void HtmlViewWindow::OnScroll(int bar, WORD request)
 {
+    Refresh();
     POINT scroll = m_model.Scroll();
     int position = bar == SB_VERT ? scroll.y : scroll.x;
     int page = bar == SB_VERT ? m_model.ViewHeight() : m_model.ViewWidth();
@@ -376,6 +408,7 @@ void HtmlViewWindow::OnScroll(int bar, WORD request)
 
 void HtmlViewWindow::OnKeyDown(WPARAM key)
 {
+    Refresh();
     POINT scroll = m_model.Scroll();
     int page = std::max(HtmlViewModel::kLineStep, m_model.ViewHeight() - HtmlViewModel::kLineStep);
     switch (key) {
@@ -414,6 +447,7 @@ void HtmlViewWindow::OnKeyDown(WPARAM key)
 
 void HtmlViewWindow::OnButtonDown(POINT point)
 {
+    Refresh();
     SetFocus(m_hwnd);
     SetCapture(m_hwnd);
     m_penDown = true;

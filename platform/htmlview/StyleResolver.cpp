@@ -10,6 +10,8 @@ namespace tarvel::htmlview {
 
 namespace {
 
+// Pages come without a full document type and so get the old rendering, in
+// which tables do not inherit text alignment or font from around them.
 constexpr wchar_t kDefaultSheet[] = LR"(
 body { margin: 4px; }
 p, dl, ul, ol, blockquote { margin-top: 1em; margin-bottom: 1em; }
@@ -33,6 +35,7 @@ small, sub, sup { font-size: smaller; }
 big { font-size: larger; }
 hr { margin-top: 0.5em; margin-bottom: 0.5em; }
 td, th { vertical-align: middle; }
+table { text-align: left; white-space: normal; font-weight: normal; font-style: normal; font-size: medium; }
 a:link { color: #0000ee; text-decoration: underline; }
 )";
 

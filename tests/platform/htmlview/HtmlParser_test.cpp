@@ -87,7 +87,7 @@ TEST(HtmlParser, IndexesLinksAndPicturesInPageOrder)
     HtmlDocument document = ParseHtml(
         L"<body background=\"file://\\bg.bmp\"><a href=\" contact:A&amp;B \">x</a>"
         L"<a name=anchor>no link</a><img src=\"res:5\"><img alt=nosrc>"
-        L"<table><tr><td background=\"file://cell.png\"><a href=\"tel:1\"><b>y</b></a></td></tr></table>");
+        L"<table><tr><td background=\"file://cell.png\"><a href=\"tel:\n1\"><b>y</b></a></td></tr></table>");
     ASSERT_EQ(2u, document.links.size());
     EXPECT_EQ(L"contact:A&B", document.links[0].target);
     EXPECT_EQ(L"tel:1", document.links[1].target);
