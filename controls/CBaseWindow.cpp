@@ -5,19 +5,13 @@
 #include <initializer_list>
 
 #include "core/DeviceTraits.h"
-#include "core/LanguageModule.h"
+#include "core/ProgramModule.h"
 
 namespace {
 
 // The class procedure as read back after the first registration; a window
 // created from an existing class whose procedure differs is subclassed.
 WNDPROC g_recordedProc = nullptr;
-
-HINSTANCE ExeModule()
-{
-    HMODULE module = GetExeModuleHandle();
-    return module ? module : GetModuleHandleW(nullptr);
-}
 
 }  // namespace
 
@@ -44,7 +38,7 @@ bool CBaseWindow::CreateWnd(const wchar_t* className, const wchar_t* windowName,
 {
     if (m_hwnd)
         return false;
-    HINSTANCE module = ExeModule();
+    HINSTANCE module = ProgramModule();
     WNDCLASSW existing = {};
     bool classExisted = GetClassInfoW(module, className, &existing) != FALSE;
     if (!classExisted) {
@@ -184,7 +178,7 @@ HWND CBaseWindow::CreateMenuBar(HINSTANCE resources, UINT_PTR menu, BOOL keepSip
     if (GetDeviceTraits().touchScreen && !keepSipButton)
         info.dwFlags |= SHCMBF_HIDESIPBUTTON;
     info.nToolBarId = menu;
-    info.hInstRes = resources ? resources : ExeModule();
+    info.hInstRes = resources ? resources : ProgramModule();
     if (SHCreateMenuBar(&info))
         m_menuBar = info.hwndMB;
     return m_menuBar;

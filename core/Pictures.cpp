@@ -1,8 +1,10 @@
 #include "core/Pictures.h"
 
+#include <aygshell.h>
 #include <devicecompat.h>
 #include <imaging.h>
 
+#include "core/BmpWriter.h"
 #include "core/GdiHolders.h"
 
 namespace {
@@ -176,4 +178,38 @@ HRESULT LoadPictureFile(const wchar_t* path, HBITMAP* bitmap, int* width, int* h
     if (FAILED(hr))
         return hr;
     return ConvertImage(image.Get(), bitmap, width, height, true);
+}
+
+bool GetPictureFileSize(const wchar_t* path, int* width, int* height)
+{
+    if (!path || !width || !height)
+        return false;
+    OwnedBitmap bitmap(SHLoadImageFile(path));
+    BITMAP bm = {};
+    if (!bitmap || !GetObjectW(bitmap.Get(), sizeof(bm), &bm))
+        return false;
+    *width = bm.bmWidth;
+    *height = bm.bmHeight;
+    return true;
+}
+
+bool SavePictureAsBmp(HWND window, const wchar_t* source, const wchar_t* target, const SIZE* box)
+{
+    if (!source || !target || !box)
+        return false;
+    HBITMAP loaded = nullptr;
+    int width = box->cx;
+    int height = box->cy;
+    if (FAILED(LoadPictureFile(source, &loaded, &width, &height)) || !loaded)
+        return false;
+    OwnedBitmap bitmap(loaded);
+    HDC dc = GetDC(window);
+    bool written = dc && WriteBitmapAsBmp(dc, bitmap.Get(), target);
+    if (dc)
+        ReleaseDC(window, dc);
+    if (!written)
+        return false;
+    int writtenWidth = 0, writtenHeight = 0;
+    return GetPictureFileSize(target, &writtenWidth, &writtenHeight) && writtenWidth > 0 &&
+           writtenHeight > 0;
 }

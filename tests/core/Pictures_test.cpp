@@ -203,6 +203,36 @@ TEST_F(PicturesTest, ReadsBackWhatItWroteFittedToTheBox)
     stream->Release();
 }
 
+TEST_F(PicturesTest, SavesAPictureFittedToTheBox)
+{
+    std::wstring source = WriteSample();
+    int width = 0, height = 0;
+    EXPECT_TRUE(GetPictureFileSize(source.c_str(), &width, &height));
+    EXPECT_EQ(100, width);
+    EXPECT_EQ(80, height);
+
+    std::wstring target = dir / L"apptbkg.bmp";
+    SIZE box = {50, 50};
+    ASSERT_TRUE(SavePictureAsBmp(nullptr, source.c_str(), target.c_str(), &box));
+    EXPECT_TRUE(GetPictureFileSize(target.c_str(), &width, &height));
+    EXPECT_EQ(50, width);
+    EXPECT_EQ(40, height);
+
+    // A picture that fits already is not rewritten: the source serves.
+    std::wstring untouched = dir / L"taskbkg.bmp";
+    SIZE screen = {240, 320};
+    EXPECT_FALSE(SavePictureAsBmp(nullptr, source.c_str(), untouched.c_str(), &screen));
+    EXPECT_FALSE(FileExists(untouched.c_str()));
+    EXPECT_FALSE(SavePictureAsBmp(nullptr, (dir / L"none.jpg").c_str(), target.c_str(), &box));
+    EXPECT_FALSE(SavePictureAsBmp(nullptr, source.c_str(), target.c_str(), nullptr));
+    EXPECT_FALSE(SavePictureAsBmp(nullptr, nullptr, target.c_str(), &box));
+    EXPECT_FALSE(SavePictureAsBmp(nullptr, source.c_str(), nullptr, &box));
+
+    EXPECT_FALSE(GetPictureFileSize((dir / L"none.jpg").c_str(), &width, &height));
+    EXPECT_FALSE(GetPictureFileSize(source.c_str(), nullptr, &height));
+    EXPECT_FALSE(GetPictureFileSize(nullptr, &width, &height));
+}
+
 TEST_F(PicturesTest, DecodingFailuresAreReported)
 {
     HBITMAP bitmap = nullptr;
