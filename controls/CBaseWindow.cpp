@@ -13,7 +13,7 @@ namespace {
 // created from an existing class whose procedure differs is subclassed.
 WNDPROC g_recordedProc = nullptr;
 
-}  // namespace
+} // namespace
 
 CBaseWindow::CBaseWindow()
 {
@@ -191,8 +191,8 @@ void CBaseWindow::DestroyMenuBar()
     m_menuBar = nullptr;
 }
 
-int CBaseWindow::OverrideSoftKeys(UINT key1, UINT key2, UINT key3, UINT key4, UINT key5,
-                                  WORD mask, WORD bits)
+int CBaseWindow::OverrideSoftKeys(UINT key1, UINT key2, UINT key3, UINT key4, UINT key5, WORD mask,
+                                  WORD bits)
 {
     HWND bar = m_menuBar ? m_menuBar : SHFindMenuBar(m_hwnd);
     if (!bar)

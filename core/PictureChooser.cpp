@@ -22,7 +22,7 @@ std::wstring PictureFilter()
     return filter;
 }
 
-}  // namespace
+} // namespace
 
 bool ChoosePictureFile(HWND owner, wchar_t* path)
 {

@@ -10,8 +10,7 @@
 namespace {
 
 // Releases a COM interface with its holder.
-template <class Interface>
-class ComHolder {
+template <class Interface> class ComHolder {
 public:
     ComHolder() = default;
     ~ComHolder()
@@ -80,7 +79,7 @@ HRESULT ConvertImage(IImage* image, HBITMAP* bitmap, int* width, int* height, bo
     return S_OK;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT GetStreamSize(IStream* stream, DWORD* size)
 {
@@ -130,13 +129,12 @@ HBITMAP ImageToDib(IImage* image, COLORREF background)
     BITMAPINFO header = {};
     header.bmiHeader.biSize = sizeof(header.bmiHeader);
     header.bmiHeader.biWidth = static_cast<LONG>(info.Width);
-    header.bmiHeader.biHeight = static_cast<LONG>(info.Height);  // bottom-up
+    header.bmiHeader.biHeight = static_cast<LONG>(info.Height); // bottom-up
     header.bmiHeader.biPlanes = 1;
     header.bmiHeader.biBitCount = static_cast<WORD>(depth < 16 ? 16 : depth);
     header.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    OwnedBitmap section(
-        CreateDIBSection(memory.Get(), &header, DIB_RGB_COLORS, &bits, nullptr, 0));
+    OwnedBitmap section(CreateDIBSection(memory.Get(), &header, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!section)
         return nullptr;
 

@@ -31,7 +31,7 @@ void CALLBACK AnswerChooser(HWND, UINT, UINT_PTR timer, DWORD)
             if (g_typedPath.empty()) {
                 PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             } else {
-                constexpr int kFileNameBox = 0x47C;  // the dialog's file name field
+                constexpr int kFileNameBox = 0x47C; // the dialog's file name field
                 SetDlgItemTextW(dialog, kFileNameBox, g_typedPath.c_str());
                 PostMessageW(dialog, WM_COMMAND, IDOK, 0);
             }
@@ -98,4 +98,4 @@ TEST(PictureChooser, WordCompletionSwitchKeepsThePanelAsItIs)
     ASSERT_TRUE(LoadDeviceProfileFromText(L""));
 }
 
-}  // namespace
+} // namespace

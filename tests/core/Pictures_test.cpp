@@ -21,8 +21,7 @@ using tarvel::test::WriteBytes;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-template <class T>
-T Read(const std::string& bytes, size_t offset)
+template <class T> T Read(const std::string& bytes, size_t offset)
 {
     T value;
     std::memcpy(&value, bytes.data() + offset, sizeof(T));
@@ -136,7 +135,7 @@ TEST_F(PicturesTest, PacksForEveryDisplayDepth)
     ScreenDC screen;
     struct Case {
         int depth;
-        int bits;  // what the section gets
+        int bits; // what the section gets
         size_t colors;
         LONG resolution;
     } cases[] = {
@@ -153,7 +152,7 @@ TEST_F(PicturesTest, PacksForEveryDisplayDepth)
         EXPECT_EQ(sizeof(header) + 4 * c.colors + header.biSizeImage, packed.size()) << c.depth;
         if (c.depth == 4) {
             auto* colors = reinterpret_cast<const RGBQUAD*>(packed.data() + sizeof(header));
-            EXPECT_EQ(128, colors[1].rgbRed);  // the fixed 16-colour palette
+            EXPECT_EQ(128, colors[1].rgbRed); // the fixed 16-colour palette
             EXPECT_EQ(0, colors[1].rgbGreen);
             EXPECT_EQ(255, colors[15].rgbBlue);
         }
@@ -171,7 +170,7 @@ TEST_F(PicturesTest, ReadsBackWhatItWroteFittedToTheBox)
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(1);
     int width = 240, height = 240;
     EXPECT_EQ(S_OK, LoadPictureFile(path.c_str(), &bitmap, &width, &height));
-    EXPECT_EQ(nullptr, bitmap);  // fits already: the caller keeps the file
+    EXPECT_EQ(nullptr, bitmap); // fits already: the caller keeps the file
     EXPECT_EQ(240, width);
     EXPECT_EQ(240, height);
 
@@ -281,4 +280,4 @@ TEST_F(PicturesTest, AFailedWriteKeepsTheOldFileAndLeavesNoPartOfTheNewOne)
     EXPECT_EQ(14u + sizeof(header), ReadBytes(path).size());
 }
 
-}  // namespace
+} // namespace
