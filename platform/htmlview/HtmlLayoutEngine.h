@@ -81,7 +81,10 @@ private:
     // Tables (HtmlTableLayout.cpp).
     TableModel BuildTableModel(HtmlNode& table) const;
     ColumnSizes MeasureColumns(const TableModel& model);
+    static std::vector<int> DistributeWidths(const ColumnSizes& sizes, int inner);
     void LayoutTable(HtmlNode& table, Flow& flow);
+    // Lays out a row at `y` and returns its height.
+    int LayoutRow(const TableModel& model, const TableRow& row, const std::vector<int>& columnX, int y);
     int LayoutCellContent(HtmlNode& cell, int left, int top, int width);
     void AddFrame(const RECT& rect, int thickness, COLORREF topLeft, COLORREF bottomRight);
 

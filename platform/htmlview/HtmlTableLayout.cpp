@@ -11,6 +11,7 @@ namespace {
 
 // A table has at most this many columns; cells beyond are dropped.
 constexpr int kMaxColumns = 256;
+constexpr int kMaxTableWidth = 30000;
 
 constexpr COLORREF kFrameLight = RGB(224, 224, 224);
 constexpr COLORREF kFrameDark = RGB(128, 128, 128);
@@ -184,42 +185,11 @@ void HtmlLayoutEngine::AddFrame(const RECT& r, int thickness, COLORREF topLeft, 
     AddFill(RECT{r.right - thickness, r.top + thickness, r.right, r.bottom - thickness}, bottomRight);
 }
 
-void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
+std::vector<int> HtmlLayoutEngine::DistributeWidths(const ColumnSizes& sizes, int inner)
 {
-    FlushLines(flow);
-    TableModel model = BuildTableModel(table);
-    // Content that sits in a table outside its cells shows before it, as in browsers.
-    for (HtmlNode* stray : model.stray)
-        LayoutChild(*stray, flow);
-    FlushLines(flow);
-    if (model.rows.empty() || model.columns == 0)
-        return;
-
-    const ComputedStyle& style = table.style;
-    ColumnSizes sizes = MeasureColumns(model);
-    size_t columns = static_cast<size_t>(model.columns);
-    int extra = model.spacing * (model.columns + 1) + 2 * model.border;
-    int available = std::max(0, flow.width - style.marginLeft - style.marginRight);
+    size_t columns = sizes.min.size();
     int sumMin = std::accumulate(sizes.min.begin(), sizes.min.end(), 0);
-
-    int specified = style.width.IsSet() ? style.width.Resolve(available, -1) : -1;
-    int guessInner = std::max(0, (specified > 0 ? specified : available) - extra);
-    for (size_t c = 0; c < columns; ++c) {
-        if (sizes.percent[c] > 0)
-            sizes.pref[c] = std::max(sizes.min[c], static_cast<int>(guessInner * sizes.percent[c] / 100));
-    }
     int sumPref = std::accumulate(sizes.pref.begin(), sizes.pref.end(), 0);
-
-    int tableWidth;
-    if (specified > 0)
-        tableWidth = std::max(specified, sumMin + extra);
-    else
-        tableWidth = std::max(std::min(sumPref + extra, available), sumMin + extra);
-    if (m_shrink && tableWidth > available)
-        tableWidth = available;
-    tableWidth = std::min(tableWidth, 30000);
-    int inner = std::max(0, tableWidth - extra);
-
     std::vector<int> widths(columns, 0);
     if (inner >= sumPref) {
         widths = sizes.pref;
@@ -254,9 +224,95 @@ void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
         for (size_t c = 0; c < columns; ++c)
             widths[c] = sizes.min[c] + static_cast<int>((sizes.pref[c] - sizes.min[c]) * room / wanted);
     } else {
+        // Less room than the content needs: every column gives up its share.
         for (size_t c = 0; c < columns; ++c)
             widths[c] = sumMin > 0 ? static_cast<int>(static_cast<long long>(sizes.min[c]) * inner / sumMin) : 0;
     }
+    return widths;
+}
+
+int HtmlLayoutEngine::LayoutRow(const TableModel& model, const TableRow& row, const std::vector<int>& columnX, int y)
+{
+    struct Placed {
+        const TableCell* cell;
+        size_t background;
+        size_t first;
+        size_t last;
+        int height;
+    };
+    const ComputedStyle& rowStyle = row.node->style;
+    size_t rowBackground = ReserveBackground(rowStyle);
+    int cellBorder = model.border > 0 ? 1 : 0;
+    std::vector<Placed> placed;
+    int rowHeight = rowStyle.height.unit == CssLength::Unit::Px ? rowStyle.height.Resolve(0, 0) : 0;
+    for (const auto& cell : row.cells) {
+        const ComputedStyle& style = cell.node->style;
+        size_t c = static_cast<size_t>(cell.column);
+        int cellWidth = columnX[c + static_cast<size_t>(cell.span)] - columnX[c] - model.spacing;
+        int insetLeft = model.padding + cellBorder + style.paddingLeft;
+        int insetRight = model.padding + cellBorder + style.paddingRight;
+        int insetTop = model.padding + cellBorder + style.paddingTop;
+        int insetBottom = model.padding + cellBorder + style.paddingBottom;
+        size_t background = ReserveBackground(style);
+        size_t first = m_page.items.size();
+        int content = LayoutCellContent(*cell.node, columnX[c] + insetLeft, y + insetTop,
+                                        cellWidth - insetLeft - insetRight);
+        int height = content + insetTop + insetBottom;
+        if (style.height.unit == CssLength::Unit::Px)
+            height = std::max(height, style.height.Resolve(0, 0));
+        rowHeight = std::max(rowHeight, height);
+        placed.push_back({&cell, background, first, m_page.items.size(), height});
+    }
+    // Cells are laid out at the row's top, then moved to their vertical place
+    // once the row's height is known.
+    for (const auto& p : placed) {
+        const ComputedStyle& style = p.cell->node->style;
+        int dy = 0;
+        if (style.verticalAlign == VerticalAlign::Middle)
+            dy = (rowHeight - p.height) / 2;
+        else if (style.verticalAlign == VerticalAlign::Bottom)
+            dy = rowHeight - p.height;
+        Translate(p.first, p.last, dy);
+        size_t c = static_cast<size_t>(p.cell->column);
+        RECT box{columnX[c], y, columnX[c + static_cast<size_t>(p.cell->span)] - model.spacing, y + rowHeight};
+        SetBackground(p.background, style, box);
+        if (cellBorder)
+            AddFrame(box, 1, kFrameDark, kFrameLight);
+    }
+    SetBackground(rowBackground, rowStyle, RECT{columnX[0], y, columnX.back() - model.spacing, y + rowHeight});
+    return rowHeight;
+}
+
+void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
+{
+    FlushLines(flow);
+    TableModel model = BuildTableModel(table);
+    // Content that sits in a table outside its cells shows before it, as in browsers.
+    for (HtmlNode* stray : model.stray)
+        LayoutChild(*stray, flow);
+    FlushLines(flow);
+    if (model.rows.empty() || model.columns == 0)
+        return;
+
+    const ComputedStyle& style = table.style;
+    ColumnSizes sizes = MeasureColumns(model);
+    size_t columns = static_cast<size_t>(model.columns);
+    int extra = model.spacing * (model.columns + 1) + 2 * model.border;
+    int available = std::max(0, flow.width - style.marginLeft - style.marginRight);
+    int specified = style.width.IsSet() ? style.width.Resolve(available, -1) : -1;
+    int guessInner = std::max(0, (specified > 0 ? specified : available) - extra);
+    for (size_t c = 0; c < columns; ++c) {
+        if (sizes.percent[c] > 0)
+            sizes.pref[c] = std::max(sizes.min[c], static_cast<int>(guessInner * sizes.percent[c] / 100));
+    }
+    int sumMin = std::accumulate(sizes.min.begin(), sizes.min.end(), 0);
+    int sumPref = std::accumulate(sizes.pref.begin(), sizes.pref.end(), 0);
+    int tableWidth = specified > 0 ? std::max(specified, sumMin + extra)
+                                   : std::max(std::min(sumPref + extra, available), sumMin + extra);
+    if (m_shrink && tableWidth > available)
+        tableWidth = available;
+    tableWidth = std::min(tableWidth, kMaxTableWidth);
+    std::vector<int> widths = DistributeWidths(sizes, std::max(0, tableWidth - extra));
 
     flow.pendingMargin = std::max(flow.pendingMargin, style.marginTop);
     int top = flow.y + std::max(0, flow.pendingMargin);
@@ -280,56 +336,9 @@ void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
         columnX[c + 1] = columnX[c] + widths[c] + model.spacing;
 
     size_t tableBackground = ReserveBackground(style);
-    int cellBorder = model.border > 0 ? 1 : 0;
     int y = top + model.border + model.spacing;
-    for (const auto& row : model.rows) {
-        size_t rowBackground = ReserveBackground(row.node->style);
-        struct Placed {
-            const TableCell* cell;
-            size_t background;
-            size_t first;
-            size_t last;
-            int height;
-        };
-        std::vector<Placed> placed;
-        int rowHeight = row.node->style.height.unit == CssLength::Unit::Px ? row.node->style.height.Resolve(0, 0) : 0;
-        for (const auto& cell : row.cells) {
-            const ComputedStyle& cellStyle = cell.node->style;
-            size_t c = static_cast<size_t>(cell.column);
-            int cellWidth = columnX[c + static_cast<size_t>(cell.span)] - columnX[c] - model.spacing;
-            int insetLeft = model.padding + cellBorder + cellStyle.paddingLeft;
-            int insetRight = model.padding + cellBorder + cellStyle.paddingRight;
-            int insetTop = model.padding + cellBorder + cellStyle.paddingTop;
-            int insetBottom = model.padding + cellBorder + cellStyle.paddingBottom;
-            size_t background = ReserveBackground(cellStyle);
-            size_t first = m_page.items.size();
-            int content = LayoutCellContent(*cell.node, columnX[c] + insetLeft, y + insetTop,
-                                            cellWidth - insetLeft - insetRight);
-            int height = content + insetTop + insetBottom;
-            if (cellStyle.height.unit == CssLength::Unit::Px)
-                height = std::max(height, cellStyle.height.Resolve(0, 0));
-            rowHeight = std::max(rowHeight, height);
-            placed.push_back({&cell, background, first, m_page.items.size(), height});
-        }
-        rowHeight = std::min(rowHeight, 3000000);
-        for (const auto& p : placed) {
-            const ComputedStyle& cellStyle = p.cell->node->style;
-            int dy = 0;
-            if (cellStyle.verticalAlign == VerticalAlign::Middle)
-                dy = (rowHeight - p.height) / 2;
-            else if (cellStyle.verticalAlign == VerticalAlign::Bottom)
-                dy = rowHeight - p.height;
-            Translate(p.first, p.last, dy);
-            size_t c = static_cast<size_t>(p.cell->column);
-            RECT box{columnX[c], y, columnX[c + static_cast<size_t>(p.cell->span)] - model.spacing, y + rowHeight};
-            SetBackground(p.background, cellStyle, box);
-            if (cellBorder)
-                AddFrame(box, 1, kFrameDark, kFrameLight);
-        }
-        SetBackground(rowBackground, row.node->style,
-                      RECT{columnX[0], y, columnX[columns] - model.spacing, y + rowHeight});
-        y += rowHeight + model.spacing;
-    }
+    for (const auto& row : model.rows)
+        y += LayoutRow(model, row, columnX, y) + model.spacing;
     int bottom = y + model.border;
     RECT outer{x, top, x + tableWidth, bottom};
     SetBackground(tableBackground, style, outer);

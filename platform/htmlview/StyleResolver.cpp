@@ -302,12 +302,11 @@ void ApplyBackgroundRepeat(std::wstring_view value, ComputedStyle& style)
         style.backgroundRepeat = BackgroundRepeat::RepeatY;
 }
 
-void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
-                      const ComputedStyle& parent, float pixelsPerPoint, ComputedStyle& style)
+// Each group below applies the properties it knows and says whether it knew this one.
+
+bool ApplyBackground(const std::wstring& property, std::wstring_view value, const std::wstring& keyword,
+                     ComputedStyle& style)
 {
-    const std::wstring& property = declaration.property;
-    std::wstring_view value = declaration.value;
-    std::wstring keyword = AsciiLower(TrimCss(value));
     if (property == L"color") {
         if (auto color = ParseCssColor(value))
             style.color = *color;
@@ -333,9 +332,8 @@ void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
             if (auto color = ParseCssColor(part)) {
                 style.hasBackground = true;
                 style.background = *color;
-            } else if (EqualsIgnoreCase(part, L"transparent") || EqualsIgnoreCase(part, L"none")) {
-                if (EqualsIgnoreCase(part, L"transparent"))
-                    style.hasBackground = false;
+            } else if (EqualsIgnoreCase(part, L"transparent")) {
+                style.hasBackground = false;
             } else {
                 ApplyBackgroundRepeat(part, style);
             }
@@ -344,7 +342,16 @@ void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
         ApplyBackgroundRepeat(value, style);
     } else if (property == L"background-size") {
         style.backgroundFullWidth = keyword.rfind(L"100%", 0) == 0;
-    } else if (property == L"font-family") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ApplyFont(const std::wstring& property, std::wstring_view value, const std::wstring& keyword,
+               const ComputedStyle& parent, float pixelsPerPoint, ComputedStyle& style)
+{
+    if (property == L"font-family") {
         std::wstring family = FirstFamily(value);
         if (!family.empty())
             style.fontFamily = family;
@@ -364,7 +371,16 @@ void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
     } else if (property == L"text-decoration") {
         style.underline = keyword.find(L"underline") != std::wstring::npos;
         style.strike = keyword.find(L"line-through") != std::wstring::npos;
-    } else if (property == L"text-align") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ApplyText(const HtmlNode& node, const std::wstring& property, const std::wstring& keyword,
+               ComputedStyle& style)
+{
+    if (property == L"text-align") {
         if (keyword == L"center")
             style.textAlign = TextAlign::Center;
         else if (keyword == L"right" || keyword == L"end")
@@ -392,48 +408,71 @@ void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
         // block, inline and none.
         Display natural = DefaultDisplay(node);
         if (natural != Display::Inline && natural != Display::Block && natural != Display::None)
-            return;
+            return true;
         if (keyword == L"none")
             style.display = Display::None;
         else if (keyword == L"block" || keyword == L"list-item" || keyword == L"table")
             style.display = Display::Block;
         else if (keyword == L"inline" || keyword == L"inline-block")
             style.display = Display::Inline;
-    } else if (property == L"width") {
-        style.width = LengthProperty(value, style, pixelsPerPoint);
-    } else if (property == L"height") {
-        style.height = LengthProperty(value, style, pixelsPerPoint);
-    } else if (property == L"margin" || property == L"padding") {
-        int box[4];
-        if (!ParseBoxLengths(value, style, pixelsPerPoint, box))
-            return;
-        int* target[4] = {&style.marginTop, &style.marginRight, &style.marginBottom, &style.marginLeft};
-        if (property == L"padding") {
-            target[0] = &style.paddingTop;
-            target[1] = &style.paddingRight;
-            target[2] = &style.paddingBottom;
-            target[3] = &style.paddingLeft;
-        }
-        for (int i = 0; i < 4; ++i)
-            *target[i] = property == L"padding" ? std::max(0, box[i]) : box[i];
-    } else if (property.rfind(L"margin-", 0) == 0 || property.rfind(L"padding-", 0) == 0) {
-        int box[4];
-        if (!ParseBoxLengths(value, style, pixelsPerPoint, box))
-            return;
-        bool padding = property[0] == L'p';
-        std::wstring side = property.substr(padding ? 8 : 7);
-        int* slot = nullptr;
-        if (side == L"top")
-            slot = padding ? &style.paddingTop : &style.marginTop;
-        else if (side == L"right")
-            slot = padding ? &style.paddingRight : &style.marginRight;
-        else if (side == L"bottom")
-            slot = padding ? &style.paddingBottom : &style.marginBottom;
-        else if (side == L"left")
-            slot = padding ? &style.paddingLeft : &style.marginLeft;
-        if (slot)
-            *slot = padding ? std::max(0, box[0]) : box[0];
+    } else {
+        return false;
     }
+    return true;
+}
+
+void ApplyBox(const std::wstring& property, std::wstring_view value, float pixelsPerPoint, ComputedStyle& style)
+{
+    if (property == L"width") {
+        style.width = LengthProperty(value, style, pixelsPerPoint);
+        return;
+    }
+    if (property == L"height") {
+        style.height = LengthProperty(value, style, pixelsPerPoint);
+        return;
+    }
+    bool padding = property.rfind(L"padding", 0) == 0;
+    bool margin = property.rfind(L"margin", 0) == 0;
+    if (!padding && !margin)
+        return;
+    int box[4];
+    if (!ParseBoxLengths(value, style, pixelsPerPoint, box))
+        return;
+    int* sides[4] = {&style.marginTop, &style.marginRight, &style.marginBottom, &style.marginLeft};
+    if (padding) {
+        sides[0] = &style.paddingTop;
+        sides[1] = &style.paddingRight;
+        sides[2] = &style.paddingBottom;
+        sides[3] = &style.paddingLeft;
+    }
+    // Padding cannot be negative; margins can.
+    auto set = [&](int side, int pixels) { *sides[side] = padding ? std::max(0, pixels) : pixels; };
+    std::wstring side = property.substr(padding ? 7 : 6);
+    if (side.empty()) {
+        for (int i = 0; i < 4; ++i)
+            set(i, box[i]);
+    } else if (side == L"-top") {
+        set(0, box[0]);
+    } else if (side == L"-right") {
+        set(1, box[0]);
+    } else if (side == L"-bottom") {
+        set(2, box[0]);
+    } else if (side == L"-left") {
+        set(3, box[0]);
+    }
+}
+
+void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
+                      const ComputedStyle& parent, float pixelsPerPoint, ComputedStyle& style)
+{
+    const std::wstring& property = declaration.property;
+    std::wstring_view value = declaration.value;
+    std::wstring keyword = AsciiLower(TrimCss(value));
+    if (ApplyBackground(property, value, keyword, style) ||
+        ApplyFont(property, value, keyword, parent, pixelsPerPoint, style) ||
+        ApplyText(node, property, keyword, style))
+        return;
+    ApplyBox(property, value, pixelsPerPoint, style);
 }
 
 struct Ranked {
