@@ -99,6 +99,7 @@ private:
     const HtmlImageStore& m_images;
     bool m_shrink;
     PageLayout m_page;
+    int m_right = 0; // the right edge of the widest box, painted or not
     const HtmlDocument* m_document = nullptr;
     std::unordered_map<const HtmlNode*, MinMax> m_intrinsic;
 };

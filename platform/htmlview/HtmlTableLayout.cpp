@@ -341,6 +341,7 @@ void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
         y += LayoutRow(model, row, columnX, y) + model.spacing;
     int bottom = y + model.border;
     RECT outer{x, top, x + tableWidth, bottom};
+    m_right = std::max(m_right, static_cast<int>(outer.right));
     SetBackground(tableBackground, style, outer);
     if (model.border > 0)
         AddFrame(outer, model.border, kFrameLight, kFrameDark);

@@ -214,3 +214,19 @@ TEST(HtmlViewModel, TextAddedInPiecesIsLaidOutOnce)
     EXPECT_TRUE(model.VerticalBar());
     EXPECT_EQ(240 - 16, model.ViewWidth());
 }
+
+TEST(HtmlViewModel, ScrollBarsComeWithContentLargerThanTheWindow)
+{
+    HtmlViewModel wide;
+    wide.AddText(L"<table width=600><tr><td>wide</td></tr></table>", false);
+    wide.SetViewport(240, 320, 16, 16);
+    EXPECT_TRUE(wide.HorizontalBar());
+    EXPECT_FALSE(wide.VerticalBar());
+    EXPECT_EQ(320 - 16, wide.ViewHeight());
+    EXPECT_TRUE(wide.ScrollTo(10000, 10000));
+    EXPECT_EQ(wide.Page().width - 240, wide.Scroll().x);
+    EXPECT_EQ(0, wide.Scroll().y);
+    wide.SetShrink(true);
+    EXPECT_FALSE(wide.HorizontalBar());
+    EXPECT_EQ(0, wide.Scroll().x);
+}
