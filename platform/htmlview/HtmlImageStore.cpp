@@ -122,6 +122,10 @@ std::wstring FileUrlToPath(const std::wstring& url)
         }
         path.push_back(c == L'/' ? L'\\' : c);
     }
+    // A page names pictures on this device; a network or device path would
+    // make showing the page reach out to another machine.
+    if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\')
+        return {};
     return path;
 }
 

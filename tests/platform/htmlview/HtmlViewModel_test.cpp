@@ -189,6 +189,7 @@ TEST(HtmlViewModel, FileAddressesBecomePaths)
         {L"file://\\Program Files\\Tarvel\\Images\\Appt\\x.bmp", L"\\Program Files\\Tarvel\\Images\\Appt\\x.bmp"},
         {L"FILE://Z:\\tmp\\b.jpg", L"Z:\\tmp\\b.jpg"},
         {L"file://a%2", L"a%2"},
+        {L"file://\\\\server\\share\\x.bmp", L""},
         {L"res:101", L""},
         {L"http://example.org/a.png", L""},
     };
