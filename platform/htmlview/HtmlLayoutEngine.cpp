@@ -237,7 +237,8 @@ void HtmlLayoutEngine::LayoutBlockBox(HtmlNode& node, Flow& flow)
         bottom = inner.y;
         flow.pendingMargin = std::max(inner.pendingMargin, style.marginBottom);
     } else {
-        bottom = inner.y + (inner.dropEdgeMargins ? 0 : std::max(0, inner.pendingMargin)) + style.paddingBottom;
+        bottom = inner.y + (inner.dropEdgeMargins ? 0 : std::max(0, inner.pendingMargin)) +
+                 style.paddingBottom;
         flow.pendingMargin = style.marginBottom;
     }
     int height = bottom - top;

@@ -68,7 +68,8 @@ HtmlLayoutEngine::TableModel HtmlLayoutEngine::BuildTableModel(HtmlNode& table) 
             if (child->Is(L"td") || child->Is(L"th")) {
                 if (column >= kMaxColumns)
                     continue;
-                int span = std::clamp(NumberAttribute(*child, L"colspan", 1, kMaxColumns), 1, kMaxColumns);
+                int span =
+                    std::clamp(NumberAttribute(*child, L"colspan", 1, kMaxColumns), 1, kMaxColumns);
                 span = std::min(span, kMaxColumns - column);
                 row.cells.push_back({child.get(), column, span});
                 column += span;
@@ -156,7 +157,8 @@ HtmlLayoutEngine::ColumnSizes HtmlLayoutEngine::MeasureColumns(const TableModel&
         Spread(sizes.min, span.column, span.span, span.widths.min - haveMin);
         Spread(sizes.pref, span.column, span.span, span.widths.max - havePref);
         for (size_t i = 0; i < span.span; ++i)
-            sizes.pref[span.column + i] = std::max(sizes.pref[span.column + i], sizes.min[span.column + i]);
+            sizes.pref[span.column + i] =
+                std::max(sizes.pref[span.column + i], sizes.min[span.column + i]);
     }
     return sizes;
 }
@@ -175,14 +177,16 @@ int HtmlLayoutEngine::LayoutCellContent(HtmlNode& cell, int left, int top, int w
     return inner.y - top;
 }
 
-void HtmlLayoutEngine::AddFrame(const RECT& r, int thickness, COLORREF topLeft, COLORREF bottomRight)
+void HtmlLayoutEngine::AddFrame(const RECT& r, int thickness, COLORREF topLeft,
+                                COLORREF bottomRight)
 {
     if (thickness <= 0 || r.right - r.left < 2 * thickness || r.bottom - r.top < 2 * thickness)
         return;
     AddFill(RECT{r.left, r.top, r.right, r.top + thickness}, topLeft);
     AddFill(RECT{r.left, r.top + thickness, r.left + thickness, r.bottom}, topLeft);
     AddFill(RECT{r.left + thickness, r.bottom - thickness, r.right, r.bottom}, bottomRight);
-    AddFill(RECT{r.right - thickness, r.top + thickness, r.right, r.bottom - thickness}, bottomRight);
+    AddFill(RECT{r.right - thickness, r.top + thickness, r.right, r.bottom - thickness},
+            bottomRight);
 }
 
 std::vector<int> HtmlLayoutEngine::DistributeWidths(const ColumnSizes& sizes, int inner)
@@ -211,8 +215,10 @@ std::vector<int> HtmlLayoutEngine::DistributeWidths(const ColumnSizes& sizes, in
         int given = 0;
         for (size_t i = 0; i < takers.size(); ++i) {
             size_t c = takers[i];
-            int share = weight > 0 ? static_cast<int>(spare * static_cast<long long>(sizes.pref[c]) / weight)
-                                   : spare / static_cast<int>(takers.size());
+            int share =
+                weight > 0
+                    ? static_cast<int>(spare * static_cast<long long>(sizes.pref[c]) / weight)
+                    : spare / static_cast<int>(takers.size());
             if (i + 1 == takers.size())
                 share = spare - given;
             widths[c] += share;
@@ -222,16 +228,20 @@ std::vector<int> HtmlLayoutEngine::DistributeWidths(const ColumnSizes& sizes, in
         long long room = inner - sumMin;
         long long wanted = sumPref - sumMin;
         for (size_t c = 0; c < columns; ++c)
-            widths[c] = sizes.min[c] + static_cast<int>((sizes.pref[c] - sizes.min[c]) * room / wanted);
+            widths[c] =
+                sizes.min[c] + static_cast<int>((sizes.pref[c] - sizes.min[c]) * room / wanted);
     } else {
         // Less room than the content needs: every column gives up its share.
         for (size_t c = 0; c < columns; ++c)
-            widths[c] = sumMin > 0 ? static_cast<int>(static_cast<long long>(sizes.min[c]) * inner / sumMin) : 0;
+            widths[c] =
+                sumMin > 0 ? static_cast<int>(static_cast<long long>(sizes.min[c]) * inner / sumMin)
+                           : 0;
     }
     return widths;
 }
 
-int HtmlLayoutEngine::LayoutRow(const TableModel& model, const TableRow& row, const std::vector<int>& columnX, int y)
+int HtmlLayoutEngine::LayoutRow(const TableModel& model, const TableRow& row,
+                                const std::vector<int>& columnX, int y)
 {
     struct Placed {
         const TableCell* cell;
@@ -274,12 +284,14 @@ int HtmlLayoutEngine::LayoutRow(const TableModel& model, const TableRow& row, co
             dy = rowHeight - p.height;
         Translate(p.first, p.last, dy);
         size_t c = static_cast<size_t>(p.cell->column);
-        RECT box{columnX[c], y, columnX[c + static_cast<size_t>(p.cell->span)] - model.spacing, y + rowHeight};
+        RECT box{columnX[c], y, columnX[c + static_cast<size_t>(p.cell->span)] - model.spacing,
+                 y + rowHeight};
         SetBackground(p.background, style, box);
         if (cellBorder)
             AddFrame(box, 1, kFrameDark, kFrameLight);
     }
-    SetBackground(rowBackground, rowStyle, RECT{columnX[0], y, columnX.back() - model.spacing, y + rowHeight});
+    SetBackground(rowBackground, rowStyle,
+                  RECT{columnX[0], y, columnX.back() - model.spacing, y + rowHeight});
     return rowHeight;
 }
 
@@ -303,7 +315,8 @@ void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
     int guessInner = std::max(0, (specified > 0 ? specified : available) - extra);
     for (size_t c = 0; c < columns; ++c) {
         if (sizes.percent[c] > 0)
-            sizes.pref[c] = std::max(sizes.min[c], static_cast<int>(guessInner * sizes.percent[c] / 100));
+            sizes.pref[c] =
+                std::max(sizes.min[c], static_cast<int>(guessInner * sizes.percent[c] / 100));
     }
     int sumMin = std::accumulate(sizes.min.begin(), sizes.min.end(), 0);
     int sumPref = std::accumulate(sizes.pref.begin(), sizes.pref.end(), 0);
@@ -319,11 +332,14 @@ void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
     flow.pendingMargin = 0;
     int x = flow.left + style.marginLeft;
     int freeSpace = available - tableWidth;
-    std::wstring align = table.Attribute(L"align") ? AsciiLower(TrimCss(*table.Attribute(L"align"))) : L"";
+    std::wstring align =
+        table.Attribute(L"align") ? AsciiLower(TrimCss(*table.Attribute(L"align"))) : L"";
     if (align.empty() && flow.container) {
         // Tables follow the alignment of what holds them, as in old browsers.
         TextAlign around = flow.container->style.textAlign;
-        align = around == TextAlign::Center ? L"center" : around == TextAlign::Right ? L"right" : L"";
+        align = around == TextAlign::Center  ? L"center"
+                : around == TextAlign::Right ? L"right"
+                                             : L"";
     }
     if (freeSpace > 0 && align == L"center")
         x += freeSpace / 2;

@@ -40,7 +40,8 @@ a:link { color: #0000ee; text-decoration: underline; }
 )";
 
 // <font size="1".."7"> in steps of the keyword scale.
-constexpr float kFontSizeSteps[] = {10.0f / 16, 13.0f / 16, 1.0f, 18.0f / 16, 24.0f / 16, 2.0f, 3.0f};
+constexpr float kFontSizeSteps[] = {10.0f / 16, 13.0f / 16, 1.0f, 18.0f / 16,
+                                    24.0f / 16, 2.0f,       3.0f};
 
 bool OneOf(std::wstring_view name, std::initializer_list<std::wstring_view> names)
 {
@@ -58,15 +59,18 @@ Display DefaultDisplay(const HtmlNode& node)
         return Display::TableCell;
     if (name == L"thead" || name == L"tbody" || name == L"tfoot")
         return Display::TableSection;
-    if (OneOf(name, {L"head", L"title", L"meta", L"link", L"style", L"base", L"col", L"colgroup",
-                     L"area", L"param", L"source", L"track", L"template", L"input", L"select",
-                     L"option", L"noembed", L"noframes", L"frame", L"frameset", L"iframe"}))
+    if (OneOf(name,
+              {L"head",     L"title",  L"meta",    L"link",     L"style", L"base",     L"col",
+               L"colgroup", L"area",   L"param",   L"source",   L"track", L"template", L"input",
+               L"select",   L"option", L"noembed", L"noframes", L"frame", L"frameset", L"iframe"}))
         return Display::None;
-    if (OneOf(name, {L"html", L"body", L"div", L"p", L"center", L"h1", L"h2", L"h3", L"h4", L"h5",
-                     L"h6", L"ul", L"ol", L"li", L"dl", L"dt", L"dd", L"blockquote", L"address",
-                     L"form", L"pre", L"xmp", L"hr", L"caption", L"fieldset", L"article",
-                     L"aside", L"footer", L"header", L"main", L"nav", L"section", L"figure",
-                     L"figcaption", L"menu", L"dir", L"noscript"}))
+    if (OneOf(name, {L"html",     L"body",    L"div",    L"p",          L"center", L"h1",
+                     L"h2",       L"h3",      L"h4",     L"h5",         L"h6",     L"ul",
+                     L"ol",       L"li",      L"dl",     L"dt",         L"dd",     L"blockquote",
+                     L"address",  L"form",    L"pre",    L"xmp",        L"hr",     L"caption",
+                     L"fieldset", L"article", L"aside",  L"footer",     L"header", L"main",
+                     L"nav",      L"section", L"figure", L"figcaption", L"menu",   L"dir",
+                     L"noscript"}))
         return Display::Block;
     return Display::Inline;
 }
@@ -75,7 +79,8 @@ std::wstring LengthAttribute(const std::wstring& value)
 {
     std::wstring_view text = TrimCss(value);
     size_t digits = 0;
-    while (digits < text.size() && ((text[digits] >= L'0' && text[digits] <= L'9') || text[digits] == L'.'))
+    while (digits < text.size() &&
+           ((text[digits] >= L'0' && text[digits] <= L'9') || text[digits] == L'.'))
         ++digits;
     if (digits == 0)
         return {};
@@ -133,9 +138,11 @@ std::vector<CssDeclaration> PresentationalHints(const HtmlNode& node)
             int step = _wtoi(std::wstring(text).c_str());
             if (!text.empty() && (text[0] == L'+' || text[0] == L'-'))
                 step += 3;
-            if (!text.empty() && (step != 0 || text[0] == L'0' || text[0] == L'+' || text[0] == L'-')) {
+            if (!text.empty() &&
+                (step != 0 || text[0] == L'0' || text[0] == L'+' || text[0] == L'-')) {
                 step = std::clamp(step, 1, 7);
-                add(L"font-size", std::to_wstring(kMediumFontSize * kFontSizeSteps[step - 1]) + L"px");
+                add(L"font-size",
+                    std::to_wstring(kMediumFontSize * kFontSizeSteps[step - 1]) + L"px");
             }
         }
     }
@@ -185,7 +192,8 @@ std::wstring FirstFamily(std::wstring_view list)
 {
     std::wstring_view first = list.substr(0, list.find(L','));
     first = TrimCss(first);
-    if (first.size() >= 2 && (first.front() == L'"' || first.front() == L'\'') && first.back() == first.front())
+    if (first.size() >= 2 && (first.front() == L'"' || first.front() == L'\'') &&
+        first.back() == first.front())
         first = first.substr(1, first.size() - 2);
     std::wstring family(TrimCss(first));
     std::wstring lower = AsciiLower(family);
@@ -227,7 +235,8 @@ float FontSizeValue(std::wstring_view value, const ComputedStyle& parent, float 
 }
 
 // Up to four lengths in the order top, right, bottom, left.
-bool ParseBoxLengths(std::wstring_view value, const ComputedStyle& style, float pixelsPerPoint, int out[4])
+bool ParseBoxLengths(std::wstring_view value, const ComputedStyle& style, float pixelsPerPoint,
+                     int out[4])
 {
     std::vector<int> values;
     size_t i = 0;
@@ -304,8 +313,8 @@ void ApplyBackgroundRepeat(std::wstring_view value, ComputedStyle& style)
 
 // Each group below applies the properties it knows and says whether it knew this one.
 
-bool ApplyBackground(const std::wstring& property, std::wstring_view value, const std::wstring& keyword,
-                     ComputedStyle& style)
+bool ApplyBackground(const std::wstring& property, std::wstring_view value,
+                     const std::wstring& keyword, ComputedStyle& style)
 {
     if (property == L"color") {
         if (auto color = ParseCssColor(value))
@@ -421,7 +430,8 @@ bool ApplyText(const HtmlNode& node, const std::wstring& property, const std::ws
     return true;
 }
 
-void ApplyBox(const std::wstring& property, std::wstring_view value, float pixelsPerPoint, ComputedStyle& style)
+void ApplyBox(const std::wstring& property, std::wstring_view value, float pixelsPerPoint,
+              ComputedStyle& style)
 {
     if (property == L"width") {
         style.width = LengthProperty(value, style, pixelsPerPoint);
@@ -522,7 +532,8 @@ void StyleResolver::Compute(const HtmlNode& node, const ComputedStyle& parent,
             if (!SelectorMatches(rule.selector, node, state))
                 continue;
             for (const auto& declaration : rule.declarations)
-                ranked.push_back({&declaration, declaration.important, origin, rule.selector.specificity, order++});
+                ranked.push_back({&declaration, declaration.important, origin,
+                                  rule.selector.specificity, order++});
         }
     };
     addSheet(DefaultSheet(), 0);
