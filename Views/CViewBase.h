@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/CommaList.h"
 #include "core/DateTime.h"
 
 class CViewManager;
@@ -48,6 +49,9 @@ public:
     virtual const wchar_t* GetTitle();
     // Runs the view's own options page; kShowAllOptions when it has none.
     virtual int ShowOptions(HWND parent);
+    // The view's own category filter; the flag is set when the filter also
+    // selects items without categories.
+    virtual void GetCategoryFilter(CommaList* list, int* includesUncategorised);
     // The date range of the selection: a new task's start and due dates.
     virtual bool GetSelectedRange(double* first, double* last);
     virtual void OnDataChanged(int folder, int oid, int message);
@@ -77,4 +81,12 @@ protected:
     HMODULE m_module = nullptr;
     int m_firstDayShown = 0;
     int m_lastDayShown = 0;
+    // The filters offered on the quick-filter menu, and the view's own one:
+    // names of the categories to show, empty for none.
+    CommaList512 m_recentFilters;
+    CommaList512 m_categoryFilter;
 };
+
+// Joins the list for storing in an option: a zero-filled buffer of at least
+// 1024 characters that the list keeps and frees; "" when memory runs out.
+const wchar_t* JoinFilterList(CommaList512& list);

@@ -1,5 +1,7 @@
 #include "core/CFontCache.h"
 
+#include <devicecompat.h>
+
 #include <cwchar>
 
 #include "core/DeviceTraits.h"
@@ -9,10 +11,6 @@
 #include "core/TextCopy.h"
 
 namespace {
-
-// The device's system face. Desktop Win32 answers the stock system font with
-// its bitmap face "System", which does not scale.
-constexpr wchar_t kDeviceSystemFace[] = L"Tahoma";
 
 struct StyleTraits {
     LONG weight;
@@ -93,11 +91,6 @@ void GetSystemFontLogFont(LOGFONTW& font)
 {
     font = {};
     GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(font), &font);
-    if (font.lfFaceName[0] == 0 || _wcsicmp(font.lfFaceName, L"System") == 0) {
-        CopyTextBounded(font.lfFaceName, LF_FACESIZE, kDeviceSystemFace);
-        // The bitmap font's fixed width does not apply to the device's face.
-        font.lfWidth = 0;
-    }
 }
 
 CaptionFontSize ComputeCaptionFontSize(bool eastAsian, bool touchScreen, int dpiX, int dpiY)

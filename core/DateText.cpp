@@ -1,5 +1,7 @@
 #include "core/DateText.h"
 
+#include <devicecompat.h>
+
 #include <oleauto.h>
 
 #include <atomic>

@@ -1,5 +1,7 @@
 #include "core/DateTime.h"
 
+#include <devicecompat.h>
+
 #include <oleauto.h>
 
 namespace {

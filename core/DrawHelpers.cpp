@@ -1,5 +1,7 @@
 #include "core/DrawHelpers.h"
 
+#include <devicecompat.h>
+
 #include <cwchar>
 #include <string>
 

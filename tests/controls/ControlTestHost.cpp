@@ -1,5 +1,7 @@
 #include "tests/controls/ControlTestHost.h"
 
+#include "core/DeviceTraits.h"
+
 namespace tarvel::test {
 
 namespace {
@@ -25,15 +27,13 @@ HWND SharedHostWindow(WNDPROC proc)
 
 } // namespace
 
-bool ScopedSelectorDevice::smartphone = false;
 bool ScopedSelectorDevice::sipShown = false;
 
 ScopedSelectorDevice::ScopedSelectorDevice()
 {
-    smartphone = false;
+    SetSmartphone(false);
     sipShown = false;
     SelectorSupport support;
-    support.isSmartphone = [] { return smartphone; };
     support.isSipShown = [] { return sipShown; };
     BindSelectorSupport(support);
 }
@@ -41,6 +41,14 @@ ScopedSelectorDevice::ScopedSelectorDevice()
 ScopedSelectorDevice::~ScopedSelectorDevice()
 {
     BindSelectorSupport(SelectorSupport());
+    SetDeviceTraits(DeviceTraits());
+}
+
+void ScopedSelectorDevice::SetSmartphone(bool smartphone)
+{
+    DeviceTraits traits = GetDeviceTraits();
+    traits.touchScreen = !smartphone;
+    SetDeviceTraits(traits);
 }
 
 ControlTestHost::ControlTestHost()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deviceprofile.h>
+
 #include "core/ScreenScaling.h"
 
 namespace {
@@ -36,6 +38,15 @@ TEST(ScreenScaling, ScreenValuesAreReadOnceAndAgree)
     EXPECT_EQ(GetScreenDeviceCaps(LOGPIXELSX), ScreenDpiX());
     InitScaledMetrics();
     EXPECT_EQ(&metrics, &GetScaledMetrics());
+}
+
+TEST(ScreenScaling, TheScreenIsTheDevicesScreen)
+{
+    ASSERT_TRUE(LoadDeviceProfileFromText(L"Device.DPI=131\n"));
+    EXPECT_EQ(131, GetScreenDeviceCaps(LOGPIXELSX));
+    EXPECT_EQ(131, GetScreenDeviceCaps(LOGPIXELSY));
+    ASSERT_TRUE(LoadDeviceProfileFromText(L""));
+    EXPECT_EQ(96, GetScreenDeviceCaps(LOGPIXELSY));
 }
 
 TEST(ScreenScaling, MulDivRoundRoundsHalfAwayFromZero)
