@@ -174,18 +174,18 @@ UINT_PTR CBaseWindow::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC procedure)
     return ::SetTimer(m_hwnd, id, elapse, procedure);
 }
 
-HWND CBaseWindow::CreateMenuBar(HINSTANCE resources, UINT menuId, BOOL keepSipButton, DWORD flags)
+HWND CBaseWindow::CreateMenuBar(HINSTANCE resources, UINT_PTR menu, BOOL keepSipButton, DWORD flags)
 {
     DestroyMenuBar();
-    ShellMenuBarInfo info = {};
+    SHMENUBARINFO info = {};
     info.cbSize = sizeof(info);
     info.hwndParent = m_hwnd;
     info.dwFlags = flags;
     if (GetDeviceTraits().touchScreen && !keepSipButton)
-        info.dwFlags |= kShellHideSipButton;
-    info.nToolBarId = menuId;
+        info.dwFlags |= SHCMBF_HIDESIPBUTTON;
+    info.nToolBarId = menu;
     info.hInstRes = resources ? resources : ExeModule();
-    if (GetShellServices().createMenuBar(&info))
+    if (SHCreateMenuBar(&info))
         m_menuBar = info.hwndMB;
     return m_menuBar;
 }
@@ -200,14 +200,14 @@ void CBaseWindow::DestroyMenuBar()
 int CBaseWindow::OverrideSoftKeys(UINT key1, UINT key2, UINT key3, UINT key4, UINT key5,
                                   WORD mask, WORD bits)
 {
-    HWND bar = m_menuBar ? m_menuBar : GetShellServices().findMenuBar(m_hwnd);
+    HWND bar = m_menuBar ? m_menuBar : SHFindMenuBar(m_hwnd);
     if (!bar)
         return 0;
     LPARAM override = MAKELPARAM(mask, bits);
-    PostMessageW(bar, kShellOverrideKey, key1, override);
+    PostMessageW(bar, SHCMBM_OVERRIDEKEY, key1, override);
     for (UINT key : {key2, key3, key4, key5})
         if (key)
-            PostMessageW(bar, kShellOverrideKey, key, override);
+            PostMessageW(bar, SHCMBM_OVERRIDEKEY, key, override);
     return 1;
 }
 
@@ -220,7 +220,7 @@ DWORD CBaseWindow::RecognizeTapAndHold(int x, int y, DWORD flags)
     m_gesture.hwndClient = m_hwnd;
     m_gesture.ptDown = {x, y};
     m_gesture.dwFlags = flags;
-    return GetShellServices().recognizeGesture(&m_gesture);
+    return SHRecognizeGesture(&m_gesture);
 }
 
 int CBaseWindow::GetFlickDirection(int x, int y) const

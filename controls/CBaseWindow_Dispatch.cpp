@@ -63,7 +63,7 @@ LRESULT CBaseWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ACTIVATE:
         if (IsTopLevel(m_hwnd))
-            GetShellServices().handleActivate(m_hwnd, wParam, lParam, &m_activateInfo, 0);
+            SHHandleWMActivate(m_hwnd, wParam, lParam, &m_activateInfo, 0);
         OnActivate(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         break;
     case WM_PAINT:
@@ -125,7 +125,7 @@ LRESULT CBaseWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SETTINGCHANGE:
         if (IsTopLevel(m_hwnd))
-            GetShellServices().handleSettingChange(m_hwnd, wParam, lParam, &m_activateInfo);
+            SHHandleWMSettingChange(m_hwnd, wParam, lParam, &m_activateInfo);
         OnSettingChange(wParam, lParam);
         break;
     case WM_CTLCOLORMSGBOX:
