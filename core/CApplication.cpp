@@ -11,12 +11,23 @@
 #include "core/CFontFamilyList.h"
 #include "core/DateText.h"
 #include "core/DeviceTraits.h"
+#include "core/FileHelpers.h"
 #include "core/ScreenScaling.h"
 #include "integration/UpdateChecker.h"
 
 namespace {
 
 constexpr wchar_t kProductName[] = L"Tarvel";
+
+// The first "noitems", "apptbkg" or "taskbkg" picture of the Images folder.
+RefString DefaultPicture(const DataFolders& paths, int dataFile)
+{
+    wchar_t path[MAX_PATH] = {};
+    if (!FindPictureFile(paths.GetHeldFolder(kImagesFolder), paths.GetDataFile(dataFile, true), path,
+                         MAX_PATH, true))
+        return RefString();
+    return RefString(path);
+}
 
 RefString DatePicture(int type)
 {
@@ -114,6 +125,9 @@ OptionsEnvironment CApplication::BuildOptionsEnvironment()
         env.fontFaces.push_back(RefString(fonts->GetName(i)));
     env.systemFontFace = GetUserFontCache()->GetDefaultFaceName();
 
+    env.noItemsPicture = DefaultPicture(m_paths, kNoItemsFile);
+    env.apptPreviewPicture = DefaultPicture(m_paths, kApptBkgFile);
+    env.taskPreviewPicture = DefaultPicture(m_paths, kTaskBkgFile);
     env.monthYearPicture = DatePicture(0);
     env.weekBoxPicture = DatePicture(DateOrderNotDayFirst(false) ? 23 : 25);
     env.agendaDatePicture = DatePicture(DateOrderNotDayFirst(false) ? 56 : 57);

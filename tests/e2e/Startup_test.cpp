@@ -50,28 +50,45 @@ HWND FindMenuBar(HWND mainWindow)
     return search.found;
 }
 
+std::wstring Widen(const std::string& utf16)
+{
+    std::wstring text;
+    for (size_t i = 0; i + 1 < utf16.size(); i += 2)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(utf16[i]) |
+                                     static_cast<unsigned char>(utf16[i + 1]) << 8);
+    return text;
+}
+
 TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
 {
     TarvelHarness tarvel;
+    // A picture the user put in place before the first start.
+    ASSERT_TRUE(CreateDirectoryW(tarvel.AppFile(L"Images").c_str(), nullptr));
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Images\\noitems.gif"), "GIF89a"));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
+    // Without an options file the post-start step writes the shortcuts, just
+    // after it sets the title.
+    EXPECT_TRUE(WaitFor(
+        [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-NewTask.lnk")); }, 3000));
 
     auto files = tarvel.Snapshot();
+    EXPECT_EQ(1u, files.count(L"Tarvel-today.lnk"));
     EXPECT_EQ(std::string("0\0004\0000\0009\000", 8), files[L"language.dat"]);
     for (const wchar_t* folder : {L"Assigned\\", L"Themes\\", L"Updates\\", L"Images\\",
                                   L"Templates\\", L"Filters\\"})
         EXPECT_EQ(1u, files.count(folder)) << Narrow(folder);
     EXPECT_EQ(0u, files.count(L"Icons\\"));
     EXPECT_EQ(0u, files.count(L"OEM\\"));
-    // Without an options file the post-start step writes the shortcuts.
-    EXPECT_EQ(1u, files.count(L"Tarvel-today.lnk"));
-    EXPECT_EQ(1u, files.count(L"Tarvel-NewTask.lnk"));
 
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-first-start").empty());
     // Closing saves the options; the message loop's result is the exit code.
     EXPECT_EQ(1, tarvel.Stop());
     std::string options = tarvel::test::ReadBytes(tarvel.AppFile(L"tarvel.dat"));
     EXPECT_EQ(0u, options.find("\xFF\xFE"));
+    std::wstring text = Widen(options.substr(2));
+    EXPECT_NE(std::wstring::npos,
+              text.find(L"App.ImgNoItems=" + tarvel.AppFile(L"Images\\noitems.gif") + L"\r\n"));
 }
 
 TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
