@@ -131,6 +131,12 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
     case WM_HOTKEY:
         views.PostToCurrentView(message, wParam, lParam);
         return 0;
+    case WM_EXITMENULOOP: {
+        LRESULT result = DefWindowProcW(window, message, wParam, lParam);
+        if (CViewBase* view = views.GetCurrentView())
+            view->OnExitMenuLoop(wParam);
+        return result;
+    }
     case WM_STATE_CHANGED:
         OnStateChanged(app, lParam);
         return 0;
