@@ -1,28 +1,13 @@
 #include "settings/DateSetting.h"
 
+#include "core/DateText.h"
+
 #include <cmath>
 #include <cwchar>
-#include <string>
 
 namespace {
 
 constexpr int kDateTextMax = 63;
-
-// The locale's long date with the short month and weekday names.
-void FormatLongDateShort(const SYSTEMTIME& st, wchar_t* out, int size)
-{
-    wchar_t localePicture[33] = {};
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SLONGDATE, localePicture, 32);
-    std::wstring picture(localePicture);
-    if (size_t at = picture.find(L"MMMM"); at != std::wstring::npos)
-        picture.erase(at, 1);
-    if (size_t at = picture.find(L"dddd"); at != std::wstring::npos)
-        picture.erase(at, 1);
-    else if (picture.find(L"ddd") == std::wstring::npos)
-        picture.insert(0, L"ddd, ");
-    if (!GetDateFormatW(LOCALE_USER_DEFAULT, 0, &st, picture.c_str(), out, size))
-        out[0] = 0;
-}
 
 } // namespace
 
@@ -58,14 +43,12 @@ int DateSetting::FormatValue(RefString& out, bool longForm, bool useSecondPictur
     }
     SYSTEMTIME st{};
     wchar_t text[kDateTextMax + 1] = {};
-    if (VariantTimeToSystemTime(m_value, &st)) {
-        if (longForm || (m_picture.IsEmpty() && m_secondPicture.IsEmpty())) {
-            FormatLongDateShort(st, text, kDateTextMax + 1);
-        } else {
-            const RefString& picture = useSecondPicture ? m_secondPicture : m_picture;
-            if (!GetDateFormatW(LOCALE_SYSTEM_DEFAULT, 0, &st, picture, text, kDateTextMax + 1))
-                text[0] = 0;
-        }
+    if (longForm || (m_picture.IsEmpty() && m_secondPicture.IsEmpty())) {
+        FormatLongDateShort(m_value, text, kDateTextMax + 1);
+    } else if (VariantTimeToSystemTime(m_value, &st)) {
+        const RefString& picture = useSecondPicture ? m_secondPicture : m_picture;
+        if (!GetDateFormatW(LOCALE_SYSTEM_DEFAULT, 0, &st, picture, text, kDateTextMax + 1))
+            text[0] = 0;
     }
     out = text;
     return 1;
