@@ -1,3 +1,5 @@
+#include <devicecompat.h>
+
 #include <cstdio>
 
 #include "controls/DatePicker.h"

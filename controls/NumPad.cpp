@@ -1,5 +1,7 @@
 #include "controls/NumPad.h"
 
+#include <devicecompat.h>
+
 #include <aygshell.h>
 
 #include "controls/SelectorMessages.h"

@@ -1,5 +1,7 @@
 #include "controls/NumSel.h"
 
+#include <devicecompat.h>
+
 #include <cstdio>
 
 #include "controls/SelectorMessages.h"

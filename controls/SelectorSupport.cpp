@@ -1,5 +1,7 @@
 #include "controls/SelectorSupport.h"
 
+#include <devicecompat.h>
+
 #include "core/CFontCache.h"
 #include "core/CKeypadMap.h"
 #include "core/DeviceTraits.h"

@@ -1,5 +1,7 @@
 #include "controls/SpinField.h"
 
+#include <devicecompat.h>
+
 #include "controls/SelectorSupport.h"
 #include "core/GdiHolders.h"
 

@@ -1,5 +1,7 @@
 #include "controls/TimeSel.h"
 
+#include <devicecompat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>

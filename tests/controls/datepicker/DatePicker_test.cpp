@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <devicecompat.h>
+
 #include <functional>
 
 #include "controls/DateGrid.h"
