@@ -39,6 +39,11 @@ CKeypadMap& SelectorKeypadMap()
     return own;
 }
 
+HIMAGELIST SelectorImage(int index)
+{
+    return g_support.getImage ? g_support.getImage(index) : nullptr;
+}
+
 HFONT SelectorSystemFont(int points, int style)
 {
     return GetSystemFontCache()->GetFont(points, style);

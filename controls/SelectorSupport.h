@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 class CKeypadMap;
 
@@ -17,6 +18,9 @@ struct SelectorSupport {
     (UINT* lastKey, UINT* outMessage, UINT message, WPARAM key, LPARAM data,
      BOOL filterOn) = nullptr;
     CKeypadMap* (*keypadMap)() = nullptr;
+    // A picture of the application's image cache (the letter selector tiles
+    // picture 0 behind its letter); null when there is none.
+    HIMAGELIST (*getImage)(int index) = nullptr;
     // In place of the system font cache's new fonts in the system face
     // (tests watch the fonts a control makes and frees).
     HFONT (*createSystemFont)(int points, int style) = nullptr;
@@ -27,6 +31,7 @@ const SelectorSupport& GetSelectorSupport();
 
 bool SelectorIsSmartphone();
 CKeypadMap& SelectorKeypadMap();
+HIMAGELIST SelectorImage(int index);
 // A font of the system font cache, owned by the cache.
 HFONT SelectorSystemFont(int points, int style);
 // A new font in the system face with the cache's ClearType (App.Cleartype),
