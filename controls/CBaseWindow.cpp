@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "core/DeviceTraits.h"
-#include "core/LanguageModule.h"
+#include "core/ProgramModule.h"
 
 namespace {
 
@@ -13,13 +13,7 @@ namespace {
 // created from an existing class whose procedure differs is subclassed.
 WNDPROC g_recordedProc = nullptr;
 
-HINSTANCE ExeModule()
-{
-    HMODULE module = GetExeModuleHandle();
-    return module ? module : GetModuleHandleW(nullptr);
-}
-
-}  // namespace
+} // namespace
 
 CBaseWindow::CBaseWindow()
 {
@@ -44,7 +38,7 @@ bool CBaseWindow::CreateWnd(const wchar_t* className, const wchar_t* windowName,
 {
     if (m_hwnd)
         return false;
-    HINSTANCE module = ExeModule();
+    HINSTANCE module = ProgramModule();
     WNDCLASSW existing = {};
     bool classExisted = GetClassInfoW(module, className, &existing) != FALSE;
     if (!classExisted) {
@@ -184,7 +178,7 @@ HWND CBaseWindow::CreateMenuBar(HINSTANCE resources, UINT_PTR menu, BOOL keepSip
     if (GetDeviceTraits().touchScreen && !keepSipButton)
         info.dwFlags |= SHCMBF_HIDESIPBUTTON;
     info.nToolBarId = menu;
-    info.hInstRes = resources ? resources : ExeModule();
+    info.hInstRes = resources ? resources : ProgramModule();
     if (SHCreateMenuBar(&info))
         m_menuBar = info.hwndMB;
     return m_menuBar;
@@ -197,8 +191,8 @@ void CBaseWindow::DestroyMenuBar()
     m_menuBar = nullptr;
 }
 
-int CBaseWindow::OverrideSoftKeys(UINT key1, UINT key2, UINT key3, UINT key4, UINT key5,
-                                  WORD mask, WORD bits)
+int CBaseWindow::OverrideSoftKeys(UINT key1, UINT key2, UINT key3, UINT key4, UINT key5, WORD mask,
+                                  WORD bits)
 {
     HWND bar = m_menuBar ? m_menuBar : SHFindMenuBar(m_hwnd);
     if (!bar)

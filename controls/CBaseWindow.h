@@ -14,8 +14,7 @@ struct WindowCreateParams {
 };
 
 constexpr UINT kMessagePrivate3FD = 0x03FD;
-constexpr UINT kMessagePimItemDeletedLocal = 0x8101;  // PIM_ITEM_DELETED_LOCAL
-constexpr UINT kMessageHibernate = 0x03FF;            // WM_HIBERNATE
+constexpr UINT kMessagePimItemDeletedLocal = 0x8101; // PIM_ITEM_DELETED_LOCAL
 
 // Runs before any window of the program opens a menu: the application's
 // update-check scheduling step, which start-up installs.
@@ -82,9 +81,9 @@ public:
     // Registers the class on first use and creates the window bound to this
     // object; false when the object has a window already or creation fails.
     // A null instance means the executable's module.
-    bool CreateWnd(const wchar_t* className, const wchar_t* windowName, DWORD style,
-                   DWORD exStyle, int x, int y, int width, int height, HWND parent, UINT id,
-                   HINSTANCE instance, LPARAM userValue, HBRUSH classBrush);
+    bool CreateWnd(const wchar_t* className, const wchar_t* windowName, DWORD style, DWORD exStyle,
+                   int x, int y, int width, int height, HWND parent, UINT id, HINSTANCE instance,
+                   LPARAM userValue, HBRUSH classBrush);
     void FitToParent(bool force);
     BOOL SetWindowPos(HWND insertAfter, int x, int y, int width, int height, UINT flags);
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC procedure);

@@ -1,5 +1,7 @@
 #include "controls/CBaseWindow.h"
 
+#include <devicecompat.h>
+
 #include <atomic>
 
 namespace {
@@ -11,7 +13,7 @@ bool IsTopLevel(HWND window)
     return (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0;
 }
 
-}  // namespace
+} // namespace
 
 void SetMenuPopupHook(MenuPopupHook hook)
 {
@@ -51,7 +53,7 @@ LRESULT CBaseWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             return CallWindowProcW(previous, window, message, wParam, lParam);
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    case kMessageHibernate:
+    case WM_HIBERNATE:
         return CallDefaultProc(message, wParam, lParam);
     case WM_EXITMENULOOP: {
         LRESULT result = CallDefaultProc(message, wParam, lParam);

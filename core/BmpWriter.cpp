@@ -14,9 +14,9 @@ constexpr LONG kPixelsPerMetreAt96Dpi = 3780;
 // The palettes of displays of few colours, as red, green, blue.
 constexpr BYTE kPalette2[4][3] = {{0, 0, 0}, {128, 128, 128}, {192, 192, 192}, {255, 255, 255}};
 constexpr BYTE kPalette4[16][3] = {
-    {0, 0, 0},       {128, 0, 0},   {255, 0, 0},     {0, 128, 0},   {128, 128, 0}, {0, 255, 0},
-    {255, 255, 0},   {0, 0, 128},   {128, 0, 128},   {0, 128, 128}, {128, 128, 128},
-    {192, 192, 192}, {0, 0, 255},   {255, 0, 255},   {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},     {128, 0, 0},   {255, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 255, 0},
+    {255, 255, 0}, {0, 0, 128},   {128, 0, 128}, {0, 128, 128},   {128, 128, 128}, {192, 192, 192},
+    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
 };
 
 struct PackedHeader {
@@ -80,8 +80,8 @@ void FillPalette(HDC dc, int bits, bool paletteDevice, RGBQUAD* colors)
 
 HBITMAP CreateSection(HDC dc, PackedHeader& info, void** bits)
 {
-    return CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits,
-                            nullptr, 0);
+    return CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr,
+                            0);
 }
 
 bool WriteAll(HANDLE file, const void* data, DWORD size)
@@ -90,7 +90,7 @@ bool WriteAll(HANDLE file, const void* data, DWORD size)
     return WriteFile(file, data, size, &written, nullptr) && written == size;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<BYTE> PackBitmapForDisplay(HDC dc, HBITMAP bitmap, int depth, bool paletteDevice)
 {
@@ -156,7 +156,7 @@ bool WriteBmpFile(const wchar_t* path, const void* packed, DWORD size)
     BITMAPINFOHEADER header;
     std::memcpy(&header, packed, sizeof(header));
     BITMAPFILEHEADER fileHeader = {};
-    fileHeader.bfType = 0x4D42;  // "BM"
+    fileHeader.bfType = 0x4D42; // "BM"
     fileHeader.bfSize = sizeof(BITMAPFILEHEADER) + size;
     fileHeader.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     if (header.biBitCount <= 8)

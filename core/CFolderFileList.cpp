@@ -8,8 +8,7 @@
 namespace {
 
 // Calls the action with each entry the search text finds; the number found.
-template <class Action>
-int ForEachEntry(const std::wstring& search, Action action)
+template <class Action> int ForEachEntry(const std::wstring& search, Action action)
 {
     WIN32_FIND_DATAW entry;
     HANDLE find = FindFirstFileW(search.c_str(), &entry);
@@ -25,7 +24,7 @@ int ForEachEntry(const std::wstring& search, Action action)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 CFolderFileList::~CFolderFileList()
 {

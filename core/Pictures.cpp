@@ -1,15 +1,16 @@
 #include "core/Pictures.h"
 
+#include <aygshell.h>
 #include <devicecompat.h>
 #include <imaging.h>
 
+#include "core/BmpWriter.h"
 #include "core/GdiHolders.h"
 
 namespace {
 
 // Releases a COM interface with its holder.
-template <class Interface>
-class ComHolder {
+template <class Interface> class ComHolder {
 public:
     ComHolder() = default;
     ~ComHolder()
@@ -78,7 +79,7 @@ HRESULT ConvertImage(IImage* image, HBITMAP* bitmap, int* width, int* height, bo
     return S_OK;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT GetStreamSize(IStream* stream, DWORD* size)
 {
@@ -128,13 +129,12 @@ HBITMAP ImageToDib(IImage* image, COLORREF background)
     BITMAPINFO header = {};
     header.bmiHeader.biSize = sizeof(header.bmiHeader);
     header.bmiHeader.biWidth = static_cast<LONG>(info.Width);
-    header.bmiHeader.biHeight = static_cast<LONG>(info.Height);  // bottom-up
+    header.bmiHeader.biHeight = static_cast<LONG>(info.Height); // bottom-up
     header.bmiHeader.biPlanes = 1;
     header.bmiHeader.biBitCount = static_cast<WORD>(depth < 16 ? 16 : depth);
     header.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    OwnedBitmap section(
-        CreateDIBSection(memory.Get(), &header, DIB_RGB_COLORS, &bits, nullptr, 0));
+    OwnedBitmap section(CreateDIBSection(memory.Get(), &header, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!section)
         return nullptr;
 
@@ -176,4 +176,38 @@ HRESULT LoadPictureFile(const wchar_t* path, HBITMAP* bitmap, int* width, int* h
     if (FAILED(hr))
         return hr;
     return ConvertImage(image.Get(), bitmap, width, height, true);
+}
+
+bool GetPictureFileSize(const wchar_t* path, int* width, int* height)
+{
+    if (!path || !width || !height)
+        return false;
+    OwnedBitmap bitmap(SHLoadImageFile(path));
+    BITMAP bm = {};
+    if (!bitmap || !GetObjectW(bitmap.Get(), sizeof(bm), &bm))
+        return false;
+    *width = bm.bmWidth;
+    *height = bm.bmHeight;
+    return true;
+}
+
+bool SavePictureAsBmp(HWND window, const wchar_t* source, const wchar_t* target, const SIZE* box)
+{
+    if (!source || !target || !box)
+        return false;
+    HBITMAP loaded = nullptr;
+    int width = box->cx;
+    int height = box->cy;
+    if (FAILED(LoadPictureFile(source, &loaded, &width, &height)) || !loaded)
+        return false;
+    OwnedBitmap bitmap(loaded);
+    HDC dc = GetDC(window);
+    bool written = dc && WriteBitmapAsBmp(dc, bitmap.Get(), target);
+    if (dc)
+        ReleaseDC(window, dc);
+    if (!written)
+        return false;
+    int writtenWidth = 0, writtenHeight = 0;
+    return GetPictureFileSize(target, &writtenWidth, &writtenHeight) && writtenWidth > 0 &&
+           writtenHeight > 0;
 }

@@ -25,3 +25,9 @@ HRESULT LoadPictureFromStream(IStream* stream, HBITMAP* bitmap, int* width, int*
 // The same for a file, except that a picture no larger than the box needs no
 // scaling: success with a null bitmap, the size left as it was.
 HRESULT LoadPictureFile(const wchar_t* path, HBITMAP* bitmap, int* width, int* height);
+// The size of the picture in the file; false when it can't be read.
+bool GetPictureFileSize(const wchar_t* path, int* width, int* height);
+// Writes the source picture, fitted into the box, as a ".bmp" at the target
+// path in the window's colour depth. False when the picture can't be read or
+// written, or already fits the box (the source then serves as it is).
+bool SavePictureAsBmp(HWND window, const wchar_t* source, const wchar_t* target, const SIZE* box);

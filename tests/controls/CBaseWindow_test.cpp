@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <deviceapi.h>
+
 #include "controls/CBaseWindow.h"
 #include "core/DeviceTraits.h"
 
@@ -92,7 +94,7 @@ public:
     void OnCreate(WindowCreateParams* params) override
     {
         createdWith = params->userValue;
-        SetHandled(-1);  // must not fail the creation
+        SetHandled(-1); // must not fail the creation
     }
     void OnDestroy() override { Slot("OnDestroy"); }
     void OnClose() override { Slot("OnClose"); }
@@ -174,7 +176,10 @@ public:
     void OnCaptureChanged(LPARAM, WPARAM) override { Slot("OnCaptureChanged"); }
     void OnKillFocus(HWND) override { Slot("OnKillFocus"); }
     void OnSetFocus(HWND) override { Slot("OnSetFocus"); }
-    void OnPrivate3FD(LPARAM l, WPARAM w) override { Slot("OnPrivate3FD " + Str(l) + " " + Str(w)); }
+    void OnPrivate3FD(LPARAM l, WPARAM w) override
+    {
+        Slot("OnPrivate3FD " + Str(l) + " " + Str(w));
+    }
     void OnPimItemDeletedLocal(LPARAM l, WPARAM w) override
     {
         Slot("OnPimItemDeletedLocal " + Str(l) + " " + Str(w));
@@ -233,7 +238,7 @@ TEST_F(CBaseWindowTest, CreatesAndBindsThroughTheUserData)
     EXPECT_EQ(42, first.createdWith);
     EXPECT_FALSE(first.IsAttached());
     EXPECT_FALSE(first.IsSubclassed());
-    EXPECT_FALSE(first.Create());  // one window per object
+    EXPECT_FALSE(first.Create()); // one window per object
     // The title came through WM_NCCREATE, which arrives before binding.
     wchar_t title[16] = {};
     GetWindowTextW(window, title, 16);
@@ -294,7 +299,7 @@ TEST_F(CBaseWindowTest, MessagesReachTheirSlotsWithDecodedArguments)
     };
     for (const Case& c : cases) {
         g_log.clear();
-        w.claims[c.message] = 0;  // claimed, so WM_CLOSE does not destroy the window
+        w.claims[c.message] = 0; // claimed, so WM_CLOSE does not destroy the window
         Send(w, c.message, c.wParam, c.lParam);
         ASSERT_EQ(1u, g_log.size()) << c.expected;
         EXPECT_EQ(c.expected, g_log[0]);
@@ -334,7 +339,7 @@ TEST_F(CBaseWindowTest, HandledFlagDecidesBetweenResultAndDefault)
     EXPECT_EQ(1, g_foreignCalls);
     // The low-memory message has no slot and goes straight on.
     g_log.clear();
-    Send(w, kMessageHibernate);
+    Send(w, WM_HIBERNATE);
     EXPECT_TRUE(g_log.empty());
 
     // The default runs before the exit-menu-loop slot, and its result wins.
@@ -365,14 +370,14 @@ TEST_F(CBaseWindowTest, AttachAndSubclassRefuseWhatTheyCannotBind)
     DestroyWindow(dead);
     EXPECT_FALSE(w.Attach(dead));
     EXPECT_TRUE(w.Subclass(a));
-    EXPECT_FALSE(w.Subclass(a));  // already subclassed
-    EXPECT_FALSE(w.Attach(b));    // bound to another window
+    EXPECT_FALSE(w.Subclass(a)); // already subclassed
+    EXPECT_FALSE(w.Attach(b));   // bound to another window
     EXPECT_EQ(a, w.GetHwnd());
     {
         Recorder adopted;
         EXPECT_TRUE(adopted.Attach(b));
     }
-    EXPECT_TRUE(IsWindow(b));  // an adopted window outlives its object
+    EXPECT_TRUE(IsWindow(b)); // an adopted window outlives its object
     w.Detach();
     DestroyWindow(a);
     DestroyWindow(b);
@@ -387,7 +392,7 @@ TEST_F(CBaseWindowTest, DestroyUnbindsAndTheDestructorDestroys)
     EXPECT_EQ((std::vector<std::string>{"OnDestroy"}), g_log);
     EXPECT_EQ(nullptr, w.GetHwnd());
     EXPECT_FALSE(IsWindow(window));
-    ASSERT_TRUE(w.Create());  // the object can bind again
+    ASSERT_TRUE(w.Create()); // the object can bind again
 
     HWND owned;
     {
@@ -493,15 +498,15 @@ public:
 TEST_F(CBaseWindowTest, TapAndHoldVersusTap)
 {
     TapView view;
-    ASSERT_TRUE(view.CreateWnd(kClass, L"", WS_POPUP, 0, 0, 0, 100, 100, nullptr, 0, nullptr, 0,
-                               nullptr));
+    ASSERT_TRUE(
+        view.CreateWnd(kClass, L"", WS_POPUP, 0, 0, 0, 100, 100, nullptr, 0, nullptr, 0, nullptr));
     HWND h = view.GetHwnd();
     g_log.clear();
     PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
     PostMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(10, 20));
     Pump(20);
     PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 40));
-    Pump(700);  // the pen stays down past the half second
+    Pump(700); // the pen stays down past the half second
     EXPECT_EQ((std::vector<std::string>{"tap", "hold"}),
               std::vector<std::string>(g_log.end() - 2, g_log.end()));
     const SHRGINFO& gesture = view.Gesture();
@@ -512,7 +517,7 @@ TEST_F(CBaseWindowTest, TapAndHoldVersusTap)
     EXPECT_EQ(static_cast<DWORD>(SHRG_RETURNCMD), gesture.dwFlags);
 
     // Without a touch screen there is no gesture to ask about.
-    PostMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(30, 40));  // ends the hold
+    PostMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(30, 40)); // ends the hold
     Pump(20);
     SetDeviceTraits({false, false});
     g_log.clear();
@@ -543,17 +548,17 @@ TEST_F(CBaseWindowTest, SoftKeyBarAndOverrides)
 {
     Recorder w;
     ASSERT_TRUE(w.Create());
-    EXPECT_EQ(0, w.OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, 3, 3));  // no bar anywhere
+    EXPECT_EQ(0, w.OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, 3, 3)); // no bar anywhere
 
-    HWND bar = w.CreateMenuBar(nullptr, reinterpret_cast<UINT_PTR>(SoftKeyMenu()), FALSE,
-                               SHCMBF_HMENU);
+    HWND bar =
+        w.CreateMenuBar(nullptr, reinterpret_cast<UINT_PTR>(SoftKeyMenu()), FALSE, SHCMBF_HMENU);
     ASSERT_NE(nullptr, bar);
     EXPECT_EQ(bar, w.GetMenuBar());
     EXPECT_EQ(bar, SHFindMenuBar(w.GetHwnd()));
-    HWND second = w.CreateMenuBar(nullptr, reinterpret_cast<UINT_PTR>(SoftKeyMenu()), TRUE,
-                                  SHCMBF_HMENU);
+    HWND second =
+        w.CreateMenuBar(nullptr, reinterpret_cast<UINT_PTR>(SoftKeyMenu()), TRUE, SHCMBF_HMENU);
     ASSERT_NE(nullptr, second);
-    EXPECT_FALSE(IsWindow(bar));  // the first bar went
+    EXPECT_FALSE(IsWindow(bar)); // the first bar went
 
     EXPECT_EQ(1, w.OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, 3, 3));
     EXPECT_EQ((std::vector<std::string>{"27 196611"}), Overrides(second));
@@ -600,14 +605,14 @@ TEST_F(CBaseWindowTest, FitsToTheParentsClientArea)
     RECT client;
     GetClientRect(parent, &client);
     Recorder child;
-    ASSERT_TRUE(child.CreateWnd(kClass, L"", WS_CHILD, 0, 5, 5, 10, 10, parent, 1, nullptr, 0,
-                                nullptr));
+    ASSERT_TRUE(
+        child.CreateWnd(kClass, L"", WS_CHILD, 0, 5, 5, 10, 10, parent, 1, nullptr, 0, nullptr));
     auto size = [&] {
         RECT r;
         GetWindowRect(child.GetHwnd(), &r);
         return std::pair{r.right - r.left, r.bottom - r.top};
     };
-    child.FitToParent(false);  // hidden: left alone
+    child.FitToParent(false); // hidden: left alone
     EXPECT_EQ((std::pair{10L, 10L}), size());
     child.FitToParent(true);
     EXPECT_EQ((std::pair{client.right, client.bottom}), size());
@@ -617,4 +622,4 @@ TEST_F(CBaseWindowTest, FitsToTheParentsClientArea)
     EXPECT_FALSE(child.SetWindowPos(nullptr, 0, 0, 20, 20, SWP_NOZORDER));
 }
 
-}  // namespace
+} // namespace

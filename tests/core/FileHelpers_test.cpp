@@ -18,7 +18,7 @@ TEST(FileHelpers, ExtensionsAndNames)
         const wchar_t* extension;
         bool has;
     } cases[] = {
-        {L"a.ICO", L"ico", true},   {L"ico", L"ico", false},     {L"x.tar.gz", L"gz", true},
+        {L"a.ICO", L"ico", true},     {L"ico", L"ico", false},      {L"x.tar.gz", L"gz", true},
         {L"x.tar.gz", L"tar", false}, {L"\\a.b\\c", L"b\\c", true}, {L"a.", L"", true},
     };
     for (const Case& c : cases)
@@ -114,7 +114,7 @@ TEST(CFolderFileList, FiltersAndJoinsPaths)
         ASSERT_TRUE(WriteBytes(dir / name, "x"));
 
     CFolderFileList all;
-    EXPECT_EQ(7, all.ScanFolder(dir.Path().c_str(), nullptr));  // with "." and ".."
+    EXPECT_EQ(7, all.ScanFolder(dir.Path().c_str(), nullptr)); // with "." and ".."
     EXPECT_EQ(dir.Path() + L"\\", all.GetFolder());
 
     CSubfolderList folders;
@@ -129,7 +129,7 @@ TEST(CFolderFileList, FiltersAndJoinsPaths)
     std::wstring withSlash = dir.Path() + L"\\";
     ASSERT_EQ(1, pattern.ScanFolder(withSlash.c_str(), L"*.bmp"));
     EXPECT_STREQ(L"c.bmp", pattern.GetName(0));
-    EXPECT_EQ(dir / L"c.bmp", pattern.GetFullPath(0));  // no doubled separator
+    EXPECT_EQ(dir / L"c.bmp", pattern.GetFullPath(0)); // no doubled separator
     RefString text;
     EXPECT_TRUE(pattern.GetNameString(0, text));
     EXPECT_STREQ(L"c.bmp", text.c_str());
@@ -155,4 +155,4 @@ TEST(CFolderFileList, FiltersAndJoinsPaths)
     EXPECT_STREQ(L"", pattern.GetFolder());
 }
 
-}  // namespace
+} // namespace

@@ -21,8 +21,7 @@ using tarvel::test::WriteBytes;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-template <class T>
-T Read(const std::string& bytes, size_t offset)
+template <class T> T Read(const std::string& bytes, size_t offset)
 {
     T value;
     std::memcpy(&value, bytes.data() + offset, sizeof(T));
@@ -136,7 +135,7 @@ TEST_F(PicturesTest, PacksForEveryDisplayDepth)
     ScreenDC screen;
     struct Case {
         int depth;
-        int bits;  // what the section gets
+        int bits; // what the section gets
         size_t colors;
         LONG resolution;
     } cases[] = {
@@ -153,7 +152,7 @@ TEST_F(PicturesTest, PacksForEveryDisplayDepth)
         EXPECT_EQ(sizeof(header) + 4 * c.colors + header.biSizeImage, packed.size()) << c.depth;
         if (c.depth == 4) {
             auto* colors = reinterpret_cast<const RGBQUAD*>(packed.data() + sizeof(header));
-            EXPECT_EQ(128, colors[1].rgbRed);  // the fixed 16-colour palette
+            EXPECT_EQ(128, colors[1].rgbRed); // the fixed 16-colour palette
             EXPECT_EQ(0, colors[1].rgbGreen);
             EXPECT_EQ(255, colors[15].rgbBlue);
         }
@@ -171,7 +170,7 @@ TEST_F(PicturesTest, ReadsBackWhatItWroteFittedToTheBox)
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(1);
     int width = 240, height = 240;
     EXPECT_EQ(S_OK, LoadPictureFile(path.c_str(), &bitmap, &width, &height));
-    EXPECT_EQ(nullptr, bitmap);  // fits already: the caller keeps the file
+    EXPECT_EQ(nullptr, bitmap); // fits already: the caller keeps the file
     EXPECT_EQ(240, width);
     EXPECT_EQ(240, height);
 
@@ -201,6 +200,36 @@ TEST_F(PicturesTest, ReadsBackWhatItWroteFittedToTheBox)
     EXPECT_EQ(kBlue, PixelOf(bitmap, 200, 100));
     DeleteObject(bitmap);
     stream->Release();
+}
+
+TEST_F(PicturesTest, SavesAPictureFittedToTheBox)
+{
+    std::wstring source = WriteSample();
+    int width = 0, height = 0;
+    EXPECT_TRUE(GetPictureFileSize(source.c_str(), &width, &height));
+    EXPECT_EQ(100, width);
+    EXPECT_EQ(80, height);
+
+    std::wstring target = dir / L"apptbkg.bmp";
+    SIZE box = {50, 50};
+    ASSERT_TRUE(SavePictureAsBmp(nullptr, source.c_str(), target.c_str(), &box));
+    EXPECT_TRUE(GetPictureFileSize(target.c_str(), &width, &height));
+    EXPECT_EQ(50, width);
+    EXPECT_EQ(40, height);
+
+    // A picture that fits already is not rewritten: the source serves.
+    std::wstring untouched = dir / L"taskbkg.bmp";
+    SIZE screen = {240, 320};
+    EXPECT_FALSE(SavePictureAsBmp(nullptr, source.c_str(), untouched.c_str(), &screen));
+    EXPECT_FALSE(FileExists(untouched.c_str()));
+    EXPECT_FALSE(SavePictureAsBmp(nullptr, (dir / L"none.jpg").c_str(), target.c_str(), &box));
+    EXPECT_FALSE(SavePictureAsBmp(nullptr, source.c_str(), target.c_str(), nullptr));
+    EXPECT_FALSE(SavePictureAsBmp(nullptr, nullptr, target.c_str(), &box));
+    EXPECT_FALSE(SavePictureAsBmp(nullptr, source.c_str(), nullptr, &box));
+
+    EXPECT_FALSE(GetPictureFileSize((dir / L"none.jpg").c_str(), &width, &height));
+    EXPECT_FALSE(GetPictureFileSize(source.c_str(), nullptr, &height));
+    EXPECT_FALSE(GetPictureFileSize(nullptr, &width, &height));
 }
 
 TEST_F(PicturesTest, DecodingFailuresAreReported)
@@ -251,4 +280,4 @@ TEST_F(PicturesTest, AFailedWriteKeepsTheOldFileAndLeavesNoPartOfTheNewOne)
     EXPECT_EQ(14u + sizeof(header), ReadBytes(path).size());
 }
 
-}  // namespace
+} // namespace
