@@ -5,19 +5,13 @@
 
 class CKeypadMap;
 
-// What the input controls ask of the device record, the options and the
-// keypad map. The application binds these at start-up (BindSelectorSupport);
-// tests bind answers of their own. Unbound, a control acts with App.RevKey
-// off, reads digits through a keypad map of its own, and takes its fonts from
-// the system font cache. The edition (Pocket PC or Smartphone) comes from the
-// device traits.
+// What the input controls ask of the application: its options' App.RevKey
+// key filter, its keypad map and the system font cache, unless something is
+// bound in their place (BindSelectorSupport) - tests watch the fonts a control
+// makes, and the picture the letter selector tiles comes from the image
+// cache once that is bound. The edition (Pocket PC or Smartphone) comes from
+// the device traits.
 struct SelectorSupport {
-    // The App.RevKey key filter (last key, out message, message, key code,
-    // unused, filter on) -> 1 when a key-up is to be handled as a key-down.
-    BOOL(*translateRevKey)
-    (UINT* lastKey, UINT* outMessage, UINT message, WPARAM key, LPARAM data,
-     BOOL filterOn) = nullptr;
-    CKeypadMap* (*keypadMap)() = nullptr;
     // A picture of the application's image cache (the letter selector tiles
     // picture 0 behind its letter); null when there is none.
     HIMAGELIST (*getImage)(int index) = nullptr;
