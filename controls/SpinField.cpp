@@ -119,10 +119,15 @@ SpinPen HitTestSpinPen(HWND window, POINT pt, const SpinField* fields, int count
     return SpinPen::None;
 }
 
-LRESULT FinishSpinMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void RedrawSpinControl(HWND window)
 {
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
+}
+
+LRESULT FinishSpinMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    RedrawSpinControl(window);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
