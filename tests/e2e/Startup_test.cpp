@@ -19,16 +19,42 @@ bool WaitForPostStart(TarvelHarness& tarvel)
                    10000);
 }
 
+// An options file as the program writes it: UTF-16 with its byte-order mark.
+std::string OptionsFile(const std::wstring& lines)
+{
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : lines) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+// The soft-key bar: a window of the program's thread owned by the main window.
+HWND FindMenuBar(HWND mainWindow)
+{
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{mainWindow, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window)) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
 {
     TarvelHarness tarvel;
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
-
-    RECT client{};
-    GetClientRect(tarvel.MainWindow(), &client);
-    EXPECT_EQ(240, client.right - client.left);
-    EXPECT_EQ(320, client.bottom - client.top);
 
     auto files = tarvel.Snapshot();
     EXPECT_EQ(std::string("0\0004\0000\0009\000", 8), files[L"language.dat"]);
@@ -37,10 +63,56 @@ TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
         EXPECT_EQ(1u, files.count(folder)) << Narrow(folder);
     EXPECT_EQ(0u, files.count(L"Icons\\"));
     EXPECT_EQ(0u, files.count(L"OEM\\"));
+    // Without an options file the post-start step writes the shortcuts.
+    EXPECT_EQ(1u, files.count(L"Tarvel-today.lnk"));
+    EXPECT_EQ(1u, files.count(L"Tarvel-NewTask.lnk"));
 
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-first-start").empty());
-    // The message loop's result is the process's exit code.
+    // Closing saves the options; the message loop's result is the exit code.
     EXPECT_EQ(1, tarvel.Stop());
+    std::string options = tarvel::test::ReadBytes(tarvel.AppFile(L"tarvel.dat"));
+    EXPECT_EQ(0u, options.find("\xFF\xFE"));
+}
+
+TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
+{
+    TarvelHarness tarvel;
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"tarvel.dat"),
+                                         OptionsFile(L"App.SplashDelay=5000\r\n")));
+    ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+    // The window is found as soon as it exists, maybe before its title is set.
+    EXPECT_TRUE(WaitFor(
+        [&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel 2.1.8274"; },
+        3000));
+    // The window covers the device screen down to its soft-key bar.
+    HWND bar = FindMenuBar(tarvel.MainWindow());
+    ASSERT_NE(nullptr, bar);
+    RECT window{}, barRect{};
+    GetWindowRect(tarvel.MainWindow(), &window);
+    GetWindowRect(bar, &barRect);
+    EXPECT_EQ(240, window.right - window.left);
+    EXPECT_EQ(barRect.top, window.bottom);
+    EXPECT_EQ(320, barRect.bottom - window.top);
+
+    // The first key runs the post-start step, whose first view switch takes
+    // the main window's own bar away.
+    PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
+    EXPECT_TRUE(WaitFor(
+        [&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel"; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(bar); }, 3000));
+    // With an options file found, no shortcut is written.
+    EXPECT_EQ(0u, tarvel.Snapshot().count(L"Tarvel-today.lnk"));
+    EXPECT_EQ(1, tarvel.Stop());
+}
+
+TEST(Startup, ItemVerbsEndWithoutAMainWindow)
+{
+    for (const wchar_t* verb : {L"open 5", L"edit 7 39500", L"new task"}) {
+        TarvelHarness tarvel;
+        ASSERT_TRUE(tarvel.Launch(verb));
+        EXPECT_EQ(0, tarvel.WaitForExit()) << Narrow(verb);
+        EXPECT_EQ(0u, tarvel.Snapshot().count(L"Themes\\")) << Narrow(verb);
+    }
 }
 
 TEST(Startup, ASecondStartHandsOverAndWritesNothing)
