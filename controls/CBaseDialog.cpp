@@ -64,7 +64,10 @@ void CBaseDialog::Layout(HWND, RECT&) {}
 void CBaseDialog::OnKillFocus(HWND) {}
 void CBaseDialog::OnSetFocus(HWND) {}
 
-LRESULT CBaseDialog::OnNotify(HWND, NMHDR*, HWND, UINT_PTR, UINT) { return 0; }
+LRESULT CBaseDialog::OnNotify(HWND, NMHDR*, HWND, UINT_PTR, UINT)
+{
+    return 0;
+}
 
 void CBaseDialog::OnTimer(HWND, UINT_PTR) {}
 
@@ -87,22 +90,37 @@ void CBaseDialog::OnDestroy(HWND) {}
 void CBaseDialog::OnClose(HWND) {}
 void CBaseDialog::OnActivate(HWND, UINT, HWND, BOOL) {}
 
-HBRUSH CBaseDialog::OnCtlColor(HWND, HDC, HWND, int) { return nullptr; }
+HBRUSH CBaseDialog::OnCtlColor(HWND, HDC, HWND, int)
+{
+    return nullptr;
+}
 
-LRESULT CBaseDialog::OnGetDlgCode(HWND, LPARAM) { return 0; }
+LRESULT CBaseDialog::OnGetDlgCode(HWND, LPARAM)
+{
+    return 0;
+}
 
 void CBaseDialog::OnDrawItem(HWND, WPARAM, LPARAM) {}
 
-LRESULT CBaseDialog::OnKeyDown(UINT, LPARAM) { return 0; }
+LRESULT CBaseDialog::OnKeyDown(UINT, LPARAM)
+{
+    return 0;
+}
 
 void CBaseDialog::OnInitMenuPopup(HWND, HMENU, UINT, BOOL) {}
 
-BOOL CBaseDialog::OnPaint() { return TRUE; }
+BOOL CBaseDialog::OnPaint()
+{
+    return TRUE;
+}
 
-LRESULT CBaseDialog::OnMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CBaseDialog::OnMessage(HWND, UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
 
-HWND CBaseDialog::CreateMenuBar(HWND parent, HINSTANCE resources, UINT_PTR menu,
-                                BOOL keepSipButton, DWORD flags)
+HWND CBaseDialog::CreateMenuBar(HWND parent, HINSTANCE resources, UINT_PTR menu, BOOL keepSipButton,
+                                DWORD flags)
 {
     if (m_menuBar)
         DestroyWindow(m_menuBar);
@@ -130,8 +148,8 @@ HWND CBaseDialog::CreateMenuBarEx(SHMENUBARINFO* info)
     return m_menuBar;
 }
 
-void CBaseDialog::OverrideSoftKeys(UINT key1, UINT key2, UINT key3, UINT key4, UINT key5,
-                                   WORD mask, WORD bits)
+void CBaseDialog::OverrideSoftKeys(UINT key1, UINT key2, UINT key3, UINT key4, UINT key5, WORD mask,
+                                   WORD bits)
 {
     if (!m_menuBar)
         return;

@@ -21,7 +21,10 @@ COLORREF g_colorText = RGB(0x81, 0x4C, 0x00);
 // Above this many dots per inch the bar gets a second separator line.
 constexpr int kTwoLineDpi = 131;
 
-int LineCountForDpi(int dpiY) { return dpiY > kTwoLineDpi ? 2 : 1; }
+int LineCountForDpi(int dpiY)
+{
+    return dpiY > kTwoLineDpi ? 2 : 1;
+}
 
 DlgBarData* DataOf(HWND bar)
 {
@@ -112,9 +115,15 @@ void InitDlgBar(int baseHeight, HFONT font)
     g_font = font;
 }
 
-int GetDlgBarHeight() { return g_height; }
+int GetDlgBarHeight()
+{
+    return g_height;
+}
 
-int GetDlgBarLineCount() { return g_lineCount; }
+int GetDlgBarLineCount()
+{
+    return g_lineCount;
+}
 
 void SetDlgBarColors(COLORREF left, COLORREF right, COLORREF text)
 {
@@ -191,7 +200,10 @@ void SetDlgBarRightIcons(HWND bar, int slotWidth, int count, const HICON* icons)
     data->hasRightIcons = TRUE;
 }
 
-const DlgBarData* GetDlgBarData(HWND bar) { return IsWindow(bar) ? DataOf(bar) : nullptr; }
+const DlgBarData* GetDlgBarData(HWND bar)
+{
+    return IsWindow(bar) ? DataOf(bar) : nullptr;
+}
 
 void PaintDlgBar(HDC dc, DlgBarData* data)
 {
@@ -212,8 +224,8 @@ void PaintDlgBar(HDC dc, DlgBarData* data)
     }
     bool fromList = !icon && data->imageList;
     DlgBarLayout layout = ComputeDlgBarLayout(
-        dpiX, dpiY, GetSystemMetrics(SM_CXSCREEN), g_height, g_lineCount, icon != nullptr,
-        fromList, data->rightSlotWidth, data->hasRightIcons ? data->rightCount : 0);
+        dpiX, dpiY, GetSystemMetrics(SM_CXSCREEN), g_height, g_lineCount, icon != nullptr, fromList,
+        data->rightSlotWidth, data->hasRightIcons ? data->rightCount : 0);
 
     FillGradientH(dc, layout.background, g_colorLeft, g_colorRight);
     {

@@ -31,7 +31,7 @@ struct DlgBarData {
 // Where the parts of one bar go; every size follows the screen's resolution.
 struct DlgBarLayout {
     int iconSize = 16;
-    POINT icon = {};   // top-left of the left icon
+    POINT icon = {}; // top-left of the left icon
     RECT background = {};
     RECT text = {};
     int rightCount = 0;

@@ -57,12 +57,11 @@ int ResMessageBox2(HWND owner, UINT textId1, UINT textId2, UINT captionId, UINT 
     return AppMessageBox(owner, text.c_str() ? text.c_str() : L"", CaptionText(captionId), flags);
 }
 
-int FormatDateWithWeek(double date, const wchar_t* picture, wchar_t* out, int size,
-                       bool appendWeek, bool weekAfter)
+int FormatDateWithWeek(double date, const wchar_t* picture, wchar_t* out, int size, bool appendWeek,
+                       bool weekAfter)
 {
     COptions* options = GetOptions();
-    return FormatDate(date, picture, out, size, GetResString(kStringWeekLabel),
-                      options->Cal.WeekOne.GetValue(),
-                      static_cast<int>(options->Cal.FirstDayOfWeek.GetValue()), appendWeek,
-                      weekAfter);
+    return FormatDate(
+        date, picture, out, size, GetResString(kStringWeekLabel), options->Cal.WeekOne.GetValue(),
+        static_cast<int>(options->Cal.FirstDayOfWeek.GetValue()), appendWeek, weekAfter);
 }

@@ -29,5 +29,5 @@ int ResMessageBox(HWND owner, UINT textId, UINT captionId, UINT flags);
 int ResMessageBox2(HWND owner, UINT textId1, UINT textId2, UINT captionId, UINT flags);
 
 // FormatDate with the week label and the options' week rule and first day.
-int FormatDateWithWeek(double date, const wchar_t* picture, wchar_t* out, int size,
-                       bool appendWeek, bool weekAfter);
+int FormatDateWithWeek(double date, const wchar_t* picture, wchar_t* out, int size, bool appendWeek,
+                       bool weekAfter);

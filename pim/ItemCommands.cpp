@@ -121,10 +121,14 @@ struct PoomErrorText {
 };
 
 constexpr PoomErrorText kPoomErrors[] = {
-    {static_cast<HRESULT>(0x80040066), 5019}, {static_cast<HRESULT>(0x80040067), 5017},
-    {static_cast<HRESULT>(0x80040068), 5002}, {static_cast<HRESULT>(0x80040069), 5018},
-    {static_cast<HRESULT>(0x8004006A), 5002}, {static_cast<HRESULT>(0x8004006B), 5020},
-    {static_cast<HRESULT>(0x8004006C), 5002}, {static_cast<HRESULT>(0x8004006D), 5021},
+    {static_cast<HRESULT>(0x80040066), 5019},
+    {static_cast<HRESULT>(0x80040067), 5017},
+    {static_cast<HRESULT>(0x80040068), 5002},
+    {static_cast<HRESULT>(0x80040069), 5018},
+    {static_cast<HRESULT>(0x8004006A), 5002},
+    {static_cast<HRESULT>(0x8004006B), 5020},
+    {static_cast<HRESULT>(0x8004006C), 5002},
+    {static_cast<HRESULT>(0x8004006D), 5021},
     {E_OUTOFMEMORY, 5022},
 };
 
@@ -146,8 +150,8 @@ int DeleteItemByOid(CEOID oid, HWND owner, BOOL confirm, double occurrenceDate)
     switch (connection.GetItemType(oid)) {
     case kKindAppointment:
         if (ComPtr<IAppointment> item = OpenAs<IAppointment>(connection, oid, IID_IAppointment))
-            result = DeleteAppointmentItem(item.Detach(), owner, confirm, occurrenceDate,
-                                           questionText);
+            result =
+                DeleteAppointmentItem(item.Detach(), owner, confirm, occurrenceDate, questionText);
         break;
     case kKindContact:
         if (ComPtr<IContact> item = OpenAs<IContact>(connection, oid, IID_IContact))

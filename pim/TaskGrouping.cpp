@@ -41,13 +41,22 @@ bool Within(unsigned day, unsigned first, unsigned last)
 }
 
 // The membership rules of the fixed groups.
-bool DueNone(const TaskItem& t, unsigned) { return IsNoDate(t.due); }
+bool DueNone(const TaskItem& t, unsigned)
+{
+    return IsNoDate(t.due);
+}
 bool DueOverdue(const TaskItem& t, unsigned today)
 {
     return !t.IsComplete() && DayOf(t.due) < today;
 }
-bool DueToday(const TaskItem& t, unsigned today) { return DayOf(t.due) == today; }
-bool DueWeek(const TaskItem& t, unsigned today) { return Within(DayOf(t.due), today + 1, today + 7); }
+bool DueToday(const TaskItem& t, unsigned today)
+{
+    return DayOf(t.due) == today;
+}
+bool DueWeek(const TaskItem& t, unsigned today)
+{
+    return Within(DayOf(t.due), today + 1, today + 7);
+}
 bool DueMonth(const TaskItem& t, unsigned today)
 {
     return Within(DayOf(t.due), today + 8, today + 30);
@@ -56,9 +65,18 @@ bool DueLater(const TaskItem& t, unsigned today)
 {
     return today + 31 <= DayOf(t.due) && DayOf(t.due) < kLastDatedDay;
 }
-bool StartNone(const TaskItem& t, unsigned) { return IsNoDate(t.start); }
-bool StartPast(const TaskItem& t, unsigned today) { return DayOf(t.start) < today; }
-bool StartToday(const TaskItem& t, unsigned today) { return DayOf(t.start) == today; }
+bool StartNone(const TaskItem& t, unsigned)
+{
+    return IsNoDate(t.start);
+}
+bool StartPast(const TaskItem& t, unsigned today)
+{
+    return DayOf(t.start) < today;
+}
+bool StartToday(const TaskItem& t, unsigned today)
+{
+    return DayOf(t.start) == today;
+}
 bool StartWeek(const TaskItem& t, unsigned today)
 {
     return Within(DayOf(t.start), today + 1, today + 7);
@@ -71,15 +89,42 @@ bool StartLater(const TaskItem& t, unsigned today)
 {
     return today + 31 <= DayOf(t.start) && DayOf(t.start) < kLastDatedDay;
 }
-bool NotComplete(const TaskItem& t, unsigned) { return !t.IsComplete(); }
-bool Complete(const TaskItem& t, unsigned) { return t.IsComplete(); }
-bool ImportanceLow(const TaskItem& t, unsigned) { return t.importance == 0; }
-bool ImportanceNormal(const TaskItem& t, unsigned) { return t.importance == 1; }
-bool ImportanceHigh(const TaskItem& t, unsigned) { return t.importance == 2; }
-bool SensitivityNormal(const TaskItem& t, unsigned) { return t.sensitivity == 0; }
-bool SensitivityPersonal(const TaskItem& t, unsigned) { return t.sensitivity == 1; }
-bool SensitivityPrivate(const TaskItem& t, unsigned) { return t.sensitivity == 2; }
-bool SensitivityConfidential(const TaskItem& t, unsigned) { return t.sensitivity == 3; }
+bool NotComplete(const TaskItem& t, unsigned)
+{
+    return !t.IsComplete();
+}
+bool Complete(const TaskItem& t, unsigned)
+{
+    return t.IsComplete();
+}
+bool ImportanceLow(const TaskItem& t, unsigned)
+{
+    return t.importance == 0;
+}
+bool ImportanceNormal(const TaskItem& t, unsigned)
+{
+    return t.importance == 1;
+}
+bool ImportanceHigh(const TaskItem& t, unsigned)
+{
+    return t.importance == 2;
+}
+bool SensitivityNormal(const TaskItem& t, unsigned)
+{
+    return t.sensitivity == 0;
+}
+bool SensitivityPersonal(const TaskItem& t, unsigned)
+{
+    return t.sensitivity == 1;
+}
+bool SensitivityPrivate(const TaskItem& t, unsigned)
+{
+    return t.sensitivity == 2;
+}
+bool SensitivityConfidential(const TaskItem& t, unsigned)
+{
+    return t.sensitivity == 3;
+}
 bool CompletedEarlier(const TaskItem& t, unsigned today)
 {
     return t.IsComplete() && DayOf(t.completed) <= today - 31;
@@ -96,7 +141,10 @@ bool CompletedToday(const TaskItem& t, unsigned today)
 {
     return t.IsComplete() && DayOf(t.completed) == today;
 }
-bool Every(const TaskItem&, unsigned) { return true; }
+bool Every(const TaskItem&, unsigned)
+{
+    return true;
+}
 
 struct FixedGroupKind {
     int mode;
@@ -381,8 +429,7 @@ void BuildTaskGroups(TaskGrouping* grouping, int mode)
         return;
     grouping->SaveExpandedState();
     grouping->FreeGroups();
-    grouping->m_today = g_todayForTesting ? g_todayForTesting
-                                          : static_cast<int>(DateToday(0));
+    grouping->m_today = g_todayForTesting ? g_todayForTesting : static_cast<int>(DateToday(0));
     if (static_cast<unsigned>(mode) > kGroupNone)
         mode = kGroupByCategory;
     grouping->m_mode = mode;

@@ -43,7 +43,7 @@ void PostKey(HWND window, UINT key, bool down, bool up)
 // overridden, OK and Cancel ending the dialog.
 class SoftKeyDialog : public CBaseDialog {
 public:
-    std::vector<UINT> keys;   // posted once the dialog is up
+    std::vector<UINT> keys;    // posted once the dialog is up
     bool backDownOnly = false; // posted: the Back key goes down and stays
     RECT laidOut = {};
     int layouts = 0;
@@ -107,8 +107,8 @@ TEST(CBaseDialog, SoftKeysAndBackKeyEndTheDialog)
         SoftKeyDialog dialog;
         dialog.keys = c.keys;
         dialog.backDownOnly = c.backDownOnly;
-        EXPECT_EQ(c.result, dialog.DoModal(nullptr, exe.Get(), kDialogTemplateCaptioned, L"Edit",
-                                           FALSE, 0))
+        EXPECT_EQ(c.result,
+                  dialog.DoModal(nullptr, exe.Get(), kDialogTemplateCaptioned, L"Edit", FALSE, 0))
             << c.name;
         EXPECT_NE(nullptr, dialog.GetDialogWindow()) << c.name;
         EXPECT_FALSE(IsWindow(dialog.GetDialogWindow())) << c.name;

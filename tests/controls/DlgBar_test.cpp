@@ -86,7 +86,8 @@ TEST(DlgBar, IconSizeAndPlacesWithoutALeftIcon)
         int iconSize;
     } sizes[] = {{96, 16}, {127, 16}, {128, 22}, {130, 16}, {131, 22}, {132, 32}, {192, 32}};
     for (const Case& c : sizes)
-        EXPECT_EQ(c.iconSize, ComputeDlgBarLayout(c.dpi, c.dpi, 240, 22, 1, false, false, 0, 0).iconSize)
+        EXPECT_EQ(c.iconSize,
+                  ComputeDlgBarLayout(c.dpi, c.dpi, 240, 22, 1, false, false, 0, 0).iconSize)
             << c.dpi;
 
     DlgBarLayout bare = ComputeDlgBarLayout(96, 96, 240, 22, 1, false, false, 16, 1);

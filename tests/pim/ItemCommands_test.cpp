@@ -184,8 +184,8 @@ TEST_F(ItemCommandsTest, RecurringAppointmentQuestions)
 
 TEST_F(ItemCommandsTest, RecurringTaskSkipsToItsNextOccurrence)
 {
-    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
     PimConnection app;
     ASSERT_TRUE(app.Logon(parent, true, GetModuleHandleW(nullptr), 0, nullptr));
     MessageWindow target;
