@@ -10,9 +10,11 @@
 #include "Views/CView_Tasks.h"
 #include "Views/CView_Today.h"
 #include "Views/CView_Week.h"
+#include "core/CCommandLine.h"
 #include "core/DataFolders.h"
 #include "core/LanguageModule.h"
 #include "integration/CPimAddIns.h"
+#include "settings/COptions.h"
 
 // The application lock: taken only by the scheduled update check, by trying,
 // so that at most one check runs at a time.
@@ -72,6 +74,8 @@ public:
     // default is null, when the module has none.
     const wchar_t* LoadResString(UINT id, const wchar_t* defaultText = nullptr) const;
 
+    COptions& GetOptions() { return m_options; }
+    const CCommandLine& GetCommandLine() const { return m_parsedCommandLine; }
     CPimAddIns& GetAddIns() { return m_addIns; }
     CViewManager& GetViewManager() { return m_viewManager; }
     LanguageList& GetLanguageList() { return m_languages; }
@@ -90,9 +94,15 @@ private:
     friend LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lParam);
     friend void PostStartup(CApplication* app);
 
+    // Defines every option with its default and reads the options file.
+    void LoadOptions();
+    OptionsEnvironment BuildOptionsEnvironment();
+
+    COptions m_options;
     CPimAddIns m_addIns;
     CViewManager m_viewManager;
     int m_startViewId = 0;
+    CCommandLine m_parsedCommandLine;
     LanguageList m_languages;
     CView_Tasks m_tasksView;
     CView_Contacts m_contactsView;
@@ -116,6 +126,7 @@ private:
 
 // The application object and its parts, from any thread.
 CApplication* GetApp();
+COptions& GetOptions();
 HMODULE GetExeModule();
 const wchar_t* GetProductName();
 

@@ -13,9 +13,6 @@
 namespace {
 
 constexpr UINT kMainIconId = 100;
-// The splash stays up this long before the post-start step, unless a key
-// comes first.
-constexpr UINT kSplashDelay = 1500;
 // The device's screen, which the main window covers.
 constexpr int kScreenWidth = 240;
 constexpr int kScreenHeight = 320;
@@ -66,6 +63,7 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
     if (commandLine && *commandLine) {
         wcsncpy(m_commandLine, commandLine, MAX_PATH - 1);
         m_commandLine[MAX_PATH - 1] = 0;
+        m_parsedCommandLine.Parse(m_commandLine);
     }
     InitControls();
     SetExeModuleHandle(instance);
@@ -86,6 +84,13 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
     case InstanceAction::CloseCardAndHandOver:
     case InstanceAction::HandOver:
         SetForegroundWindow(running.window);
+        // Without a verb the running instance goes to its start-up view, which
+        // only the options tell; they are read here and never written back.
+        HandOverCommandLine(m_parsedCommandLine, m_options, running.window, true, [this] {
+            AddViews();
+            if (m_paths.BuildFromExecutable())
+                LoadOptions();
+        });
         return 0;
     case InstanceAction::ExitQuietly:
         return 0;
@@ -110,13 +115,21 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
     ShowWindow(window, showCommand);
     UpdateWindow(window);
 
-    m_startViewId = ChooseFirstViewId(m_viewManager, 0, 0, 0);
+    m_viewManager.ApplyViewOrderText(0, m_options.App.ViewOrder.GetText());
+    bool gotoView = m_parsedCommandLine.GetVerb() == kVerbGoto;
+    int gotoViewId = gotoView ? m_parsedCommandLine.GetViewId() : 0;
+    m_startViewId =
+        ChooseFirstViewId(m_viewManager, gotoViewId, m_options.App.ViewStartup.GetValue(),
+                          m_options.App.ViewLast.GetValue());
     if (m_startViewId == 0)
         return 0;
+    if (gotoView && m_parsedCommandLine.GetDate() > 0)
+        m_viewManager.SetCurrentDate(static_cast<int>(m_parsedCommandLine.GetDate()), false);
 
     SetTimer(window, kTimerStateNotify, kStateNotifyDelay, nullptr);
-    if (kSplashDelay != 0)
-        SetTimer(window, kTimerPostStart, kSplashDelay, nullptr);
+    UINT splashDelay = static_cast<UINT>(m_options.App.SplashDelay.GetValue());
+    if (splashDelay != 0)
+        SetTimer(window, kTimerPostStart, splashDelay, nullptr);
     else
         PostStartup(this);
     return RunMessageLoop();

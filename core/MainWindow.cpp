@@ -5,6 +5,7 @@
 #include "core/AppMessages.h"
 #include "core/CApplication.h"
 #include "core/LogFile.h"
+#include "core/ShortcutFiles.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             g_mainApp->GetViewManager().PostToCurrentView(message, wParam, lParam);
             return 0;
         }
+        if (message == WM_CLOSE) {
+            g_mainApp->GetOptions().Save();
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
         return OnMainMessage(g_mainApp, message, wParam, lParam);
     } catch (...) {
         LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\core\\MainWindow",
@@ -117,6 +122,13 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
     case WM_STEP_VIEW:
         OnStepView(app, wParam);
         return 0;
+    case WM_SAVE_SETTINGS:
+        app->GetOptions().Save();
+        return 0;
+    case WM_RELOAD_OPTIONS:
+        app->GetOptions().Load();
+        views.PostToCurrentView(WM_RELOAD_COLORS, wParam, lParam);
+        return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -148,5 +160,9 @@ void PostStartup(CApplication* app)
     HWND window = app->GetMainWindow();
     SetWindowTextW(window, GetProductName());
     app->m_postStartDone = 1;
-    PostMessageW(window, WM_SWITCH_VIEW, app->m_startViewId, 0);
+    // Shortcuts are written on a first run, when there was no options file.
+    if (!app->m_options.GetDeviceFacts().smartphone)
+        CreateViewShortcuts(app->m_options.IsLoaded());
+    if (!HandOverCommandLine(app->m_parsedCommandLine, app->m_options, window, false, nullptr))
+        PostMessageW(window, WM_SWITCH_VIEW, app->m_startViewId, 0);
 }
