@@ -1,5 +1,7 @@
 #include "Views/CViewBase.h"
 
+#include <cwchar>
+
 #include "Views/CViewManager.h"
 #include "core/LanguageModule.h"
 
@@ -45,6 +47,16 @@ int CViewBase::ShowOptions(HWND)
     return kShowAllOptions;
 }
 
+void CViewBase::GetCategoryFilter(CommaList* list, int* includesUncategorised)
+{
+    if (list) {
+        list->Clear();
+        list->Assign(&m_categoryFilter);
+    }
+    if (includesUncategorised)
+        *includesUncategorised = 0;
+}
+
 bool CViewBase::GetSelectedRange(double* first, double* last)
 {
     double date = GetCurrentDate();
@@ -83,4 +95,20 @@ bool CViewBase::Deactivate()
         return false;
     ShowWindow(m_hwnd, SW_HIDE);
     return true;
+}
+
+const wchar_t* JoinFilterList(CommaList512& list)
+{
+    list.SetFilterText(nullptr);
+    int size = 0;
+    for (int i = 0; i < list.GetCount(); ++i)
+        size += static_cast<int>(wcslen(list.GetItem(i))) + 3;
+    if (size < 1024)
+        size = 1024;
+    auto* text = static_cast<wchar_t*>(LocalAlloc(LPTR, size * sizeof(wchar_t)));
+    if (!text)
+        return L"";
+    list.Join(text, size - 1);
+    list.SetFilterText(text);
+    return text;
 }

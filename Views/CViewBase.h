@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "controls/CBaseWindow.h"
+#include "core/CommaList.h"
 #include "core/DateTime.h"
 
 class CViewManager;
@@ -20,17 +22,14 @@ enum ViewDataKind : int {
 // The abstract full-screen view. The view objects are members of the
 // application object and live for the whole process; each creates its window
 // the first time it is shown and keeps it hidden while another view is current.
-class CViewBase {
+class CViewBase : public CBaseWindow {
 public:
     CViewBase();
-    virtual ~CViewBase();
-    CViewBase(const CViewBase&) = delete;
-    CViewBase& operator=(const CViewBase&) = delete;
+    ~CViewBase() override;
 
     int GetViewId() const { return m_viewId; }
     int GetInterestMask() const { return m_interestMask; }
     int GetFirstDataNeed() const { return m_firstDataNeed; }
-    HWND GetWindow() const { return m_hwnd; }
     CViewManager* GetManager() const { return m_manager; }
     void SetManager(CViewManager* manager) { m_manager = manager; }
 
@@ -48,6 +47,9 @@ public:
     virtual const wchar_t* GetTitle();
     // Runs the view's own options page; kShowAllOptions when it has none.
     virtual int ShowOptions(HWND parent);
+    // The view's own category filter; the flag is set when the filter also
+    // selects items without categories.
+    virtual void GetCategoryFilter(CommaList* list, int* includesUncategorised);
     // The date range of the selection: a new task's start and due dates.
     virtual bool GetSelectedRange(double* first, double* last);
     virtual void OnDataChanged(int folder, int oid, int message);
@@ -66,7 +68,6 @@ protected:
     // Stores the view's constants; each view's constructor calls its own.
     virtual void InitDefaults();
 
-    HWND m_hwnd = nullptr;
     CViewManager* m_manager = nullptr;
     int m_viewId = 0;
     int m_interestMask = 0;
@@ -77,4 +78,12 @@ protected:
     HMODULE m_module = nullptr;
     int m_firstDayShown = 0;
     int m_lastDayShown = 0;
+    // The filters offered on the quick-filter menu, and the view's own one:
+    // names of the categories to show, empty for none.
+    CommaList512 m_recentFilters;
+    CommaList512 m_categoryFilter;
 };
+
+// Joins the list for storing in an option: a zero-filled buffer of at least
+// 1024 characters that the list keeps and frees; "" when memory runs out.
+const wchar_t* JoinFilterList(CommaList512& list);

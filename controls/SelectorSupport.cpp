@@ -1,6 +1,8 @@
 #include "controls/SelectorSupport.h"
 
+#include "core/CFontCache.h"
 #include "core/CKeypadMap.h"
+#include "core/DeviceTraits.h"
 
 namespace {
 
@@ -20,12 +22,7 @@ const SelectorSupport& GetSelectorSupport()
 
 bool SelectorIsSmartphone()
 {
-    return g_support.isSmartphone && g_support.isSmartphone();
-}
-
-bool SelectorIsSipShown()
-{
-    return g_support.isSipShown && g_support.isSipShown();
+    return !GetDeviceTraits().touchScreen;
 }
 
 CKeypadMap& SelectorKeypadMap()
@@ -42,12 +39,15 @@ CKeypadMap& SelectorKeypadMap()
 
 HFONT SelectorSystemFont(int points, int style)
 {
-    return g_support.getSystemFont ? g_support.getSystemFont(points, style) : nullptr;
+    return GetSystemFontCache()->GetFont(points, style);
 }
 
 HFONT SelectorCreateSystemFont(int points, int style)
 {
-    return g_support.createSystemFont ? g_support.createSystemFont(points, style) : nullptr;
+    if (g_support.createSystemFont)
+        return g_support.createSystemFont(points, style);
+    CFontCache* cache = GetSystemFontCache();
+    return cache->CreateUncachedFont(points, style, cache->GetClearType());
 }
 
 UINT SelectorFilterKey(UINT* lastKey, UINT message, WPARAM key, LPARAM data)

@@ -4,23 +4,21 @@
 
 class CKeypadMap;
 
-// What the input controls ask of the device record, the options, the keypad
-// map and the system font cache. The application binds these at start-up
-// (BindSelectorSupport); tests bind answers of their own. Unbound, a control
-// acts as on a Pocket PC with the input panel down and App.RevKey off, reads
-// digits through a keypad map of its own, and has no fonts of its own.
+// What the input controls ask of the device record, the options and the
+// keypad map. The application binds these at start-up (BindSelectorSupport);
+// tests bind answers of their own. Unbound, a control acts with App.RevKey
+// off, reads digits through a keypad map of its own, and takes its fonts from
+// the system font cache. The edition (Pocket PC or Smartphone) comes from the
+// device traits.
 struct SelectorSupport {
-    bool (*isSmartphone)() = nullptr;
-    bool (*isSipShown)() = nullptr;
     // The App.RevKey key filter (last key, out message, message, key code,
     // unused, filter on) -> 1 when a key-up is to be handled as a key-down.
-    BOOL (*translateRevKey)
+    BOOL(*translateRevKey)
     (UINT* lastKey, UINT* outMessage, UINT message, WPARAM key, LPARAM data,
      BOOL filterOn) = nullptr;
     CKeypadMap* (*keypadMap)() = nullptr;
-    // A font of the system font cache, owned by the cache.
-    HFONT (*getSystemFont)(int points, int style) = nullptr;
-    // A new font in the system face with App.Cleartype, owned by the caller.
+    // In place of the system font cache's new fonts in the system face
+    // (tests watch the fonts a control makes and frees).
     HFONT (*createSystemFont)(int points, int style) = nullptr;
 };
 
@@ -28,9 +26,11 @@ void BindSelectorSupport(const SelectorSupport& support);
 const SelectorSupport& GetSelectorSupport();
 
 bool SelectorIsSmartphone();
-bool SelectorIsSipShown();
 CKeypadMap& SelectorKeypadMap();
+// A font of the system font cache, owned by the cache.
 HFONT SelectorSystemFont(int points, int style);
+// A new font in the system face with the cache's ClearType (App.Cleartype),
+// owned by the caller.
 HFONT SelectorCreateSystemFont(int points, int style);
 
 // Passes a message through the key filter: a key-down is remembered as the

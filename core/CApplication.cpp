@@ -1,67 +1,50 @@
-#include "core/CApplication.h"
-
 #include <devicecompat.h>
 
-#include <cwchar>
-#include <cwctype>
+#include "core/CApplication.h"
 
 #include "Views/ViewIds.h"
+#include "controls/NumPad.h"
+#include "controls/NumSel.h"
+#include "controls/RemindSel.h"
+#include "controls/TimeSel.h"
 #include "core/CFontCache.h"
 #include "core/CFontFamilyList.h"
 #include "core/DateText.h"
+#include "core/DeviceTraits.h"
+#include "core/FileHelpers.h"
+#include "core/ScreenScaling.h"
 #include "integration/UpdateChecker.h"
 
 namespace {
 
 constexpr wchar_t kProductName[] = L"Tarvel";
 
-// Date pictures of the options: month and year; the Week view's day boxes and
-// the Agenda view's day headers, each in the locale's order of day and month.
-constexpr int kMonthYearPicture = 0;
-constexpr int kWeekBoxMonthFirst = 23;
-constexpr int kWeekBoxDayFirst = 25;
-constexpr int kAgendaMonthFirst = 56;
-constexpr int kAgendaDayFirst = 57;
-
-// The device's answers that some options' defaults depend on.
-OptionsDeviceFacts ReadDeviceFacts()
+// The first "noitems", "apptbkg" or "taskbkg" picture of the Images folder.
+RefString DefaultPicture(const DataFolders& paths, int dataFile)
 {
-    OptionsDeviceFacts facts;
-    wchar_t text[MAX_PATH] = {};
-    if (SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof text, text, 0))
-        facts.smartphone = _wcsicmp(text, L"Smartphone") == 0;
-    text[0] = 0;
-    if (SystemParametersInfoW(SPI_GETOEMINFO, sizeof text, text, 0)) {
-        for (wchar_t* p = text; *p; ++p)
-            *p = static_cast<wchar_t>(towupper(*p));
-        facts.oemIsMoto = wcsstr(text, L"MOTO") != nullptr;
-    }
-    facts.hasPhone = facts.smartphone;
-    if (!facts.hasPhone) {
-        if (HMODULE phone = LoadLibraryW(L"phone.dll")) {
-            facts.hasPhone = true;
-            FreeLibrary(phone);
-        }
-    }
-    facts.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    facts.screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (HDC screen = GetDC(nullptr)) {
-        facts.dpiY = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
-    }
-    return facts;
+    wchar_t path[MAX_PATH] = {};
+    if (!FindPictureFile(paths.GetHeldFolder(kImagesFolder), paths.GetDataFile(dataFile, true), path,
+                         MAX_PATH, true))
+        return RefString();
+    return RefString(path);
 }
 
 RefString DatePicture(int type)
 {
-    wchar_t picture[128] = {};
-    BuildDatePicture(type, picture, 128);
+    wchar_t picture[kLongDatePictureChars * 2] = {};
+    BuildDatePicture(type, picture, kLongDatePictureChars * 2);
     return RefString(picture);
 }
 
 }  // namespace
 
-CApplication::CApplication() = default;
+CApplication::CApplication() : m_keypadHost(this), m_keypad(&m_keypadHost)
+{
+    m_activateInfo.cbSize = sizeof m_activateInfo;
+    // The fonts and the window base learn the device once it is known.
+    SetDeviceTraits({m_device.IsPocketPC(), m_device.IsEastAsian()});
+    InitScaledMetrics();
+}
 
 CApplication::~CApplication() = default;
 
@@ -70,9 +53,14 @@ const wchar_t* GetProductName()
     return kProductName;
 }
 
-COptions& GetOptions()
+COptions* GetOptions()
 {
-    return GetApp()->GetOptions();
+    return &GetApp()->GetOptions();
+}
+
+CDeviceInfo* GetDeviceInfo()
+{
+    return &GetApp()->GetDeviceInfo();
 }
 
 HMODULE GetExeModule()
@@ -88,6 +76,11 @@ void LowerThreadPriority()
 void RaiseThreadPriority()
 {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
+}
+
+void NavigateBack()
+{
+    SHNavigateBack();
 }
 
 const wchar_t* CApplication::LoadResString(UINT id, const wchar_t* defaultText) const
@@ -106,46 +99,68 @@ void CApplication::AddViews()
     m_viewManager.SetViewOrder(0, order, sizeof order / sizeof order[0]);
 }
 
-void CApplication::SetupFoldersAndSettings()
-{
-    if (!m_paths.BuildFromExecutable())
-        return;
-    m_paths.CreateFolders();
-    LoadOptions();
-    DeleteUpdateCab();
-}
-
-void CApplication::LoadOptions()
-{
-    m_options.SetFilePath(m_paths.GetDataFile(kOptionsFile, false));
-    m_options.DefineOptions(m_languageModule, GetProductName(), GetVersionText(),
-                            BuildOptionsEnvironment());
-}
-
 OptionsEnvironment CApplication::BuildOptionsEnvironment()
 {
     OptionsEnvironment env;
-    env.device = ReadDeviceFacts();
+    OptionsDeviceFacts& device = env.device;
+    device.smartphone = m_device.IsSmartphone();
+    device.hasPhone = m_device.HasPhone();
+    device.oemIsMoto = m_device.OemInfoContains(L"Moto");
+    device.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    device.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    device.dpiY = ScreenDpiY();
+    device.summary = m_device.GetDeviceSummary();
 
-    int current = 0;
     ViewListEntry* list = nullptr;
-    int count = m_viewManager.GetViewList(&current, &list, true);
-    for (int i = 0; list && i < count; ++i)
-        env.views.push_back({list[i].viewId, ViewNameFromId(list[i].viewId)});
+    int listed = m_viewManager.GetViewList(nullptr, &list, true);
+    for (int i = 0; i < listed; ++i)
+        env.views.push_back({list[i].viewId, RefString(ViewNameFromId(list[i].viewId))});
     if (list)
         LocalFree(list);
     m_viewManager.FormatViewOrder(env.viewOrder, false);
 
-    const CFontFamilyList* fonts = GetFontFamilyList();
-    for (int i = 0; fonts && i < fonts->GetCount(); ++i) {
-        if (const wchar_t* face = fonts->GetName(i))
-            env.fontFaces.emplace_back(face);
-    }
+    CFontFamilyList* fonts = GetFontFamilyList();
+    fonts->Load();
+    for (int i = 0; i < fonts->GetCount(); ++i)
+        env.fontFaces.push_back(RefString(fonts->GetName(i)));
     env.systemFontFace = GetUserFontCache()->GetDefaultFaceName();
 
-    bool monthFirst = DateOrderNotDayFirst(false);
-    env.monthYearPicture = DatePicture(kMonthYearPicture);
-    env.weekBoxPicture = DatePicture(monthFirst ? kWeekBoxMonthFirst : kWeekBoxDayFirst);
-    env.agendaDatePicture = DatePicture(monthFirst ? kAgendaMonthFirst : kAgendaDayFirst);
+    env.noItemsPicture = DefaultPicture(m_paths, kNoItemsFile);
+    env.apptPreviewPicture = DefaultPicture(m_paths, kApptBkgFile);
+    env.taskPreviewPicture = DefaultPicture(m_paths, kTaskBkgFile);
+    env.monthYearPicture = DatePicture(0);
+    env.weekBoxPicture = DatePicture(DateOrderNotDayFirst(false) ? 23 : 25);
+    env.agendaDatePicture = DatePicture(DateOrderNotDayFirst(false) ? 56 : 57);
     return env;
+}
+
+void CApplication::SetupFoldersAndSettings()
+{
+    if (!m_paths.BuildFromExecutable())
+        return;
+    // A process that only hands its command line over needs the start-up
+    // view options; the folders, the files and the update package belong to
+    // the running instance.
+    bool handedOver = m_options.IsHandedOver();
+    if (!handedOver)
+        m_paths.CreateFolders();
+
+    m_options.SetFilePath(m_paths.GetDataFile(kOptionsFile, false));
+    m_options.DefineOptions(m_languageModule, GetProductName(), GetVersionText(),
+                            BuildOptionsEnvironment());
+    if (handedOver)
+        return;
+
+    CFontCache* userFonts = GetUserFontCache();
+    userFonts->SetFaceName(m_options.App.Font.GetText());
+    bool clearType = m_options.App.Cleartype.IsOn();
+    userFonts->SetClearType(clearType);
+    GetSystemFontCache()->SetClearType(clearType);
+
+    RegisterTimeSelClass(true, m_exeModule);
+    RegisterRemindSelClass(true, m_exeModule);
+    RegisterNumSelClass(true, m_exeModule);
+    RegisterNumPadClass(true, m_exeModule);
+
+    DeleteUpdateCab();
 }

@@ -1,5 +1,7 @@
 #include "core/CFontCache.h"
 
+#include <devicecompat.h>
+
 #include <cwchar>
 
 #include "core/DeviceTraits.h"
@@ -9,10 +11,6 @@
 #include "core/TextCopy.h"
 
 namespace {
-
-// The device's system face. Desktop Win32 answers the stock system font with
-// its bitmap face "System", which does not scale.
-constexpr wchar_t kDeviceSystemFace[] = L"Tahoma";
 
 struct StyleTraits {
     LONG weight;
@@ -59,17 +57,26 @@ private:
     SRWLOCK& m_lock;
 };
 
-}  // namespace
+} // namespace
 
 int MapFontStyle(int style)
 {
     if (GetDeviceTraits().eastAsianUi) {
         switch (style) {
-        case 1: style = 0; break;
-        case 5: style = 2; break;
-        case 6: style = 3; break;
-        case 7: style = 4; break;
-        default: break;
+        case 1:
+            style = 0;
+            break;
+        case 5:
+            style = 2;
+            break;
+        case 6:
+            style = 3;
+            break;
+        case 7:
+            style = 4;
+            break;
+        default:
+            break;
         }
     }
     return style == kFontStyleBoldAlways ? 1 : style;
@@ -93,11 +100,6 @@ void GetSystemFontLogFont(LOGFONTW& font)
 {
     font = {};
     GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(font), &font);
-    if (font.lfFaceName[0] == 0 || _wcsicmp(font.lfFaceName, L"System") == 0) {
-        CopyTextBounded(font.lfFaceName, LF_FACESIZE, kDeviceSystemFace);
-        // The bitmap font's fixed width does not apply to the device's face.
-        font.lfWidth = 0;
-    }
 }
 
 CaptionFontSize ComputeCaptionFontSize(bool eastAsian, bool touchScreen, int dpiX, int dpiY)
@@ -212,8 +214,8 @@ HFONT CFontCache::GetCaptionFont()
     LOGFONTW font;
     GetSystemFontLogFont(font);
     CaptionFontSize size =
-        ComputeCaptionFontSize(IsEastAsianLanguage(GetUILanguage()),
-                               GetDeviceTraits().touchScreen, ScreenDpiX(), ScreenDpiY());
+        ComputeCaptionFontSize(IsEastAsianLanguage(GetUILanguage()), GetDeviceTraits().touchScreen,
+                               ScreenDpiX(), ScreenDpiY());
     font.lfHeight = size.height;
     font.lfWeight = size.weight;
     m_captionFont = CreateFontIndirectW(&font);

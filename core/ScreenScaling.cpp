@@ -1,5 +1,7 @@
 #include "core/ScreenScaling.h"
 
+#include <devicecompat.h>
+
 #include <atomic>
 #include <cstdlib>
 
@@ -7,7 +9,6 @@
 
 namespace {
 
-std::atomic<ScreenDpiSource> g_dpiSource{GetScreenDeviceCaps};
 std::atomic<int> g_dpiX{0};
 std::atomic<int> g_dpiY{0};
 
@@ -15,7 +16,7 @@ int RememberedDpi(std::atomic<int>& cache, int index)
 {
     int dpi = cache.load(std::memory_order_relaxed);
     if (dpi == 0) {
-        dpi = g_dpiSource.load(std::memory_order_relaxed)(index);
+        dpi = GetScreenDeviceCaps(index);
         if (dpi <= 0)
             dpi = 96;
         cache.store(dpi, std::memory_order_relaxed);
@@ -23,7 +24,7 @@ int RememberedDpi(std::atomic<int>& cache, int index)
     return dpi;
 }
 
-}  // namespace
+} // namespace
 
 ScaledMetrics ScaledMetrics::ForDpi(int dpiX, int dpiY)
 {
@@ -43,11 +44,6 @@ int GetScreenDeviceCaps(int index)
     if (!screen.Get())
         return -1;
     return GetDeviceCaps(screen.Get(), index);
-}
-
-void SetScreenDpiSource(ScreenDpiSource source)
-{
-    g_dpiSource.store(source ? source : GetScreenDeviceCaps, std::memory_order_relaxed);
 }
 
 int ScreenDpiX()

@@ -17,7 +17,7 @@ struct ScaledMetrics {
 
     int dpiX = 96;
     int dpiY = 96;
-    int x[kCount + 1] = {};  // x[k] for k = 1 to 12; x[0] is 0
+    int x[kCount + 1] = {}; // x[k] for k = 1 to 12; x[0] is 0
     int y[kCount + 1] = {};
 
     static ScaledMetrics ForDpi(int dpiX, int dpiY);
@@ -25,14 +25,9 @@ struct ScaledMetrics {
     int Y(int k) const { return k >= 0 && k <= kCount ? y[k] : ScaleForDpi(k, dpiY); }
 };
 
-// GetDeviceCaps of the screen's context; -1 when there is no screen context.
+// GetDeviceCaps of the device screen's context; -1 when there is no screen
+// context.
 int GetScreenDeviceCaps(int index);
-
-// Where the device's DPI comes from: GetScreenDeviceCaps unless the start-up
-// points it at the device profile. It is asked with LOGPIXELSX or LOGPIXELSY,
-// at most once per axis, so it must be set before anything is scaled.
-using ScreenDpiSource = int (*)(int index);
-void SetScreenDpiSource(ScreenDpiSource source);
 
 // The screen's DPI per axis, read on first use and remembered for the process;
 // a screen that can't be asked counts as 96 DPI.

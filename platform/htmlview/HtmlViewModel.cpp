@@ -56,7 +56,13 @@ void HtmlViewModel::AddText(std::wstring_view text, bool plainText)
         m_source += EscapePlainText(text);
     else
         m_source.append(text);
-    Rebuild();
+    m_stale = true;
+}
+
+void HtmlViewModel::Refresh()
+{
+    if (m_stale)
+        Rebuild();
 }
 
 void HtmlViewModel::EndOfSource()
@@ -87,7 +93,10 @@ void HtmlViewModel::SetShrink(bool on)
     if (m_shrink == on)
         return;
     m_shrink = on;
-    Relayout();
+    if (m_stale)
+        Rebuild();
+    else
+        Relayout();
 }
 
 void HtmlViewModel::SetClearType(bool on)
@@ -97,6 +106,7 @@ void HtmlViewModel::SetClearType(bool on)
 
 void HtmlViewModel::Rebuild()
 {
+    m_stale = false;
     m_document = ParseHtml(m_source);
     CssStyleSheet author(m_styleSheet);
     for (const auto& text : m_document.styleTexts)
@@ -112,6 +122,7 @@ std::vector<HtmlImageRef> HtmlViewModel::TakeImageRequests()
     std::vector<HtmlImageRef> requests;
     if (!m_complete)
         return requests;
+    Refresh();
     for (; m_requested < m_document.images.size(); ++m_requested) {
         const HtmlImageRef& ref = m_document.images[m_requested];
         m_images.Expect(ref.cookie);
@@ -151,7 +162,8 @@ void HtmlViewModel::HoldLayout(bool hold)
         Relayout();
 }
 
-void HtmlViewModel::SetViewport(int width, int height, int verticalBarWidth, int horizontalBarHeight)
+void HtmlViewModel::SetViewport(int width, int height, int verticalBarWidth,
+                                int horizontalBarHeight)
 {
     width = std::max(0, width);
     height = std::max(0, height);
@@ -162,7 +174,10 @@ void HtmlViewModel::SetViewport(int width, int height, int verticalBarWidth, int
     m_fullHeight = height;
     m_verticalBarWidth = std::max(0, verticalBarWidth);
     m_horizontalBarHeight = std::max(0, horizontalBarHeight);
-    Relayout();
+    if (m_stale)
+        Rebuild();
+    else
+        Relayout();
 }
 
 void HtmlViewModel::Relayout()
@@ -185,14 +200,17 @@ void HtmlViewModel::Relayout()
     int width = m_fullWidth;
     m_page = engine.Layout(m_document, width);
     m_verticalBar = false;
-    if (m_page.height > m_fullHeight && m_verticalBarWidth > 0 && m_fullWidth > m_verticalBarWidth) {
+    if (m_page.height > m_fullHeight && m_verticalBarWidth > 0 &&
+        m_fullWidth > m_verticalBarWidth) {
         m_verticalBar = true;
         width = m_fullWidth - m_verticalBarWidth;
         m_page = engine.Layout(m_document, width);
     }
-    m_horizontalBar = m_page.width > width && m_horizontalBarHeight > 0 && m_fullHeight > m_horizontalBarHeight;
+    m_horizontalBar =
+        m_page.width > width && m_horizontalBarHeight > 0 && m_fullHeight > m_horizontalBarHeight;
     int height = m_fullHeight - (m_horizontalBar ? m_horizontalBarHeight : 0);
-    if (!m_verticalBar && m_page.height > height && m_verticalBarWidth > 0 && m_fullWidth > m_verticalBarWidth) {
+    if (!m_verticalBar && m_page.height > height && m_verticalBarWidth > 0 &&
+        m_fullWidth > m_verticalBarWidth) {
         m_verticalBar = true;
         width = m_fullWidth - m_verticalBarWidth;
         m_page = engine.Layout(m_document, width);
@@ -210,6 +228,11 @@ int HtmlViewModel::MaxScrollX() const
 int HtmlViewModel::MaxScrollY() const
 {
     return std::max(0, m_page.height - m_viewHeight);
+}
+
+bool HtmlViewModel::ScrollBy(int dx, int dy)
+{
+    return ScrollTo(m_scroll.x + dx, m_scroll.y + dy);
 }
 
 bool HtmlViewModel::ScrollTo(int x, int y)
@@ -268,7 +291,8 @@ RECT HtmlViewModel::LinkBounds(int index) const
 bool HtmlViewModel::LinkVisible(int index) const
 {
     RECT bounds = LinkBounds(index);
-    return !IsRectEmpty(&bounds) && bounds.bottom > m_scroll.y && bounds.top < m_scroll.y + m_viewHeight;
+    return !IsRectEmpty(&bounds) && bounds.bottom > m_scroll.y &&
+           bounds.top < m_scroll.y + m_viewHeight;
 }
 
 void HtmlViewModel::EnsureVisible(int index)
@@ -291,6 +315,7 @@ void HtmlViewModel::EnsureVisible(int index)
 
 bool HtmlViewModel::MoveFocus(bool forward)
 {
+    Refresh();
     int count = static_cast<int>(m_page.links.size());
     auto hasBoxes = [&](int i) { return !m_page.links[static_cast<size_t>(i)].boxes.empty(); };
     int candidate = -1;

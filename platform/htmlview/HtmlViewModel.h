@@ -16,6 +16,10 @@ namespace tarvel::htmlview {
 // Everything the HTML view control knows, without its window: the page text
 // and style sheet it was given, the parsed and laid-out page, its pictures,
 // the part of the page in view and the link with the focus.
+//
+// Added text is parsed and laid out on the next Refresh (every change of the
+// view refreshes first), so that a page handed over in many small pieces is
+// not parsed again for each; the queries answer as of the last refresh.
 class HtmlViewModel {
 public:
     // Pixels a line, and the least step of the arrow keys.
@@ -25,6 +29,9 @@ public:
 
     // The page.
     void AddText(std::wstring_view text, bool plainText);
+    // True when text was added since the page was last laid out.
+    bool Stale() const { return m_stale; }
+    void Refresh();
     void EndOfSource();
     bool SourceComplete() const { return m_complete; }
     void Clear();
@@ -63,7 +70,7 @@ public:
     int MaxScrollY() const;
     // Moves the view, kept inside the page; true when it moved.
     bool ScrollTo(int x, int y);
-    bool ScrollBy(int dx, int dy) { return ScrollTo(m_scroll.x + dx, m_scroll.y + dy); }
+    bool ScrollBy(int dx, int dy);
 
     // Links, by index in page order.
     int LinkCount() const { return static_cast<int>(m_document.links.size()); }
@@ -90,6 +97,7 @@ private:
     std::wstring m_source;
     std::wstring m_styleSheet;
     bool m_complete = false;
+    bool m_stale = false;
     bool m_shrink = false;
     unsigned m_generation = 0;
 

@@ -25,9 +25,7 @@ float ScreenPixelsPerPoint()
 
 } // namespace
 
-HtmlViewWindow::HtmlViewWindow(HWND hwnd) : m_hwnd(hwnd), m_model(ScreenPixelsPerPoint())
-{
-}
+HtmlViewWindow::HtmlViewWindow(HWND hwnd) : m_hwnd(hwnd), m_model(ScreenPixelsPerPoint()) {}
 
 LRESULT CALLBACK HtmlViewWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -76,6 +74,10 @@ LRESULT HtmlViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         OnPaint();
         return 0;
+    case WM_PRINTCLIENT:
+        Refresh();
+        m_model.Paint(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+        return 0;
     case WM_VSCROLL:
         OnScroll(SB_VERT, LOWORD(wParam));
         return 0;
@@ -120,7 +122,8 @@ LRESULT HtmlViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
-LRESULT HtmlViewWindow::HandleControlMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
+LRESULT HtmlViewWindow::HandleControlMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                             bool& handled)
 {
     handled = true;
     switch (message) {
@@ -129,9 +132,10 @@ LRESULT HtmlViewWindow::HandleControlMessage(UINT message, WPARAM wParam, LPARAM
         if (!text)
             return FALSE;
         m_model.AddText(text, wParam != 0);
-        UpdateView();
+        // Laid out when next painted, so that many small pieces cost one layout.
         if (m_model.SourceComplete())
             return RequestImages();
+        InvalidateRect(m_hwnd, nullptr, FALSE);
         return TRUE;
     }
     case DTM_ENDOFSOURCE:
@@ -185,7 +189,8 @@ LRESULT HtmlViewWindow::HandleEmulatorMessage(UINT message, LPARAM lParam, bool&
         auto* request = reinterpret_cast<DTM_SOURCE*>(lParam);
         if (!request)
             return 0;
-        const std::wstring& text = request->which == DTMS_STYLESHEET ? m_model.StyleSheetText() : m_model.Source();
+        const std::wstring& text =
+            request->which == DTMS_STYLESHEET ? m_model.StyleSheetText() : m_model.Source();
         if (request->pszText && request->cchText > 0) {
             size_t count = std::min<size_t>(text.size(), request->cchText - 1);
             std::wmemcpy(request->pszText, text.data(), count);
@@ -194,6 +199,7 @@ LRESULT HtmlViewWindow::HandleEmulatorMessage(UINT message, LPARAM lParam, bool&
         return static_cast<LRESULT>(text.size());
     }
     case DTM_EMU_GETLINK: {
+        Refresh();
         auto* link = reinterpret_cast<DTM_LINK*>(lParam);
         if (link) {
             link->fFocused = link->index >= 0 && link->index == m_model.FocusedLink();
@@ -222,9 +228,11 @@ bool HtmlViewWindow::Notify(UINT code, const std::wstring& target, DWORD cookie,
     notification.hdr.code = code;
     notification.szTarget = target.c_str();
     notification.dwCookie = cookie;
-    result = SendMessageW(parent, WM_NOTIFY, notification.hdr.idFrom, reinterpret_cast<LPARAM>(&notification));
+    result = SendMessageW(parent, WM_NOTIFY, notification.hdr.idFrom,
+                          reinterpret_cast<LPARAM>(&notification));
     // The parent may have destroyed this window (and this object) meanwhile.
-    return IsWindow(self) && GetWindowLongPtrW(self, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this);
+    return IsWindow(self) &&
+           GetWindowLongPtrW(self, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this);
 }
 
 bool HtmlViewWindow::RequestImages()
@@ -232,21 +240,38 @@ bool HtmlViewWindow::RequestImages()
     if (m_requesting)
         return true;
     std::vector<HtmlImageRef> requests = m_model.TakeImageRequests();
-    if (requests.empty())
+    if (requests.empty()) {
+        UpdateView();
         return true;
+    }
     unsigned generation = m_model.Generation();
+    // Pictures that arrive during the requests are laid out once afterwards,
+    // also when something fails on the way; not when the window is gone.
+    struct RequestScope {
+        HtmlViewWindow* window;
+        ~RequestScope()
+        {
+            if (window) {
+                window->m_requesting = false;
+                window->m_model.HoldLayout(false);
+            }
+        }
+    } scope{this};
     m_requesting = true;
     m_model.HoldLayout(true);
     for (const auto& request : requests) {
         LRESULT answered = 0;
-        if (!Notify(NM_INLINE_IMAGE, request.source, request.cookie, answered))
+        if (!Notify(NM_INLINE_IMAGE, request.source, request.cookie, answered)) {
+            scope.window = nullptr;
             return false;
+        }
         if (m_model.Generation() != generation)
             break; // the page was cleared while its pictures were asked for
         // A request the parent left alone is one the control serves itself.
         if (answered == 0)
             m_model.LoadOwnPicture(request.cookie, request.source);
     }
+    scope.window = nullptr;
     m_requesting = false;
     m_model.HoldLayout(false);
     UpdateView();
@@ -266,6 +291,7 @@ bool HtmlViewWindow::OpenLink(int index)
 
 void HtmlViewWindow::UpdateView()
 {
+    m_model.Refresh();
     RECT client{};
     GetClientRect(m_hwnd, &client);
     LONG_PTR style = GetWindowLongPtrW(m_hwnd, GWL_STYLE);
@@ -312,8 +338,15 @@ void HtmlViewWindow::ScrollTo(int x, int y)
     InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
+void HtmlViewWindow::Refresh()
+{
+    if (m_model.Stale())
+        UpdateView();
+}
+
 void HtmlViewWindow::OnPaint()
 {
+    Refresh();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hwnd, &ps);
     RECT client{};
@@ -333,6 +366,7 @@ void HtmlViewWindow::OnPaint()
 
 void HtmlViewWindow::OnScroll(int bar, WORD request)
 {
+    Refresh();
     POINT scroll = m_model.Scroll();
     int position = bar == SB_VERT ? scroll.y : scroll.x;
     int page = bar == SB_VERT ? m_model.ViewHeight() : m_model.ViewWidth();
@@ -376,6 +410,7 @@ void HtmlViewWindow::OnScroll(int bar, WORD request)
 
 void HtmlViewWindow::OnKeyDown(WPARAM key)
 {
+    Refresh();
     POINT scroll = m_model.Scroll();
     int page = std::max(HtmlViewModel::kLineStep, m_model.ViewHeight() - HtmlViewModel::kLineStep);
     switch (key) {
@@ -414,6 +449,7 @@ void HtmlViewWindow::OnKeyDown(WPARAM key)
 
 void HtmlViewWindow::OnButtonDown(POINT point)
 {
+    Refresh();
     SetFocus(m_hwnd);
     SetCapture(m_hwnd);
     m_penDown = true;
@@ -429,7 +465,8 @@ void HtmlViewWindow::OnMouseMove(POINT point)
         return;
     int dx = point.x - m_penStart.x;
     int dy = point.y - m_penStart.y;
-    if (!m_dragging && (std::abs(dx) > GetSystemMetrics(SM_CXDRAG) || std::abs(dy) > GetSystemMetrics(SM_CYDRAG)))
+    if (!m_dragging &&
+        (std::abs(dx) > GetSystemMetrics(SM_CXDRAG) || std::abs(dy) > GetSystemMetrics(SM_CYDRAG)))
         m_dragging = true;
     // Dragging the page with the pen moves it along under the pen.
     if (m_dragging)

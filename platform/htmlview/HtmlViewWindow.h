@@ -28,7 +28,10 @@ private:
     bool RequestImages();
     bool OpenLink(int index);
 
+    // Lays the page out again for the window's size and sets the scroll bars.
     void UpdateView();
+    // UpdateView when text arrived since the last layout.
+    void Refresh();
     void UpdateScrollBars();
     void OnPaint();
     void OnScroll(int bar, WORD request);

@@ -277,8 +277,8 @@ struct IItem : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Edit(HWND owner) = 0;
     virtual HRESULT STDMETHODCALLTYPE Display(HWND owner) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_DefaultItemType(long* itemType) = 0;
-    // A stream property (notes, picture) for reading (GENERIC_READ) or for
-    // replacing (GENERIC_WRITE, taken on Save).
+    // A stream property (binary notes, picture) for reading (GENERIC_READ);
+    // STG_E_FILENOTFOUND when the item has none.
     virtual HRESULT STDMETHODCALLTYPE OpenProperty(CEPROPID tag, DWORD access,
                                                    IStream** result) = 0;
 };

@@ -139,10 +139,11 @@ typedef struct _CENOTIFYREQUEST {
 extern "C" {
 #endif
 
-// Mounts a volume of the device ("pim.vol"); every successful mount is
-// matched by one CeUnmountDBVol. dwFlags takes the creation disposition
-// (OPEN_EXISTING and friends) in its low bits. A store file that is damaged
-// or not a store at all is refused (ERROR_FILE_CORRUPT) and left untouched.
+// Mounts the device's volume "pim.vol" of the device folder (TARVEL_DEVICE);
+// every successful mount is matched by one CeUnmountDBVol. The device always
+// has its store: a folder without the file starts with an empty one, written
+// with the first change. A store file that is damaged or not a store at all
+// is refused (ERROR_FILE_CORRUPT) and left untouched.
 BOOL WINAPI CeMountDBVolEx(PCEGUID pGuid, LPCWSTR lpszVol, LPVOID pOptions, DWORD dwFlags);
 BOOL WINAPI CeUnmountDBVol(PCEGUID pGuid);
 

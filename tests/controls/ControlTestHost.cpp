@@ -1,5 +1,9 @@
 #include "tests/controls/ControlTestHost.h"
 
+#include <aygshell.h>
+
+#include "core/DeviceTraits.h"
+
 namespace tarvel::test {
 
 namespace {
@@ -25,22 +29,34 @@ HWND SharedHostWindow(WNDPROC proc)
 
 } // namespace
 
-bool ScopedSelectorDevice::smartphone = false;
-bool ScopedSelectorDevice::sipShown = false;
-
 ScopedSelectorDevice::ScopedSelectorDevice()
 {
-    smartphone = false;
-    sipShown = false;
-    SelectorSupport support;
-    support.isSmartphone = [] { return smartphone; };
-    support.isSipShown = [] { return sipShown; };
-    BindSelectorSupport(support);
+    SetSmartphone(false);
+    SetInputPanelUp(false);
+    BindSelectorSupport(SelectorSupport());
 }
 
 ScopedSelectorDevice::~ScopedSelectorDevice()
 {
     BindSelectorSupport(SelectorSupport());
+    SetDeviceTraits(DeviceTraits());
+    SetInputPanelUp(false);
+}
+
+void ScopedSelectorDevice::SetInputPanelUp(bool up)
+{
+    SIPINFO info = {};
+    info.cbSize = sizeof(info);
+    SHSipInfo(SPI_GETSIPINFO, 0, &info, 0);
+    info.fdwFlags = up ? (info.fdwFlags | SIPF_ON) : (info.fdwFlags & ~SIPF_ON);
+    SHSipInfo(SPI_SETSIPINFO, 0, &info, 0);
+}
+
+void ScopedSelectorDevice::SetSmartphone(bool smartphone)
+{
+    DeviceTraits traits = GetDeviceTraits();
+    traits.touchScreen = !smartphone;
+    SetDeviceTraits(traits);
 }
 
 ControlTestHost::ControlTestHost()

@@ -43,7 +43,9 @@ private:
     std::vector<Command> m_commands;
 };
 
-// Binds the selector support to answers a test sets, and unbinds on leaving.
+// Binds the selector support and the device traits to answers a test sets
+// (a Pocket PC with the input panel down to begin with), and puts the
+// defaults back on leaving.
 class ScopedSelectorDevice {
 public:
     ScopedSelectorDevice();
@@ -51,8 +53,8 @@ public:
     ScopedSelectorDevice(const ScopedSelectorDevice&) = delete;
     ScopedSelectorDevice& operator=(const ScopedSelectorDevice&) = delete;
 
-    static bool smartphone;
-    static bool sipShown;
+    static void SetSmartphone(bool smartphone);
+    static void SetInputPanelUp(bool up);
 };
 
 void SendKey(HWND window, UINT key);

@@ -116,7 +116,7 @@ TEST_F(RemindSelTest, EnterWithoutTheActionKeyConfirmsOnAPocketPC)
     EXPECT_EQ(0, m_host.Commands()[0].lParam);
     EXPECT_EQ(20, Get());
 
-    ScopedSelectorDevice::smartphone = true; // the centre key steps there
+    ScopedSelectorDevice::SetSmartphone(true); // the centre key steps there
     SendKey(m_control, VK_RETURN);
     ControlTestHost::Pump();
     EXPECT_EQ(1u, m_host.Commands().size());
@@ -162,7 +162,7 @@ TEST_F(RemindSelTest, CharactersFromTheInputPanel)
     SendChar(m_control, L'a');
     EXPECT_EQ(42, Get());
 
-    ScopedSelectorDevice::smartphone = true;
+    ScopedSelectorDevice::SetSmartphone(true);
     SendKey(m_control, VK_LEFT);
     SendKey(m_control, VK_RIGHT);
     SendChar(m_control, L'8');

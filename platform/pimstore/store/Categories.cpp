@@ -19,7 +19,7 @@ std::wstring_view Trim(std::wstring_view text)
 
 } // namespace
 
-bool SameCategoryName(std::wstring_view a, std::wstring_view b)
+bool EqualNoCase(std::wstring_view a, std::wstring_view b)
 {
     return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
                           b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
@@ -35,20 +35,21 @@ std::vector<std::wstring> SplitCategories(std::wstring_view text)
         if (part.empty())
             continue;
         bool seen = std::any_of(names.begin(), names.end(),
-                                [&](const std::wstring& n) { return SameCategoryName(n, part); });
+                                [&](const std::wstring& n) { return EqualNoCase(n, part); });
         if (!seen)
             names.emplace_back(part);
     }
     return names;
 }
 
-void SyncItemCategories(Transaction& t, CEOID itemOid, const std::vector<std::wstring>& names)
+void SyncItemCategories(Transaction& t, CEOID itemOid, const std::vector<std::wstring>& names,
+                        bool newItem)
 {
     std::vector<uint32_t> wanted;
     for (const std::wstring& name : names) {
         uint32_t id = 0;
         t.Db(kCategoryMainDb).ForEach([&](const RecordRef& r) {
-            if (id == 0 && SameCategoryName(GetText(r.Props(), kCategoryNameProp), name))
+            if (id == 0 && EqualNoCase(GetText(r.Props(), kCategoryNameProp), name))
                 id = GetU32(r.Props(), kCategoryIdProp);
         });
         if (id == 0) {
@@ -64,10 +65,13 @@ void SyncItemCategories(Transaction& t, CEOID itemOid, const std::vector<std::ws
     }
 
     std::vector<std::pair<CEOID, uint32_t>> present; // assoc record, category id
-    t.Db(kCategoryAssocDb).ForEach([&](const RecordRef& r) {
-        if (GetU32(r.Props(), kAssocItemProp) == itemOid)
-            present.emplace_back(r.Oid(), GetU32(r.Props(), kAssocCategoryProp));
-    });
+    // A new item has no records yet; not looking spares a large store a walk
+    // of the whole database for each new item.
+    if (!newItem)
+        t.Db(kCategoryAssocDb).ForEach([&](const RecordRef& r) {
+            if (GetU32(r.Props(), kAssocItemProp) == itemOid)
+                present.emplace_back(r.Oid(), GetU32(r.Props(), kAssocCategoryProp));
+        });
     std::vector<uint32_t> kept;
     for (const auto& [record, id] : present) {
         bool keep = std::find(wanted.begin(), wanted.end(), id) != wanted.end() &&

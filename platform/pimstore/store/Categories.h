@@ -12,12 +12,14 @@ namespace tarvel::pimstore {
 // trimmed, empty ones dropped, repeats (ignoring case) dropped.
 std::vector<std::wstring> SplitCategories(std::wstring_view text);
 
-bool SameCategoryName(std::wstring_view a, std::wstring_view b);
+// Texts equal without regard to case, as names of categories and contacts compare.
+bool EqualNoCase(std::wstring_view a, std::wstring_view b);
 
 // Makes "CategoryMainDB" know every name (a new category gets the next
 // category id) and "CategoryAssocDB" hold exactly one record per category
 // of the item.
-void SyncItemCategories(Transaction& t, CEOID itemOid, const std::vector<std::wstring>& names);
+void SyncItemCategories(Transaction& t, CEOID itemOid, const std::vector<std::wstring>& names,
+                        bool newItem);
 // Removes the item's records from "CategoryAssocDB".
 void RemoveItemCategories(Transaction& t, CEOID itemOid);
 

@@ -124,6 +124,7 @@ void Transaction::Put(int db, CEOID oid, std::string_view props)
     }
     GetSystemTimeAsFileTime(&d.modified);
     d.stamp = NextStamp();
+    d.NoteChanged(oid);
 }
 
 bool Transaction::Remove(int db, CEOID oid)
@@ -142,6 +143,7 @@ bool Transaction::Remove(int db, CEOID oid)
     --d.count;
     GetSystemTimeAsFileTime(&d.modified);
     d.stamp = NextStamp();
+    d.NoteChanged(oid);
     return true;
 }
 

@@ -116,6 +116,16 @@ RecordRef Database::Find(CEOID oid) const
     return RecordRef{it->second, slot};
 }
 
+void Database::NoteChanged(CEOID oid) const
+{
+    if (!calendar)
+        return;
+    if (calendarChanges.size() < 1024)
+        calendarChanges.push_back(oid);
+    else
+        calendar.reset();
+}
+
 int VolumeData::FindDatabase(std::wstring_view name) const
 {
     for (size_t i = 0; i < dbs.size(); ++i) {

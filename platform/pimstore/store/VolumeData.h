@@ -81,6 +81,7 @@ struct RecordRef {
 };
 
 struct CachedOrder;
+class CalendarIndex;
 
 struct Database {
     CEOID oid = 0;
@@ -94,6 +95,13 @@ struct Database {
     uint64_t stamp = 0;
     // Record orders worked out for sort orders, valid while stamp is theirs.
     mutable std::vector<std::shared_ptr<CachedOrder>> orders;
+    // The appointments' time index, brought up to date from the records
+    // changed since it was made.
+    mutable std::shared_ptr<const CalendarIndex> calendar;
+    mutable uint64_t calendarStamp = 0;
+    mutable std::vector<CEOID> calendarChanges;
+
+    void NoteChanged(CEOID oid) const;
 
     RecordRef Find(CEOID oid) const;
     // Every record in the database's own order (by oid, the order of creation).

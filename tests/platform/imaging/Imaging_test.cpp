@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/imaging/PictureFiles.h"
+#include "tests/platform/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstdlib>

@@ -1,13 +1,21 @@
-#include "PictureFiles.h"
+#pragma once
 
+#include <windows.h>
+#include <wincodec.h>
+
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 extern "C" HRESULT WINAPI WICCreateImagingFactory_Proxy(UINT version, IWICImagingFactory** factory);
 
 namespace tarvel::test {
 
-std::string EncodePicture(const GUID& container, UINT width, UINT height, COLORREF left,
-                          COLORREF right, BYTE alpha)
+// Encodes a picture of width x height pixels in the given container format
+// (GUID_ContainerFormatBmp, ...Png, ...Jpeg, ...Gif). The left half is `left`
+// and the right half `right`; `alpha` applies to the right half (PNG keeps it).
+inline std::string EncodePicture(const GUID& container, UINT width, UINT height, COLORREF left,
+                                 COLORREF right, BYTE alpha = 255)
 {
     IWICImagingFactory* wic = nullptr;
     if (FAILED(WICCreateImagingFactory_Proxy(WINCODEC_SDK_VERSION, &wic)))
@@ -65,7 +73,8 @@ std::string EncodePicture(const GUID& container, UINT width, UINT height, COLORR
     return bytes;
 }
 
-IStream* StreamOf(const std::string& bytes)
+// A memory stream holding the bytes; the caller releases it.
+inline IStream* StreamOf(const std::string& bytes)
 {
     IStream* stream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)))

@@ -1,0 +1,304 @@
+// Times the PIM store on a large generated device (20,000 appointments with
+// 500 recurring series over three years, 5,000 contacts, 2,000 tasks):
+// opening and logging on, a six-week restriction with occurrences, reading
+// all contacts in file-as order through the database API, saving one item,
+// and the store's size on disk and in memory.
+//
+//   pimstore_bench [--device <folder>]   (default: a fresh generated device)
+
+#include "pimstore.h"
+#include "windbase.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::wstring ExeFolder()
+{
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p(path, n);
+    return p.substr(0, p.find_last_of(L'\\'));
+}
+
+bool Run(const std::wstring& command)
+{
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring line = command;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return code == 0;
+}
+
+// The process's committed private memory. Walking the address space works
+// under Wine too, where the process counters stay at zero.
+SIZE_T PrivateBytes()
+{
+    SIZE_T total = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (char* at = nullptr; VirtualQuery(at, &info, sizeof(info)) == sizeof(info);
+         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
+            total += info.RegionSize;
+        if (static_cast<char*>(info.BaseAddress) + info.RegionSize < at)
+            break;
+    }
+    return total;
+}
+
+class Table {
+public:
+    void Row(const char* what, double value, const char* unit, const char* aim = "",
+             bool met = true)
+    {
+        std::printf("  %-52s %10.2f %-3s %-14s %s\n", what, value, unit, aim,
+                    *aim ? (met ? "ok" : "MISSED") : "");
+    }
+};
+
+template <class T> struct Ptr {
+    T* p = nullptr;
+    ~Ptr()
+    {
+        if (p)
+            p->Release();
+    }
+    T* operator->() const { return p; }
+    T** operator&() { return &p; }
+};
+
+double Today()
+{
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    st.wHour = st.wMinute = st.wSecond = st.wMilliseconds = 0;
+    double d = 0;
+    SystemTimeToVariantTime(&st, &d);
+    return d;
+}
+
+// Removes a device folder the benchmark made (it holds files only).
+void RemoveDevice(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+int Bench(const std::wstring& device);
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    std::wstring device;
+    bool generated = false;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::wstring(argv[i]) == L"--device")
+            device = argv[i + 1];
+    if (device.empty()) {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        device =
+            std::wstring(temp) + L"tarvel-bench-device-" + std::to_wstring(GetCurrentProcessId());
+        std::printf("generating the large device...\n");
+        auto start = Clock::now();
+        if (!Run(L"\"" + ExeFolder() + L"\\tarveldev.exe\" create \"" + device +
+                 L"\" --generate")) {
+            std::fprintf(stderr, "pimstore_bench: the device could not be generated\n");
+            return 2;
+        }
+        std::printf("  generated in %.1f s\n", MsSince(start) / 1000);
+        generated = true;
+    }
+    int result = Bench(device);
+    if (generated)
+        RemoveDevice(device);
+    return result;
+}
+
+namespace {
+
+int Bench(const std::wstring& device)
+{
+    SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    if (!GetFileAttributesExW((device + L"\\pim.vol").c_str(), GetFileExInfoStandard, &file)) {
+        std::fprintf(stderr, "pimstore_bench: no store in the device folder\n");
+        return 2;
+    }
+    const double fileMb =
+        (static_cast<double>(file.nFileSizeHigh) * 4294967296.0 + file.nFileSizeLow) / 1048576.0;
+
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    Table t;
+    std::printf("\nPIM store benchmark (%ls)\n", device.c_str());
+
+    // Open and log on: the whole store is read and checked.
+    SIZE_T before = PrivateBytes();
+    auto start = Clock::now();
+    Ptr<IPOutlookApp2> app;
+    if (FAILED(CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
+                                reinterpret_cast<void**>(&app))) ||
+        FAILED(app->Logon(nullptr))) {
+        std::fprintf(stderr, "pimstore_bench: cannot log on\n");
+        return 2;
+    }
+    double openMs = MsSince(start);
+    double memoryMb = static_cast<double>(PrivateBytes() - before) / 1048576.0;
+    t.Row("open and log on", openMs, "ms", "< 200 ms", openMs < 200);
+    t.Row("store file", fileMb, "MB");
+    t.Row("store in memory", memoryMb, "MB", "< 2 x file", memoryMb < 2 * fileMb);
+
+    // A six-week range with occurrences, as the appointment loader asks.
+    Ptr<IFolder> calendar;
+    app->GetDefaultFolder(olFolderCalendar, &calendar);
+    Ptr<IPOutlookItemCollection> items;
+    calendar->get_Items(&items);
+    items->put_IncludeRecurrences(VARIANT_TRUE);
+    int first = static_cast<int>(Today()) - 7;
+    wchar_t text[128];
+    swprintf(text, 128, L"[End] >= <%d.0 AND [Start] < <%d.0", first, first + 42);
+    BSTR restriction = SysAllocString(text);
+    std::vector<double> times;
+    int count = 0;
+    for (int run = 0; run < 21; ++run) {
+        start = Clock::now();
+        Ptr<IPOutlookItemCollection> restricted;
+        items->Restrict(restriction, &restricted);
+        restricted->get_Count(&count);
+        times.push_back(MsSince(start));
+    }
+    t.Row("restrict six weeks, first time (builds the index)", times[0], "ms");
+    times.erase(times.begin());
+    double restrictMs = Median(times);
+    t.Row("restrict six weeks with occurrences (median)", restrictMs, "ms", "< 10 ms",
+          restrictMs < 10);
+    t.Row("  occurrences in the range", count, "");
+
+    // The loader's pass over the range: every item and its properties.
+    {
+        Ptr<IPOutlookItemCollection> restricted;
+        items->Restrict(restriction, &restricted);
+        const CEPROPID tags[] = {PIMPR_SUBJECT,       PIMPR_START,        PIMPR_END,
+                                 PIMPR_ALL_DAY_EVENT, PIMPR_IS_RECURRING, PIMPR_BUSY_STATUS,
+                                 PIMPR_DURATION,      PIMPR_CATEGORIES,   PIMPR_LOCATION};
+        std::vector<BYTE> buffer(20480);
+        start = Clock::now();
+        IDispatch* d = nullptr;
+        int read = 0;
+        for (int i = 1; SUCCEEDED(restricted->Item(i, &d)) && d; ++i, ++read) {
+            IItem* item = nullptr;
+            d->QueryInterface(IID_IItem, reinterpret_cast<void**>(&item));
+            CEPROPVAL* p = reinterpret_cast<CEPROPVAL*>(buffer.data());
+            ULONG size = static_cast<ULONG>(buffer.size());
+            item->GetProps(tags, 0, static_cast<WORD>(std::size(tags)), &p, &size, nullptr);
+            item->Release();
+            d->Release();
+        }
+        t.Row("read every item of the range (9 properties)", MsSince(start), "ms");
+        t.Row("  items read", read, "");
+    }
+    SysFreeString(restriction);
+
+    // All contacts in file-as order through the database API.
+    {
+        start = Clock::now();
+        CEGUID guid{};
+        CeMountDBVolEx(&guid, L"pim.vol", nullptr, OPEN_EXISTING | 0x80000000);
+        SORTORDERSPECEX sort{};
+        sort.wVersion = 2;
+        sort.wNumProps = 1;
+        sort.rgPropID[0] = PIMPR_FILEAS;
+        sort.rgdwFlags[0] = CEDB_SORT_CASEINSENSITIVE;
+        CEOID oid = 0;
+        HANDLE h =
+            CeOpenDatabaseInSession(nullptr, &guid, &oid, L"Contacts Database", &sort, 0, nullptr);
+        const CEPROPID tags[] = {PIMPR_OID,
+                                 PIMPR_FILEAS,
+                                 PIMPR_FIRST_NAME,
+                                 PIMPR_LAST_NAME,
+                                 PIMPR_COMPANY_NAME,
+                                 PIMPR_MOBILE_TELEPHONE_NUMBER,
+                                 PIMPR_EMAIL1_ADDRESS,
+                                 PIMPR_CATEGORIES,
+                                 PIMPR_BIRTHDAY,
+                                 PIMPR_ANNIVERSARY,
+                                 PIMPR_CONTACT_TYPE};
+        std::vector<BYTE> buffer(20480);
+        int contacts = 0;
+        for (CEOID r = CeSeekDatabaseEx(h, CEDB_SEEK_BEGINNING, 0, 0, nullptr); r;
+             r = CeSeekDatabaseEx(h, CEDB_SEEK_CURRENT, 1, 0, nullptr)) {
+            BYTE* p = buffer.data();
+            DWORD size = static_cast<DWORD>(buffer.size());
+            WORD n = static_cast<WORD>(std::size(tags));
+            if (CeReadRecordPropsEx(h, 0, &n, const_cast<CEPROPID*>(tags), &p, &size, nullptr))
+                ++contacts;
+        }
+        CeCloseHandle(h);
+        CeUnmountDBVol(&guid);
+        t.Row("read all contacts in file-as order (database API)", MsSince(start), "ms");
+        t.Row("  contacts read", contacts, "");
+    }
+
+    // Saving one item: the store file is written whole, flushed and replaced.
+    {
+        Ptr<IPOutlookItemCollection> all;
+        calendar->get_Items(&all);
+        IDispatch* d = nullptr;
+        all->Item(100, &d);
+        IAppointment* appt = nullptr;
+        d->QueryInterface(IID_IAppointment, reinterpret_cast<void**>(&appt));
+        d->Release();
+        times.clear();
+        for (int run = 0; run < 11; ++run) {
+            BSTR subject = SysAllocString(run % 2 ? L"Changed" : L"Changed again");
+            appt->put_Subject(subject);
+            SysFreeString(subject);
+            start = Clock::now();
+            appt->Save();
+            times.push_back(MsSince(start));
+        }
+        appt->Release();
+        double saveMs = Median(times);
+        t.Row("save one appointment (median)", saveMs, "ms", "< 30 ms", saveMs < 30);
+    }
+    app->Logoff();
+    CoUninitialize();
+    return 0;
+}
+
+} // namespace

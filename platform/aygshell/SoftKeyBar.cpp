@@ -1,0 +1,314 @@
+#include "SoftKeyBar.h"
+
+#include "ShellKeyHook.h"
+
+#include <deviceapi.h>
+#include <deviceprofile.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"Tarvel.SoftKeyBar";
+
+// Every live bar, oldest first.
+std::mutex g_barsLock;
+std::vector<HWND> g_bars;
+
+void RegisterBarClass()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClassName;
+        RegisterClassExW(&wc);
+    });
+}
+
+bool IsSoftKey(UINT vk)
+{
+    return vk == VK_F1 || vk == VK_F2;
+}
+
+HMENU MenuOf(const SHMENUBARINFO& info)
+{
+    if (info.dwFlags & SHCMBF_EMPTYBAR)
+        return nullptr;
+    if (info.dwFlags & SHCMBF_HMENU) {
+        // Menu handles fit in 32 bits, so a 32-bit field could carry them too.
+        HMENU menu = reinterpret_cast<HMENU>(info.nToolBarId);
+        return IsMenu(menu) ? menu : nullptr;
+    }
+    HINSTANCE instance = info.hInstRes ? info.hInstRes : GetModuleHandleW(nullptr);
+    return LoadMenuW(instance, MAKEINTRESOURCEW(info.nToolBarId));
+}
+
+std::vector<HWND> LiveBarsNewestFirst()
+{
+    std::lock_guard<std::mutex> lock(g_barsLock);
+    return std::vector<HWND>(g_bars.rbegin(), g_bars.rend());
+}
+
+} // namespace
+
+int SoftKeyBar::Height()
+{
+    return DeviceScale(26);
+}
+
+BOOL SoftKeyBar::Create(SHMENUBARINFO* info)
+{
+    if (!info || info->cbSize < sizeof(SHMENUBARINFO) || !IsWindow(info->hwndParent)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    HMENU menu = MenuOf(*info);
+    if (!menu && !(info->dwFlags & SHCMBF_EMPTYBAR)) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return FALSE;
+    }
+    RegisterBarClass();
+    HWND root = GetAncestor(info->hwndParent, GA_ROOT);
+    auto* bar = new SoftKeyBar(info->hwndParent, root, menu);
+    RECT screen = GetDeviceScreenRect();
+    int height = Height();
+    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, L"", WS_POPUP,
+                                screen.left, screen.bottom - height, screen.right - screen.left,
+                                height, root, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd) {
+        // A menu handle stays the caller's when no bar took it over.
+        if (info->dwFlags & SHCMBF_HMENU)
+            bar->m_menu = nullptr;
+        delete bar;
+        return FALSE;
+    }
+    bar->m_hwnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc));
+    {
+        std::lock_guard<std::mutex> lock(g_barsLock);
+        g_bars.push_back(hwnd);
+    }
+    // A bar made for a child window goes when that window goes.
+    SetWindowSubclass(info->hwndParent, ParentProc, reinterpret_cast<UINT_PTR>(bar),
+                      reinterpret_cast<DWORD_PTR>(hwnd));
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    // The Smartphone shell keeps top-level windows above the bar itself; on a
+    // Pocket PC only the full-screen dialogs, and programs shrink their own
+    // main window.
+    if (GetDeviceProfile().IsSmartphone() || GetPropW(root, kFullScreenDialogProp))
+        FitAbove(root);
+    EnsureShellHook();
+    info->hwndMB = hwnd;
+    return TRUE;
+}
+
+SoftKeyBar::~SoftKeyBar()
+{
+    if (m_menu)
+        DestroyMenu(m_menu);
+}
+
+HWND SoftKeyBar::Find(HWND parent)
+{
+    for (HWND hwnd : LiveBarsNewestFirst()) {
+        auto* bar = reinterpret_cast<SoftKeyBar*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (bar && (!parent || bar->m_parent == parent))
+            return hwnd;
+    }
+    return nullptr;
+}
+
+SoftKeyBar* SoftKeyBar::ForKeysOf(HWND target)
+{
+    if (!target)
+        return nullptr;
+    HWND root = GetAncestor(target, GA_ROOT);
+    for (HWND hwnd : LiveBarsNewestFirst()) {
+        auto* bar = reinterpret_cast<SoftKeyBar*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (bar && bar->m_root == root)
+            return bar;
+    }
+    return nullptr;
+}
+
+void SoftKeyBar::FitAbove(HWND root)
+{
+    SoftKeyBar* bar = ForKeysOf(root);
+    if (!bar)
+        return;
+    RECT barRect, rootRect;
+    GetWindowRect(bar->m_hwnd, &barRect);
+    GetWindowRect(root, &rootRect);
+    if (rootRect.bottom > barRect.top && rootRect.top < barRect.top)
+        SetWindowPos(root, nullptr, 0, 0, rootRect.right - rootRect.left,
+                     barRect.top - rootRect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SoftKeyBar::KeyRoute SoftKeyBar::Route(UINT vk) const
+{
+    auto found = m_overrides.find(vk);
+    UINT flags = found == m_overrides.end() ? 0 : found->second;
+    bool soft = IsSoftKey(vk);
+    return {soft || (flags & SHMBOF_NOTIFY), !soft && !(flags & SHMBOF_NODEFAULT)};
+}
+
+LRESULT CALLBACK SoftKeyBar::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* bar = reinterpret_cast<SoftKeyBar*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!bar)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    // The parent may destroy the bar while a command or menu of the bar is
+    // running; the object then goes when the outermost call returns.
+    ++bar->m_depth;
+    LRESULT result = bar->HandleMessage(msg, wParam, lParam);
+    if (--bar->m_depth == 0 && bar->m_destroyed)
+        delete bar;
+    return result;
+}
+
+LRESULT CALLBACK SoftKeyBar::ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                        DWORD_PTR data)
+{
+    if (msg == WM_DESTROY && IsWindow(reinterpret_cast<HWND>(data)))
+        DestroyWindow(reinterpret_cast<HWND>(data));
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+int SoftKeyBar::HalfAt(int x) const
+{
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    return x < (client.right - client.left) / 2 ? 0 : 1;
+}
+
+LRESULT SoftKeyBar::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case SHCMBM_OVERRIDEKEY: {
+        UINT mask = LOWORD(lParam);
+        UINT bits = HIWORD(lParam);
+        UINT& flags = m_overrides[static_cast<UINT>(wParam)];
+        flags = (flags & ~mask) | (bits & mask);
+        return TRUE;
+    }
+    case kKeyMessage:
+        OnKey(static_cast<UINT>(wParam), static_cast<UINT>(lParam));
+        return 0;
+    case WM_HOTKEY:
+        OnKey(HIWORD(lParam), LOWORD(lParam));
+        return 0;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_LBUTTONDOWN:
+        m_pressedHalf = HalfAt(static_cast<short>(LOWORD(lParam)));
+        SetCapture(m_hwnd);
+        return 0;
+    case WM_LBUTTONUP: {
+        int pressed = m_pressedHalf;
+        m_pressedHalf = -1;
+        ReleaseCapture();
+        if (pressed >= 0 && pressed == HalfAt(static_cast<short>(LOWORD(lParam))))
+            Activate(pressed);
+        return 0;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_hwnd, &ps);
+        Paint(dc);
+        EndPaint(m_hwnd, &ps);
+        return 0;
+    }
+    case WM_DESTROY: {
+        std::lock_guard<std::mutex> lock(g_barsLock);
+        g_bars.erase(std::remove(g_bars.begin(), g_bars.end(), m_hwnd), g_bars.end());
+        break;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(m_parent, ParentProc, reinterpret_cast<UINT_PTR>(this));
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        m_destroyed = true;
+        break;
+    }
+    return DefWindowProcW(m_hwnd, msg, wParam, lParam);
+}
+
+void SoftKeyBar::OnKey(UINT vk, UINT modifiers)
+{
+    if ((modifiers & MOD_HOLD) && !(modifiers & MOD_KEYUP)) {
+        // Auto-repeat: a held key is told once.
+        if (!m_held.insert(vk).second)
+            return;
+    }
+    if ((modifiers & MOD_KEYUP) && m_held.erase(vk))
+        modifiers |= MOD_HOLD;
+    auto found = m_overrides.find(vk);
+    UINT flags = found == m_overrides.end() ? 0 : found->second;
+    if (flags & SHMBOF_NOTIFY)
+        PostMessageW(m_parent, WM_HOTKEY, vk, MAKELPARAM(modifiers, vk));
+    if (IsSoftKey(vk) && !(flags & SHMBOF_NODEFAULT) && (modifiers & MOD_KEYUP))
+        Activate(vk == VK_F1 ? 0 : 1);
+}
+
+void SoftKeyBar::Activate(int index)
+{
+    if (!m_menu || index >= GetMenuItemCount(m_menu))
+        return;
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU;
+    if (!GetMenuItemInfoW(m_menu, index, TRUE, &item) || (item.fState & MFS_DISABLED))
+        return;
+    if (!item.hSubMenu) {
+        // Posted, so that the parent may rebuild or destroy the bar.
+        PostMessageW(m_parent, WM_COMMAND, MAKEWPARAM(item.wID, 0), 0);
+        return;
+    }
+    RECT bar;
+    GetWindowRect(m_hwnd, &bar);
+    UINT flags = TPM_BOTTOMALIGN | TPM_LEFTBUTTON | (index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN);
+    // The menu sends WM_INITMENUPOPUP to the parent and posts it the chosen
+    // command.
+    TrackPopupMenuEx(item.hSubMenu, flags, index == 0 ? bar.left : bar.right, bar.top, m_parent,
+                     nullptr);
+}
+
+void SoftKeyBar::Paint(HDC dc)
+{
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
+    RECT line{client.left, client.top, client.right, client.top + 1};
+    FillRect(dc, &line, GetSysColorBrush(COLOR_3DSHADOW));
+    if (!m_menu)
+        return;
+    HGDIOBJ oldFont = SelectObject(dc, DeviceGetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    int margin = DeviceScale(6);
+    int count = GetMenuItemCount(m_menu);
+    for (int index = 0; index < 2 && index < count; ++index) {
+        wchar_t text[128] = L"";
+        GetMenuStringW(m_menu, index, text, 128, MF_BYPOSITION);
+        UINT state = GetMenuState(m_menu, index, MF_BYPOSITION);
+        SetTextColor(
+            dc, GetSysColor(state & (MF_GRAYED | MF_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+        RECT half = client;
+        if (index == 0)
+            half.right = (client.left + client.right) / 2;
+        else
+            half.left = (client.left + client.right) / 2;
+        InflateRect(&half, -margin, 0);
+        DrawTextW(dc, text, -1, &half,
+                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (index == 0 ? DT_LEFT : DT_RIGHT));
+    }
+    SelectObject(dc, oldFont);
+}

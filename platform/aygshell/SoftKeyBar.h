@@ -1,0 +1,60 @@
+#pragma once
+
+#include "aygshell.h"
+
+#include <map>
+#include <set>
+
+// Marks a dialog that SHInitDialog sized to the device screen: a bar created
+// for it then takes its place at the bottom.
+inline constexpr wchar_t kFullScreenDialogProp[] = L"Tarvel.FullScreenDialog";
+
+// The soft-key menu bar: an owned pop-up strip at the bottom of the device
+// screen, above its owner.
+class SoftKeyBar {
+public:
+    // Where a key goes when this bar is the one for the window it was typed at.
+    struct KeyRoute {
+        bool toBar;   // the bar notifies its parent or acts on it
+        bool deliver; // the window still receives the key itself
+    };
+
+    static BOOL Create(SHMENUBARINFO* info);
+    // The bar created last for `parent`, or the last of all for null.
+    static HWND Find(HWND parent);
+    // The bar that takes the keys typed at `target`: the last live bar whose
+    // owner is the top-level window of `target`.
+    static SoftKeyBar* ForKeysOf(HWND target);
+    // Shrinks `root` so that it ends where its bar begins.
+    static void FitAbove(HWND root);
+    static int Height();
+
+    KeyRoute Route(UINT vk) const;
+    HWND Window() const { return m_hwnd; }
+
+    // Posted by the key look: wParam the key, lParam the modifiers.
+    static constexpr UINT kKeyMessage = WM_USER + 100;
+
+private:
+    SoftKeyBar(HWND parent, HWND root, HMENU menu) : m_parent(parent), m_root(root), m_menu(menu) {}
+    ~SoftKeyBar();
+
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR data);
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnKey(UINT vk, UINT modifiers);
+    void Activate(int index);
+    void Paint(HDC dc);
+    int HalfAt(int x) const;
+
+    HWND m_hwnd = nullptr;
+    HWND m_parent;
+    HWND m_root;
+    HMENU m_menu;
+    std::map<UINT, UINT> m_overrides; // key → SHMBOF_ flags
+    std::set<UINT> m_held;
+    int m_pressedHalf = -1;
+    int m_depth = 0; // nested calls of the window procedure
+    bool m_destroyed = false;
+};

@@ -1,0 +1,219 @@
+#include "platform/pimstore/poom/PoomCollection.h"
+
+#include "platform/pimstore/poom/PoomAppointment.h"
+#include "platform/pimstore/store/CalendarIndex.h"
+#include "platform/pimstore/store/ItemRecords.h"
+#include "platform/pimstore/store/OleDate.h"
+#include "platform/pimstore/store/Props.h"
+#include "platform/pimstore/store/Restriction.h"
+#include "platform/pimstore/store/SortOrder.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tarvel::pimstore {
+
+namespace {
+
+constexpr double kOpen = std::numeric_limits<double>::infinity();
+// An open-ended restriction with occurrences stops expanding endless
+// series this many days from today.
+constexpr double kOpenEndedDays = 3660;
+
+// The record of an entry as the entry sees it: an occurrence has its
+// exception's changes and its own times.
+std::string EntryProps(const Database& db, const CollectionEntry& entry)
+{
+    RecordRef record = db.Find(entry.recid);
+    if (!record)
+        return {};
+    std::string props(record.Props());
+    if (entry.occurrence) {
+        for (const auto& e : DecodeExceptions(GetBytes(props, kExceptionsProp)))
+            if (!e.deleted && DayOf(e.originalStart) == DayOf(entry.originalStart))
+                ForEachProp(e.overrides,
+                            [&](const PropRef& p) { SetProp(props, p.tag, p.data, p.size); });
+        SetDate(props, PIMPR_START, entry.start);
+        SetDate(props, PIMPR_END, entry.end);
+    }
+    return props;
+}
+
+} // namespace
+
+PoomCollection* PoomCollection::CreateFolderItems(const std::shared_ptr<Volume>& volume, int kind)
+{
+    auto* collection = new PoomCollection(volume, kind);
+    collection->m_folderItems = true;
+    int db = DatabaseOfKind(kind);
+    if (db >= 0) {
+        volume->Read([&](const VolumeData& data) {
+            collection->m_entries.reserve(data.dbs[db].count);
+            data.dbs[db].ForEach([&](const RecordRef& r) {
+                CollectionEntry e;
+                e.recid = r.Oid();
+                collection->m_entries.push_back(e);
+            });
+        });
+    }
+    return collection;
+}
+
+HRESULT PoomCollection::QueryInterface(REFIID riid, void** out)
+{
+    return QueryDispatchObject(this, IID_IPOutlookItemCollection, riid, out);
+}
+
+HRESULT PoomCollection::get_Count(int* count)
+{
+    if (!count)
+        return E_POINTER;
+    std::lock_guard<std::mutex> lock(m_lock);
+    *count = static_cast<int>(m_entries.size());
+    return S_OK;
+}
+
+HRESULT PoomCollection::Item(int index, IDispatch** result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = nullptr;
+    CollectionEntry entry;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (index < 1 || static_cast<size_t>(index) > m_entries.size())
+            return E_INVALIDARG;
+        entry = m_entries[index - 1];
+    }
+    int db = DatabaseOfKind(m_kind);
+    std::string props;
+    bool found = m_volume->Read([&](const VolumeData& data) {
+        RecordRef record = data.dbs[db].Find(entry.recid);
+        if (record)
+            props.assign(record.Props());
+        return static_cast<bool>(record);
+    });
+    if (!found)
+        return E_FAIL;
+    CEOID oid = entry.recid | KindBits(m_kind);
+    if (!entry.occurrence)
+        return MakeItemObject(m_volume, m_kind, oid, std::move(props), result);
+
+    PoomAppointment* series = PoomAppointment::Create(m_volume);
+    series->Load(oid, std::move(props));
+    PoomAppointment* occurrence = PoomAppointment::CreateOccurrence(series, entry.originalStart,
+                                                                    entry.start, entry.end, true);
+    series->Release();
+    *result = static_cast<IAppointment*>(occurrence);
+    return S_OK;
+}
+
+HRESULT PoomCollection::Restrict(BSTR text, IPOutlookItemCollection** result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = nullptr;
+    auto restriction = Restriction::Parse(TextOf(text), m_kind);
+    if (!restriction)
+        return E_INVALIDARG;
+    int db = DatabaseOfKind(m_kind);
+    if (db < 0)
+        return E_INVALIDARG;
+
+    std::vector<CollectionEntry> source;
+    bool folderItems, include;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        folderItems = m_folderItems;
+        include = m_include;
+        if (!folderItems || m_kind != olAppointmentItem)
+            source = m_entries;
+    }
+    auto* restricted = new PoomCollection(m_volume, m_kind);
+    restricted->m_include = include;
+    m_volume->Read([&](const VolumeData& data) {
+        const Database& records = data.dbs[db];
+        if (folderItems && m_kind == olAppointmentItem) {
+            double from = -kOpen, to = kOpen;
+            restriction->TimeBounds(&from, &to);
+            bool bounded = std::isfinite(from) && std::isfinite(to);
+            if (include && !bounded) {
+                double today = std::floor(LocalNow());
+                if (!std::isfinite(from))
+                    from = (std::isfinite(to) ? to : today) - kOpenEndedDays;
+                if (!std::isfinite(to))
+                    to = std::max(from, today) + kOpenEndedDays;
+            }
+            std::vector<CalendarHit> hits;
+            if (include || bounded) {
+                CalendarIndex::Of(records)->Collect(from, to, include, hits);
+                for (const CalendarHit& h : hits)
+                    source.push_back({h.recid, h.occurrence, h.start, h.end, h.originalStart});
+            } else {
+                records.ForEach([&](const RecordRef& r) {
+                    source.push_back({r.Oid(), false, 0, 0, 0});
+                });
+            }
+        }
+        for (const CollectionEntry& entry : source) {
+            std::string props = EntryProps(records, entry);
+            if (props.empty())
+                continue;
+            bool match = restriction->Matches([&](CEPROPID tag) { return FieldOf(props, tag); });
+            if (match)
+                restricted->m_entries.push_back(entry);
+        }
+    });
+    *result = restricted;
+    return S_OK;
+}
+
+HRESULT PoomCollection::Sort(BSTR property, VARIANT_BOOL descending)
+{
+    std::wstring name = TextOf(property);
+    if (name.size() >= 2 && name.front() == L'[' && name.back() == L']')
+        name = name.substr(1, name.size() - 2);
+    CEPROPID tag = PropertyByName(name, m_kind);
+    int db = DatabaseOfKind(m_kind);
+    if (!tag || db < 0)
+        return E_INVALIDARG;
+    SortKey key{tag, static_cast<DWORD>(CEDB_SORT_CASEINSENSITIVE |
+                                        (descending ? CEDB_SORT_DESCENDING : 0))};
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<KeyedRecord> keyed(m_entries.size());
+    m_volume->Read([&](const VolumeData& data) {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            std::string props = EntryProps(data.dbs[db], m_entries[i]);
+            auto ref = FindProp(props, tag);
+            keyed[i].oid = static_cast<CEOID>(i); // equal items keep their order
+            keyed[i].missing.push_back(!ref);
+            keyed[i].keys.push_back(ref ? SortKeyOf(tag, ref->data, ref->size, key.flags)
+                                        : std::string());
+        }
+    });
+    SortKeyed(keyed, {key});
+    std::vector<CollectionEntry> sorted;
+    sorted.reserve(keyed.size());
+    for (const KeyedRecord& k : keyed)
+        sorted.push_back(m_entries[k.oid]);
+    m_entries.swap(sorted);
+    return S_OK;
+}
+
+HRESULT PoomCollection::get_IncludeRecurrences(VARIANT_BOOL* include)
+{
+    if (!include)
+        return E_POINTER;
+    std::lock_guard<std::mutex> lock(m_lock);
+    *include = ToVariantBool(m_include);
+    return S_OK;
+}
+
+HRESULT PoomCollection::put_IncludeRecurrences(VARIANT_BOOL include)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_include = include != VARIANT_FALSE;
+    return S_OK;
+}
+
+} // namespace tarvel::pimstore

@@ -1,0 +1,141 @@
+#include "platform/pimstore/store/CalendarIndex.h"
+
+#include "platform/pimstore/store/OleDate.h"
+#include "platform/pimstore/store/Props.h"
+
+#include "pimstore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace tarvel::pimstore {
+
+namespace {
+
+bool Overlaps(double start, double end, double from, double to)
+{
+    return end >= from && start <= to;
+}
+
+} // namespace
+
+void CalendarIndex::Add(const RecordRef& record)
+{
+    std::optional<FILETIME> start, end;
+    std::string_view rule, exceptions;
+    ForEachProp(record.Props(), [&](const PropRef& p) {
+        if (p.tag == PIMPR_START)
+            start = FILETIME{ReadU32(p.data), ReadU32(p.data + 4)};
+        else if (p.tag == PIMPR_END)
+            end = FILETIME{ReadU32(p.data), ReadU32(p.data + 4)};
+        else if (p.tag == kRecurrenceProp)
+            rule = std::string_view(p.data, p.size);
+        else if (p.tag == kExceptionsProp)
+            exceptions = std::string_view(p.data, p.size);
+    });
+    double s = start ? FileTimeToDate(*start) : 0.0;
+    double e = end ? FileTimeToDate(*end) : s;
+    if (e < s)
+        e = s;
+    auto decoded = rule.empty() ? std::nullopt : RecurrenceRule::Decode(rule);
+    Single single{s, e, record.Oid(), decoded.has_value()};
+    (e - s > 1.0 ? m_long : m_short).push_back(single);
+    if (decoded)
+        m_series.push_back(
+            {record.Oid(), *decoded, TimeOfDayOf(s), e - s, DecodeExceptions(exceptions)});
+}
+
+void CalendarIndex::Finish()
+{
+    auto byStart = [](const Single& a, const Single& b) {
+        return a.start < b.start || (a.start == b.start && a.recid < b.recid);
+    };
+    std::sort(m_short.begin(), m_short.end(), byStart);
+    std::sort(m_long.begin(), m_long.end(), byStart);
+    std::sort(m_series.begin(), m_series.end(),
+              [](const Series& a, const Series& b) { return a.recid < b.recid; });
+}
+
+std::shared_ptr<const CalendarIndex> CalendarIndex::Of(const Database& db)
+{
+    if (db.calendar && db.calendarStamp == db.stamp)
+        return db.calendar;
+    auto index = std::make_shared<CalendarIndex>();
+    if (db.calendar) {
+        std::set<CEOID> changed(db.calendarChanges.begin(), db.calendarChanges.end());
+        auto keep = [&](const Single& s) { return !changed.count(s.recid); };
+        for (const Single& s : db.calendar->m_short)
+            if (keep(s))
+                index->m_short.push_back(s);
+        for (const Single& s : db.calendar->m_long)
+            if (keep(s))
+                index->m_long.push_back(s);
+        for (const Series& s : db.calendar->m_series)
+            if (!changed.count(s.recid))
+                index->m_series.push_back(s);
+        for (CEOID oid : changed)
+            if (RecordRef r = db.Find(oid))
+                index->Add(r);
+    } else {
+        db.ForEach([&](const RecordRef& r) { index->Add(r); });
+    }
+    index->Finish();
+    db.calendar = index;
+    db.calendarStamp = db.stamp;
+    db.calendarChanges.clear();
+    return index;
+}
+
+void CalendarIndex::Collect(double from, double to, bool expand,
+                            std::vector<CalendarHit>& out) const
+{
+    // Open-ended ranges stop where OLE dates stop.
+    from = std::max(from, -657434.0);
+    to = std::min(to, 2958466.0);
+    size_t first = out.size();
+    auto take = [&](const Single& s) {
+        if (s.series && expand)
+            return;
+        if (Overlaps(s.start, s.end, from, to))
+            out.push_back({s.recid, false, s.start, s.end, s.start});
+    };
+    // A short appointment that touches the range starts at most a day before it.
+    auto it = std::lower_bound(m_short.begin(), m_short.end(), from - 1.0,
+                               [](const Single& s, double v) { return s.start < v; });
+    for (; it != m_short.end() && it->start <= to; ++it)
+        take(*it);
+    for (const Single& s : m_long)
+        take(s);
+
+    if (expand) {
+        for (const Series& series : m_series) {
+            std::set<int64_t> exceptionDays;
+            for (const auto& e : series.exceptions) {
+                exceptionDays.insert(DayOf(e.originalStart));
+                if (e.deleted)
+                    continue;
+                double s = GetDate(e.overrides, PIMPR_START, e.originalStart);
+                double en = GetDate(e.overrides, PIMPR_END, s + series.length);
+                if (Overlaps(s, en, from, to))
+                    out.push_back({series.recid, true, s, en, e.originalStart});
+            }
+            int64_t lo = static_cast<int64_t>(std::floor(from - series.time - series.length));
+            int64_t hi = static_cast<int64_t>(std::floor(to - series.time));
+            for (int64_t day : OccurrencesBetween(series.rule, lo, hi, 10000)) {
+                if (exceptionDays.count(day))
+                    continue;
+                double s = DateOf(day, series.time);
+                double en = s + series.length;
+                if (Overlaps(s, en, from, to))
+                    out.push_back({series.recid, true, s, en, s});
+            }
+        }
+    }
+    std::stable_sort(out.begin() + first, out.end(),
+                     [](const CalendarHit& a, const CalendarHit& b) {
+                         return a.start < b.start || (a.start == b.start && a.recid < b.recid);
+                     });
+}
+
+} // namespace tarvel::pimstore
