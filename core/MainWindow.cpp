@@ -187,6 +187,7 @@ void PostStartup(CApplication* app)
     HWND window = app->GetMainWindow();
     SetWindowTextW(window, GetProductName());
     app->m_postStartDone = 1;
+    PromptDefaultLinks(app);
     if (app->m_device.IsPocketPC())
         CreateViewShortcuts(app->m_options.IsLoaded());
     if (!HandOverCommandLine(app->m_commandLine, app->m_options, window, false, nullptr))
