@@ -1,0 +1,215 @@
+#include "pim/PimItem.h"
+
+#include "pim/PimConnection.h"
+
+#include <new>
+#include <cwchar>
+#include <cwctype>
+
+CEOID TaskOidFromRecord(DWORD recordId)
+{
+    return recordId | PIM_OID_TASK;
+}
+
+CEOID ContactOidFromRecord(DWORD recordId)
+{
+    return recordId | PIM_OID_CONTACT;
+}
+
+int KindFromOid(CEOID oid)
+{
+    switch (oid & PIM_OID_KIND_MASK) {
+    case PIM_OID_TASK:
+        return kKindTask;
+    case PIM_OID_CONTACT:
+        return kKindContact;
+    case PIM_OID_APPOINTMENT:
+        return kKindAppointment;
+    default:
+        return 0;
+    }
+}
+
+double FileTimeToOleDate(const FILETIME& ft, SYSTEMTIME* systemTime)
+{
+    SYSTEMTIME st{};
+    double date = 0;
+    if (FileTimeToSystemTime(&ft, &st))
+        SystemTimeToVariantTime(&st, &date);
+    if (systemTime)
+        *systemTime = st;
+    return date;
+}
+
+wchar_t* DuplicateText(const wchar_t* text)
+{
+    if (!text)
+        return nullptr;
+    size_t n = wcslen(text) + 1;
+    wchar_t* copy = new (std::nothrow) wchar_t[n];
+    if (copy)
+        wmemcpy(copy, text, n);
+    return copy;
+}
+
+void ReplaceText(wchar_t*& field, const wchar_t* text)
+{
+    wchar_t* copy = DuplicateText(text);
+    delete[] field;
+    field = copy;
+}
+
+PimItem::PimItem() = default;
+
+PimItem::~PimItem()
+{
+    ClearBase();
+}
+
+void PimItem::FreeNotesText()
+{
+    delete[] m_notesText;
+    m_notesText = nullptr;
+}
+
+void PimItem::ClearBase()
+{
+    m_deleted = 0;
+    m_hasNotes = 0;
+    m_flags = 0;
+    m_categories.Clear();
+    delete[] m_notesBlob;
+    m_notesBlob = nullptr;
+    FreeNotesText();
+    m_notesChanged = 0;
+    m_notesKnown = 0;
+    m_notesBlobSize = 0;
+    m_notesEdited = false;
+}
+
+PimItem* PimItem::SetFlags(DWORD bits, bool on)
+{
+    if (on)
+        m_flags |= bits;
+    else
+        m_flags &= ~bits;
+    return this;
+}
+
+void PimItem::SetNotesText(const wchar_t* text)
+{
+    ReplaceText(m_notesText, text);
+    m_notesChanged = 1;
+    m_notesKnown = 1;
+    m_hasNotes = m_notesText && m_notesText[0];
+    if (!m_loading)
+        m_notesEdited = true;
+}
+
+bool PimItem::LoadCommonProp(const CEPROPVAL& value)
+{
+    switch (value.propid) {
+    case PIMPR_CATEGORIES:
+        if (value.val.lpwstr && value.val.lpwstr[0])
+            m_categories.Parse(value.val.lpwstr);
+        return true;
+    case PIMPR_BODY_TEXT:
+        m_loading = true;
+        SetNotesText(value.val.lpwstr);
+        m_loading = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PimItem::ReadProps(CEOID oid, IItem* item, const CEPROPID* tags, int count,
+                        bool useCallerBuffer, void* buffer, ULONG bufferSize, bool probeNotes,
+                        ULONG* sizeOut)
+{
+    m_oid = oid;
+    if (sizeOut)
+        *sizeOut = 0;
+    bool loaded = false;
+    if (item) {
+        if (useCallerBuffer) {
+            CEPROPVAL* values = static_cast<CEPROPVAL*>(buffer);
+            ULONG size = bufferSize;
+            if (SUCCEEDED(item->GetProps(tags, 0, static_cast<WORD>(count), &values, &size,
+                                         nullptr)) &&
+                values && size) {
+                LoadFromProps(values, count);
+                if (sizeOut)
+                    *sizeOut = size;
+                loaded = true;
+            }
+        } else {
+            CEPROPVAL* values = nullptr;
+            ULONG size = 0;
+            HANDLE heap = GetProcessHeap();
+            if (SUCCEEDED(item->GetProps(tags, CEDB_ALLOWREALLOC, static_cast<WORD>(count),
+                                         &values, &size, heap)) &&
+                values && size) {
+                LoadFromProps(values, count);
+                loaded = true;
+            }
+            if (values)
+                HeapFree(heap, 0, values);
+        }
+    }
+    if (probeNotes) {
+        m_hasNotes = HasNotesText(item);
+        m_notesKnown = 1;
+    }
+    return loaded;
+}
+
+HRESULT PimItem::ReadNotesBlob(IItem* item)
+{
+    if (!item)
+        return E_HANDLE;
+    ComPtr<IStream> stream;
+    HRESULT hr = item->OpenProperty(PIMPR_BODY_BINARY, GENERIC_READ, stream.Out());
+    if (FAILED(hr))
+        return hr;
+    if (!stream)
+        return E_FAIL;
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER end{};
+    if (FAILED(stream->Seek(zero, STREAM_SEEK_END, &end)))
+        return E_FAIL;
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    if (end.QuadPart == 0)
+        return S_OK;
+    if (end.QuadPart > 0x7FFFFFFF)
+        return E_OUTOFMEMORY;
+    ULONG size = static_cast<ULONG>(end.QuadPart);
+    delete[] m_notesBlob;
+    m_notesBlobSize = 0;
+    m_notesBlob = new (std::nothrow) BYTE[size]();
+    if (!m_notesBlob)
+        return E_OUTOFMEMORY;
+    ULONG read = 0;
+    hr = stream->Read(m_notesBlob, size, &read);
+    if (FAILED(hr))
+        return hr;
+    m_notesBlobSize = read;
+    return S_OK;
+}
+
+bool PimItem::MatchField(const wchar_t* field, const wchar_t* search, int mode, wchar_t* scratch,
+                         int scratchChars)
+{
+    if (!field || !search)
+        return false;
+    size_t searchLength = wcslen(search);
+    if (wcslen(field) < searchLength)
+        return false;
+    if (mode == kMatchPrefix)
+        return _wcsnicmp(field, search, searchLength) == 0;
+    if (!scratch || scratchChars <= 0)
+        return false;
+    wcsncpy_s(scratch, scratchChars, field, _TRUNCATE);
+    _wcsupr(scratch);
+    return wcsstr(scratch, search) != nullptr;
+}

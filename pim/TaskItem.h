@@ -1,0 +1,79 @@
+#pragma once
+
+#include "pim/PimItem.h"
+#include "pim/RecurrenceInfo.h"
+
+// Sort keys of tasks.
+constexpr int kTaskKeySubject = 1;
+constexpr int kTaskKeyDue = 2;
+constexpr int kTaskKeyStart = 3;
+constexpr int kTaskKeyComplete = 4;
+constexpr int kTaskKeyImportance = 5;
+
+class TaskItem : public PimItem {
+public:
+    TaskItem();
+    ~TaskItem() override;
+
+    void LoadFromProps(const CEPROPVAL* values, int count) override;
+    bool LoadByOid(PimConnection* connection, const CEPROPID* tags, int count,
+                   CEOID oid) override;
+    bool LoadFromItem(IDispatch* item, const CEPROPID* tags, int count, bool useCallerBuffer,
+                      void* buffer, ULONG bufferSize, bool probeNotes, DWORD loadFlags,
+                      ULONG* sizeOut) override;
+    bool Open(PimConnection* connection, HWND owner, CEOID oid, DWORD loadFlags,
+              const SYSTEMTIME* date = nullptr) override;
+    bool LoadFromTyped(IDispatch* item, HWND owner, bool resetFirst, bool readRecurrence,
+                       DWORD loadFlags) override;
+    HRESULT Save(PimConnection* connection, HWND owner, bool asNew) override;
+    int GetKind() const override { return kKindTask; }
+    bool GetTitle(wchar_t* destination, int capacity) const override;
+    int GetClassConstant() const override { return 0x5441534B; }
+    CEOID CreateCounterpart(HWND owner) override { return CreateAppointment(owner); }
+
+    void Reset(bool freeTexts);
+    void SetSubject(const wchar_t* text) { ReplaceText(m_subject, text); }
+    const wchar_t* GetSubject() const { return m_subject; }
+    bool LoadFromDbRecord(const CEPROPVAL* values, int count);
+    CEOID CreateAppointment(HWND owner);
+    bool LoadAndMatchText(ITask* item, const wchar_t* search, int mode, void* buffer,
+                          ULONG bufferSize);
+
+    bool IsComplete() const { return HasFlag(kItemComplete); }
+    bool IsOverdue(int day) const;
+    bool OverlapsDays(int firstDay, int dayCount) const;
+    bool BeginsAfter(int day) const;
+    bool HasNoDueDate() const;
+    bool HasStartDate() const;
+    bool IsDueOn(int day) const;
+    bool StartsOn(int day) const;
+    bool CompletedOn(int day) const;
+    bool IsActiveOn(int day) const;
+    void FormatDueDate(double date, wchar_t* destination, int capacity, const wchar_t* sameDay,
+                       const wchar_t* noDueDate) const;
+    void FormatCompletedDate(double date, wchar_t* destination, int capacity,
+                             const wchar_t* sameDay) const;
+    static int Compare(const TaskItem* a, const TaskItem* b, int key);
+    static int CompareByKeys(const TaskItem* a, const TaskItem* b, int key1, int order1,
+                             int key2, int order2, int key3, int order3);
+
+    // Dates in both forms; "no date" is 949998.0 (year 4501).
+    void SetStartDate(double date);
+    void SetDueDate(double date);
+    void SetReminderTime(double date);
+
+    RecurrenceInfo recurrence;
+    SYSTEMTIME startDate{}, dueDate{}, reminderDate{}, completionDate{};
+    double start = PIM_NO_DATE, due = PIM_NO_DATE, reminder = PIM_NO_DATE,
+           completed = PIM_NO_DATE;
+    int importance = 1;
+    int sensitivity = 0;
+    int reminderOptions = 0;
+    DWORD recordId = 0;
+
+private:
+    void ResetFields();
+    wchar_t* m_subject = nullptr;
+};
+
+const CEPROPID* TaskTypedTags(int* count);

@@ -1,0 +1,200 @@
+#include "tests/pim/PimTestFixture.h"
+
+#include "pim/AppointmentCache.h"
+#include "pim/AppointmentItem.h"
+#include "pim/PimItemCache.h"
+#include "pim/TaskItem.h"
+
+using namespace tarvel::test;
+
+namespace {
+constexpr UINT kLoaded = 0x8003;
+}
+
+TEST(RangeRequestQueueRules, DedupeNinthRequestAndPriorities)
+{
+    RangeRequestQueue queue;
+    int first = queue.Add(100, 110, 2);
+    EXPECT_EQ(queue.Add(100, 110, 2), first);
+    for (int i = 1; i < 8; ++i)
+        queue.Add(200 + i * 10, 205 + i * 10, i == 5 ? 0 : 2);
+    RangeRequest next{};
+    ASSERT_TRUE(queue.TakeNext(&next));
+    EXPECT_EQ(next.firstDay, 250);
+    // The ninth takes the slot whose turn it is: the first request is lost.
+    queue.Add(900, 901, 2);
+    EXPECT_EQ(queue.GetSlot(0).firstDay, 900);
+    EXPECT_EQ(queue.CancelOutside(900, 950), 7);
+    next.state = kRequestDone;
+    EXPECT_TRUE(queue.Update(next) == false); // its slot was cancelled
+}
+
+TEST(LoadedAppointmentsRules, TrimmingRingAndDayBoundaries)
+{
+    LoadedAppointments store;
+    struct Case {
+        int loadedFirst, loadedLast;
+        double wantFirst, wantLast;
+    } cases[] = {{100, 104, 105, 110}, {106, 110, 100, 105}, {103, 103, 100, 110}};
+    for (const Case& c : cases) {
+        store.Clear();
+        store.AddRange(c.loadedFirst, c.loadedLast);
+        double f = 0, l = 0;
+        ASSERT_TRUE(store.TrimRange(100, 110, &f, &l));
+        EXPECT_EQ(f, c.wantFirst);
+        EXPECT_EQ(l, c.wantLast);
+    }
+    store.Clear();
+    store.AddRange(100, 110);
+    double f, l;
+    EXPECT_FALSE(store.TrimRange(101, 105, &f, &l));
+    EXPECT_TRUE(store.IsDateLoaded(110 + 1439.0 / 1440));
+    EXPECT_FALSE(store.IsDateLoaded(111));
+    for (int i = 1; i < 33; ++i)
+        store.AddRange(1000 + i, 1000 + i);
+    EXPECT_EQ(store.GetRingEntry(0).firstDay, 1032);
+    EXPECT_FALSE(store.IsDateLoaded(105));
+}
+
+class AppointmentCacheTest : public PimTest {
+protected:
+    MessageWindow main;
+    AppointmentCache* Cache() { return connection.GetAppointmentCache(); }
+    bool Load(double first, double last)
+    {
+        if (RequestAppointmentRange(Cache(), first, last, main.Get(), kLoaded, 0) == 1)
+            return WaitForMessage(main.Get(), kLoaded, nullptr, 100);
+        return WaitForMessage(main.Get(), kLoaded, nullptr);
+    }
+    int Entries(CEOID oid, bool live = true)
+    {
+        int n = 0;
+        for (PimItem* i = Cache()->GetLoadedAppointments()->GetHead(); i; i = i->next)
+            if (i->GetOid() == oid && (!live || !i->IsDeleted()))
+                ++n;
+        return n;
+    }
+};
+
+TEST_F(AppointmentCacheTest, LoadsARangeWithOccurrencesAndAnswersLoadedRangesAtOnce)
+{
+    CEOID single = SaveAppointment(L"One", Day(2030, 3, 5, 9), Day(2030, 3, 5, 10));
+    CEOID weekly = SaveWeekly(L"Weekly", Day(2030, 3, 4, 9), Day(2030, 3, 4, 10));
+    SaveAppointment(L"Outside", Day(2030, 6, 5, 9), Day(2030, 6, 5, 10));
+    ASSERT_TRUE(Load(Day(2030, 3, 1), Day(2030, 3, 31)));
+    EXPECT_EQ(Entries(single), 1);
+    EXPECT_EQ(Entries(weekly), 4);
+    EXPECT_EQ(Cache()->GetLoadedAppointments()->CountLive(), 5);
+    // Fully loaded: posted from the caller at once.
+    EXPECT_EQ(RequestAppointmentRange(Cache(), Day(2030, 3, 2), Day(2030, 3, 9), main.Get(),
+                                      kLoaded, 0),
+              1);
+    AppointmentItem* found = Cache()->FindOccurrence(weekly, Day(2030, 3, 18), false);
+    ASSERT_TRUE(found);
+    EXPECT_DOUBLE_EQ(found->start, Day(2030, 3, 18, 9));
+}
+
+TEST_F(AppointmentCacheTest, ReloadedRangeNeverDoublesASeries)
+{
+    CEOID weekly = SaveWeekly(L"Weekly", Day(2030, 3, 4, 9), Day(2030, 3, 4, 10));
+    ASSERT_TRUE(Load(Day(2030, 3, 1), Day(2030, 3, 31)));
+    // Push the range out of the ring, then ask for it again.
+    for (int i = 0; i < 32; ++i)
+        Cache()->GetLoadedAppointments()->AddRange(60000 + i, 60000 + i);
+    ASSERT_TRUE(Load(Day(2030, 3, 1), Day(2030, 3, 31)));
+    EXPECT_EQ(Entries(weekly), 4);
+}
+
+TEST_F(AppointmentCacheTest, NotificationsUpdateTheCacheInPlace)
+{
+    ASSERT_TRUE(Load(Day(2030, 3, 1), Day(2030, 3, 31)));
+    CEOID loadedDay = SaveAppointment(L"In", Day(2030, 3, 5, 9), Day(2030, 3, 5, 10));
+    CEOID otherDay = SaveAppointment(L"Out", Day(2030, 5, 5, 9), Day(2030, 5, 5, 10));
+    OnAppointmentNotification(Cache(), loadedDay, PIM_ITEM_CREATED_REMOTE);
+    OnAppointmentNotification(Cache(), otherDay, PIM_ITEM_CREATED_REMOTE);
+    EXPECT_EQ(Entries(loadedDay), 1);
+    EXPECT_EQ(Entries(otherDay), 0);
+
+    CEOID weekly = SaveWeekly(L"Weekly", Day(2030, 3, 4, 9), Day(2030, 3, 4, 10));
+    OnAppointmentNotification(Cache(), weekly, PIM_ITEM_CREATED_LOCAL);
+    EXPECT_EQ(Entries(weekly), 4);
+    OnAppointmentNotification(Cache(), weekly, PIM_ITEM_CHANGED_LOCAL);
+    EXPECT_EQ(Entries(weekly), 4);
+    EXPECT_EQ(Entries(weekly, false), 8);
+    OnAppointmentNotification(Cache(), weekly, PIM_ITEM_DELETED_LOCAL);
+    EXPECT_EQ(Entries(weekly), 0);
+    EXPECT_EQ(Entries(weekly, false), 8);
+
+    // A series that ended before the window loads nothing.
+    CEOID old = SaveWeekly(L"Old", Day(2029, 1, 1, 9), Day(2029, 1, 1, 10), 3);
+    OnAppointmentNotification(Cache(), old, PIM_ITEM_CHANGED_REMOTE);
+    EXPECT_EQ(Entries(old), 0);
+}
+
+namespace {
+
+// A cache whose loader appends items until it is told to stop.
+class SlowCache : public PimItemCache {
+public:
+    PimItem* CreateItem(bool append) override
+    {
+        auto* item = new TaskItem();
+        if (append)
+            Append(item);
+        return item;
+    }
+    static DWORD WINAPI Loader(void* p)
+    {
+        auto* cache = static_cast<SlowCache*>(p);
+        cache->Lock();
+        cache->SetRunning(true);
+        while (cache->ShouldContinue()) {
+            cache->CreateItem(true);
+            Sleep(1);
+        }
+        cache->SetLoaded();
+        cache->SetRunning(false);
+        cache->Unlock();
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST(PimItemCacheRules, StopWaitsForTheLoaderBeforeTheListGoes)
+{
+    for (int round = 0; round < 5; ++round) {
+        auto* cache = new SlowCache();
+        cache->BeginLoad(nullptr, 0, true);
+        ASSERT_TRUE(cache->StartLoaderThread(SlowCache::Loader, cache));
+        Sleep(20);
+        cache->BeginLoad(nullptr, 0, true); // stops, joins and empties
+        EXPECT_FALSE(cache->IsRunning());
+        EXPECT_EQ(cache->Count(), 0);
+        ASSERT_TRUE(cache->StartLoaderThread(SlowCache::Loader, cache));
+        Sleep(10);
+        delete cache; // joins the running loader first
+    }
+    SlowCache idle;
+    DWORD begin = GetTickCount();
+    idle.StopLoader(true);
+    EXPECT_LT(GetTickCount() - begin, 50u);
+}
+
+TEST(PimItemCacheRules, FindSkipsMarkedItemsAndOidZero)
+{
+    SlowCache cache;
+    PimItem* zero = cache.CreateItem(true);
+    PimItem* marked = cache.CreateItem(true);
+    PimItem* live = cache.CreateItem(true);
+    marked->SetOid(5);
+    live->SetOid(5);
+    marked->SetDeleted(true);
+    EXPECT_EQ(cache.FindByOid(0), nullptr);
+    EXPECT_EQ(cache.FindByOid(5), live);
+    EXPECT_EQ(cache.CountLive(), 2);
+    EXPECT_TRUE(cache.Unlink(zero));
+    EXPECT_EQ(cache.GetHead(), marked);
+    delete zero;
+    EXPECT_EQ(cache.Count(), 2);
+}
