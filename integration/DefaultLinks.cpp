@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "core/TextCopy.h"
+#include "integration/RegistryText.h"
 
 namespace {
 
@@ -36,25 +37,6 @@ const LinkRow* FindRow(int kind)
         if (row.kind == kind)
             return &row;
     return nullptr;
-}
-
-bool ReadText(HKEY key, const wchar_t* name, wchar_t* text, int size)
-{
-    DWORD type = 0;
-    DWORD bytes = static_cast<DWORD>((size - 1) * sizeof(wchar_t));
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes) !=
-            ERROR_SUCCESS ||
-        type != REG_SZ)
-        return false;
-    text[bytes / sizeof(wchar_t)] = 0;
-    return true;
-}
-
-bool WriteText(HKEY key, const wchar_t* name, const wchar_t* text)
-{
-    DWORD bytes = static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t));
-    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes) ==
-           ERROR_SUCCESS;
 }
 
 void ProgramFolder(wchar_t* folder)
@@ -87,18 +69,18 @@ bool NamesThisProgram(const wchar_t* path)
 void ReplaceCalendarButton(HKEY key, bool replace, const wchar_t* programPath)
 {
     wchar_t path[MAX_PATH];
-    if (!ReadText(key, L"APP4_Path", path, 257))
+    if (!ReadRegText(key, L"APP4_Path", path, 257))
         return;
     if (replace) {
         if (path[0] && !NamesThisProgram(path))
             CopyRegValue(key, L"APP4_Path", L"APP4_Path.Backup");
-        WriteText(key, L"APP4_Path", programPath);
-        WriteText(key, L"APP4_CmdLine", L"goto calendar");
+        WriteRegText(key, L"APP4_Path", programPath);
+        WriteRegText(key, L"APP4_CmdLine", L"goto calendar");
         return;
     }
     wchar_t backup[MAX_PATH];
-    if (ReadText(key, L"APP4_Path.Backup", backup, MAX_PATH)) {
-        WriteText(key, L"APP4_Path", backup);
+    if (ReadRegText(key, L"APP4_Path.Backup", backup, MAX_PATH)) {
+        WriteRegText(key, L"APP4_Path", backup);
         RegDeleteValueW(key, L"APP4_Path.Backup");
     }
     RegDeleteValueW(key, L"APP4_CmdLine");
@@ -107,24 +89,24 @@ void ReplaceCalendarButton(HKEY key, bool replace, const wchar_t* programPath)
 void ReplaceContactsButton(HKEY key, bool replace, const wchar_t* programPath)
 {
     wchar_t path[MAX_PATH];
-    if (!ReadText(key, L"APP5_Path", path, 257))
+    if (!ReadRegText(key, L"APP5_Path", path, 257))
         return;
     if (replace) {
         if (path[0] && !NamesThisProgram(path)) {
             CopyRegValue(key, L"APP5_Path", L"APP5_Path.Backup");
             CopyRegValue(key, L"APP5_CmdLine", L"APP5_CmdLine.Backup");
         }
-        WriteText(key, L"APP5_Path", programPath);
-        WriteText(key, L"APP5_CmdLine", L"goto contacts");
+        WriteRegText(key, L"APP5_Path", programPath);
+        WriteRegText(key, L"APP5_CmdLine", L"goto contacts");
         return;
     }
     wchar_t backup[MAX_PATH];
-    if (ReadText(key, L"APP5_Path.Backup", backup, MAX_PATH)) {
-        WriteText(key, L"APP5_Path", backup);
+    if (ReadRegText(key, L"APP5_Path.Backup", backup, MAX_PATH)) {
+        WriteRegText(key, L"APP5_Path", backup);
         RegDeleteValueW(key, L"APP5_Path.Backup");
     }
-    if (ReadText(key, L"APP5_CmdLine.Backup", backup, MAX_PATH)) {
-        WriteText(key, L"APP5_CmdLine", backup);
+    if (ReadRegText(key, L"APP5_CmdLine.Backup", backup, MAX_PATH)) {
+        WriteRegText(key, L"APP5_CmdLine", backup);
         RegDeleteValueW(key, L"APP5_CmdLine.Backup");
     }
 }
@@ -165,7 +147,7 @@ bool QueryDefaultAppLink(int kind, int* own)
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
     wchar_t value[MAX_PATH] = {};
-    bool read = ReadText(key, L"1", value, MAX_PATH);
+    bool read = ReadRegText(key, L"1", value, MAX_PATH);
     RegCloseKey(key);
     if (!read || !value[0])
         return false;
@@ -194,9 +176,9 @@ void ReplaceDefaultAppLinks(bool replace, int kinds)
             QuotedProgram(row, program, MAX_PATH);
             _snwprintf(value, MAX_PATH * 2, L"%s %s", program, row.commandLine);
             value[MAX_PATH * 2 - 1] = 0;
-            WriteText(key, L"1", value);
+            WriteRegText(key, L"1", value);
         } else {
-            WriteText(key, L"1", row.platformDefault);
+            WriteRegText(key, L"1", row.platformDefault);
         }
         RegFlushKey(key);
         RegCloseKey(key);
@@ -206,7 +188,7 @@ void ReplaceDefaultAppLinks(bool replace, int kinds)
 int ClassifyPimLink(HKEY key, const wchar_t* valueName)
 {
     wchar_t value[MAX_PATH];
-    if (!ReadText(key, valueName, value, MAX_PATH))
+    if (!ReadRegText(key, valueName, value, MAX_PATH))
         return -1;
     _wcslwr(value);
     if (wcsstr(value, L"calendar.exe") || wcsstr(value, L"calendar.lnk"))
@@ -227,7 +209,7 @@ bool CopyRegValue(HKEY key, const wchar_t* from, const wchar_t* to)
     if (!key || !from || !to)
         return false;
     wchar_t value[MAX_PATH];
-    return ReadText(key, from, value, MAX_PATH) && WriteText(key, to, value);
+    return ReadRegText(key, from, value, MAX_PATH) && WriteRegText(key, to, value);
 }
 
 bool ReplaceTodayKey(bool replace, const wchar_t* keyPath)
@@ -248,7 +230,7 @@ bool ReplaceTodayKey(bool replace, const wchar_t* keyPath)
         if (linkClass >= 0 && CopyRegValue(key, L"Open", L"Open.TvlBackup")) {
             wchar_t program[MAX_PATH];
             QuotedProgram(kLinkRows[linkClass], program, MAX_PATH);
-            WriteText(key, L"Open", program);
+            WriteRegText(key, L"Open", program);
             DWORD one = 1;
             RegSetValueExW(key, L"Open.TvlReplaced", 0, REG_DWORD,
                            reinterpret_cast<const BYTE*>(&one), sizeof one);
