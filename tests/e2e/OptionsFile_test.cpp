@@ -50,6 +50,12 @@ TEST(OptionsFile, WrittenAtExitWithItsHeaderAndEveryOption)
     TarvelHarness tarvel;
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
+    // A first start asks whether to take over the default links; the
+    // shortcuts are written once the question is answered.
+    HWND question = tarvel.WaitForMessageBox(L"Default Programs");
+    ASSERT_NE(nullptr, question);
+    TarvelHarness::Answer(question, IDNO);
+    EXPECT_TRUE(WaitFor([&] { return FileExists(tarvel.AppFile(L"Tarvel-NewTask.lnk")); }, 3000));
     // The message loop's result is the process's exit code.
     EXPECT_EQ(1, tarvel.Stop());
 
