@@ -1,5 +1,6 @@
 #include "pim/DayItemList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -139,7 +140,12 @@ void DayItemList::AddBusyTime(const AppointmentItem* appointment)
     const double day = std::floor(m_day);
     const long long start = SecondsFrom(day, appointment->start);
     const long long end = SecondsFrom(day, appointment->end);
-    for (int slot = 0; slot < kSlots; ++slot) {
+    // Only the quarters around the appointment can be covered; the test
+    // below decides each of them.
+    auto floorDiv = [](long long a) { return a >= 0 ? a / 900 : -((-a + 899) / 900); };
+    const long long lo = std::max(0LL, floorDiv(start) - 1);
+    const long long hi = std::min<long long>(kSlots - 1, floorDiv(end));
+    for (int slot = static_cast<int>(lo); slot <= hi; ++slot) {
         const long long slotStart = slot * 900LL;
         const long long slotEnd = slotStart + 900;
         const bool covers = end == start ? (slotStart <= start && start <= slotEnd)

@@ -195,6 +195,32 @@ int Bench(const std::wstring& device)
     const double dayUs = Median(dayTimes);
     Row(label, dayUs, "us", "< 50 us", dayUs < 50);
 
+    // A day other than today, whole and by kind: today also brings every
+    // overdue and undated task.
+    const struct {
+        int kinds;
+        const char* what;
+    } parts[] = {{7, "one day query, tomorrow, all kinds"},
+                 {DayQuery::kKindAppointments, "  appointments only"},
+                 {DayQuery::kKindTasks, "  tasks only"},
+                 {DayQuery::kKindContacts, "  contact events only"}};
+    for (const auto& part : parts) {
+        DayQuery one = query;
+        one.kinds = part.kinds;
+        std::vector<double> times;
+        for (int run = 0; run < 201; ++run) {
+            start = Clock::now();
+            found = connection.QueryDay(today + 1, &items, &one);
+            times.push_back(MsSince(start) * 1000.0);
+        }
+        std::snprintf(label, sizeof(label), "%s (%d items)", part.what, found);
+        const double us = Median(times);
+        if (part.kinds == 7)
+            Row(label, us, "us", "< 50 us", us < 50);
+        else
+            Row(label, us, "us");
+    }
+
     std::vector<double> gridTimes;
     for (int run = 0; run < 21; ++run) {
         start = Clock::now();
