@@ -1,6 +1,7 @@
 #include "pim/ContactItem.h"
 
 #include "tests/pim/PimTestFixture.h"
+#include "tests/platform/PictureFiles.h"
 
 #include <vector>
 
@@ -218,6 +219,44 @@ TEST_F(ContactCommTest, SavedDefaultFieldReachesTheStore)
     ASSERT_TRUE(again.Open(&connection, nullptr, oid, 0));
     EXPECT_EQ(again.GetDefaultCommTag(), 0x0096001Fu);
     EXPECT_STREQ(again.GetPropField(0x00F80013), L"555");
+}
+
+TEST_F(ContactCommTest, PicturesAreFittedIntoTheirBox)
+{
+    const std::string picture =
+        EncodePicture(GUID_ContainerFormatPng, 80, 40, RGB(255, 0, 0), RGB(0, 0, 255));
+    ASSERT_FALSE(picture.empty());
+    ComPtr<IContact> contact(connection.CreateContact());
+    ComPtr<IItem> item = contact.As<IItem>(IID_IItem);
+    CEPROPVAL values[2] = {Text(0x0080001F, L"Pictured")};
+    values[1].propid = 0x00FF0064;
+    values[1].val.blob.dwCount = static_cast<DWORD>(picture.size());
+    values[1].val.blob.lpb = reinterpret_cast<LPBYTE>(const_cast<char*>(picture.data()));
+    ASSERT_EQ(item->SetProps(0, 2, values), S_OK);
+    ASSERT_EQ(contact->Save(), S_OK);
+    CEOID oid = 0;
+    contact->get_Oid(&oid);
+
+    // On load: 32 pixels scaled twice by the screen's dots per inch (96 here).
+    ContactItem c;
+    ASSERT_TRUE(c.Open(&connection, nullptr, oid, kLoadPicture));
+    ASSERT_NE(c.GetPicture(), nullptr);
+    BITMAP bm{};
+    GetObjectW(c.GetPicture(), sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmWidth, 32);
+    EXPECT_EQ(bm.bmHeight, 16);
+
+    HIMAGELIST list = c.LoadPicture(&connection, 40, 40);
+    ASSERT_NE(list, nullptr);
+    int w = 0, h = 0;
+    ImageList_GetIconSize(list, &w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 20);
+    ImageList_Destroy(list);
+
+    ContactItem plain;
+    Load(plain, {Text(0x0080001F, L"None")});
+    EXPECT_EQ(plain.LoadPicture(&connection, 40, 40), nullptr);
 }
 
 }  // namespace
