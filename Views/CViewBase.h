@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "controls/CBaseWindow.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
 
@@ -21,17 +22,14 @@ enum ViewDataKind : int {
 // The abstract full-screen view. The view objects are members of the
 // application object and live for the whole process; each creates its window
 // the first time it is shown and keeps it hidden while another view is current.
-class CViewBase {
+class CViewBase : public CBaseWindow {
 public:
     CViewBase();
-    virtual ~CViewBase();
-    CViewBase(const CViewBase&) = delete;
-    CViewBase& operator=(const CViewBase&) = delete;
+    ~CViewBase() override;
 
     int GetViewId() const { return m_viewId; }
     int GetInterestMask() const { return m_interestMask; }
     int GetFirstDataNeed() const { return m_firstDataNeed; }
-    HWND GetWindow() const { return m_hwnd; }
     CViewManager* GetManager() const { return m_manager; }
     void SetManager(CViewManager* manager) { m_manager = manager; }
 
@@ -70,7 +68,6 @@ protected:
     // Stores the view's constants; each view's constructor calls its own.
     virtual void InitDefaults();
 
-    HWND m_hwnd = nullptr;
     CViewManager* m_manager = nullptr;
     int m_viewId = 0;
     int m_interestMask = 0;

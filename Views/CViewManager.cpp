@@ -253,7 +253,7 @@ bool CViewManager::SwitchToView(int viewId, bool push)
 
     if (!view->SetActive(true, m_mainWindow))
         return true;
-    if (HWND window = view->GetWindow()) {
+    if (HWND window = view->GetHwnd()) {
         SetFocus(window);
         HideOtherViews(viewId);
     }
@@ -278,7 +278,7 @@ void CViewManager::HideOtherViews(int viewId)
 HWND CViewManager::GetCurrentViewWindow() const
 {
     CViewBase* view = GetCurrentView();
-    return view ? view->GetWindow() : nullptr;
+    return view ? view->GetHwnd() : nullptr;
 }
 
 void CViewManager::PostToCurrentView(UINT message, WPARAM wParam, LPARAM lParam) const
@@ -295,7 +295,7 @@ void CViewManager::FitViewsToParent() const
     RECT client;
     GetClientRect(m_mainWindow, &client);
     for (CViewBase* view : m_views) {
-        HWND window = view ? view->GetWindow() : nullptr;
+        HWND window = view ? view->GetHwnd() : nullptr;
         if (window && IsWindowVisible(window))
             MoveWindow(window, 0, 0, client.right, client.bottom, TRUE);
     }

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "core/DeviceTraits.h"
-#include "core/LanguageModule.h"
+#include "core/ProgramModule.h"
 
 namespace {
 
@@ -13,13 +13,7 @@ namespace {
 // created from an existing class whose procedure differs is subclassed.
 WNDPROC g_recordedProc = nullptr;
 
-HINSTANCE ExeModule()
-{
-    HMODULE module = GetExeModuleHandle();
-    return module ? module : GetModuleHandleW(nullptr);
-}
-
-}  // namespace
+} // namespace
 
 CBaseWindow::CBaseWindow()
 {
@@ -44,7 +38,7 @@ bool CBaseWindow::CreateWnd(const wchar_t* className, const wchar_t* windowName,
 {
     if (m_hwnd)
         return false;
-    HINSTANCE module = ExeModule();
+    HINSTANCE module = ProgramModule();
     WNDCLASSW existing = {};
     bool classExisted = GetClassInfoW(module, className, &existing) != FALSE;
     if (!classExisted) {
@@ -174,18 +168,18 @@ UINT_PTR CBaseWindow::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC procedure)
     return ::SetTimer(m_hwnd, id, elapse, procedure);
 }
 
-HWND CBaseWindow::CreateMenuBar(HINSTANCE resources, UINT menuId, BOOL keepSipButton, DWORD flags)
+HWND CBaseWindow::CreateMenuBar(HINSTANCE resources, UINT_PTR menu, BOOL keepSipButton, DWORD flags)
 {
     DestroyMenuBar();
-    ShellMenuBarInfo info = {};
+    SHMENUBARINFO info = {};
     info.cbSize = sizeof(info);
     info.hwndParent = m_hwnd;
     info.dwFlags = flags;
     if (GetDeviceTraits().touchScreen && !keepSipButton)
-        info.dwFlags |= kShellHideSipButton;
-    info.nToolBarId = menuId;
-    info.hInstRes = resources ? resources : ExeModule();
-    if (GetShellServices().createMenuBar(&info))
+        info.dwFlags |= SHCMBF_HIDESIPBUTTON;
+    info.nToolBarId = menu;
+    info.hInstRes = resources ? resources : ProgramModule();
+    if (SHCreateMenuBar(&info))
         m_menuBar = info.hwndMB;
     return m_menuBar;
 }
@@ -197,17 +191,17 @@ void CBaseWindow::DestroyMenuBar()
     m_menuBar = nullptr;
 }
 
-int CBaseWindow::OverrideSoftKeys(UINT key1, UINT key2, UINT key3, UINT key4, UINT key5,
-                                  WORD mask, WORD bits)
+int CBaseWindow::OverrideSoftKeys(UINT key1, UINT key2, UINT key3, UINT key4, UINT key5, WORD mask,
+                                  WORD bits)
 {
-    HWND bar = m_menuBar ? m_menuBar : GetShellServices().findMenuBar(m_hwnd);
+    HWND bar = m_menuBar ? m_menuBar : SHFindMenuBar(m_hwnd);
     if (!bar)
         return 0;
     LPARAM override = MAKELPARAM(mask, bits);
-    PostMessageW(bar, kShellOverrideKey, key1, override);
+    PostMessageW(bar, SHCMBM_OVERRIDEKEY, key1, override);
     for (UINT key : {key2, key3, key4, key5})
         if (key)
-            PostMessageW(bar, kShellOverrideKey, key, override);
+            PostMessageW(bar, SHCMBM_OVERRIDEKEY, key, override);
     return 1;
 }
 
@@ -220,7 +214,7 @@ DWORD CBaseWindow::RecognizeTapAndHold(int x, int y, DWORD flags)
     m_gesture.hwndClient = m_hwnd;
     m_gesture.ptDown = {x, y};
     m_gesture.dwFlags = flags;
-    return GetShellServices().recognizeGesture(&m_gesture);
+    return SHRecognizeGesture(&m_gesture);
 }
 
 int CBaseWindow::GetFlickDirection(int x, int y) const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <windows.h>
+#include <aygshell.h>
 
-#include "controls/ShellServices.h"
 #include "core/CMemoryDC.h"
 
 class CBaseWindow;
@@ -14,8 +14,7 @@ struct WindowCreateParams {
 };
 
 constexpr UINT kMessagePrivate3FD = 0x03FD;
-constexpr UINT kMessagePimItemDeletedLocal = 0x8101;  // PIM_ITEM_DELETED_LOCAL
-constexpr UINT kMessageHibernate = 0x03FF;            // WM_HIBERNATE
+constexpr UINT kMessagePimItemDeletedLocal = 0x8101; // PIM_ITEM_DELETED_LOCAL
 
 // Runs before any window of the program opens a menu: the application's
 // update-check scheduling step, which start-up installs.
@@ -82,14 +81,15 @@ public:
     // Registers the class on first use and creates the window bound to this
     // object; false when the object has a window already or creation fails.
     // A null instance means the executable's module.
-    bool CreateWnd(const wchar_t* className, const wchar_t* windowName, DWORD style,
-                   DWORD exStyle, int x, int y, int width, int height, HWND parent, UINT id,
-                   HINSTANCE instance, LPARAM userValue, HBRUSH classBrush);
+    bool CreateWnd(const wchar_t* className, const wchar_t* windowName, DWORD style, DWORD exStyle,
+                   int x, int y, int width, int height, HWND parent, UINT id, HINSTANCE instance,
+                   LPARAM userValue, HBRUSH classBrush);
     void FitToParent(bool force);
     BOOL SetWindowPos(HWND insertAfter, int x, int y, int width, int height, UINT flags);
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC procedure);
 
-    HWND CreateMenuBar(HINSTANCE resources, UINT menuId, BOOL keepSipButton, DWORD flags);
+    // The menu is a resource id, or with SHCMBF_HMENU in the flags a menu handle.
+    HWND CreateMenuBar(HINSTANCE resources, UINT_PTR menu, BOOL keepSipButton, DWORD flags);
     void DestroyMenuBar();
     // Posts the key override for key1 and for each other non-zero key to the
     // soft-key bar; 0 when there is no bar.
@@ -126,14 +126,14 @@ protected:
     HWND m_hwnd = nullptr;
     HWND m_menuBar = nullptr;
     WNDPROC m_previousProc = nullptr;
-    ShellActivateInfo m_activateInfo = {};
+    SHACTIVATEINFO m_activateInfo = {};
     BOOL m_attached = FALSE;
     BOOL m_handled = FALSE;
     LRESULT m_result = 0;
     // Passed to OnDelayedAction when timer 500, which the derived class
     // starts itself, fires.
     LPARAM m_delayedActionArgument = 0;
-    ShellGestureInfo m_gesture = {};
+    SHRGINFO m_gesture = {};
     int m_penDownX = 0;
     int m_penDownY = 0;
     DWORD m_penDownTime = 0;

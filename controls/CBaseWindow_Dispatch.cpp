@@ -1,5 +1,7 @@
 #include "controls/CBaseWindow.h"
 
+#include <devicecompat.h>
+
 #include <atomic>
 
 namespace {
@@ -11,7 +13,7 @@ bool IsTopLevel(HWND window)
     return (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0;
 }
 
-}  // namespace
+} // namespace
 
 void SetMenuPopupHook(MenuPopupHook hook)
 {
@@ -51,7 +53,7 @@ LRESULT CBaseWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             return CallWindowProcW(previous, window, message, wParam, lParam);
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    case kMessageHibernate:
+    case WM_HIBERNATE:
         return CallDefaultProc(message, wParam, lParam);
     case WM_EXITMENULOOP: {
         LRESULT result = CallDefaultProc(message, wParam, lParam);
@@ -63,7 +65,7 @@ LRESULT CBaseWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ACTIVATE:
         if (IsTopLevel(m_hwnd))
-            GetShellServices().handleActivate(m_hwnd, wParam, lParam, &m_activateInfo, 0);
+            SHHandleWMActivate(m_hwnd, wParam, lParam, &m_activateInfo, 0);
         OnActivate(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         break;
     case WM_PAINT:
@@ -125,7 +127,7 @@ LRESULT CBaseWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SETTINGCHANGE:
         if (IsTopLevel(m_hwnd))
-            GetShellServices().handleSettingChange(m_hwnd, wParam, lParam, &m_activateInfo);
+            SHHandleWMSettingChange(m_hwnd, wParam, lParam, &m_activateInfo);
         OnSettingChange(wParam, lParam);
         break;
     case WM_CTLCOLORMSGBOX:

@@ -1,5 +1,7 @@
 #include "controls/NumPad.h"
 
+#include <aygshell.h>
+
 #include "controls/SelectorMessages.h"
 #include "controls/SelectorSupport.h"
 #include "controls/SpinField.h"
@@ -87,12 +89,19 @@ void ChooseKeyFont(int width, int height)
     ReleaseDC(g_state.window, dc);
 }
 
+bool InputPanelUp()
+{
+    SIPINFO info = {};
+    info.cbSize = sizeof(info);
+    return SHSipInfo(SPI_GETSIPINFO, 0, &info, 0) && (info.fdwFlags & SIPF_ON) != 0;
+}
+
 void Layout()
 {
     // A phone without a touch screen has no use for the pad's keys.
     if (SelectorIsSmartphone())
         return;
-    if (SelectorIsSipShown()) {
+    if (InputPanelUp()) {
         for (PadKey& key : g_state.keys)
             SetRectEmpty(&key.rect);
         return;

@@ -25,11 +25,6 @@ bool SelectorIsSmartphone()
     return !GetDeviceTraits().touchScreen;
 }
 
-bool SelectorIsSipShown()
-{
-    return g_support.isSipShown && g_support.isSipShown();
-}
-
 CKeypadMap& SelectorKeypadMap()
 {
     if (g_support.keypadMap) {

@@ -6,12 +6,11 @@ class CKeypadMap;
 
 // What the input controls ask of the device record, the options and the
 // keypad map. The application binds these at start-up (BindSelectorSupport);
-// tests bind answers of their own. Unbound, a control acts with the input
-// panel down and App.RevKey off, reads digits through a keypad map of its
-// own, and takes its fonts from the system font cache. The edition (Pocket PC
-// or Smartphone) comes from the device traits.
+// tests bind answers of their own. Unbound, a control acts with App.RevKey
+// off, reads digits through a keypad map of its own, and takes its fonts from
+// the system font cache. The edition (Pocket PC or Smartphone) comes from the
+// device traits.
 struct SelectorSupport {
-    bool (*isSipShown)() = nullptr;
     // The App.RevKey key filter (last key, out message, message, key code,
     // unused, filter on) -> 1 when a key-up is to be handled as a key-down.
     BOOL(*translateRevKey)
@@ -27,7 +26,6 @@ void BindSelectorSupport(const SelectorSupport& support);
 const SelectorSupport& GetSelectorSupport();
 
 bool SelectorIsSmartphone();
-bool SelectorIsSipShown();
 CKeypadMap& SelectorKeypadMap();
 // A font of the system font cache, owned by the cache.
 HFONT SelectorSystemFont(int points, int style);

@@ -1,21 +1,66 @@
+#include <devicecompat.h>
+
 #include "core/CApplication.h"
 
 #include "Views/ViewIds.h"
+#include "controls/NumPad.h"
+#include "controls/NumSel.h"
+#include "controls/RemindSel.h"
+#include "controls/TimeSel.h"
+#include "core/CFontCache.h"
+#include "core/CFontFamilyList.h"
+#include "core/DateText.h"
+#include "core/DeviceTraits.h"
+#include "core/FileHelpers.h"
+#include "core/ScreenScaling.h"
 #include "integration/UpdateChecker.h"
 
 namespace {
 
 constexpr wchar_t kProductName[] = L"Tarvel";
 
+// The first "noitems", "apptbkg" or "taskbkg" picture of the Images folder.
+RefString DefaultPicture(const DataFolders& paths, int dataFile)
+{
+    wchar_t path[MAX_PATH] = {};
+    if (!FindPictureFile(paths.GetHeldFolder(kImagesFolder), paths.GetDataFile(dataFile, true), path,
+                         MAX_PATH, true))
+        return RefString();
+    return RefString(path);
+}
+
+RefString DatePicture(int type)
+{
+    wchar_t picture[kLongDatePictureChars * 2] = {};
+    BuildDatePicture(type, picture, kLongDatePictureChars * 2);
+    return RefString(picture);
+}
+
 }  // namespace
 
-CApplication::CApplication() = default;
+CApplication::CApplication() : m_keypadHost(this), m_keypad(&m_keypadHost)
+{
+    m_activateInfo.cbSize = sizeof m_activateInfo;
+    // The fonts and the window base learn the device once it is known.
+    SetDeviceTraits({m_device.IsPocketPC(), m_device.IsEastAsian()});
+    InitScaledMetrics();
+}
 
 CApplication::~CApplication() = default;
 
 const wchar_t* GetProductName()
 {
     return kProductName;
+}
+
+COptions* GetOptions()
+{
+    return &GetApp()->GetOptions();
+}
+
+CDeviceInfo* GetDeviceInfo()
+{
+    return &GetApp()->GetDeviceInfo();
 }
 
 HMODULE GetExeModule()
@@ -31,6 +76,11 @@ void LowerThreadPriority()
 void RaiseThreadPriority()
 {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
+}
+
+void NavigateBack()
+{
+    SHNavigateBack();
 }
 
 const wchar_t* CApplication::LoadResString(UINT id, const wchar_t* defaultText) const
@@ -49,10 +99,68 @@ void CApplication::AddViews()
     m_viewManager.SetViewOrder(0, order, sizeof order / sizeof order[0]);
 }
 
+OptionsEnvironment CApplication::BuildOptionsEnvironment()
+{
+    OptionsEnvironment env;
+    OptionsDeviceFacts& device = env.device;
+    device.smartphone = m_device.IsSmartphone();
+    device.hasPhone = m_device.HasPhone();
+    device.oemIsMoto = m_device.OemInfoContains(L"Moto");
+    device.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    device.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    device.dpiY = ScreenDpiY();
+    device.summary = m_device.GetDeviceSummary();
+
+    ViewListEntry* list = nullptr;
+    int listed = m_viewManager.GetViewList(nullptr, &list, true);
+    for (int i = 0; i < listed; ++i)
+        env.views.push_back({list[i].viewId, RefString(ViewNameFromId(list[i].viewId))});
+    if (list)
+        LocalFree(list);
+    m_viewManager.FormatViewOrder(env.viewOrder, false);
+
+    CFontFamilyList* fonts = GetFontFamilyList();
+    fonts->Load();
+    for (int i = 0; i < fonts->GetCount(); ++i)
+        env.fontFaces.push_back(RefString(fonts->GetName(i)));
+    env.systemFontFace = GetUserFontCache()->GetDefaultFaceName();
+
+    env.noItemsPicture = DefaultPicture(m_paths, kNoItemsFile);
+    env.apptPreviewPicture = DefaultPicture(m_paths, kApptBkgFile);
+    env.taskPreviewPicture = DefaultPicture(m_paths, kTaskBkgFile);
+    env.monthYearPicture = DatePicture(0);
+    env.weekBoxPicture = DatePicture(DateOrderNotDayFirst(false) ? 23 : 25);
+    env.agendaDatePicture = DatePicture(DateOrderNotDayFirst(false) ? 56 : 57);
+    return env;
+}
+
 void CApplication::SetupFoldersAndSettings()
 {
     if (!m_paths.BuildFromExecutable())
         return;
-    m_paths.CreateFolders();
+    // A process that only hands its command line over needs the start-up
+    // view options; the folders, the files and the update package belong to
+    // the running instance.
+    bool handedOver = m_options.IsHandedOver();
+    if (!handedOver)
+        m_paths.CreateFolders();
+
+    m_options.SetFilePath(m_paths.GetDataFile(kOptionsFile, false));
+    m_options.DefineOptions(m_languageModule, GetProductName(), GetVersionText(),
+                            BuildOptionsEnvironment());
+    if (handedOver)
+        return;
+
+    CFontCache* userFonts = GetUserFontCache();
+    userFonts->SetFaceName(m_options.App.Font.GetText());
+    bool clearType = m_options.App.Cleartype.IsOn();
+    userFonts->SetClearType(clearType);
+    GetSystemFontCache()->SetClearType(clearType);
+
+    RegisterTimeSelClass(true, m_exeModule);
+    RegisterRemindSelClass(true, m_exeModule);
+    RegisterNumSelClass(true, m_exeModule);
+    RegisterNumPadClass(true, m_exeModule);
+
     DeleteUpdateCab();
 }

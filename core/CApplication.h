@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <aygshell.h>
+#include <regext.h>
+
 #include "Views/CViewManager.h"
 #include "Views/CView_Agenda.h"
 #include "Views/CView_Contacts.h"
@@ -10,9 +13,14 @@
 #include "Views/CView_Tasks.h"
 #include "Views/CView_Today.h"
 #include "Views/CView_Week.h"
+#include "core/AppKeypadHost.h"
+#include "core/CCommandLine.h"
+#include "core/CDeviceInfo.h"
+#include "core/CKeypadMap.h"
 #include "core/DataFolders.h"
 #include "core/LanguageModule.h"
 #include "integration/CPimAddIns.h"
+#include "settings/COptions.h"
 
 // The application lock: taken only by the scheduled update check, by trying,
 // so that at most one check runs at a time.
@@ -59,8 +67,9 @@ public:
     // Registers the seven views in the default order Today, Agenda, Week,
     // Month, Tasks, Contacts, Search.
     void AddViews();
-    // Forms the paths, creates the folders, reads the settings and removes
-    // an update package left from an earlier run.
+    // Forms the paths, creates the folders, reads the settings and removes an
+    // update package left from an earlier run. A process that only hands its
+    // command line over reads the options and touches nothing else.
     void SetupFoldersAndSettings();
 
     const wchar_t* GetFolder(int index) { return m_paths.GetFolder(index); }
@@ -72,15 +81,20 @@ public:
     // default is null, when the module has none.
     const wchar_t* LoadResString(UINT id, const wchar_t* defaultText = nullptr) const;
 
+    COptions& GetOptions() { return m_options; }
+    CDeviceInfo& GetDeviceInfo() { return m_device; }
     CPimAddIns& GetAddIns() { return m_addIns; }
     CViewManager& GetViewManager() { return m_viewManager; }
+    CCommandLine& GetCommandLine() { return m_commandLine; }
     LanguageList& GetLanguageList() { return m_languages; }
+    CKeypadMap& GetKeypadMap() { return m_keypad; }
     int GetStartViewId() const { return m_startViewId; }
 
     HMODULE GetExeModule() const { return m_exeModule; }
     HMODULE GetLanguageModule() const { return m_languageModule; }
     HWND GetMainWindow() const { return m_mainWindow; }
     void SetMainWindow(HWND window) { m_mainWindow = window; }
+    HWND GetMenuBar() const { return m_menuBar; }
     int GetVersionMajor() const { return m_versionMajor; }
     int GetVersionMinor() const { return m_versionMinor; }
     DWORD GetCacheLoadFlags() const { return m_cacheLoadFlags; }
@@ -89,11 +103,23 @@ public:
 private:
     friend LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lParam);
     friend void PostStartup(CApplication* app);
+    friend void RegisterStateNotifications(CApplication* app);
 
+    OptionsEnvironment BuildOptionsEnvironment();
+    bool HandOverToRunningInstance();
+    void CreateMainMenuBar();
+    int ChooseFirstView();
+    void CloseStateNotifications();
+
+    COptions m_options;
+    CDeviceInfo m_device;
     CPimAddIns m_addIns;
     CViewManager m_viewManager;
     int m_startViewId = 0;
+    CCommandLine m_commandLine;
     LanguageList m_languages;
+    AppKeypadHost m_keypadHost;
+    CKeypadMap m_keypad;
     CView_Tasks m_tasksView;
     CView_Contacts m_contactsView;
     CView_Week m_weekView;
@@ -103,19 +129,24 @@ private:
     CView_Search m_searchView;
 
     DataFolders m_paths;
-    wchar_t m_commandLine[MAX_PATH] = {};
+    wchar_t m_commandLineCopy[MAX_PATH] = {};
     HMODULE m_exeModule = nullptr;
     HMODULE m_languageModule = nullptr;
     int m_versionMajor = kVersionMajor;
     int m_versionMinor = kVersionMinor;
     HWND m_mainWindow = nullptr;
     HWND m_menuBar = nullptr;
+    SHACTIVATEINFO m_activateInfo = {};
+    HREGNOTIFY m_timeNotify = nullptr;
+    HREGNOTIFY m_syncNotify = nullptr;
     int m_postStartDone = 0;
     DWORD m_cacheLoadFlags = 0;
 };
 
 // The application object and its parts, from any thread.
 CApplication* GetApp();
+COptions* GetOptions();
+CDeviceInfo* GetDeviceInfo();
 HMODULE GetExeModule();
 const wchar_t* GetProductName();
 
@@ -123,3 +154,5 @@ const wchar_t* GetProductName();
 // UI thread.
 void LowerThreadPriority();
 void RaiseThreadPriority();
+// Hands the screen back to the application used before.
+void NavigateBack();

@@ -57,17 +57,26 @@ private:
     SRWLOCK& m_lock;
 };
 
-}  // namespace
+} // namespace
 
 int MapFontStyle(int style)
 {
     if (GetDeviceTraits().eastAsianUi) {
         switch (style) {
-        case 1: style = 0; break;
-        case 5: style = 2; break;
-        case 6: style = 3; break;
-        case 7: style = 4; break;
-        default: break;
+        case 1:
+            style = 0;
+            break;
+        case 5:
+            style = 2;
+            break;
+        case 6:
+            style = 3;
+            break;
+        case 7:
+            style = 4;
+            break;
+        default:
+            break;
         }
     }
     return style == kFontStyleBoldAlways ? 1 : style;
@@ -205,8 +214,8 @@ HFONT CFontCache::GetCaptionFont()
     LOGFONTW font;
     GetSystemFontLogFont(font);
     CaptionFontSize size =
-        ComputeCaptionFontSize(IsEastAsianLanguage(GetUILanguage()),
-                               GetDeviceTraits().touchScreen, ScreenDpiX(), ScreenDpiY());
+        ComputeCaptionFontSize(IsEastAsianLanguage(GetUILanguage()), GetDeviceTraits().touchScreen,
+                               ScreenDpiX(), ScreenDpiY());
     font.lfHeight = size.height;
     font.lfWeight = size.weight;
     m_captionFont = CreateFontIndirectW(&font);

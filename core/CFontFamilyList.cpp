@@ -23,8 +23,8 @@ void CFontFamilyList::Load()
     LOGFONTW all = {};
     all.lfCharSet = DEFAULT_CHARSET;
     auto enumerate = [&] {
-        EnumFontFamiliesExW(screen.Get(), &all, FontFamilyEnumProc,
-                            reinterpret_cast<LPARAM>(this), 0);
+        EnumFontFamiliesExW(screen.Get(), &all, FontFamilyEnumProc, reinterpret_cast<LPARAM>(this),
+                            0);
     };
     m_counting = TRUE;
     enumerate();

@@ -81,7 +81,7 @@ void CMemoryDC::FreeBuffer()
         HDC memory = m_buffer->GetDC();
         SelectObject(memory, m_bufferPreviousBitmap);
         DeleteObject(m_bufferBitmap);
-        delete m_buffer;  // detaches, putting the context's own objects back
+        delete m_buffer; // detaches, putting the context's own objects back
         DeleteDC(memory);
         m_buffer = nullptr;
         m_bufferBitmap = nullptr;

@@ -28,7 +28,7 @@ int CompareItems(const void* a, const void* b)
     return result == CSTR_LESS_THAN ? -1 : result == CSTR_GREATER_THAN ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 CommaList::~CommaList()
 {

@@ -109,6 +109,16 @@ const wchar_t* DataFolders::GetFolder(int index)
     return m_folders[index];
 }
 
+const wchar_t* DataFolders::GetHeldFolder(int index) const
+{
+    for (const FormedFolder& f : kFormedFolders)
+        if (f.index == index)
+            return L"";
+    if (index < 0 || index >= kFolderCount)
+        return L"";
+    return m_folders[index];
+}
+
 const wchar_t* DataFolders::GetDataFile(int index, bool nameOnly) const
 {
     if (index < 0 || index >= kDataFileCount)

@@ -55,6 +55,8 @@ public:
     // The folder of the index, "" for an unknown one. Folders 7 to 10 are
     // formed into one buffer that the next such call overwrites.
     const wchar_t* GetFolder(int index);
+    // A folder held in the object (0 to 6, 11 and 12); "" for any other.
+    const wchar_t* GetHeldFolder(int index) const;
     // The data file's full path, or its name alone; "" for an unknown index.
     const wchar_t* GetDataFile(int index, bool nameOnly) const;
 

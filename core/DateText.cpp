@@ -184,33 +184,56 @@ std::vector<std::wstring> PictureTypeParts(int type)
     const std::wstring weekday = L"'W'";
     PictureParts p = ReadPictureParts();
     switch (base) {
-    case 20: return {name, p.day};
-    case 21: return {p.day, name};
-    case 22: return {p.monthDay, name};
-    case 23: return {name, p.monthDay};
-    case 24: return {p.dayMonth, name};
-    case 25: return {name, p.dayMonth};
-    case 26: return {p.monthDay};
-    case 27: return {p.dayMonth};
-    case 28: return {weekday, p.day};
-    case 29: return {p.day, weekday};
-    case 30: return {weekday, p.monthDay};
-    case 31: return {p.monthDay, weekday};
-    case 32: return {weekday, p.dayMonth};
-    case 33: return {p.dayMonth, weekday};
-    case 34: return {weekday, L"MMM", p.day};
-    case 35: return {weekday, p.day, L"MMM"};
-    case 36: return {L"MMM", p.day, weekday};
-    case 37: return {p.day, L"MMM", weekday};
-    case 38: return {name, L"MMM", p.day};
-    case 39: return {name, p.day, L"MMM"};
-    case 40: return {L"MMM", p.day, name};
-    case 41: return {p.day, L"MMM", name};
-    default: return {};
+    case 20:
+        return {name, p.day};
+    case 21:
+        return {p.day, name};
+    case 22:
+        return {p.monthDay, name};
+    case 23:
+        return {name, p.monthDay};
+    case 24:
+        return {p.dayMonth, name};
+    case 25:
+        return {name, p.dayMonth};
+    case 26:
+        return {p.monthDay};
+    case 27:
+        return {p.dayMonth};
+    case 28:
+        return {weekday, p.day};
+    case 29:
+        return {p.day, weekday};
+    case 30:
+        return {weekday, p.monthDay};
+    case 31:
+        return {p.monthDay, weekday};
+    case 32:
+        return {weekday, p.dayMonth};
+    case 33:
+        return {p.dayMonth, weekday};
+    case 34:
+        return {weekday, L"MMM", p.day};
+    case 35:
+        return {weekday, p.day, L"MMM"};
+    case 36:
+        return {L"MMM", p.day, weekday};
+    case 37:
+        return {p.day, L"MMM", weekday};
+    case 38:
+        return {name, L"MMM", p.day};
+    case 39:
+        return {name, p.day, L"MMM"};
+    case 40:
+        return {L"MMM", p.day, name};
+    case 41:
+        return {p.day, L"MMM", name};
+    default:
+        return {};
     }
 }
 
-}  // namespace
+} // namespace
 
 void SetDateLocales(LCID user, LCID system)
 {

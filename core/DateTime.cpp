@@ -54,7 +54,7 @@ double StepMonth(double date, int step)
     return WholeDay(DateOf(year, month, day)) + TimeOfDay(date);
 }
 
-}  // namespace
+} // namespace
 
 double SystemTimeToDate(const SYSTEMTIME& time)
 {
@@ -294,7 +294,7 @@ int FirstWeekStart(int year, int firstWeekday)
     return january1 + FirstWeekOffset(firstWeekday, Weekday(january1));
 }
 
-}  // namespace
+} // namespace
 
 int WeekNumber(int rule, int firstWeekday, double date)
 {

@@ -6,8 +6,8 @@
 // 30 December 1899 00:00, the fraction being the time of day. Whole days are
 // taken by truncation to a 32-bit integer.
 
-constexpr double kNoDate = 949998.0;  // 1 January 4501: a date that is not set
-constexpr int kLastStoredDay = 401768;  // 31 December 2999
+constexpr double kNoDate = 949998.0;   // 1 January 4501: a date that is not set
+constexpr int kLastStoredDay = 401768; // 31 December 2999
 constexpr double kOneMinute = 1.0 / 1440.0;
 
 inline int WholeDay(double date)

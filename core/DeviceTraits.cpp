@@ -8,7 +8,7 @@ namespace {
 std::atomic<bool> g_touchScreen{true};
 std::atomic<bool> g_eastAsianUi{false};
 
-}  // namespace
+} // namespace
 
 DeviceTraits GetDeviceTraits()
 {

@@ -5,8 +5,8 @@
 // then they describe the default device: a touch-screen Pocket PC with a
 // Western user interface.
 struct DeviceTraits {
-    bool touchScreen = true;   // the Pocket PC edition; the Smartphone has none
-    bool eastAsianUi = false;  // Chinese, Japanese or Korean user interface
+    bool touchScreen = true;  // the Pocket PC edition; the Smartphone has none
+    bool eastAsianUi = false; // Chinese, Japanese or Korean user interface
 };
 
 DeviceTraits GetDeviceTraits();

@@ -30,7 +30,7 @@ BYTE BandChannel(int first, int last, int index, int count)
     return static_cast<BYTE>((first + (last - first) * index / count) & 0xFF);
 }
 
-}  // namespace
+} // namespace
 
 int TextLineHeight(HDC dc, HFONT font)
 {
@@ -80,7 +80,7 @@ void DrawFrame(HDC dc, const RECT& rect, COLORREF color, int penStyle)
     OwnedPen pen(CreatePen(penStyle, 1, color));
     ScopedSelectObject select(dc, pen.Get());
     POINT points[5] = {
-        {rect.left, rect.top},     {rect.right, rect.top}, {rect.right, rect.bottom},
+        {rect.left, rect.top},    {rect.right, rect.top}, {rect.right, rect.bottom},
         {rect.left, rect.bottom}, {rect.left, rect.top},
     };
     Polyline(dc, points, 5);
@@ -150,8 +150,8 @@ void TileImageList(HDC dc, const RECT& rect, HIMAGELIST images, int index)
         return;
     for (int x = rect.left; x <= rect.right; x += tileWidth)
         for (int y = rect.top; y <= rect.bottom; y += tileHeight)
-            ImageList_DrawEx(images, index, dc, x, y, rect.right - x, rect.bottom - y,
-                             CLR_DEFAULT, CLR_DEFAULT, ILD_IMAGE);
+            ImageList_DrawEx(images, index, dc, x, y, rect.right - x, rect.bottom - y, CLR_DEFAULT,
+                             CLR_DEFAULT, ILD_IMAGE);
 }
 
 void FillGradientH(HDC dc, const RECT& rect, COLORREF left, COLORREF right)
@@ -159,8 +159,7 @@ void FillGradientH(HDC dc, const RECT& rect, COLORREF left, COLORREF right)
     // Each 8-bit channel goes into the high byte of the vertex's 16-bit one.
     TRIVERTEX vertices[2] = {
         {rect.left, rect.top, static_cast<COLOR16>(GetRValue(left) << 8),
-         static_cast<COLOR16>(GetGValue(left) << 8), static_cast<COLOR16>(GetBValue(left) << 8),
-         0},
+         static_cast<COLOR16>(GetGValue(left) << 8), static_cast<COLOR16>(GetBValue(left) << 8), 0},
         {rect.right, rect.bottom + 1, static_cast<COLOR16>(GetRValue(right) << 8),
          static_cast<COLOR16>(GetGValue(right) << 8), static_cast<COLOR16>(GetBValue(right) << 8),
          0},
@@ -185,10 +184,10 @@ void FillGradientBands(HDC dc, const RECT& rect, COLORREF first, COLORREF last, 
 
 HWND CreateMeasureEdit(HWND parent, int id)
 {
-    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
-                                0, 0, 10, 10, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                GetModuleHandleW(nullptr), nullptr);
+    HWND edit =
+        CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 0,
+                        0, 10, 10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        GetModuleHandleW(nullptr), nullptr);
     if (edit) {
         SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
         SendMessageW(edit, EM_FMTLINES, TRUE, 0);

@@ -27,8 +27,7 @@ private:
 };
 
 // A pen, brush, bitmap or font deleted with its holder.
-template <class Handle>
-class OwnedGdiObject {
+template <class Handle> class OwnedGdiObject {
 public:
     explicit OwnedGdiObject(Handle handle = nullptr) : m_handle(handle) {}
     ~OwnedGdiObject() { Reset(); }

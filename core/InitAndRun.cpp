@@ -1,4 +1,5 @@
-#include <windows.h>
+#include <devicecompat.h>
+
 #include <commctrl.h>
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "core/AppMessages.h"
 #include "core/CApplication.h"
+#include "core/ForegroundPopup.h"
 #include "core/InstanceMutex.h"
 #include "core/MainWindow.h"
 #include "core/StartUp.h"
@@ -13,19 +15,44 @@
 namespace {
 
 constexpr UINT kMainIconId = 100;
-// The splash stays up this long before the post-start step, unless a key
-// comes first.
-constexpr UINT kSplashDelay = 1500;
-// The device's screen, which the main window covers.
-constexpr int kScreenWidth = 240;
-constexpr int kScreenHeight = 320;
+constexpr wchar_t kContactCardClass[] = L"CONTACTS_SUMMARY_CARD";
 
 void InitControls()
 {
+    SHInitExtraControls();
     // 0x211F asks for every class the views and dialogs use, the device's
     // own input classes among them.
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0x211F};
     InitCommonControlsEx(&controls);
+}
+
+bool HasClass(HWND window, const wchar_t* className)
+{
+    wchar_t name[64] = {};
+    return window && GetClassNameW(window, name, 64) && wcscmp(name, className) == 0;
+}
+
+// A contact card open in the running instance would hide the view it is
+// about to show: close it as the user would.
+void CloseContactCard(HWND running, bool pocketPC)
+{
+    HWND popup = FindForegroundPopup(running);
+    if (!popup)
+        return;
+    if (pocketPC) {
+        HWND inner = GetWindow(GetWindow(popup, GW_CHILD), GW_CHILD);
+        if (HasClass(inner, kContactCardClass))
+            SendMessageW(popup, WM_COMMAND, IDOK, 0);
+    } else if (HasClass(popup, kContactCardClass)) {
+        SendMessageW(popup, WM_HOTKEY, 0, MAKELPARAM(0, VK_ESCAPE));
+        SendMessageW(popup, WM_HOTKEY, 0, MAKELPARAM(MOD_KEYUP, VK_ESCAPE));
+    }
+}
+
+void BringToFront(HWND running)
+{
+    // The low bit asks for the window's topmost owned window.
+    SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(running) | 1));
 }
 
 bool RegisterMainClass(HINSTANCE instance)
@@ -40,84 +67,138 @@ bool RegisterMainClass(HINSTANCE instance)
     return RegisterClassW(&wc) != 0;
 }
 
-HWND CreateMainWindow(HINSTANCE instance, CApplication* app)
+}  // namespace
+
+bool CApplication::HandOverToRunningInstance()
 {
-    // A desktop window gets a frame and a caption around its client area:
-    // size it so that the client area is the device's screen.
-    RECT frame{0, 0, kScreenWidth, kScreenHeight};
-    AdjustWindowRectEx(&frame, WS_OVERLAPPED | WS_CAPTION, FALSE, 0);
-    return CreateWindowExW(0, kMainWindowClass, GetProductName(), WS_VISIBLE, CW_USEDEFAULT,
-                           CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                           nullptr, nullptr, instance, app);
+    RunningInstance running = FindRunningInstance(
+        InstanceMutexExisted(), [] { return FindWindowW(kMainWindowClass, nullptr); },
+        [](DWORD ms) { Sleep(ms); });
+    if (running.action == InstanceAction::StartHere)
+        return false;
+    if (running.action == InstanceAction::ExitQuietly)
+        return true;
+    if (running.action == InstanceAction::CloseCardAndHandOver)
+        CloseContactCard(running.window, m_device.IsPocketPC());
+    BringToFront(running.window);
+    HandOverCommandLine(m_commandLine, m_options, running.window, true, [this] {
+        AddViews();
+        SetupFoldersAndSettings();
+        m_viewManager.ApplyViewOrderText(0, m_options.App.ViewOrder.GetText());
+    });
+    return true;
 }
 
-void SetStartTitle(HWND window)
+void CApplication::CreateMainMenuBar()
 {
+    SHMENUBARINFO info{};
+    info.cbSize = sizeof info;
+    info.hwndParent = m_mainWindow;
+    info.dwFlags = SHCMBF_EMPTYBAR;
+    info.hInstRes = m_exeModule;
+    m_menuBar = SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
+
     wchar_t title[64];
     _snwprintf(title, 64, L"%s %s", GetProductName(), GetVersionText());
     title[63] = 0;
-    SetWindowTextW(window, title);
+    SetWindowTextW(m_mainWindow, title);
+
+    // The Back key reaches the window as WM_HOTKEY and does nothing else.
+    if (m_menuBar)
+        SendMessageW(m_menuBar, SHCMBM_OVERRIDEKEY, VK_ESCAPE,
+                     MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
+
+    // On a Pocket PC the window ends where the bar begins.
+    if (m_device.IsPocketPC() && m_menuBar) {
+        RECT window, bar;
+        GetWindowRect(m_mainWindow, &window);
+        GetWindowRect(m_menuBar, &bar);
+        MoveWindow(m_mainWindow, window.left, window.top, window.right - window.left,
+                   window.bottom - window.top - (bar.bottom - bar.top), FALSE);
+    }
 }
 
-}  // namespace
+int CApplication::ChooseFirstView()
+{
+    bool isGoto = m_commandLine.GetVerb() == kVerbGoto;
+    int id = ChooseFirstViewId(m_viewManager, isGoto ? m_commandLine.GetViewId() : 0,
+                               m_options.App.ViewStartup.GetValue(),
+                               m_options.App.ViewLast.GetValue());
+    if (id == 0)
+        return 0;
+    m_startViewId = id;
+    double date = isGoto ? m_commandLine.GetDate() : 0.0;
+    if (date > 0)
+        m_viewManager.SetCurrentDate(WholeDay(date), false);
+    return id;
+}
+
+void CApplication::CloseStateNotifications()
+{
+    if (m_timeNotify)
+        RegistryCloseNotification(m_timeNotify);
+    if (m_syncNotify)
+        RegistryCloseNotification(m_syncNotify);
+    m_timeNotify = m_syncNotify = nullptr;
+}
 
 int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand)
 {
     if (commandLine && *commandLine) {
-        wcsncpy(m_commandLine, commandLine, MAX_PATH - 1);
-        m_commandLine[MAX_PATH - 1] = 0;
+        wcsncpy(m_commandLineCopy, commandLine, MAX_PATH - 1);
+        m_commandLineCopy[MAX_PATH - 1] = 0;
+        m_commandLine.Parse(m_commandLineCopy);
     }
     InitControls();
     SetExeModuleHandle(instance);
 
-    HMODULE language = LoadStartupLanguage(nullptr);
-    if (!language) {
+    LANGID language = 0;
+    m_languageModule = LoadStartupLanguage(&language);
+    if (!m_languageModule) {
         MessageBoxW(nullptr, kLanguageFailureText, GetProductName(), MB_ICONHAND);
         return 0;
     }
-    SetLanguageModuleHandle(language);
+    SetLanguageModuleHandle(m_languageModule);
     m_exeModule = instance;
-    m_languageModule = language;
 
-    RunningInstance running = FindRunningInstance(
-        InstanceMutexExisted(), [] { return FindWindowW(kMainWindowClass, nullptr); },
-        [](DWORD ms) { Sleep(ms); });
-    switch (running.action) {
-    case InstanceAction::CloseCardAndHandOver:
-    case InstanceAction::HandOver:
-        SetForegroundWindow(running.window);
+    // The verbs that open an item or an editor never make the main window.
+    int verb = m_commandLine.GetVerb();
+    if (verb == kVerbOpen || verb == kVerbEdit || verb == kVerbNew)
         return 0;
-    case InstanceAction::ExitQuietly:
+
+    if (HandOverToRunningInstance())
         return 0;
-    case InstanceAction::StartHere:
-        break;
-    }
 
     if (!RegisterMainClass(instance))
         return 0;
     AddViews();
     SetupFoldersAndSettings();
 
-    HWND window = CreateMainWindow(instance, this);
-    if (!window) {
+    m_mainWindow = CreateWindowExW(0, kMainWindowClass, GetProductName(), WS_VISIBLE,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   nullptr, nullptr, instance, this);
+    if (!m_mainWindow) {
         MessageBeep(MB_ICONHAND);
         return 0;
     }
-    m_mainWindow = window;
-    m_viewManager.SetMainWindow(window);
+    m_viewManager.SetMainWindow(m_mainWindow);
+    m_viewManager.ApplyViewOrderText(0, m_options.App.ViewOrder.GetText());
 
-    SetStartTitle(window);
-    ShowWindow(window, showCommand);
-    UpdateWindow(window);
+    CreateMainMenuBar();
+    ShowWindow(m_mainWindow, showCommand);
+    UpdateWindow(m_mainWindow);
 
-    m_startViewId = ChooseFirstViewId(m_viewManager, 0, 0, 0);
-    if (m_startViewId == 0)
+    if (ChooseFirstView() == 0)
         return 0;
 
-    SetTimer(window, kTimerStateNotify, kStateNotifyDelay, nullptr);
-    if (kSplashDelay != 0)
-        SetTimer(window, kTimerPostStart, kSplashDelay, nullptr);
+    SetTimer(m_mainWindow, kTimerStateNotify, kStateNotifyDelay, nullptr);
+    int splashDelay = m_options.App.SplashDelay.GetValue();
+    if (splashDelay != 0)
+        SetTimer(m_mainWindow, kTimerPostStart, splashDelay, nullptr);
     else
         PostStartup(this);
-    return RunMessageLoop();
+
+    int result = RunMessageLoop();
+    CloseStateNotifications();
+    return result;
 }

@@ -1,10 +1,11 @@
-#include "core/MainWindow.h"
+#include <devicecompat.h>
 
-#include <cstdio>
+#include "core/MainWindow.h"
 
 #include "core/AppMessages.h"
 #include "core/CApplication.h"
 #include "core/LogFile.h"
+#include "core/ShortcutFiles.h"
 
 namespace {
 
@@ -12,13 +13,24 @@ namespace {
 // the default procedure.
 CApplication* g_mainApp = nullptr;
 
-void OnSwitchView(CApplication* app, WPARAM wParam, LPARAM lParam)
+void OnSwitchView(CApplication* app, WPARAM wParam, LPARAM lParam, HWND& menuBar)
 {
     CViewManager& views = app->GetViewManager();
     views.SwitchToView(static_cast<int>(wParam), true);
     int day = static_cast<int>(lParam);
-    if (day != 0 && day != static_cast<int>(views.GetCurrentDate()))
+    if (day != 0 && day != WholeDay(views.GetCurrentDate()))
         views.SetCurrentDate(day, true);
+    // From the first switch on only the views' own bars are shown.
+    if (menuBar) {
+        DestroyWindow(menuBar);
+        menuBar = nullptr;
+    }
+}
+
+void OnStateChanged(CApplication* app, LPARAM lParam)
+{
+    if (lParam == kStateDateTime)
+        app->GetViewManager().OnTimeChanged(DateNow());
 }
 
 void OnStepView(CApplication* app, WPARAM wParam)
@@ -42,6 +54,7 @@ void OnTimer(CApplication* app, HWND window, UINT_PTR id)
             PostStartup(app);
     } else if (id == kTimerStateNotify) {
         KillTimer(window, kTimerStateNotify);
+        RegisterStateNotifications(app);
     }
 }
 
@@ -88,9 +101,16 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SIZE:
         views.FitViewsToParent();
         return 0;
+    case WM_CLOSE:
+        app->m_options.Save();
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE)
             views.FocusCurrentView();
+        SHHandleWMActivate(window, wParam, lParam, &app->m_activateInfo, 0);
+        return 0;
+    case WM_SETTINGCHANGE:
+        SHHandleWMSettingChange(window, wParam, lParam, &app->m_activateInfo);
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -111,11 +131,30 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
     case WM_HOTKEY:
         views.PostToCurrentView(message, wParam, lParam);
         return 0;
+    case WM_EXITMENULOOP: {
+        LRESULT result = DefWindowProcW(window, message, wParam, lParam);
+        if (CViewBase* view = views.GetCurrentView())
+            view->OnExitMenuLoop(wParam);
+        return result;
+    }
+    case WM_STATE_CHANGED:
+        OnStateChanged(app, lParam);
+        return 0;
     case WM_SWITCH_VIEW:
-        OnSwitchView(app, wParam, lParam);
+        OnSwitchView(app, wParam, lParam, app->m_menuBar);
         return 0;
     case WM_STEP_VIEW:
         OnStepView(app, wParam);
+        return 0;
+    case WM_RELOAD_COLORS:
+        views.PostToCurrentView(WM_RELOAD_COLORS, wParam, lParam);
+        return 0;
+    case WM_SAVE_SETTINGS:
+        app->m_options.Save();
+        return 0;
+    case WM_RELOAD_OPTIONS:
+        app->m_options.Load();
+        views.PostToCurrentView(WM_RELOAD_COLORS, wParam, lParam);
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
@@ -148,5 +187,18 @@ void PostStartup(CApplication* app)
     HWND window = app->GetMainWindow();
     SetWindowTextW(window, GetProductName());
     app->m_postStartDone = 1;
-    PostMessageW(window, WM_SWITCH_VIEW, app->m_startViewId, 0);
+    if (app->m_device.IsPocketPC())
+        CreateViewShortcuts(app->m_options.IsLoaded());
+    if (!HandOverCommandLine(app->m_commandLine, app->m_options, window, false, nullptr))
+        PostMessageW(window, WM_SWITCH_VIEW, app->m_startViewId, 0);
+}
+
+void RegisterStateNotifications(CApplication* app)
+{
+    HWND window = app->GetMainWindow();
+    RegistryNotifyWindow(HKEY_LOCAL_MACHINE, L"System\\State\\DateTime", L"Time", window,
+                         WM_STATE_CHANGED, kStateDateTime, nullptr, &app->m_timeNotify);
+    RegistryNotifyWindow(HKEY_LOCAL_MACHINE, L"System\\State\\ActiveSync", L"Synchronizing",
+                         window, WM_STATE_CHANGED, kStateActiveSync, nullptr,
+                         &app->m_syncNotify);
 }

@@ -15,3 +15,7 @@ int RunMessageLoop();
 // The deferred step after start-up, run once: by timer 501, at once when the
 // splash delay is 0, or by the first key-up.
 void PostStartup(CApplication* app);
+
+// Registers the date-and-time and ActiveSync state notifications, which reach
+// the main window as WM_STATE_CHANGED.
+void RegisterStateNotifications(CApplication* app);

@@ -24,7 +24,7 @@ int RememberedDpi(std::atomic<int>& cache, int index)
     return dpi;
 }
 
-}  // namespace
+} // namespace
 
 ScaledMetrics ScaledMetrics::ForDpi(int dpiX, int dpiY)
 {

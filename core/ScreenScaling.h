@@ -17,7 +17,7 @@ struct ScaledMetrics {
 
     int dpiX = 96;
     int dpiY = 96;
-    int x[kCount + 1] = {};  // x[k] for k = 1 to 12; x[0] is 0
+    int x[kCount + 1] = {}; // x[k] for k = 1 to 12; x[0] is 0
     int y[kCount + 1] = {};
 
     static ScaledMetrics ForDpi(int dpiX, int dpiY);

@@ -1,5 +1,6 @@
 // Dialogs, activation, settings and the Back key as the device's shell has them.
 #include "InputPanel.h"
+#include "ShellKeyHook.h"
 #include "SoftKeyBar.h"
 #include "aygshell.h"
 
@@ -21,14 +22,6 @@ LRESULT CALLBACK CaptionOkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     if (msg == WM_NCDESTROY)
         RemoveWindowSubclass(hwnd, CaptionOkProc, 0);
     return DefSubclassProc(hwnd, msg, wParam, lParam);
-}
-
-bool IsTextField(HWND hwnd)
-{
-    wchar_t name[32] = L"";
-    GetClassNameW(hwnd, name, 32);
-    return CompareStringOrdinal(name, -1, L"Edit", -1, TRUE) == CSTR_EQUAL ||
-           CompareStringOrdinal(name, -1, L"CAPEDIT", -1, TRUE) == CSTR_EQUAL;
 }
 
 } // namespace

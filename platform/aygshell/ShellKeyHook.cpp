@@ -22,14 +22,6 @@ struct ThreadState {
 
 thread_local ThreadState t_state;
 
-bool IsTextField(HWND hwnd)
-{
-    wchar_t name[32] = L"";
-    GetClassNameW(hwnd, name, 32);
-    return CompareStringOrdinal(name, -1, L"Edit", -1, TRUE) == CSTR_EQUAL ||
-           CompareStringOrdinal(name, -1, L"CAPEDIT", -1, TRUE) == CSTR_EQUAL;
-}
-
 bool InMenuMode()
 {
     GUITHREADINFO info{};
@@ -138,6 +130,14 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam)
 }
 
 } // namespace
+
+bool IsTextField(HWND hwnd)
+{
+    wchar_t name[32] = L"";
+    GetClassNameW(hwnd, name, 32);
+    return CompareStringOrdinal(name, -1, L"Edit", -1, TRUE) == CSTR_EQUAL ||
+           CompareStringOrdinal(name, -1, L"CAPEDIT", -1, TRUE) == CSTR_EQUAL;
+}
 
 void EnsureShellHook()
 {

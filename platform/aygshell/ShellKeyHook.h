@@ -5,6 +5,11 @@
 // to the bar before any window or dialog manager sees them, and the pen-up
 // that ends a tap and hold is swallowed.
 
+#include <windows.h>
+
+// An edit control: the desktop's or "CAPEDIT".
+bool IsTextField(HWND hwnd);
+
 // Installs the look for the calling thread (once).
 void EnsureShellHook();
 

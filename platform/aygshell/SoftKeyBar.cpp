@@ -276,12 +276,10 @@ void SoftKeyBar::Activate(int index)
     RECT bar;
     GetWindowRect(m_hwnd, &bar);
     UINT flags = TPM_BOTTOMALIGN | TPM_LEFTBUTTON | (index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN);
-    SetForegroundWindow(m_root);
     // The menu sends WM_INITMENUPOPUP to the parent and posts it the chosen
     // command.
     TrackPopupMenuEx(item.hSubMenu, flags, index == 0 ? bar.left : bar.right, bar.top, m_parent,
                      nullptr);
-    PostMessageW(m_root, WM_NULL, 0, 0);
 }
 
 void SoftKeyBar::Paint(HDC dc)

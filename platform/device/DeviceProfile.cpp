@@ -3,6 +3,8 @@
 #include "DeviceClock.h"
 #include "ProfileText.h"
 
+#include "platform/devicefiles/DeviceFolder.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -116,20 +118,7 @@ bool DeviceProfile::IsEastAsian() const
 
 std::wstring GetDeviceFolder()
 {
-    wchar_t value[MAX_PATH * 2];
-    DWORD n = GetEnvironmentVariableW(L"TARVEL_DEVICE", value, MAX_PATH * 2);
-    if (n > 0 && n < MAX_PATH * 2) {
-        std::wstring folder(value, n);
-        while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
-            folder.pop_back();
-        return folder;
-    }
-    wchar_t exe[MAX_PATH * 2];
-    n = GetModuleFileNameW(nullptr, exe, MAX_PATH * 2);
-    std::wstring path(exe, n < MAX_PATH * 2 ? n : 0);
-    size_t slash = path.find_last_of(L"\\/");
-    std::wstring exeFolder = slash == std::wstring::npos ? L"." : path.substr(0, slash);
-    return exeFolder + L"\\device";
+    return tarvel::devfiles::DeviceFolder();
 }
 
 const DeviceProfile& GetDeviceProfile()

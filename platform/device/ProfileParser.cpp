@@ -16,6 +16,9 @@ std::wstring Trim(const std::wstring& text)
     return text.substr(first, last - first + 1);
 }
 
+const wchar_t* const kYes[] = {L"yes", L"true", L"on", L"1"};
+const wchar_t* const kNo[] = {L"no", L"false", L"off", L"0"};
+
 bool EqualsNoCase(const std::wstring& a, const wchar_t* b)
 {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b, -1, TRUE) == CSTR_EQUAL;
@@ -47,13 +50,23 @@ bool ParseUnsigned(const std::wstring& text, unsigned long long max, unsigned lo
 
 bool ParseBool(const std::wstring& text, bool& value)
 {
-    for (const wchar_t* yes : {L"yes", L"true", L"on", L"1"})
-        if (EqualsNoCase(text, yes))
-            return value = true, true;
-    for (const wchar_t* no : {L"no", L"false", L"off", L"0"})
-        if (EqualsNoCase(text, no))
-            return value = false, true;
+    for (bool answer : {true, false}) {
+        const wchar_t* const* words = answer ? kYes : kNo;
+        for (int i = 0; i < 4; ++i) {
+            if (EqualsNoCase(text, words[i])) {
+                value = answer;
+                return true;
+            }
+        }
+    }
     return false;
+}
+
+// Free text: anything goes, the empty text too.
+bool SetText(std::wstring& field, const std::wstring& value)
+{
+    field = value;
+    return true;
 }
 
 std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator)
@@ -173,11 +186,11 @@ std::vector<KeyRule> Rules(const std::wstring& baseFolder)
          }},
         {L"CEVersion", L"a version such as 5.2.1235", ParseVersion},
         {L"ServicePack", L"a text",
-         [](const std::wstring& v, DeviceProfile& p) { return p.servicePack = v, true; }},
+         [](const std::wstring& v, DeviceProfile& p) { return SetText(p.servicePack, v); }},
         {L"OEM", L"a text",
-         [](const std::wstring& v, DeviceProfile& p) { return p.oemInfo = v, true; }},
+         [](const std::wstring& v, DeviceProfile& p) { return SetText(p.oemInfo, v); }},
         {L"Platform", L"a text",
-         [](const std::wstring& v, DeviceProfile& p) { return p.platformName = v, true; }},
+         [](const std::wstring& v, DeviceProfile& p) { return SetText(p.platformName, v); }},
         {L"ScreenWidth", L"a number of pixels from 64 to 4096",
          [](const std::wstring& v, DeviceProfile& p) {
              return IntInRange(v, 64, 4096, p.screenWidth);

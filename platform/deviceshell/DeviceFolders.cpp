@@ -30,7 +30,7 @@ constexpr SpecialFolder kFolders[] = {
 
 } // namespace
 
-BOOL WINAPI Device_SHGetSpecialFolderPathW(HWND /*hwnd*/, LPWSTR pszPath, int csidl, BOOL fCreate)
+BOOL WINAPI DeviceSHGetSpecialFolderPathW(HWND /*hwnd*/, LPWSTR pszPath, int csidl, BOOL fCreate)
 {
     if (!pszPath) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -156,12 +156,12 @@ BOOL StartDeviceProgram(const std::wstring& program, const std::wstring& argumen
 
 } // namespace tarvel::deviceshell
 
-BOOL WINAPI Device_CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
-                                  LPSECURITY_ATTRIBUTES lpProcessAttributes,
-                                  LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,
-                                  DWORD dwCreationFlags, LPVOID lpEnvironment,
-                                  LPCWSTR lpCurrentDirectory, LPSTARTUPINFOW lpStartupInfo,
-                                  LPPROCESS_INFORMATION lpProcessInformation)
+BOOL WINAPI DeviceCreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
+                                 LPSECURITY_ATTRIBUTES lpProcessAttributes,
+                                 LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,
+                                 DWORD dwCreationFlags, LPVOID lpEnvironment,
+                                 LPCWSTR lpCurrentDirectory, LPSTARTUPINFOW lpStartupInfo,
+                                 LPPROCESS_INFORMATION lpProcessInformation)
 {
     std::wstring program;
     std::wstring arguments = lpCommandLine ? lpCommandLine : L"";

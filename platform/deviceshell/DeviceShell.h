@@ -22,25 +22,25 @@
 // desktop side it is put after the quoted program path). The program gets
 // the device folder in TARVEL_DEVICE. A program that does not exist fails
 // with ERROR_FILE_NOT_FOUND. A path with a drive is started as given.
-BOOL WINAPI Device_CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
-                                  LPSECURITY_ATTRIBUTES lpProcessAttributes,
-                                  LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,
-                                  DWORD dwCreationFlags, LPVOID lpEnvironment,
-                                  LPCWSTR lpCurrentDirectory, LPSTARTUPINFOW lpStartupInfo,
-                                  LPPROCESS_INFORMATION lpProcessInformation);
+BOOL WINAPI DeviceCreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
+                                 LPSECURITY_ATTRIBUTES lpProcessAttributes,
+                                 LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,
+                                 DWORD dwCreationFlags, LPVOID lpEnvironment,
+                                 LPCWSTR lpCurrentDirectory, LPSTARTUPINFOW lpStartupInfo,
+                                 LPPROCESS_INFORMATION lpProcessInformation);
 
 // The "open" verb of the device's shell:
 //   "http://…", "https://…"  start the browser "\windows\iexplore.exe" with the address;
 //   "mailto:…"               compose a message with its fields (to, cc, bcc,
 //                            subject, body; percent-encoded) into the outbox;
-//   a program (".exe")       start it with lpParameters, as Device_CreateProcessW;
+//   a program (".exe")       start it with lpParameters, as DeviceCreateProcessW;
 //   a page (".htm", ".html") open it in the browser.
 // Anything else fails with ERROR_NO_ASSOCIATION (hInstApp SE_ERR_NOASSOC).
-BOOL WINAPI Device_ShellExecuteExW(SHELLEXECUTEINFOW* pExecInfo);
+BOOL WINAPI DeviceShellExecuteExW(SHELLEXECUTEINFOW* pExecInfo);
 
 // The device's special folders, as device paths ("\Program Files"). With
 // fCreate the folder is created under the device folder. Unknown CSIDL: FALSE.
-BOOL WINAPI Device_SHGetSpecialFolderPathW(HWND hwnd, LPWSTR pszPath, int csidl, BOOL fCreate);
+BOOL WINAPI DeviceSHGetSpecialFolderPathW(HWND hwnd, LPWSTR pszPath, int csidl, BOOL fCreate);
 
 namespace tarvel::deviceshell {
 
@@ -53,7 +53,7 @@ std::wstring MapDevicePath(const std::wstring& path);
 // name is looked for in "\windows". Empty when there is no such program.
 std::wstring FindDeviceProgram(const std::wstring& path);
 
-// Starts a program as Device_CreateProcessW does. With `process` the caller
+// Starts a program as DeviceCreateProcessW does. With `process` the caller
 // gets the process information and closes its handles; without, they are closed here.
 BOOL StartDeviceProgram(const std::wstring& program, const std::wstring& arguments,
                         PROCESS_INFORMATION* process);

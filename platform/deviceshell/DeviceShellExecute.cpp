@@ -71,7 +71,7 @@ DWORD Open(const std::wstring& file, const std::wstring& parameters, PROCESS_INF
 
 } // namespace
 
-BOOL WINAPI Device_ShellExecuteExW(SHELLEXECUTEINFOW* pExecInfo)
+BOOL WINAPI DeviceShellExecuteExW(SHELLEXECUTEINFOW* pExecInfo)
 {
     if (!pExecInfo || pExecInfo->cbSize != sizeof(SHELLEXECUTEINFOW)) {
         SetLastError(ERROR_INVALID_PARAMETER);

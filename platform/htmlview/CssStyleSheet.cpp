@@ -159,7 +159,8 @@ bool ContainsClass(const std::wstring& classAttribute, const std::wstring& name)
         while (i < classAttribute.size() && !IsCssBlank(classAttribute[i]))
             ++i;
         // Old pages are in quirks mode, where class names ignore case.
-        if (i > start && EqualsIgnoreCase(std::wstring_view(classAttribute).substr(start, i - start), name))
+        if (i > start &&
+            EqualsIgnoreCase(std::wstring_view(classAttribute).substr(start, i - start), name))
             return true;
     }
     return false;
@@ -176,7 +177,8 @@ bool IsFirstElementChild(const HtmlNode& element)
     return false;
 }
 
-bool CompoundMatches(const CssCompound& compound, const HtmlNode& element, const CssMatchState& state)
+bool CompoundMatches(const CssCompound& compound, const HtmlNode& element,
+                     const CssMatchState& state)
 {
     if (!element.IsElement())
         return false;
@@ -277,7 +279,8 @@ bool ParseCssSelector(std::wstring_view text, CssSelector& selector)
     return !selector.compounds.empty() && !pendingChild;
 }
 
-bool SelectorMatches(const CssSelector& selector, const HtmlNode& element, const CssMatchState& state)
+bool SelectorMatches(const CssSelector& selector, const HtmlNode& element,
+                     const CssMatchState& state)
 {
     if (selector.compounds.empty())
         return false;
@@ -322,7 +325,8 @@ void CssStyleSheet::Append(std::wstring_view input)
         if (sheet[i] == L'@') {
             // At-rules (@media, @import, ...): skipped whole, with their block if any.
             size_t semicolon = sheet.find(L';', i);
-            if (semicolon != std::wstring_view::npos && (open == std::wstring_view::npos || semicolon < open)) {
+            if (semicolon != std::wstring_view::npos &&
+                (open == std::wstring_view::npos || semicolon < open)) {
                 i = semicolon + 1;
                 continue;
             }
@@ -331,7 +335,8 @@ void CssStyleSheet::Append(std::wstring_view input)
             break;
         size_t end = SkipBlock(sheet, open);
         std::wstring_view prelude = sheet.substr(i, open - i);
-        size_t bodyEnd = end > open + 1 && end <= sheet.size() && sheet[end - 1] == L'}' ? end - 1 : end;
+        size_t bodyEnd =
+            end > open + 1 && end <= sheet.size() && sheet[end - 1] == L'}' ? end - 1 : end;
         std::wstring_view body = sheet.substr(open + 1, bodyEnd - open - 1);
         i = end;
         if (TrimCss(prelude).empty() || prelude[0] == L'@')

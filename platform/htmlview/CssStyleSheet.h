@@ -64,6 +64,7 @@ std::vector<CssDeclaration> ParseCssDeclarations(std::wstring_view text);
 // which case a browser drops the whole rule as well.
 bool ParseCssSelector(std::wstring_view text, CssSelector& selector);
 
-bool SelectorMatches(const CssSelector& selector, const HtmlNode& element, const CssMatchState& state);
+bool SelectorMatches(const CssSelector& selector, const HtmlNode& element,
+                     const CssMatchState& state);
 
 } // namespace tarvel::htmlview

@@ -14,20 +14,20 @@ struct NamedColor {
 };
 
 constexpr NamedColor kNamedColors[] = {
-    {L"black", RGB(0, 0, 0)},        {L"silver", RGB(192, 192, 192)},
-    {L"gray", RGB(128, 128, 128)},   {L"grey", RGB(128, 128, 128)},
-    {L"white", RGB(255, 255, 255)},  {L"maroon", RGB(128, 0, 0)},
-    {L"red", RGB(255, 0, 0)},        {L"purple", RGB(128, 0, 128)},
-    {L"fuchsia", RGB(255, 0, 255)},  {L"magenta", RGB(255, 0, 255)},
-    {L"green", RGB(0, 128, 0)},      {L"lime", RGB(0, 255, 0)},
-    {L"olive", RGB(128, 128, 0)},    {L"yellow", RGB(255, 255, 0)},
-    {L"navy", RGB(0, 0, 128)},       {L"blue", RGB(0, 0, 255)},
-    {L"teal", RGB(0, 128, 128)},     {L"aqua", RGB(0, 255, 255)},
-    {L"cyan", RGB(0, 255, 255)},     {L"orange", RGB(255, 165, 0)},
-    {L"darkgray", RGB(169, 169, 169)}, {L"lightgray", RGB(211, 211, 211)},
+    {L"black", RGB(0, 0, 0)},           {L"silver", RGB(192, 192, 192)},
+    {L"gray", RGB(128, 128, 128)},      {L"grey", RGB(128, 128, 128)},
+    {L"white", RGB(255, 255, 255)},     {L"maroon", RGB(128, 0, 0)},
+    {L"red", RGB(255, 0, 0)},           {L"purple", RGB(128, 0, 128)},
+    {L"fuchsia", RGB(255, 0, 255)},     {L"magenta", RGB(255, 0, 255)},
+    {L"green", RGB(0, 128, 0)},         {L"lime", RGB(0, 255, 0)},
+    {L"olive", RGB(128, 128, 0)},       {L"yellow", RGB(255, 255, 0)},
+    {L"navy", RGB(0, 0, 128)},          {L"blue", RGB(0, 0, 255)},
+    {L"teal", RGB(0, 128, 128)},        {L"aqua", RGB(0, 255, 255)},
+    {L"cyan", RGB(0, 255, 255)},        {L"orange", RGB(255, 165, 0)},
+    {L"darkgray", RGB(169, 169, 169)},  {L"lightgray", RGB(211, 211, 211)},
     {L"lightgrey", RGB(211, 211, 211)}, {L"darkblue", RGB(0, 0, 139)},
-    {L"darkred", RGB(139, 0, 0)},    {L"darkgreen", RGB(0, 100, 0)},
-    {L"brown", RGB(165, 42, 42)},    {L"pink", RGB(255, 192, 203)},
+    {L"darkred", RGB(139, 0, 0)},       {L"darkgreen", RGB(0, 100, 0)},
+    {L"brown", RGB(165, 42, 42)},       {L"pink", RGB(255, 192, 203)},
 };
 
 int HexDigit(wchar_t c)
@@ -97,7 +97,9 @@ std::optional<COLORREF> FindNamedColor(std::wstring_view name)
 
 std::wstring_view TrimCss(std::wstring_view text)
 {
-    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\f'; };
+    auto blank = [](wchar_t c) {
+        return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\f';
+    };
     while (!text.empty() && blank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && blank(text.back()))

@@ -7,8 +7,7 @@
 namespace tarvel::htmlview {
 
 // Owns one GDI object (font, bitmap, brush) and deletes it when it goes.
-template <typename Handle>
-class GdiObject {
+template <typename Handle> class GdiObject {
 public:
     GdiObject() = default;
     explicit GdiObject(Handle handle) : m_handle(handle) {}
@@ -59,7 +58,10 @@ private:
 // Selects an object into a device context for the length of a scope.
 class ScopedSelect {
 public:
-    ScopedSelect(HDC dc, HGDIOBJ object) : m_dc(dc), m_old(object ? SelectObject(dc, object) : nullptr) {}
+    ScopedSelect(HDC dc, HGDIOBJ object)
+        : m_dc(dc), m_old(object ? SelectObject(dc, object) : nullptr)
+    {
+    }
     ~ScopedSelect()
     {
         if (m_old)

@@ -43,7 +43,9 @@ const ComputedStyle& HtmlNode::EffectiveStyle() const
 
 std::wstring CleanUrl(std::wstring_view value)
 {
-    auto isBlank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\f'; };
+    auto isBlank = [](wchar_t c) {
+        return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\f';
+    };
     size_t begin = 0;
     size_t end = value.size();
     while (begin < end && isBlank(value[begin]))

@@ -25,10 +25,10 @@ public:
     std::vector<std::unique_ptr<HtmlNode>> children;
     HtmlNode* parent = nullptr;
 
-    ComputedStyle style;            // filled by the style resolver
-    int link = -1;                  // index of the link this node belongs to
-    DWORD image = 0;                // cookie of an <img>'s picture
-    DWORD backgroundImage = 0;      // cookie of a "background" attribute's picture
+    ComputedStyle style;       // filled by the style resolver
+    int link = -1;             // index of the link this node belongs to
+    DWORD image = 0;           // cookie of an <img>'s picture
+    DWORD backgroundImage = 0; // cookie of a "background" attribute's picture
 
     bool IsElement() const { return kind == Kind::Element; }
     bool Is(std::wstring_view tag) const { return kind == Kind::Element && name == tag; }

@@ -30,18 +30,18 @@ constexpr const wchar_t* kLatin1Names[] = {
 };
 
 constexpr NamedEntity kOtherNames[] = {
-    {L"amp", U'&', true},        {L"lt", U'<', true},          {L"gt", U'>', true},
-    {L"quot", U'"', true},       {L"apos", U'\'', false},      {L"euro", U'\u20AC', false},
-    {L"hellip", U'\u2026', false}, {L"mdash", U'\u2014', false}, {L"ndash", U'\u2013', false},
-    {L"lsquo", U'\u2018', false}, {L"rsquo", U'\u2019', false},  {L"sbquo", U'\u201A', false},
-    {L"ldquo", U'\u201C', false}, {L"rdquo", U'\u201D', false},  {L"bdquo", U'\u201E', false},
-    {L"bull", U'\u2022', false},  {L"trade", U'\u2122', false},  {L"dagger", U'\u2020', false},
+    {L"amp", U'&', true},          {L"lt", U'<', true},           {L"gt", U'>', true},
+    {L"quot", U'"', true},         {L"apos", U'\'', false},       {L"euro", U'\u20AC', false},
+    {L"hellip", U'\u2026', false}, {L"mdash", U'\u2014', false},  {L"ndash", U'\u2013', false},
+    {L"lsquo", U'\u2018', false},  {L"rsquo", U'\u2019', false},  {L"sbquo", U'\u201A', false},
+    {L"ldquo", U'\u201C', false},  {L"rdquo", U'\u201D', false},  {L"bdquo", U'\u201E', false},
+    {L"bull", U'\u2022', false},   {L"trade", U'\u2122', false},  {L"dagger", U'\u2020', false},
     {L"Dagger", U'\u2021', false}, {L"permil", U'\u2030', false}, {L"lsaquo", U'\u2039', false},
-    {L"rsaquo", U'\u203A', false}, {L"ensp", U'\u2002', false},  {L"emsp", U'\u2003', false},
-    {L"thinsp", U'\u2009', false}, {L"larr", U'\u2190', false},  {L"rarr", U'\u2192', false},
-    {L"uarr", U'\u2191', false},  {L"darr", U'\u2193', false},   {L"OElig", U'\u0152', false},
-    {L"oelig", U'\u0153', false}, {L"Scaron", U'\u0160', false}, {L"scaron", U'\u0161', false},
-    {L"Yuml", U'\u0178', false},  {L"fnof", U'\u0192', false},
+    {L"rsaquo", U'\u203A', false}, {L"ensp", U'\u2002', false},   {L"emsp", U'\u2003', false},
+    {L"thinsp", U'\u2009', false}, {L"larr", U'\u2190', false},   {L"rarr", U'\u2192', false},
+    {L"uarr", U'\u2191', false},   {L"darr", U'\u2193', false},   {L"OElig", U'\u0152', false},
+    {L"oelig", U'\u0153', false},  {L"Scaron", U'\u0160', false}, {L"scaron", U'\u0161', false},
+    {L"Yuml", U'\u0178', false},   {L"fnof", U'\u0192', false},
 };
 
 // Numbers 128-159 name the characters of windows-1252 there, as in browsers.

@@ -24,7 +24,8 @@ int HtmlFontCache::Find(const ComputedStyle& style)
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const Entry& e = *m_entries[i];
         if (e.height == height && e.bold == style.bold && e.italic == style.italic &&
-            e.underline == style.underline && e.strike == style.strike && e.face == style.fontFamily)
+            e.underline == style.underline && e.strike == style.strike &&
+            e.face == style.fontFamily)
             return static_cast<int>(i);
     }
     auto entry = std::make_unique<Entry>();
@@ -103,8 +104,8 @@ size_t HtmlFontCache::FitCount(int index, std::wstring_view text, int width)
         size_t count = std::min(kMeasureChunk, text.size() - fitted);
         int fit = 0;
         SIZE size{};
-        GetTextExtentExPointW(m_dc.Get(), text.data() + fitted, static_cast<int>(count), width, &fit,
-                              nullptr, &size);
+        GetTextExtentExPointW(m_dc.Get(), text.data() + fitted, static_cast<int>(count), width,
+                              &fit, nullptr, &size);
         fitted += static_cast<size_t>(std::max(0, fit));
         if (static_cast<size_t>(fit) < count)
             break;

@@ -8,8 +8,7 @@ namespace tarvel::htmlview {
 
 namespace {
 
-template <typename T>
-class ComPtr {
+template <typename T> class ComPtr {
 public:
     ComPtr() = default;
     ~ComPtr()
@@ -63,7 +62,8 @@ HBITMAP DecodeFile(const std::wstring& path, int& width, int& height)
         FAILED(decoder->GetFrame(0, frame.Out())) ||
         FAILED(factory->CreateFormatConverter(converter.Out())) ||
         FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA,
-                                     WICBitmapDitherTypeNone, nullptr, 0, WICBitmapPaletteTypeCustom)))
+                                     WICBitmapDitherTypeNone, nullptr, 0,
+                                     WICBitmapPaletteTypeCustom)))
         return nullptr;
     UINT w = 0;
     UINT h = 0;
@@ -116,12 +116,17 @@ std::wstring FileUrlToPath(const std::wstring& url)
     std::wstring path;
     for (size_t i = 0; i < rest.size(); ++i) {
         wchar_t c = rest[i];
-        if (c == L'%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
+        if (c == L'%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 &&
+            HexValue(rest[i + 2]) >= 0) {
             c = static_cast<wchar_t>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
             i += 2;
         }
         path.push_back(c == L'/' ? L'\\' : c);
     }
+    // A page names pictures on this device; a network or device path would
+    // make showing the page reach out to another machine.
+    if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\')
+        return {};
     return path;
 }
 

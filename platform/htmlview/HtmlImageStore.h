@@ -54,7 +54,8 @@ private:
 };
 
 // The file path of a "file://" address: "file:///C:/a%20b.png" gives
-// "C:\a b.png". Empty when the address is of another kind.
+// "C:\a b.png". Empty when the address is of another kind or names a
+// network share.
 std::wstring FileUrlToPath(const std::wstring& url);
 
 } // namespace tarvel::htmlview

@@ -58,7 +58,9 @@ void HtmlLayoutEngine::MeasureText(const HtmlNode& text, InlineMeasure& measure)
     const ComputedStyle& style = text.EffectiveStyle();
     int font = m_fonts.Find(style);
     int space = m_fonts.Metrics(font).spaceWidth;
-    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\f'; };
+    auto blank = [](wchar_t c) {
+        return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\f';
+    };
     const std::wstring& s = text.text;
     size_t i = 0;
     while (i < s.size()) {
@@ -99,8 +101,10 @@ void HtmlLayoutEngine::MeasureChildren(HtmlNode& container, InlineMeasure& measu
             break;
         case Display::Inline:
             if (child.Is(L"img")) {
-                const HtmlImageStore::Entry* entry = child.image ? m_images.Find(child.image) : nullptr;
-                bool failed = !child.image || (entry && entry->state == HtmlImageStore::State::Failed);
+                const HtmlImageStore::Entry* entry =
+                    child.image ? m_images.Find(child.image) : nullptr;
+                bool failed =
+                    !child.image || (entry && entry->state == HtmlImageStore::State::Failed);
                 if (!failed) {
                     // Measured at its own size: the room it will get is not known yet.
                     bool shrink = m_shrink;
@@ -108,7 +112,8 @@ void HtmlLayoutEngine::MeasureChildren(HtmlNode& container, InlineMeasure& measu
                     SIZE size = ImageSize(child, 0);
                     m_shrink = shrink;
                     measure.Atom(size.cx);
-                } else if (const std::wstring* alt = child.Attribute(L"alt"); alt && !alt->empty()) {
+                } else if (const std::wstring* alt = child.Attribute(L"alt");
+                           alt && !alt->empty()) {
                     int font = m_fonts.Find(style);
                     measure.Atom(m_fonts.TextWidth(font, *alt));
                 }
@@ -129,7 +134,8 @@ void HtmlLayoutEngine::MeasureChildren(HtmlNode& container, InlineMeasure& measu
         case Display::TableRow:
         case Display::TableCell: {
             MinMax inner = child.Is(L"hr") ? MinMax{} : Intrinsic(child);
-            int sides = style.marginLeft + style.marginRight + style.paddingLeft + style.paddingRight;
+            int sides =
+                style.marginLeft + style.marginRight + style.paddingLeft + style.paddingRight;
             MinMax widths{inner.min + sides, inner.max + sides};
             if (style.width.unit == CssLength::Unit::Px) {
                 int fixed = style.width.Resolve(0, 0) + sides;

@@ -41,6 +41,7 @@ HtmlLayoutEngine::HtmlLayoutEngine(HtmlFontCache& fonts, const HtmlImageStore& i
 PageLayout HtmlLayoutEngine::Layout(HtmlDocument& document, int width)
 {
     m_page = PageLayout{};
+    m_right = 0;
     m_intrinsic.clear();
     m_document = &document;
     width = std::clamp(width, 1, kMaxBoxSize);
@@ -51,7 +52,7 @@ PageLayout HtmlLayoutEngine::Layout(HtmlDocument& document, int width)
     LayoutBlockBox(*document.root, flow);
     FlushLines(flow);
 
-    m_page.width = width;
+    m_page.width = std::max(width, m_right);
     m_page.height = flow.y + std::max(0, flow.pendingMargin);
     for (const auto& item : m_page.items) {
         if (item.rect.right > item.rect.left)
@@ -101,6 +102,7 @@ void HtmlLayoutEngine::FlushLines(Flow& flow)
     if (!flow.lines)
         return;
     int bottom = flow.lines->Finish();
+    m_right = std::max(m_right, flow.lines->Right());
     if (flow.lines->HasLines()) {
         flow.y = bottom;
         flow.pendingMargin = 0;
@@ -235,7 +237,8 @@ void HtmlLayoutEngine::LayoutBlockBox(HtmlNode& node, Flow& flow)
         bottom = inner.y;
         flow.pendingMargin = std::max(inner.pendingMargin, style.marginBottom);
     } else {
-        bottom = inner.y + (inner.dropEdgeMargins ? 0 : std::max(0, inner.pendingMargin)) + style.paddingBottom;
+        bottom = inner.y + (inner.dropEdgeMargins ? 0 : std::max(0, inner.pendingMargin)) +
+                 style.paddingBottom;
         flow.pendingMargin = style.marginBottom;
     }
     int height = bottom - top;
@@ -243,6 +246,7 @@ void HtmlLayoutEngine::LayoutBlockBox(HtmlNode& node, Flow& flow)
         height = std::max(height, style.height.Resolve(0, 0));
     height = std::clamp(height, 0, kMaxBoxSize * 100);
     SetBackground(background, style, RECT{left, top, left + outerWidth, top + height});
+    m_right = std::max(m_right, left + outerWidth);
     flow.y = top + height;
     flow.atTop = false;
 }

@@ -29,8 +29,9 @@ private:
         int width = 0;
         int y = 0;
         int pendingMargin = 0;
-        bool atTop = true;              // nothing placed yet
-        bool dropEdgeMargins = false;   // table cells and the body ignore their content's outer margins
+        bool atTop = true; // nothing placed yet
+        bool dropEdgeMargins =
+            false; // table cells and the body ignore their content's outer margins
         const HtmlNode* container = nullptr;
         std::unique_ptr<HtmlLineBuilder> lines;
     };
@@ -81,7 +82,11 @@ private:
     // Tables (HtmlTableLayout.cpp).
     TableModel BuildTableModel(HtmlNode& table) const;
     ColumnSizes MeasureColumns(const TableModel& model);
+    static std::vector<int> DistributeWidths(const ColumnSizes& sizes, int inner);
     void LayoutTable(HtmlNode& table, Flow& flow);
+    // Lays out a row at `y` and returns its height.
+    int LayoutRow(const TableModel& model, const TableRow& row, const std::vector<int>& columnX,
+                  int y);
     int LayoutCellContent(HtmlNode& cell, int left, int top, int width);
     void AddFrame(const RECT& rect, int thickness, COLORREF topLeft, COLORREF bottomRight);
 
@@ -96,6 +101,7 @@ private:
     const HtmlImageStore& m_images;
     bool m_shrink;
     PageLayout m_page;
+    int m_right = 0; // the right edge of the widest box, painted or not
     const HtmlDocument* m_document = nullptr;
     std::unordered_map<const HtmlNode*, MinMax> m_intrinsic;
 };

@@ -31,7 +31,8 @@ HtmlLineBuilder::HtmlLineBuilder(HtmlFontCache& fonts, std::vector<DisplayItem>&
 {
 }
 
-HtmlLineBuilder::Piece HtmlLineBuilder::MakeTextPiece(const ComputedStyle& style, int font, int link) const
+HtmlLineBuilder::Piece HtmlLineBuilder::MakeTextPiece(const ComputedStyle& style, int font,
+                                                      int link) const
 {
     Piece piece;
     piece.font = font;
@@ -268,7 +269,8 @@ void HtmlLineBuilder::FinishLine(bool forced)
     }
     int height = ascent + descent;
     for (const auto& piece : m_line) {
-        if (piece.image && (piece.align == VerticalAlign::Top || piece.align == VerticalAlign::Bottom) &&
+        if (piece.image &&
+            (piece.align == VerticalAlign::Top || piece.align == VerticalAlign::Bottom) &&
             piece.height > height) {
             descent += piece.height - height;
             height = piece.height;

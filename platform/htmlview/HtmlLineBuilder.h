@@ -16,8 +16,8 @@ class HtmlLineBuilder {
 public:
     // `blockStyle` is the style of the block the lines belong to: its font sets
     // the least height of a line holding text and its alignment the lines'.
-    HtmlLineBuilder(HtmlFontCache& fonts, std::vector<DisplayItem>& out, int left, int width, int top,
-                    const ComputedStyle& blockStyle);
+    HtmlLineBuilder(HtmlFontCache& fonts, std::vector<DisplayItem>& out, int left, int width,
+                    int top, const ComputedStyle& blockStyle);
 
     void AddText(std::wstring_view text, const ComputedStyle& style, int link);
     void AddImage(int width, int height, DWORD cookie, VerticalAlign align, int link);
@@ -74,7 +74,7 @@ private:
     bool m_lineFromBreak = true; // the line began at the start or after a forced break
     int m_column = 0;            // characters since the last forced break, for tabs
     bool m_lineHasText = false;
-    int m_breakFont = -1;        // font of a <br> that ended an empty line
+    int m_breakFont = -1; // font of a <br> that ended an empty line
     int m_lines = 0;
     int m_right = 0;
 };

@@ -33,9 +33,11 @@ void HtmlPainter::Paint(HDC dc, const PageLayout& page, const RECT& view, int fo
     POINT origin{-view.left, -view.top};
     if (page.canvasImage) {
         // The page's picture covers the page, and beyond it the rest of the window.
-        RECT area{0, 0, std::max<LONG>(page.width, view.right), std::max<LONG>(page.height, view.bottom)};
+        RECT area{0, 0, std::max<LONG>(page.width, view.right),
+                  std::max<LONG>(page.height, view.bottom)};
         OffsetRect(&area, origin.x, origin.y);
-        PaintBackground(dc, area, page.canvasImage, page.canvasRepeat, page.canvasFullWidth, screen);
+        PaintBackground(dc, area, page.canvasImage, page.canvasRepeat, page.canvasFullWidth,
+                        screen);
     }
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
@@ -78,7 +80,8 @@ void HtmlPainter::PaintItem(HDC dc, const DisplayItem& item, POINT origin, const
         if (item.hasBackground)
             FillColor(dc, rect, item.background);
         COLORREF color = item.color;
-        if (item.link >= 0 && item.link == focusedLink && static_cast<size_t>(item.link) < page.links.size() &&
+        if (item.link >= 0 && item.link == focusedLink &&
+            static_cast<size_t>(item.link) < page.links.size() &&
             page.links[static_cast<size_t>(item.link)].hasFocusColor)
             color = page.links[static_cast<size_t>(item.link)].focusColor;
         SetTextColor(dc, color);
@@ -120,8 +123,8 @@ void HtmlPainter::DrawPicture(HDC dc, const RECT& target, const HtmlImageStore::
     int oldMode = SetStretchBltMode(dc, HALFTONE);
     POINT oldOrigin;
     SetBrushOrgEx(dc, 0, 0, &oldOrigin);
-    StretchBlt(dc, target.left, target.top, width, height, source.Get(), 0, 0, bm.bmWidth, sourceHeight,
-               SRCCOPY);
+    StretchBlt(dc, target.left, target.top, width, height, source.Get(), 0, 0, bm.bmWidth,
+               sourceHeight, SRCCOPY);
     SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
     SetStretchBltMode(dc, oldMode);
 }
@@ -130,7 +133,8 @@ void HtmlPainter::PaintBackground(HDC dc, const RECT& area, DWORD cookie, Backgr
                                   bool fullWidth, const RECT& clip)
 {
     const HtmlImageStore::Entry* entry = m_images.Find(cookie);
-    if (!entry || entry->state != HtmlImageStore::State::Ready || entry->width <= 0 || entry->height <= 0)
+    if (!entry || entry->state != HtmlImageStore::State::Ready || entry->width <= 0 ||
+        entry->height <= 0)
         return;
     int tileWidth = entry->width;
     int tileHeight = entry->height;
@@ -152,7 +156,8 @@ void HtmlPainter::PaintBackground(HDC dc, const RECT& area, DWORD cookie, Backgr
     int lastColumn = repeatX ? (visible.right - area.left - 1) / tileWidth : 0;
     int firstRow = repeatY ? (visible.top - area.top) / tileHeight : 0;
     int lastRow = repeatY ? (visible.bottom - area.top - 1) / tileHeight : 0;
-    long long tiles = static_cast<long long>(lastRow - firstRow + 1) * (lastColumn - firstColumn + 1);
+    long long tiles =
+        static_cast<long long>(lastRow - firstRow + 1) * (lastColumn - firstColumn + 1);
     if (tiles > kMaxTiles && !fullWidth && repeatX && repeatY) {
         // A tiny tile over a large area: a pattern brush tiles it in one go.
         GdiObject<HBRUSH> brush(CreatePatternBrush(entry->bitmap));

@@ -16,9 +16,9 @@ bool OneOf(std::wstring_view name, std::initializer_list<std::wstring_view> name
 
 bool IsVoid(std::wstring_view name)
 {
-    return OneOf(name, {L"area", L"base", L"basefont", L"br", L"col", L"embed", L"frame", L"hr",
-                        L"img", L"input", L"keygen", L"link", L"meta", L"param", L"source",
-                        L"track", L"wbr"});
+    return OneOf(name,
+                 {L"area", L"base", L"basefont", L"br", L"col", L"embed", L"frame", L"hr", L"img",
+                  L"input", L"keygen", L"link", L"meta", L"param", L"source", L"track", L"wbr"});
 }
 
 bool IsHeadElement(std::wstring_view name)
@@ -30,10 +30,11 @@ bool IsHeadElement(std::wstring_view name)
 // table does not).
 bool ClosesParagraph(std::wstring_view name)
 {
-    return OneOf(name, {L"address", L"article", L"aside", L"blockquote", L"center", L"dir",
-                        L"div", L"dl", L"fieldset", L"figure", L"footer", L"form", L"h1", L"h2",
-                        L"h3", L"h4", L"h5", L"h6", L"header", L"hr", L"menu", L"nav", L"ol",
-                        L"p", L"pre", L"section", L"ul", L"li", L"dd", L"dt"});
+    return OneOf(name, {L"address", L"article", L"aside",    L"blockquote", L"center", L"dir",
+                        L"div",     L"dl",      L"fieldset", L"figure",     L"footer", L"form",
+                        L"h1",      L"h2",      L"h3",       L"h4",         L"h5",     L"h6",
+                        L"header",  L"hr",      L"menu",     L"nav",        L"ol",     L"p",
+                        L"pre",     L"section", L"ul",       L"li",         L"dd",     L"dt"});
 }
 
 bool IsHeading(std::wstring_view name)
@@ -167,13 +168,15 @@ private:
 
     // Index of the open element `name` reachable without crossing a cell or
     // table (or any of `boundaries`), or npos.
-    size_t FindInScope(std::wstring_view name, std::initializer_list<std::wstring_view> boundaries) const
+    size_t FindInScope(std::wstring_view name,
+                       std::initializer_list<std::wstring_view> boundaries) const
     {
         for (size_t i = m_open.size(); i-- > 2;) {
             const HtmlNode* node = m_open[i];
             if (node->name == name)
                 return i;
-            if (OneOf(node->name, {L"td", L"th", L"table", L"caption"}) || OneOf(node->name, boundaries))
+            if (OneOf(node->name, {L"td", L"th", L"table", L"caption"}) ||
+                OneOf(node->name, boundaries))
                 return std::string::npos;
         }
         return std::string::npos;
@@ -198,8 +201,8 @@ private:
     // Elements that belong inside a table's structure rather than before it.
     static bool IsTableStructureElement(std::wstring_view name)
     {
-        return OneOf(name, {L"tr", L"td", L"th", L"thead", L"tbody", L"tfoot", L"caption",
-                            L"col", L"colgroup"});
+        return OneOf(name, {L"tr", L"td", L"th", L"thead", L"tbody", L"tfoot", L"caption", L"col",
+                            L"colgroup"});
     }
 
     void OnStartTag(HtmlToken& token)

@@ -11,6 +11,7 @@ namespace {
 
 // A table has at most this many columns; cells beyond are dropped.
 constexpr int kMaxColumns = 256;
+constexpr int kMaxTableWidth = 30000;
 
 constexpr COLORREF kFrameLight = RGB(224, 224, 224);
 constexpr COLORREF kFrameDark = RGB(128, 128, 128);
@@ -67,7 +68,8 @@ HtmlLayoutEngine::TableModel HtmlLayoutEngine::BuildTableModel(HtmlNode& table) 
             if (child->Is(L"td") || child->Is(L"th")) {
                 if (column >= kMaxColumns)
                     continue;
-                int span = std::clamp(NumberAttribute(*child, L"colspan", 1, kMaxColumns), 1, kMaxColumns);
+                int span =
+                    std::clamp(NumberAttribute(*child, L"colspan", 1, kMaxColumns), 1, kMaxColumns);
                 span = std::min(span, kMaxColumns - column);
                 row.cells.push_back({child.get(), column, span});
                 column += span;
@@ -155,7 +157,8 @@ HtmlLayoutEngine::ColumnSizes HtmlLayoutEngine::MeasureColumns(const TableModel&
         Spread(sizes.min, span.column, span.span, span.widths.min - haveMin);
         Spread(sizes.pref, span.column, span.span, span.widths.max - havePref);
         for (size_t i = 0; i < span.span; ++i)
-            sizes.pref[span.column + i] = std::max(sizes.pref[span.column + i], sizes.min[span.column + i]);
+            sizes.pref[span.column + i] =
+                std::max(sizes.pref[span.column + i], sizes.min[span.column + i]);
     }
     return sizes;
 }
@@ -174,52 +177,23 @@ int HtmlLayoutEngine::LayoutCellContent(HtmlNode& cell, int left, int top, int w
     return inner.y - top;
 }
 
-void HtmlLayoutEngine::AddFrame(const RECT& r, int thickness, COLORREF topLeft, COLORREF bottomRight)
+void HtmlLayoutEngine::AddFrame(const RECT& r, int thickness, COLORREF topLeft,
+                                COLORREF bottomRight)
 {
     if (thickness <= 0 || r.right - r.left < 2 * thickness || r.bottom - r.top < 2 * thickness)
         return;
     AddFill(RECT{r.left, r.top, r.right, r.top + thickness}, topLeft);
     AddFill(RECT{r.left, r.top + thickness, r.left + thickness, r.bottom}, topLeft);
     AddFill(RECT{r.left + thickness, r.bottom - thickness, r.right, r.bottom}, bottomRight);
-    AddFill(RECT{r.right - thickness, r.top + thickness, r.right, r.bottom - thickness}, bottomRight);
+    AddFill(RECT{r.right - thickness, r.top + thickness, r.right, r.bottom - thickness},
+            bottomRight);
 }
 
-void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
+std::vector<int> HtmlLayoutEngine::DistributeWidths(const ColumnSizes& sizes, int inner)
 {
-    FlushLines(flow);
-    TableModel model = BuildTableModel(table);
-    // Content that sits in a table outside its cells shows before it, as in browsers.
-    for (HtmlNode* stray : model.stray)
-        LayoutChild(*stray, flow);
-    FlushLines(flow);
-    if (model.rows.empty() || model.columns == 0)
-        return;
-
-    const ComputedStyle& style = table.style;
-    ColumnSizes sizes = MeasureColumns(model);
-    size_t columns = static_cast<size_t>(model.columns);
-    int extra = model.spacing * (model.columns + 1) + 2 * model.border;
-    int available = std::max(0, flow.width - style.marginLeft - style.marginRight);
+    size_t columns = sizes.min.size();
     int sumMin = std::accumulate(sizes.min.begin(), sizes.min.end(), 0);
-
-    int specified = style.width.IsSet() ? style.width.Resolve(available, -1) : -1;
-    int guessInner = std::max(0, (specified > 0 ? specified : available) - extra);
-    for (size_t c = 0; c < columns; ++c) {
-        if (sizes.percent[c] > 0)
-            sizes.pref[c] = std::max(sizes.min[c], static_cast<int>(guessInner * sizes.percent[c] / 100));
-    }
     int sumPref = std::accumulate(sizes.pref.begin(), sizes.pref.end(), 0);
-
-    int tableWidth;
-    if (specified > 0)
-        tableWidth = std::max(specified, sumMin + extra);
-    else
-        tableWidth = std::max(std::min(sumPref + extra, available), sumMin + extra);
-    if (m_shrink && tableWidth > available)
-        tableWidth = available;
-    tableWidth = std::min(tableWidth, 30000);
-    int inner = std::max(0, tableWidth - extra);
-
     std::vector<int> widths(columns, 0);
     if (inner >= sumPref) {
         widths = sizes.pref;
@@ -241,8 +215,10 @@ void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
         int given = 0;
         for (size_t i = 0; i < takers.size(); ++i) {
             size_t c = takers[i];
-            int share = weight > 0 ? static_cast<int>(spare * static_cast<long long>(sizes.pref[c]) / weight)
-                                   : spare / static_cast<int>(takers.size());
+            int share =
+                weight > 0
+                    ? static_cast<int>(spare * static_cast<long long>(sizes.pref[c]) / weight)
+                    : spare / static_cast<int>(takers.size());
             if (i + 1 == takers.size())
                 share = spare - given;
             widths[c] += share;
@@ -252,22 +228,118 @@ void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
         long long room = inner - sumMin;
         long long wanted = sumPref - sumMin;
         for (size_t c = 0; c < columns; ++c)
-            widths[c] = sizes.min[c] + static_cast<int>((sizes.pref[c] - sizes.min[c]) * room / wanted);
+            widths[c] =
+                sizes.min[c] + static_cast<int>((sizes.pref[c] - sizes.min[c]) * room / wanted);
     } else {
+        // Less room than the content needs: every column gives up its share.
         for (size_t c = 0; c < columns; ++c)
-            widths[c] = sumMin > 0 ? static_cast<int>(static_cast<long long>(sizes.min[c]) * inner / sumMin) : 0;
+            widths[c] =
+                sumMin > 0 ? static_cast<int>(static_cast<long long>(sizes.min[c]) * inner / sumMin)
+                           : 0;
     }
+    return widths;
+}
+
+int HtmlLayoutEngine::LayoutRow(const TableModel& model, const TableRow& row,
+                                const std::vector<int>& columnX, int y)
+{
+    struct Placed {
+        const TableCell* cell;
+        size_t background;
+        size_t first;
+        size_t last;
+        int height;
+    };
+    const ComputedStyle& rowStyle = row.node->style;
+    size_t rowBackground = ReserveBackground(rowStyle);
+    int cellBorder = model.border > 0 ? 1 : 0;
+    std::vector<Placed> placed;
+    int rowHeight = rowStyle.height.unit == CssLength::Unit::Px ? rowStyle.height.Resolve(0, 0) : 0;
+    for (const auto& cell : row.cells) {
+        const ComputedStyle& style = cell.node->style;
+        size_t c = static_cast<size_t>(cell.column);
+        int cellWidth = columnX[c + static_cast<size_t>(cell.span)] - columnX[c] - model.spacing;
+        int insetLeft = model.padding + cellBorder + style.paddingLeft;
+        int insetRight = model.padding + cellBorder + style.paddingRight;
+        int insetTop = model.padding + cellBorder + style.paddingTop;
+        int insetBottom = model.padding + cellBorder + style.paddingBottom;
+        size_t background = ReserveBackground(style);
+        size_t first = m_page.items.size();
+        int content = LayoutCellContent(*cell.node, columnX[c] + insetLeft, y + insetTop,
+                                        cellWidth - insetLeft - insetRight);
+        int height = content + insetTop + insetBottom;
+        if (style.height.unit == CssLength::Unit::Px)
+            height = std::max(height, style.height.Resolve(0, 0));
+        rowHeight = std::max(rowHeight, height);
+        placed.push_back({&cell, background, first, m_page.items.size(), height});
+    }
+    // Cells are laid out at the row's top, then moved to their vertical place
+    // once the row's height is known.
+    for (const auto& p : placed) {
+        const ComputedStyle& style = p.cell->node->style;
+        int dy = 0;
+        if (style.verticalAlign == VerticalAlign::Middle)
+            dy = (rowHeight - p.height) / 2;
+        else if (style.verticalAlign == VerticalAlign::Bottom)
+            dy = rowHeight - p.height;
+        Translate(p.first, p.last, dy);
+        size_t c = static_cast<size_t>(p.cell->column);
+        RECT box{columnX[c], y, columnX[c + static_cast<size_t>(p.cell->span)] - model.spacing,
+                 y + rowHeight};
+        SetBackground(p.background, style, box);
+        if (cellBorder)
+            AddFrame(box, 1, kFrameDark, kFrameLight);
+    }
+    SetBackground(rowBackground, rowStyle,
+                  RECT{columnX[0], y, columnX.back() - model.spacing, y + rowHeight});
+    return rowHeight;
+}
+
+void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
+{
+    FlushLines(flow);
+    TableModel model = BuildTableModel(table);
+    // Content that sits in a table outside its cells shows before it, as in browsers.
+    for (HtmlNode* stray : model.stray)
+        LayoutChild(*stray, flow);
+    FlushLines(flow);
+    if (model.rows.empty() || model.columns == 0)
+        return;
+
+    const ComputedStyle& style = table.style;
+    ColumnSizes sizes = MeasureColumns(model);
+    size_t columns = static_cast<size_t>(model.columns);
+    int extra = model.spacing * (model.columns + 1) + 2 * model.border;
+    int available = std::max(0, flow.width - style.marginLeft - style.marginRight);
+    int specified = style.width.IsSet() ? style.width.Resolve(available, -1) : -1;
+    int guessInner = std::max(0, (specified > 0 ? specified : available) - extra);
+    for (size_t c = 0; c < columns; ++c) {
+        if (sizes.percent[c] > 0)
+            sizes.pref[c] =
+                std::max(sizes.min[c], static_cast<int>(guessInner * sizes.percent[c] / 100));
+    }
+    int sumMin = std::accumulate(sizes.min.begin(), sizes.min.end(), 0);
+    int sumPref = std::accumulate(sizes.pref.begin(), sizes.pref.end(), 0);
+    int tableWidth = specified > 0 ? std::max(specified, sumMin + extra)
+                                   : std::max(std::min(sumPref + extra, available), sumMin + extra);
+    if (m_shrink && tableWidth > available)
+        tableWidth = available;
+    tableWidth = std::min(tableWidth, kMaxTableWidth);
+    std::vector<int> widths = DistributeWidths(sizes, std::max(0, tableWidth - extra));
 
     flow.pendingMargin = std::max(flow.pendingMargin, style.marginTop);
     int top = flow.y + std::max(0, flow.pendingMargin);
     flow.pendingMargin = 0;
     int x = flow.left + style.marginLeft;
     int freeSpace = available - tableWidth;
-    std::wstring align = table.Attribute(L"align") ? AsciiLower(TrimCss(*table.Attribute(L"align"))) : L"";
+    std::wstring align =
+        table.Attribute(L"align") ? AsciiLower(TrimCss(*table.Attribute(L"align"))) : L"";
     if (align.empty() && flow.container) {
         // Tables follow the alignment of what holds them, as in old browsers.
         TextAlign around = flow.container->style.textAlign;
-        align = around == TextAlign::Center ? L"center" : around == TextAlign::Right ? L"right" : L"";
+        align = around == TextAlign::Center  ? L"center"
+                : around == TextAlign::Right ? L"right"
+                                             : L"";
     }
     if (freeSpace > 0 && align == L"center")
         x += freeSpace / 2;
@@ -280,58 +352,12 @@ void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
         columnX[c + 1] = columnX[c] + widths[c] + model.spacing;
 
     size_t tableBackground = ReserveBackground(style);
-    int cellBorder = model.border > 0 ? 1 : 0;
     int y = top + model.border + model.spacing;
-    for (const auto& row : model.rows) {
-        size_t rowBackground = ReserveBackground(row.node->style);
-        struct Placed {
-            const TableCell* cell;
-            size_t background;
-            size_t first;
-            size_t last;
-            int height;
-        };
-        std::vector<Placed> placed;
-        int rowHeight = row.node->style.height.unit == CssLength::Unit::Px ? row.node->style.height.Resolve(0, 0) : 0;
-        for (const auto& cell : row.cells) {
-            const ComputedStyle& cellStyle = cell.node->style;
-            size_t c = static_cast<size_t>(cell.column);
-            int cellWidth = columnX[c + static_cast<size_t>(cell.span)] - columnX[c] - model.spacing;
-            int insetLeft = model.padding + cellBorder + cellStyle.paddingLeft;
-            int insetRight = model.padding + cellBorder + cellStyle.paddingRight;
-            int insetTop = model.padding + cellBorder + cellStyle.paddingTop;
-            int insetBottom = model.padding + cellBorder + cellStyle.paddingBottom;
-            size_t background = ReserveBackground(cellStyle);
-            size_t first = m_page.items.size();
-            int content = LayoutCellContent(*cell.node, columnX[c] + insetLeft, y + insetTop,
-                                            cellWidth - insetLeft - insetRight);
-            int height = content + insetTop + insetBottom;
-            if (cellStyle.height.unit == CssLength::Unit::Px)
-                height = std::max(height, cellStyle.height.Resolve(0, 0));
-            rowHeight = std::max(rowHeight, height);
-            placed.push_back({&cell, background, first, m_page.items.size(), height});
-        }
-        rowHeight = std::min(rowHeight, 3000000);
-        for (const auto& p : placed) {
-            const ComputedStyle& cellStyle = p.cell->node->style;
-            int dy = 0;
-            if (cellStyle.verticalAlign == VerticalAlign::Middle)
-                dy = (rowHeight - p.height) / 2;
-            else if (cellStyle.verticalAlign == VerticalAlign::Bottom)
-                dy = rowHeight - p.height;
-            Translate(p.first, p.last, dy);
-            size_t c = static_cast<size_t>(p.cell->column);
-            RECT box{columnX[c], y, columnX[c + static_cast<size_t>(p.cell->span)] - model.spacing, y + rowHeight};
-            SetBackground(p.background, cellStyle, box);
-            if (cellBorder)
-                AddFrame(box, 1, kFrameDark, kFrameLight);
-        }
-        SetBackground(rowBackground, row.node->style,
-                      RECT{columnX[0], y, columnX[columns] - model.spacing, y + rowHeight});
-        y += rowHeight + model.spacing;
-    }
+    for (const auto& row : model.rows)
+        y += LayoutRow(model, row, columnX, y) + model.spacing;
     int bottom = y + model.border;
     RECT outer{x, top, x + tableWidth, bottom};
+    m_right = std::max(m_right, static_cast<int>(outer.right));
     SetBackground(tableBackground, style, outer);
     if (model.border > 0)
         AddFrame(outer, model.border, kFrameLight, kFrameDark);

@@ -32,7 +32,8 @@ std::wstring LowerCopy(std::wstring_view text)
 // Case-blind search for "</name" followed by a blank, '/' or '>'.
 size_t FindEndTag(std::wstring_view text, size_t from, const std::wstring& name)
 {
-    for (size_t i = text.find(L"</", from); i != std::wstring_view::npos; i = text.find(L"</", i + 1)) {
+    for (size_t i = text.find(L"</", from); i != std::wstring_view::npos;
+         i = text.find(L"</", i + 1)) {
         size_t j = i + 2;
         size_t k = 0;
         while (k < name.size() && j + k < text.size() && Lower(text[j + k]) == name[k])
@@ -40,7 +41,8 @@ size_t FindEndTag(std::wstring_view text, size_t from, const std::wstring& name)
         if (k < name.size())
             continue;
         size_t after = j + k;
-        if (after >= text.size() || IsBlank(text[after]) || text[after] == L'/' || text[after] == L'>')
+        if (after >= text.size() || IsBlank(text[after]) || text[after] == L'/' ||
+            text[after] == L'>')
             return i;
     }
     return std::wstring_view::npos;

@@ -10,7 +10,7 @@ namespace tarvel::htmlview {
 struct HtmlToken {
     enum class Type { StartTag, EndTag, Text };
     Type type = Type::Text;
-    std::wstring name; // lower-case tag name
+    std::wstring name;                                             // lower-case tag name
     std::vector<std::pair<std::wstring, std::wstring>> attributes; // first of a name wins
     bool selfClosing = false;
     std::wstring text; // decoded text

@@ -162,7 +162,8 @@ void HtmlViewModel::HoldLayout(bool hold)
         Relayout();
 }
 
-void HtmlViewModel::SetViewport(int width, int height, int verticalBarWidth, int horizontalBarHeight)
+void HtmlViewModel::SetViewport(int width, int height, int verticalBarWidth,
+                                int horizontalBarHeight)
 {
     width = std::max(0, width);
     height = std::max(0, height);
@@ -199,14 +200,17 @@ void HtmlViewModel::Relayout()
     int width = m_fullWidth;
     m_page = engine.Layout(m_document, width);
     m_verticalBar = false;
-    if (m_page.height > m_fullHeight && m_verticalBarWidth > 0 && m_fullWidth > m_verticalBarWidth) {
+    if (m_page.height > m_fullHeight && m_verticalBarWidth > 0 &&
+        m_fullWidth > m_verticalBarWidth) {
         m_verticalBar = true;
         width = m_fullWidth - m_verticalBarWidth;
         m_page = engine.Layout(m_document, width);
     }
-    m_horizontalBar = m_page.width > width && m_horizontalBarHeight > 0 && m_fullHeight > m_horizontalBarHeight;
+    m_horizontalBar =
+        m_page.width > width && m_horizontalBarHeight > 0 && m_fullHeight > m_horizontalBarHeight;
     int height = m_fullHeight - (m_horizontalBar ? m_horizontalBarHeight : 0);
-    if (!m_verticalBar && m_page.height > height && m_verticalBarWidth > 0 && m_fullWidth > m_verticalBarWidth) {
+    if (!m_verticalBar && m_page.height > height && m_verticalBarWidth > 0 &&
+        m_fullWidth > m_verticalBarWidth) {
         m_verticalBar = true;
         width = m_fullWidth - m_verticalBarWidth;
         m_page = engine.Layout(m_document, width);
@@ -287,7 +291,8 @@ RECT HtmlViewModel::LinkBounds(int index) const
 bool HtmlViewModel::LinkVisible(int index) const
 {
     RECT bounds = LinkBounds(index);
-    return !IsRectEmpty(&bounds) && bounds.bottom > m_scroll.y && bounds.top < m_scroll.y + m_viewHeight;
+    return !IsRectEmpty(&bounds) && bounds.bottom > m_scroll.y &&
+           bounds.top < m_scroll.y + m_viewHeight;
 }
 
 void HtmlViewModel::EnsureVisible(int index)

@@ -25,9 +25,7 @@ float ScreenPixelsPerPoint()
 
 } // namespace
 
-HtmlViewWindow::HtmlViewWindow(HWND hwnd) : m_hwnd(hwnd), m_model(ScreenPixelsPerPoint())
-{
-}
+HtmlViewWindow::HtmlViewWindow(HWND hwnd) : m_hwnd(hwnd), m_model(ScreenPixelsPerPoint()) {}
 
 LRESULT CALLBACK HtmlViewWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -124,7 +122,8 @@ LRESULT HtmlViewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
-LRESULT HtmlViewWindow::HandleControlMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
+LRESULT HtmlViewWindow::HandleControlMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                             bool& handled)
 {
     handled = true;
     switch (message) {
@@ -190,7 +189,8 @@ LRESULT HtmlViewWindow::HandleEmulatorMessage(UINT message, LPARAM lParam, bool&
         auto* request = reinterpret_cast<DTM_SOURCE*>(lParam);
         if (!request)
             return 0;
-        const std::wstring& text = request->which == DTMS_STYLESHEET ? m_model.StyleSheetText() : m_model.Source();
+        const std::wstring& text =
+            request->which == DTMS_STYLESHEET ? m_model.StyleSheetText() : m_model.Source();
         if (request->pszText && request->cchText > 0) {
             size_t count = std::min<size_t>(text.size(), request->cchText - 1);
             std::wmemcpy(request->pszText, text.data(), count);
@@ -228,9 +228,11 @@ bool HtmlViewWindow::Notify(UINT code, const std::wstring& target, DWORD cookie,
     notification.hdr.code = code;
     notification.szTarget = target.c_str();
     notification.dwCookie = cookie;
-    result = SendMessageW(parent, WM_NOTIFY, notification.hdr.idFrom, reinterpret_cast<LPARAM>(&notification));
+    result = SendMessageW(parent, WM_NOTIFY, notification.hdr.idFrom,
+                          reinterpret_cast<LPARAM>(&notification));
     // The parent may have destroyed this window (and this object) meanwhile.
-    return IsWindow(self) && GetWindowLongPtrW(self, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this);
+    return IsWindow(self) &&
+           GetWindowLongPtrW(self, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this);
 }
 
 bool HtmlViewWindow::RequestImages()
@@ -463,7 +465,8 @@ void HtmlViewWindow::OnMouseMove(POINT point)
         return;
     int dx = point.x - m_penStart.x;
     int dy = point.y - m_penStart.y;
-    if (!m_dragging && (std::abs(dx) > GetSystemMetrics(SM_CXDRAG) || std::abs(dy) > GetSystemMetrics(SM_CYDRAG)))
+    if (!m_dragging &&
+        (std::abs(dx) > GetSystemMetrics(SM_CXDRAG) || std::abs(dy) > GetSystemMetrics(SM_CYDRAG)))
         m_dragging = true;
     // Dragging the page with the pen moves it along under the pen.
     if (m_dragging)

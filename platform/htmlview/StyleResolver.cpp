@@ -40,7 +40,8 @@ a:link { color: #0000ee; text-decoration: underline; }
 )";
 
 // <font size="1".."7"> in steps of the keyword scale.
-constexpr float kFontSizeSteps[] = {10.0f / 16, 13.0f / 16, 1.0f, 18.0f / 16, 24.0f / 16, 2.0f, 3.0f};
+constexpr float kFontSizeSteps[] = {10.0f / 16, 13.0f / 16, 1.0f, 18.0f / 16,
+                                    24.0f / 16, 2.0f,       3.0f};
 
 bool OneOf(std::wstring_view name, std::initializer_list<std::wstring_view> names)
 {
@@ -58,15 +59,18 @@ Display DefaultDisplay(const HtmlNode& node)
         return Display::TableCell;
     if (name == L"thead" || name == L"tbody" || name == L"tfoot")
         return Display::TableSection;
-    if (OneOf(name, {L"head", L"title", L"meta", L"link", L"style", L"base", L"col", L"colgroup",
-                     L"area", L"param", L"source", L"track", L"template", L"input", L"select",
-                     L"option", L"noembed", L"noframes", L"frame", L"frameset", L"iframe"}))
+    if (OneOf(name,
+              {L"head",     L"title",  L"meta",    L"link",     L"style", L"base",     L"col",
+               L"colgroup", L"area",   L"param",   L"source",   L"track", L"template", L"input",
+               L"select",   L"option", L"noembed", L"noframes", L"frame", L"frameset", L"iframe"}))
         return Display::None;
-    if (OneOf(name, {L"html", L"body", L"div", L"p", L"center", L"h1", L"h2", L"h3", L"h4", L"h5",
-                     L"h6", L"ul", L"ol", L"li", L"dl", L"dt", L"dd", L"blockquote", L"address",
-                     L"form", L"pre", L"xmp", L"hr", L"caption", L"fieldset", L"article",
-                     L"aside", L"footer", L"header", L"main", L"nav", L"section", L"figure",
-                     L"figcaption", L"menu", L"dir", L"noscript"}))
+    if (OneOf(name, {L"html",     L"body",    L"div",    L"p",          L"center", L"h1",
+                     L"h2",       L"h3",      L"h4",     L"h5",         L"h6",     L"ul",
+                     L"ol",       L"li",      L"dl",     L"dt",         L"dd",     L"blockquote",
+                     L"address",  L"form",    L"pre",    L"xmp",        L"hr",     L"caption",
+                     L"fieldset", L"article", L"aside",  L"footer",     L"header", L"main",
+                     L"nav",      L"section", L"figure", L"figcaption", L"menu",   L"dir",
+                     L"noscript"}))
         return Display::Block;
     return Display::Inline;
 }
@@ -75,7 +79,8 @@ std::wstring LengthAttribute(const std::wstring& value)
 {
     std::wstring_view text = TrimCss(value);
     size_t digits = 0;
-    while (digits < text.size() && ((text[digits] >= L'0' && text[digits] <= L'9') || text[digits] == L'.'))
+    while (digits < text.size() &&
+           ((text[digits] >= L'0' && text[digits] <= L'9') || text[digits] == L'.'))
         ++digits;
     if (digits == 0)
         return {};
@@ -133,9 +138,11 @@ std::vector<CssDeclaration> PresentationalHints(const HtmlNode& node)
             int step = _wtoi(std::wstring(text).c_str());
             if (!text.empty() && (text[0] == L'+' || text[0] == L'-'))
                 step += 3;
-            if (!text.empty() && (step != 0 || text[0] == L'0' || text[0] == L'+' || text[0] == L'-')) {
+            if (!text.empty() &&
+                (step != 0 || text[0] == L'0' || text[0] == L'+' || text[0] == L'-')) {
                 step = std::clamp(step, 1, 7);
-                add(L"font-size", std::to_wstring(kMediumFontSize * kFontSizeSteps[step - 1]) + L"px");
+                add(L"font-size",
+                    std::to_wstring(kMediumFontSize * kFontSizeSteps[step - 1]) + L"px");
             }
         }
     }
@@ -185,7 +192,8 @@ std::wstring FirstFamily(std::wstring_view list)
 {
     std::wstring_view first = list.substr(0, list.find(L','));
     first = TrimCss(first);
-    if (first.size() >= 2 && (first.front() == L'"' || first.front() == L'\'') && first.back() == first.front())
+    if (first.size() >= 2 && (first.front() == L'"' || first.front() == L'\'') &&
+        first.back() == first.front())
         first = first.substr(1, first.size() - 2);
     std::wstring family(TrimCss(first));
     std::wstring lower = AsciiLower(family);
@@ -227,7 +235,8 @@ float FontSizeValue(std::wstring_view value, const ComputedStyle& parent, float 
 }
 
 // Up to four lengths in the order top, right, bottom, left.
-bool ParseBoxLengths(std::wstring_view value, const ComputedStyle& style, float pixelsPerPoint, int out[4])
+bool ParseBoxLengths(std::wstring_view value, const ComputedStyle& style, float pixelsPerPoint,
+                     int out[4])
 {
     std::vector<int> values;
     size_t i = 0;
@@ -302,12 +311,11 @@ void ApplyBackgroundRepeat(std::wstring_view value, ComputedStyle& style)
         style.backgroundRepeat = BackgroundRepeat::RepeatY;
 }
 
-void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
-                      const ComputedStyle& parent, float pixelsPerPoint, ComputedStyle& style)
+// Each group below applies the properties it knows and says whether it knew this one.
+
+bool ApplyBackground(const std::wstring& property, std::wstring_view value,
+                     const std::wstring& keyword, ComputedStyle& style)
 {
-    const std::wstring& property = declaration.property;
-    std::wstring_view value = declaration.value;
-    std::wstring keyword = AsciiLower(TrimCss(value));
     if (property == L"color") {
         if (auto color = ParseCssColor(value))
             style.color = *color;
@@ -333,9 +341,8 @@ void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
             if (auto color = ParseCssColor(part)) {
                 style.hasBackground = true;
                 style.background = *color;
-            } else if (EqualsIgnoreCase(part, L"transparent") || EqualsIgnoreCase(part, L"none")) {
-                if (EqualsIgnoreCase(part, L"transparent"))
-                    style.hasBackground = false;
+            } else if (EqualsIgnoreCase(part, L"transparent")) {
+                style.hasBackground = false;
             } else {
                 ApplyBackgroundRepeat(part, style);
             }
@@ -344,7 +351,16 @@ void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
         ApplyBackgroundRepeat(value, style);
     } else if (property == L"background-size") {
         style.backgroundFullWidth = keyword.rfind(L"100%", 0) == 0;
-    } else if (property == L"font-family") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ApplyFont(const std::wstring& property, std::wstring_view value, const std::wstring& keyword,
+               const ComputedStyle& parent, float pixelsPerPoint, ComputedStyle& style)
+{
+    if (property == L"font-family") {
         std::wstring family = FirstFamily(value);
         if (!family.empty())
             style.fontFamily = family;
@@ -364,7 +380,16 @@ void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
     } else if (property == L"text-decoration") {
         style.underline = keyword.find(L"underline") != std::wstring::npos;
         style.strike = keyword.find(L"line-through") != std::wstring::npos;
-    } else if (property == L"text-align") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ApplyText(const HtmlNode& node, const std::wstring& property, const std::wstring& keyword,
+               ComputedStyle& style)
+{
+    if (property == L"text-align") {
         if (keyword == L"center")
             style.textAlign = TextAlign::Center;
         else if (keyword == L"right" || keyword == L"end")
@@ -392,48 +417,72 @@ void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
         // block, inline and none.
         Display natural = DefaultDisplay(node);
         if (natural != Display::Inline && natural != Display::Block && natural != Display::None)
-            return;
+            return true;
         if (keyword == L"none")
             style.display = Display::None;
         else if (keyword == L"block" || keyword == L"list-item" || keyword == L"table")
             style.display = Display::Block;
         else if (keyword == L"inline" || keyword == L"inline-block")
             style.display = Display::Inline;
-    } else if (property == L"width") {
-        style.width = LengthProperty(value, style, pixelsPerPoint);
-    } else if (property == L"height") {
-        style.height = LengthProperty(value, style, pixelsPerPoint);
-    } else if (property == L"margin" || property == L"padding") {
-        int box[4];
-        if (!ParseBoxLengths(value, style, pixelsPerPoint, box))
-            return;
-        int* target[4] = {&style.marginTop, &style.marginRight, &style.marginBottom, &style.marginLeft};
-        if (property == L"padding") {
-            target[0] = &style.paddingTop;
-            target[1] = &style.paddingRight;
-            target[2] = &style.paddingBottom;
-            target[3] = &style.paddingLeft;
-        }
-        for (int i = 0; i < 4; ++i)
-            *target[i] = property == L"padding" ? std::max(0, box[i]) : box[i];
-    } else if (property.rfind(L"margin-", 0) == 0 || property.rfind(L"padding-", 0) == 0) {
-        int box[4];
-        if (!ParseBoxLengths(value, style, pixelsPerPoint, box))
-            return;
-        bool padding = property[0] == L'p';
-        std::wstring side = property.substr(padding ? 8 : 7);
-        int* slot = nullptr;
-        if (side == L"top")
-            slot = padding ? &style.paddingTop : &style.marginTop;
-        else if (side == L"right")
-            slot = padding ? &style.paddingRight : &style.marginRight;
-        else if (side == L"bottom")
-            slot = padding ? &style.paddingBottom : &style.marginBottom;
-        else if (side == L"left")
-            slot = padding ? &style.paddingLeft : &style.marginLeft;
-        if (slot)
-            *slot = padding ? std::max(0, box[0]) : box[0];
+    } else {
+        return false;
     }
+    return true;
+}
+
+void ApplyBox(const std::wstring& property, std::wstring_view value, float pixelsPerPoint,
+              ComputedStyle& style)
+{
+    if (property == L"width") {
+        style.width = LengthProperty(value, style, pixelsPerPoint);
+        return;
+    }
+    if (property == L"height") {
+        style.height = LengthProperty(value, style, pixelsPerPoint);
+        return;
+    }
+    bool padding = property.rfind(L"padding", 0) == 0;
+    bool margin = property.rfind(L"margin", 0) == 0;
+    if (!padding && !margin)
+        return;
+    int box[4];
+    if (!ParseBoxLengths(value, style, pixelsPerPoint, box))
+        return;
+    int* sides[4] = {&style.marginTop, &style.marginRight, &style.marginBottom, &style.marginLeft};
+    if (padding) {
+        sides[0] = &style.paddingTop;
+        sides[1] = &style.paddingRight;
+        sides[2] = &style.paddingBottom;
+        sides[3] = &style.paddingLeft;
+    }
+    // Padding cannot be negative; margins can.
+    auto set = [&](int side, int pixels) { *sides[side] = padding ? std::max(0, pixels) : pixels; };
+    std::wstring side = property.substr(padding ? 7 : 6);
+    if (side.empty()) {
+        for (int i = 0; i < 4; ++i)
+            set(i, box[i]);
+    } else if (side == L"-top") {
+        set(0, box[0]);
+    } else if (side == L"-right") {
+        set(1, box[0]);
+    } else if (side == L"-bottom") {
+        set(2, box[0]);
+    } else if (side == L"-left") {
+        set(3, box[0]);
+    }
+}
+
+void ApplyDeclaration(const HtmlNode& node, const CssDeclaration& declaration,
+                      const ComputedStyle& parent, float pixelsPerPoint, ComputedStyle& style)
+{
+    const std::wstring& property = declaration.property;
+    std::wstring_view value = declaration.value;
+    std::wstring keyword = AsciiLower(TrimCss(value));
+    if (ApplyBackground(property, value, keyword, style) ||
+        ApplyFont(property, value, keyword, parent, pixelsPerPoint, style) ||
+        ApplyText(node, property, keyword, style))
+        return;
+    ApplyBox(property, value, pixelsPerPoint, style);
 }
 
 struct Ranked {
@@ -483,7 +532,8 @@ void StyleResolver::Compute(const HtmlNode& node, const ComputedStyle& parent,
             if (!SelectorMatches(rule.selector, node, state))
                 continue;
             for (const auto& declaration : rule.declarations)
-                ranked.push_back({&declaration, declaration.important, origin, rule.selector.specificity, order++});
+                ranked.push_back({&declaration, declaration.important, origin,
+                                  rule.selector.specificity, order++});
         }
     };
     addSheet(DefaultSheet(), 0);

@@ -8,6 +8,8 @@
 #define WC_HTML L"DISPLAYCLASS"
 
 // Messages to the control. wParam is 0 unless a message says otherwise.
+// DTM_SETIMAGE and DTM_IMAGEFAIL answer FALSE for a cookie the control never
+// asked for; the bitmap then stays the sender's, whatever its owned flag.
 #define DTM_ADDTEXTW (WM_USER + 102)        // wParam: 0 HTML, else plain text; lParam: LPCWSTR
 #define DTM_SETIMAGE (WM_USER + 103)        // lParam: INLINEIMAGEINFO*
 #define DTM_ENDOFSOURCE (WM_USER + 104)     // the page text is complete
@@ -18,9 +20,12 @@
 #define DTM_SETSTYLESHEET (WM_USER + 126)   // lParam: LPCWSTR, the CSS text
 
 // Notification codes in NM_HTMLVIEW::hdr.code, sent to the parent as WM_NOTIFY.
-#define NM_HOTSPOT (WM_USER + 101)      // szTarget: the link's target; non-zero result: handled
-#define NM_INLINE_IMAGE (WM_USER + 102) // szTarget: the picture's source; answer with
-                                        // DTM_SETIMAGE or DTM_IMAGEFAIL and dwCookie
+// NM_HOTSPOT: szTarget is the link's target; a non-zero result means handled.
+// NM_INLINE_IMAGE: szTarget is the picture's source; the parent answers with
+// DTM_SETIMAGE or DTM_IMAGEFAIL and dwCookie, or returns 0 to leave it to the
+// control, which loads "file:" pictures itself.
+#define NM_HOTSPOT (WM_USER + 101)
+#define NM_INLINE_IMAGE (WM_USER + 102)
 
 struct NM_HTMLVIEW {
     NMHDR hdr;
@@ -29,11 +34,11 @@ struct NM_HTMLVIEW {
 };
 
 struct INLINEIMAGEINFO {
-    DWORD dwCookie;   // the cookie of the NM_INLINE_IMAGE request
-    int iHeight;      // the picture's size in pixels; 0 takes the bitmap's own
+    DWORD dwCookie; // the cookie of the NM_INLINE_IMAGE request
+    int iHeight;    // the picture's size in pixels; 0 takes the bitmap's own
     int iWidth;
     HBITMAP hbm;
-    BOOL bOwnBitmap;  // TRUE: the control deletes hbm when done; FALSE: the sender keeps it
+    BOOL bOwnBitmap; // TRUE: the control deletes hbm when done; FALSE: the sender keeps it
 };
 
 // Registers "DISPLAYCLASS". TRUE when the class is ready (also on a repeated call).

@@ -148,16 +148,11 @@ public:
         m_viewId = id;
         m_interestMask = mask;
     }
-    ~RecordingView() override
-    {
-        if (m_hwnd)
-            DestroyWindow(m_hwnd);
-    }
     bool Activate(HWND parent) override
     {
-        if (m_withWindow && !m_hwnd)
-            m_hwnd = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, parent, nullptr,
-                                     nullptr, nullptr);
+        if (m_withWindow && !GetHwnd())
+            CreateWnd(L"Tvl.TestView", L"", WS_CHILD, 0, 0, 0, 10, 10, parent, 0, nullptr, 0,
+                      nullptr);
         return CViewBase::Activate(parent);
     }
     void OnDataChanged(int folder, int oid, int message) override
@@ -230,13 +225,13 @@ TEST(CViewManager, ShowingAViewFocusesItAndHidesTheOthers)
 
     manager.SwitchToView(kViewAgenda, false);
     manager.SwitchToView(kViewWeek, true);
-    ASSERT_NE(nullptr, a.GetWindow());
-    ASSERT_NE(nullptr, b.GetWindow());
+    ASSERT_NE(nullptr, a.GetHwnd());
+    ASSERT_NE(nullptr, b.GetHwnd());
     // The parent stays hidden: look at the views' own visibility.
     auto shown = [](HWND w) { return (GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE) != 0; };
-    EXPECT_FALSE(shown(a.GetWindow()));
-    EXPECT_TRUE(shown(b.GetWindow()));
-    EXPECT_EQ(b.GetWindow(), manager.GetCurrentViewWindow());
+    EXPECT_FALSE(shown(a.GetHwnd()));
+    EXPECT_TRUE(shown(b.GetHwnd()));
+    EXPECT_EQ(b.GetHwnd(), manager.GetCurrentViewWindow());
     DestroyWindow(parent);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <deviceapi.h>
+
 #include "controls/CBaseWindow.h"
 #include "core/DeviceTraits.h"
 
@@ -86,13 +88,13 @@ public:
         m_penDownY = y;
         m_penDownTime = GetTickCount();
     }
-    const ShellGestureInfo& Gesture() const { return m_gesture; }
-    const ShellActivateInfo& ActivateInfo() const { return m_activateInfo; }
+    const SHRGINFO& Gesture() const { return m_gesture; }
+    const SHACTIVATEINFO& ActivateInfo() const { return m_activateInfo; }
 
     void OnCreate(WindowCreateParams* params) override
     {
         createdWith = params->userValue;
-        SetHandled(-1);  // must not fail the creation
+        SetHandled(-1); // must not fail the creation
     }
     void OnDestroy() override { Slot("OnDestroy"); }
     void OnClose() override { Slot("OnClose"); }
@@ -174,7 +176,10 @@ public:
     void OnCaptureChanged(LPARAM, WPARAM) override { Slot("OnCaptureChanged"); }
     void OnKillFocus(HWND) override { Slot("OnKillFocus"); }
     void OnSetFocus(HWND) override { Slot("OnSetFocus"); }
-    void OnPrivate3FD(LPARAM l, WPARAM w) override { Slot("OnPrivate3FD " + Str(l) + " " + Str(w)); }
+    void OnPrivate3FD(LPARAM l, WPARAM w) override
+    {
+        Slot("OnPrivate3FD " + Str(l) + " " + Str(w));
+    }
     void OnPimItemDeletedLocal(LPARAM l, WPARAM w) override
     {
         Slot("OnPimItemDeletedLocal " + Str(l) + " " + Str(w));
@@ -208,51 +213,16 @@ LRESULT Send(Recorder& w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
     return SendMessageW(w.GetHwnd(), message, wParam, lParam);
 }
 
-// A stand-in for the shell that records what the window base asks of it.
-HWND g_fakeBar = nullptr;
-ShellMenuBarInfo g_lastBarInfo = {};
-int g_activateCalls = 0;
-
-ShellServices FakeShell()
-{
-    ShellServices shell = NoShellServices();
-    shell.createMenuBar = [](ShellMenuBarInfo* info) -> BOOL {
-        g_lastBarInfo = *info;
-        info->hwndMB = CreateWindowExW(0, L"STATIC", L"bar", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                       nullptr, nullptr, nullptr);
-        return info->hwndMB != nullptr;
-    };
-    shell.findMenuBar = [](HWND) { return g_fakeBar; };
-    // The pen is held when it has not come up by the time the shell looks.
-    shell.recognizeGesture = [](ShellGestureInfo* info) -> DWORD {
-        MSG msg;
-        bool up = PeekMessageW(&msg, info->hwndClient, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE);
-        return up ? 0 : kGestureContextMenu;
-    };
-    shell.handleActivate = [](HWND, WPARAM, LPARAM, ShellActivateInfo* info, DWORD) -> BOOL {
-        ++g_activateCalls;
-        return info->cbSize == sizeof(ShellActivateInfo);
-    };
-    shell.handleSettingChange = [](HWND, WPARAM, LPARAM, ShellActivateInfo*) -> BOOL {
-        ++g_activateCalls;
-        return TRUE;
-    };
-    return shell;
-}
-
 class CBaseWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
         g_log.clear();
         g_foreignCalls = 0;
-        g_activateCalls = 0;
-        SetShellServices(FakeShell());
         savedTraits = GetDeviceTraits();
     }
     void TearDown() override
     {
-        SetShellServices(NoShellServices());
         SetDeviceTraits(savedTraits);
         SetMenuPopupHook(nullptr);
     }
@@ -268,7 +238,7 @@ TEST_F(CBaseWindowTest, CreatesAndBindsThroughTheUserData)
     EXPECT_EQ(42, first.createdWith);
     EXPECT_FALSE(first.IsAttached());
     EXPECT_FALSE(first.IsSubclassed());
-    EXPECT_FALSE(first.Create());  // one window per object
+    EXPECT_FALSE(first.Create()); // one window per object
     // The title came through WM_NCCREATE, which arrives before binding.
     wchar_t title[16] = {};
     GetWindowTextW(window, title, 16);
@@ -329,7 +299,7 @@ TEST_F(CBaseWindowTest, MessagesReachTheirSlotsWithDecodedArguments)
     };
     for (const Case& c : cases) {
         g_log.clear();
-        w.claims[c.message] = 0;  // claimed, so WM_CLOSE does not destroy the window
+        w.claims[c.message] = 0; // claimed, so WM_CLOSE does not destroy the window
         Send(w, c.message, c.wParam, c.lParam);
         ASSERT_EQ(1u, g_log.size()) << c.expected;
         EXPECT_EQ(c.expected, g_log[0]);
@@ -369,7 +339,7 @@ TEST_F(CBaseWindowTest, HandledFlagDecidesBetweenResultAndDefault)
     EXPECT_EQ(1, g_foreignCalls);
     // The low-memory message has no slot and goes straight on.
     g_log.clear();
-    Send(w, kMessageHibernate);
+    Send(w, WM_HIBERNATE);
     EXPECT_TRUE(g_log.empty());
 
     // The default runs before the exit-menu-loop slot, and its result wins.
@@ -400,14 +370,14 @@ TEST_F(CBaseWindowTest, AttachAndSubclassRefuseWhatTheyCannotBind)
     DestroyWindow(dead);
     EXPECT_FALSE(w.Attach(dead));
     EXPECT_TRUE(w.Subclass(a));
-    EXPECT_FALSE(w.Subclass(a));  // already subclassed
-    EXPECT_FALSE(w.Attach(b));    // bound to another window
+    EXPECT_FALSE(w.Subclass(a)); // already subclassed
+    EXPECT_FALSE(w.Attach(b));   // bound to another window
     EXPECT_EQ(a, w.GetHwnd());
     {
         Recorder adopted;
         EXPECT_TRUE(adopted.Attach(b));
     }
-    EXPECT_TRUE(IsWindow(b));  // an adopted window outlives its object
+    EXPECT_TRUE(IsWindow(b)); // an adopted window outlives its object
     w.Detach();
     DestroyWindow(a);
     DestroyWindow(b);
@@ -422,7 +392,7 @@ TEST_F(CBaseWindowTest, DestroyUnbindsAndTheDestructorDestroys)
     EXPECT_EQ((std::vector<std::string>{"OnDestroy"}), g_log);
     EXPECT_EQ(nullptr, w.GetHwnd());
     EXPECT_FALSE(IsWindow(window));
-    ASSERT_TRUE(w.Create());  // the object can bind again
+    ASSERT_TRUE(w.Create()); // the object can bind again
 
     HWND owned;
     {
@@ -520,8 +490,7 @@ class TapView : public Recorder {
 public:
     void OnPenDown(UINT, int x, int y, int, int) override
     {
-        Log(RecognizeTapAndHold(x, y, kGestureReturnCommand) == kGestureContextMenu ? "hold"
-                                                                                    : "tap");
+        Log(RecognizeTapAndHold(x, y, SHRG_RETURNCMD) == GN_CONTEXTMENU ? "hold" : "tap");
     }
     void OnPenUp(UINT, int, int, int, int) override {}
 };
@@ -529,25 +498,27 @@ public:
 TEST_F(CBaseWindowTest, TapAndHoldVersusTap)
 {
     TapView view;
-    ASSERT_TRUE(view.CreateWnd(kClass, L"", WS_POPUP, 0, 0, 0, 100, 100, nullptr, 0, nullptr, 0,
-                               nullptr));
+    ASSERT_TRUE(
+        view.CreateWnd(kClass, L"", WS_POPUP, 0, 0, 0, 100, 100, nullptr, 0, nullptr, 0, nullptr));
     HWND h = view.GetHwnd();
     g_log.clear();
     PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
     PostMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(10, 20));
     Pump(20);
     PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 40));
-    Pump(20);
+    Pump(700); // the pen stays down past the half second
     EXPECT_EQ((std::vector<std::string>{"tap", "hold"}),
               std::vector<std::string>(g_log.end() - 2, g_log.end()));
-    const ShellGestureInfo& gesture = view.Gesture();
-    EXPECT_EQ(sizeof(ShellGestureInfo), gesture.cbSize);
+    const SHRGINFO& gesture = view.Gesture();
+    EXPECT_EQ(sizeof(SHRGINFO), gesture.cbSize);
     EXPECT_EQ(h, gesture.hwndClient);
     EXPECT_EQ(30, gesture.ptDown.x);
     EXPECT_EQ(40, gesture.ptDown.y);
-    EXPECT_EQ(kGestureReturnCommand, gesture.dwFlags);
+    EXPECT_EQ(static_cast<DWORD>(SHRG_RETURNCMD), gesture.dwFlags);
 
     // Without a touch screen there is no gesture to ask about.
+    PostMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(30, 40)); // ends the hold
+    Pump(20);
     SetDeviceTraits({false, false});
     g_log.clear();
     PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 40));
@@ -555,72 +526,75 @@ TEST_F(CBaseWindowTest, TapAndHoldVersusTap)
     EXPECT_EQ((std::vector<std::string>{"tap"}), g_log);
 }
 
+HMENU SoftKeyMenu()
+{
+    HMENU menu = CreateMenu();
+    AppendMenuW(menu, MF_STRING, 11004, L"OK");
+    AppendMenuW(menu, MF_STRING, 11005, L"Cancel");
+    return menu;
+}
+
+// The key overrides waiting in the bar's queue, as "key lParam".
+std::vector<std::string> Overrides(HWND bar)
+{
+    std::vector<std::string> posted;
+    MSG msg;
+    while (PeekMessageW(&msg, bar, SHCMBM_OVERRIDEKEY, SHCMBM_OVERRIDEKEY, PM_REMOVE))
+        posted.push_back(Str(msg.wParam) + " " + Str(msg.lParam));
+    return posted;
+}
+
 TEST_F(CBaseWindowTest, SoftKeyBarAndOverrides)
 {
     Recorder w;
     ASSERT_TRUE(w.Create());
-    EXPECT_EQ(0, w.OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, 3, 3));  // no bar anywhere
+    EXPECT_EQ(0, w.OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, 3, 3)); // no bar anywhere
 
-    HWND bar = w.CreateMenuBar(nullptr, 300, FALSE, 0x10);
+    HWND bar =
+        w.CreateMenuBar(nullptr, reinterpret_cast<UINT_PTR>(SoftKeyMenu()), FALSE, SHCMBF_HMENU);
     ASSERT_NE(nullptr, bar);
     EXPECT_EQ(bar, w.GetMenuBar());
-    EXPECT_EQ(sizeof(ShellMenuBarInfo), g_lastBarInfo.cbSize);
-    EXPECT_EQ(w.GetHwnd(), g_lastBarInfo.hwndParent);
-    EXPECT_EQ(0x10u | kShellHideSipButton, g_lastBarInfo.dwFlags);
-    EXPECT_EQ(300u, g_lastBarInfo.nToolBarId);
-    EXPECT_EQ(GetModuleHandleW(nullptr), g_lastBarInfo.hInstRes);
-    w.CreateMenuBar(nullptr, 301, TRUE, 0);
-    EXPECT_EQ(0u, g_lastBarInfo.dwFlags);  // the input-panel button is kept
-    EXPECT_FALSE(IsWindow(bar));           // the first bar went
+    EXPECT_EQ(bar, SHFindMenuBar(w.GetHwnd()));
+    HWND second =
+        w.CreateMenuBar(nullptr, reinterpret_cast<UINT_PTR>(SoftKeyMenu()), TRUE, SHCMBF_HMENU);
+    ASSERT_NE(nullptr, second);
+    EXPECT_FALSE(IsWindow(bar)); // the first bar went
 
-    auto overrides = [](HWND target) {
-        std::vector<std::string> posted;
-        MSG msg;
-        while (PeekMessageW(&msg, target, kShellOverrideKey, kShellOverrideKey, PM_REMOVE))
-            posted.push_back(Str(msg.wParam) + " " + Str(msg.lParam));
-        return posted;
-    };
     EXPECT_EQ(1, w.OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, 3, 3));
-    EXPECT_EQ((std::vector<std::string>{"27 196611"}), overrides(w.GetMenuBar()));
+    EXPECT_EQ((std::vector<std::string>{"27 196611"}), Overrides(second));
     EXPECT_EQ(1, w.OverrideSoftKeys(VK_F1, VK_F2, 0, VK_ESCAPE, 0, 1, 0));
-    EXPECT_EQ((std::vector<std::string>{"112 1", "113 1", "27 1"}), overrides(w.GetMenuBar()));
-
-    // Without a bar of its own the window uses the one the shell finds.
+    EXPECT_EQ((std::vector<std::string>{"112 1", "113 1", "27 1"}), Overrides(second));
     w.DestroyMenuBar();
     EXPECT_EQ(nullptr, w.GetMenuBar());
-    g_fakeBar = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                                nullptr);
+    EXPECT_FALSE(IsWindow(second));
+
+    // Without a bar of its own the window uses the one the shell finds.
+    SHMENUBARINFO info = {};
+    info.cbSize = sizeof(info);
+    info.hwndParent = w.GetHwnd();
+    info.dwFlags = SHCMBF_HMENU;
+    info.nToolBarId = reinterpret_cast<UINT_PTR>(SoftKeyMenu());
+    ASSERT_TRUE(SHCreateMenuBar(&info));
     EXPECT_EQ(1, w.OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, 3, 3));
-    EXPECT_EQ(1u, overrides(g_fakeBar).size());
-    DestroyWindow(g_fakeBar);
-    g_fakeBar = nullptr;
+    EXPECT_EQ(1u, Overrides(info.hwndMB).size());
+    DestroyWindow(info.hwndMB);
 }
 
-TEST_F(CBaseWindowTest, ActivationGoesThroughTheShellForTopLevelWindowsOnly)
+TEST_F(CBaseWindowTest, ActivationAndSettingChangesReachTheirSlots)
 {
     Recorder top;
     ASSERT_TRUE(top.Create());
     Recorder child;
     ASSERT_TRUE(child.Create(top.GetHwnd(), WS_CHILD));
-    EXPECT_EQ(sizeof(ShellActivateInfo), top.ActivateInfo().cbSize);
-    struct Case {
-        Recorder& window;
-        UINT message;
-        const char* slot;
-        int shellCalls;
-    } cases[] = {
-        {top, WM_ACTIVATE, "OnActivate 1 0", 1},
-        {top, WM_SETTINGCHANGE, "OnSettingChange 1", 1},
-        {child, WM_ACTIVATE, "OnActivate 1 0", 0},
-        {child, WM_SETTINGCHANGE, "OnSettingChange 1", 0},
-    };
-    for (const Case& c : cases) {
-        g_log.clear();
-        g_activateCalls = 0;
-        c.window.claims[c.message] = 0;
-        Send(c.window, c.message, c.message == WM_ACTIVATE ? MAKEWPARAM(WA_ACTIVE, 0) : 1, 0);
-        EXPECT_EQ(c.shellCalls, g_activateCalls) << c.slot;
-        EXPECT_NE(g_log.end(), std::find(g_log.begin(), g_log.end(), c.slot)) << c.slot;
+    EXPECT_EQ(sizeof(SHACTIVATEINFO), top.ActivateInfo().cbSize);
+    for (Recorder* window : {&top, &child}) {
+        for (UINT message : {static_cast<UINT>(WM_ACTIVATE), static_cast<UINT>(WM_SETTINGCHANGE)}) {
+            g_log.clear();
+            window->claims[message] = 0;
+            Send(*window, message, message == WM_ACTIVATE ? MAKEWPARAM(WA_ACTIVE, 0) : 1, 0);
+            const char* slot = message == WM_ACTIVATE ? "OnActivate 1 0" : "OnSettingChange 1";
+            EXPECT_NE(g_log.end(), std::find(g_log.begin(), g_log.end(), slot)) << slot;
+        }
     }
 }
 
@@ -631,14 +605,14 @@ TEST_F(CBaseWindowTest, FitsToTheParentsClientArea)
     RECT client;
     GetClientRect(parent, &client);
     Recorder child;
-    ASSERT_TRUE(child.CreateWnd(kClass, L"", WS_CHILD, 0, 5, 5, 10, 10, parent, 1, nullptr, 0,
-                                nullptr));
+    ASSERT_TRUE(
+        child.CreateWnd(kClass, L"", WS_CHILD, 0, 5, 5, 10, 10, parent, 1, nullptr, 0, nullptr));
     auto size = [&] {
         RECT r;
         GetWindowRect(child.GetHwnd(), &r);
         return std::pair{r.right - r.left, r.bottom - r.top};
     };
-    child.FitToParent(false);  // hidden: left alone
+    child.FitToParent(false); // hidden: left alone
     EXPECT_EQ((std::pair{10L, 10L}), size());
     child.FitToParent(true);
     EXPECT_EQ((std::pair{client.right, client.bottom}), size());
@@ -648,4 +622,4 @@ TEST_F(CBaseWindowTest, FitsToTheParentsClientArea)
     EXPECT_FALSE(child.SetWindowPos(nullptr, 0, 0, 20, 20, SWP_NOZORDER));
 }
 
-}  // namespace
+} // namespace

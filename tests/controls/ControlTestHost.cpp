@@ -1,5 +1,7 @@
 #include "tests/controls/ControlTestHost.h"
 
+#include <aygshell.h>
+
 #include "core/DeviceTraits.h"
 
 namespace tarvel::test {
@@ -27,21 +29,27 @@ HWND SharedHostWindow(WNDPROC proc)
 
 } // namespace
 
-bool ScopedSelectorDevice::sipShown = false;
-
 ScopedSelectorDevice::ScopedSelectorDevice()
 {
     SetSmartphone(false);
-    sipShown = false;
-    SelectorSupport support;
-    support.isSipShown = [] { return sipShown; };
-    BindSelectorSupport(support);
+    SetInputPanelUp(false);
+    BindSelectorSupport(SelectorSupport());
 }
 
 ScopedSelectorDevice::~ScopedSelectorDevice()
 {
     BindSelectorSupport(SelectorSupport());
     SetDeviceTraits(DeviceTraits());
+    SetInputPanelUp(false);
+}
+
+void ScopedSelectorDevice::SetInputPanelUp(bool up)
+{
+    SIPINFO info = {};
+    info.cbSize = sizeof(info);
+    SHSipInfo(SPI_GETSIPINFO, 0, &info, 0);
+    info.fdwFlags = up ? (info.fdwFlags | SIPF_ON) : (info.fdwFlags & ~SIPF_ON);
+    SHSipInfo(SPI_SETSIPINFO, 0, &info, 0);
 }
 
 void ScopedSelectorDevice::SetSmartphone(bool smartphone)

@@ -54,7 +54,7 @@ public:
     ScopedSelectorDevice& operator=(const ScopedSelectorDevice&) = delete;
 
     static void SetSmartphone(bool smartphone);
-    static bool sipShown;
+    static void SetInputPanelUp(bool up);
 };
 
 void SendKey(HWND window, UINT key);

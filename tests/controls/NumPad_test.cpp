@@ -185,7 +185,7 @@ TEST_F(NumPadTest, StarAndHashOnlyWhenEnabledBeforeCreation)
 TEST_F(NumPadTest, NoKeysWithTheInputPanelUpOrOnAPhone)
 {
     for (int device = 0; device < 2; ++device) {
-        ScopedSelectorDevice::sipShown = device == 0;
+        ScopedSelectorDevice::SetInputPanelUp(device == 0);
         ScopedSelectorDevice::SetSmartphone(device == 1);
         DestroyWindow(m_pad);
         m_pad = m_host.CreateChild(GetNumPadClassName(), 0, 60, 180, 240, 105 + device);

@@ -51,7 +51,7 @@ TEST(CFontCache, EntriesCoverSizesFourToFourteenInTenStyles)
     EXPECT_TRUE(cache.GetFontHeights(14, 9, &text, &line));
     EXPECT_GT(text, 0);
     EXPECT_GE(line, text);
-    EXPECT_FALSE(cache.GetFontHeights(10, 0, &text, &line));  // not made yet
+    EXPECT_FALSE(cache.GetFontHeights(10, 0, &text, &line)); // not made yet
 }
 
 TEST(CFontCache, FontsFollowTheStyleTableAndTheScreen)
@@ -130,7 +130,7 @@ TEST(CFontCache, EastAsianInterfacesDropBold)
 {
     struct Case {
         int style, western, eastAsian;
-    } cases[] = {{0, 0, 0}, {1, 1, 0}, {5, 5, 2}, {6, 6, 3}, {7, 7, 4},
+    } cases[] = {{0, 0, 0}, {1, 1, 0}, {5, 5, 2},  {6, 6, 3}, {7, 7, 4},
                  {8, 8, 8}, {9, 9, 9}, {20, 1, 1}, {2, 2, 2}};
     for (const Case& c : cases)
         EXPECT_EQ(c.western, MapFontStyle(c.style)) << c.style;
@@ -189,7 +189,7 @@ TEST(CFontCache, CaptionFontKeepsTheSystemFace)
     EXPECT_STREQ(L"Tahoma", lf.lfFaceName);
     EXPECT_EQ(ComputeCaptionFontSize(false, true, ScreenDpiX(), ScreenDpiY()).height, lf.lfHeight);
     cache.SetClearType(true);
-    EXPECT_EQ(caption, cache.GetCaptionFont());  // not remade
+    EXPECT_EQ(caption, cache.GetCaptionFont()); // not remade
 }
 
 TEST(CFontCache, ProcessCachesAreDistinct)
@@ -216,4 +216,4 @@ TEST(CFontFamilyList, ListsTheInstalledFaces)
     EXPECT_EQ(nullptr, again.GetName(0));
 }
 
-}  // namespace
+} // namespace

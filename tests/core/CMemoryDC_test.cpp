@@ -15,9 +15,12 @@ struct Selection {
 
     static Selection Of(HDC dc)
     {
-        return {GetCurrentObject(dc, OBJ_PEN),  GetCurrentObject(dc, OBJ_BRUSH),
-                GetCurrentObject(dc, OBJ_FONT), GetCurrentObject(dc, OBJ_BITMAP),
-                GetBkColor(dc),                 GetBkMode(dc)};
+        return {GetCurrentObject(dc, OBJ_PEN),
+                GetCurrentObject(dc, OBJ_BRUSH),
+                GetCurrentObject(dc, OBJ_FONT),
+                GetCurrentObject(dc, OBJ_BITMAP),
+                GetBkColor(dc),
+                GetBkMode(dc)};
     }
     bool operator==(const Selection&) const = default;
 };
@@ -66,7 +69,7 @@ TEST(CMemoryDC, DrawsOffScreenAndBlitsTheWholeBuffer)
     RECT all = {0, 0, 10, 8};
     OwnedBrush red(CreateSolidBrush(RGB(255, 0, 0)));
     FillRect(*buffer, &all, red.Get());
-    EXPECT_EQ(400, canvas.Count(RGB(255, 255, 255)));  // nothing on screen yet
+    EXPECT_EQ(400, canvas.Count(RGB(255, 255, 255))); // nothing on screen yet
 
     EXPECT_TRUE(dc.Blit(5, 6));
     EXPECT_EQ(80, canvas.Count(RGB(255, 0, 0)));
@@ -97,7 +100,7 @@ TEST(GdiHolders, SelectForTheScopeAndDeleteWithTheHolder)
         EXPECT_EQ(pen.Get(), GetCurrentObject(canvas.Dc(), OBJ_PEN));
     }
     EXPECT_EQ(penBefore, GetCurrentObject(canvas.Dc(), OBJ_PEN));
-    EXPECT_EQ(0u, GetObjectType(kept));  // deleted after being put back
+    EXPECT_EQ(0u, GetObjectType(kept)); // deleted after being put back
 
     OwnedBrush brush(CreateSolidBrush(0));
     HBRUSH handedOver = brush.Release();
@@ -111,4 +114,4 @@ TEST(GdiHolders, SelectForTheScopeAndDeleteWithTheHolder)
     EXPECT_EQ(static_cast<DWORD>(OBJ_MEMDC), GetObjectType(memory.Get()));
 }
 
-}  // namespace
+} // namespace

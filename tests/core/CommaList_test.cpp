@@ -87,7 +87,7 @@ TEST(CommaList, JoinsWithinTheBuffer)
     wchar_t buffer[32];
     wmemset(buffer, L'#', 32);
     EXPECT_EQ(0, list.Join(buffer, 32));
-    EXPECT_EQ(L'#', buffer[0]);  // an empty list leaves the buffer alone
+    EXPECT_EQ(L'#', buffer[0]); // an empty list leaves the buffer alone
 
     list.Parse(L"alpha,beta, gamma");
     EXPECT_EQ(18, list.Join(buffer, 32));
@@ -185,10 +185,10 @@ TEST(CommaList, FilterTextIsOwnedByTheList)
     auto* text = static_cast<wchar_t*>(LocalAlloc(LPTR, 8 * sizeof(wchar_t)));
     wcscpy(text, L"x, y");
     list.SetFilterText(text);
-    list.SetFilterText(text);  // the same block is kept, not freed
+    list.SetFilterText(text); // the same block is kept, not freed
     EXPECT_STREQ(L"x, y", list.GetFilterText());
     list.SetFilterText(static_cast<wchar_t*>(LocalAlloc(LPTR, 8)));
     EXPECT_STREQ(L"", list.GetFilterText());
 }
 
-}  // namespace
+} // namespace

@@ -35,6 +35,8 @@ TEST(DataFolders, FormedFoldersShareOneBuffer)
     const wchar_t* task = folders.GetFolder(kTaskImagesFolder);
     EXPECT_EQ(appt, task);
     EXPECT_EQ(kBase + L"Images\\Task\\", appt);
+    EXPECT_STREQ(L"", folders.GetHeldFolder(kTaskImagesFolder));
+    EXPECT_EQ(kBase + L"Images\\", folders.GetHeldFolder(kImagesFolder));
 }
 
 TEST(DataFolders, NamesAndPathsOfTheDataFiles)

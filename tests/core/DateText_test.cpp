@@ -8,8 +8,8 @@
 namespace {
 
 constexpr LCID kEnglishUS = 0x0409;
-constexpr LCID kEnglishUK = 0x0809;  // day first, 24-hour clock
-constexpr LCID kChinese = 0x0804;    // country code 86
+constexpr LCID kEnglishUK = 0x0809; // day first, 24-hour clock
+constexpr LCID kChinese = 0x0804;   // country code 86
 
 double D(int year, int month, int day, int hour = 0, int minute = 0)
 {
@@ -69,7 +69,7 @@ TEST_F(DateText, CountryEightySixTakesTheThirdCharacter)
     SetDateLocales(kEnglishUS, kChinese);
     EXPECT_TRUE(SystemCountryIs86());
     wchar_t out[32];
-    EXPECT_EQ(L'e', DayInitial(2));  // "Tue"
+    EXPECT_EQ(L'e', DayInitial(2)); // "Tue"
     DayNameTwoLetters(2, out, 32);
     EXPECT_STREQ(L"e", out);
     DayNameThreeLetters(2, out, 32);
@@ -98,8 +98,7 @@ TEST_F(DateText, PlainFormats)
     } cases[] = {
         {kEnglishUS, L"1/8/2008", L"3:30 PM", L"3:30:15 PM", L"1/8/2008 3:30 PM",
          L"Tue, Jan 8, 2008"},
-        {kEnglishUK, L"08/01/2008", L"15:30", L"15:30:15", L"08/01/2008 15:30",
-         L"Tue, 8 Jan 2008"},
+        {kEnglishUK, L"08/01/2008", L"15:30", L"15:30:15", L"08/01/2008 15:30", L"Tue, 8 Jan 2008"},
     };
     double date = D(2008, 1, 8, 15, 30) + 15.0 / 86400;
     for (const Case& c : cases) {
@@ -165,17 +164,26 @@ TEST_F(DateText, DatePicturesByType)
     struct Case {
         int type;
         const wchar_t* picture;
-        const wchar_t* text;  // 8 January 2008, a Tuesday
+        const wchar_t* text; // 8 January 2008, a Tuesday
     } cases[] = {
-        {0, L"MMM yyyy", L"Jan 2008"},        {3, L"yyyy MMMM", L"2008 January"},
-        {7, L"yy MMM", L"08 Jan"},            {8, L"MMM ''''yy", L"Jan '08"},
-        {11, L"''''yy MMMM", L"'08 January"}, {20, L"ddd d", L"Tue 8"},
-        {22, L"M'/'d ddd", L"1/8 Tue"},       {25, L"ddd d'/'M", L"Tue 8/1"},
-        {26, L"M'/'d", L"1/8"},               {28, L"'W' d", L"T 8"},
-        {33, L"d'/'M 'W'", L"8/1 T"},         {34, L"'W' MMM d", L"T Jan 8"},
-        {37, L"d MMM 'W'", L"8 Jan T"},       {38, L"ddd MMM d", L"Tue Jan 8"},
-        {41, L"d MMM ddd", L"8 Jan Tue"},     {50, L"dddd d", L"Tuesday 8"},
-        {55, L"dddd d'/'M", L"Tuesday 8/1"},  {56, L"dddd MMM d", L"Tuesday Jan 8"},
+        {0, L"MMM yyyy", L"Jan 2008"},
+        {3, L"yyyy MMMM", L"2008 January"},
+        {7, L"yy MMM", L"08 Jan"},
+        {8, L"MMM ''''yy", L"Jan '08"},
+        {11, L"''''yy MMMM", L"'08 January"},
+        {20, L"ddd d", L"Tue 8"},
+        {22, L"M'/'d ddd", L"1/8 Tue"},
+        {25, L"ddd d'/'M", L"Tue 8/1"},
+        {26, L"M'/'d", L"1/8"},
+        {28, L"'W' d", L"T 8"},
+        {33, L"d'/'M 'W'", L"8/1 T"},
+        {34, L"'W' MMM d", L"T Jan 8"},
+        {37, L"d MMM 'W'", L"8 Jan T"},
+        {38, L"ddd MMM d", L"Tue Jan 8"},
+        {41, L"d MMM ddd", L"8 Jan Tue"},
+        {50, L"dddd d", L"Tuesday 8"},
+        {55, L"dddd d'/'M", L"Tuesday 8/1"},
+        {56, L"dddd MMM d", L"Tuesday Jan 8"},
         {59, L"d MMM dddd", L"8 Jan Tuesday"},
     };
     for (const Case& c : cases) {
@@ -256,4 +264,4 @@ TEST_F(DateText, FormattersNeverWritePastTheBuffer)
     EXPECT_EQ(1, FormatDate(date, longPicture.c_str(), big, 300, L"Wk", 1, 1, true, true));
 }
 
-}  // namespace
+} // namespace

@@ -38,9 +38,9 @@ TEST(DateTime, ConvertsBetweenPartsAndOleDates)
         double date;
         int weekday;
     } cases[] = {
-        {1899, 12, 30, 0, 0, 0.0, 6},        {1900, 1, 1, 0, 0, 2.0, 1},
-        {1900, 3, 1, 12, 0, 61.5, 4},        {2008, 1, 8, 0, 0, 39455.0, 2},
-        {2008, 1, 8, 18, 0, 39455.75, 2},    {2999, 12, 31, 0, 0, 401768.0, 2},
+        {1899, 12, 30, 0, 0, 0.0, 6},     {1900, 1, 1, 0, 0, 2.0, 1},
+        {1900, 3, 1, 12, 0, 61.5, 4},     {2008, 1, 8, 0, 0, 39455.0, 2},
+        {2008, 1, 8, 18, 0, 39455.75, 2}, {2999, 12, 31, 0, 0, 401768.0, 2},
         {4501, 1, 1, 0, 0, kNoDate, 6},
     };
     for (const Case& c : cases) {
@@ -75,7 +75,7 @@ TEST(DateTime, LeapYearsAndMonthLengths)
         int year;
         bool leap;
         int february;
-    } cases[] = {{1900, false, 28}, {2000, true, 29}, {2007, false, 28},
+    } cases[] = {{1900, false, 28}, {2000, true, 29},  {2007, false, 28},
                  {2008, true, 29},  {2100, false, 28}, {2400, true, 29}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.leap, IsLeapYear(c.year)) << c.year;
@@ -110,7 +110,8 @@ TEST(DateTime, DateFromPartsNamesLastDayAndCurrentMonth)
     SYSTEMTIME now;
     GetLocalTime(&now);
     EXPECT_DOUBLE_EQ(D(1999, now.wMonth, 1), DateFromParts(13, 1, 1999));
-    EXPECT_DOUBLE_EQ(D(1999, now.wMonth, DaysInMonth(1999, now.wMonth)), DateFromParts(13, 0, 1999));
+    EXPECT_DOUBLE_EQ(D(1999, now.wMonth, DaysInMonth(1999, now.wMonth)),
+                     DateFromParts(13, 0, 1999));
 }
 
 TEST(DateTime, WeekStartAndMonthGrid)
@@ -120,7 +121,7 @@ TEST(DateTime, WeekStartAndMonthGrid)
     EXPECT_DOUBLE_EQ(D(2008, 1, 6), WeekStart(wednesday, 0));
     EXPECT_DOUBLE_EQ(D(2008, 1, 5), WeekStart(wednesday, 6));
     double monday = D(2008, 1, 7, 10, 0);
-    EXPECT_DOUBLE_EQ(monday, WeekStart(monday, 1));  // already there: time kept
+    EXPECT_DOUBLE_EQ(monday, WeekStart(monday, 1)); // already there: time kept
 
     // January 2008 begins on a Tuesday.
     EXPECT_DOUBLE_EQ(D(2007, 12, 31), MonthGridStart(D(2008, 1, 20), 1));
@@ -185,9 +186,9 @@ TEST(DateTime, IsoWeekNumberCountsWeekendsWithTheFollowingMonday)
         double date;
         int week;
     } cases[] = {
-        {D(2007, 12, 31), 1}, {D(2008, 1, 5), 2},  {D(2008, 1, 6), 2},  {D(2008, 1, 7), 2},
-        {D(2009, 12, 31), 53}, {D(2010, 1, 2), 1}, {D(2010, 1, 3), 1}, {D(2008, 12, 28), 1},
-        {D(2008, 1, 4, 23, 59), 1},
+        {D(2007, 12, 31), 1}, {D(2008, 1, 5), 2},    {D(2008, 1, 6), 2},
+        {D(2008, 1, 7), 2},   {D(2009, 12, 31), 53}, {D(2010, 1, 2), 1},
+        {D(2010, 1, 3), 1},   {D(2008, 12, 28), 1},  {D(2008, 1, 4, 23, 59), 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.week, IsoWeekNumber(c.date)) << c.date;
@@ -251,7 +252,7 @@ int OracleFirstWeekday(sys_days day, unsigned firstWeekday)
 TEST(DateTime, WeekRulesAcrossYearBoundaries)
 {
     for (int y = 1999; y <= 2031; ++y) {
-        for (int offset = -7; offset <= 6; ++offset) {  // 25 December to 7 January
+        for (int offset = -7; offset <= 6; ++offset) { // 25 December to 7 January
             sys_days day = sys_days(year(y) / January / 1) + days(offset);
             double date = OleDay(year_month_day(day)) + 0.75;
             SCOPED_TRACE(testing::Message() << y << " offset " << offset);
@@ -266,4 +267,4 @@ TEST(DateTime, WeekRulesAcrossYearBoundaries)
     }
 }
 
-}  // namespace
+} // namespace

@@ -24,15 +24,15 @@ TEST(DrawHelpers, FillsAndFramesIncludeTheRightAndBottomEdges)
     canvas.Fill(kWhite);
     HGDIOBJ penBefore = GetCurrentObject(canvas.Dc(), OBJ_PEN);
     DrawFrame(canvas.Dc(), RECT{2, 2, 6, 5}, kRed, PS_SOLID);
-    EXPECT_EQ(14, canvas.Count(kRed));  // the border of a 5 x 4 block
+    EXPECT_EQ(14, canvas.Count(kRed)); // the border of a 5 x 4 block
     EXPECT_EQ(kRed, canvas.Pixel(6, 5));
     EXPECT_EQ(kWhite, canvas.Pixel(4, 3));
     EXPECT_EQ(penBefore, GetCurrentObject(canvas.Dc(), OBJ_PEN));
 
     canvas.Fill(kWhite);
     DrawLineWithPen(canvas.Dc(), 0, 0, 8, 0, PS_SOLID, 1, kRed);
-    EXPECT_EQ(8, canvas.Count(kRed));  // the end point is not drawn
-    DrawLine(canvas.Dc(), 0, 1, 4, 1, nullptr);  // the context's own (black) pen
+    EXPECT_EQ(8, canvas.Count(kRed));           // the end point is not drawn
+    DrawLine(canvas.Dc(), 0, 1, 4, 1, nullptr); // the context's own (black) pen
     EXPECT_EQ(4, canvas.Count(RGB(0, 0, 0)));
     EXPECT_EQ(penBefore, GetCurrentObject(canvas.Dc(), OBJ_PEN));
 }
@@ -99,14 +99,14 @@ TEST(DrawHelpers, StyledTextRestoresTheContextWhenAsked)
     EXPECT_EQ(fontBefore, GetCurrentObject(dc, OBJ_FONT));
     EXPECT_EQ(textBefore, GetTextColor(dc));
     EXPECT_EQ(modeBefore, GetBkMode(dc));
-    EXPECT_EQ(0, canvas.Count(kRed) + canvas.Count(RGB(0, 0, 255)));  // measured only
+    EXPECT_EQ(0, canvas.Count(kRed) + canvas.Count(RGB(0, 0, 255))); // measured only
 
     RECT rect = {0, 0, 64, 32};
-    EXPECT_GT(DrawTextStyled(dc, L"WWW", 3, &rect, DT_SINGLELINE, font, kRed, CLR_INVALID, 0,
-                             false, nullptr),
+    EXPECT_GT(DrawTextStyled(dc, L"WWW", 3, &rect, DT_SINGLELINE, font, kRed, CLR_INVALID, 0, false,
+                             nullptr),
               0);
     EXPECT_GT(canvas.Count(kRed), 0);
-    EXPECT_EQ(kRed, GetTextColor(dc));  // kept without the restore flag
+    EXPECT_EQ(kRed, GetTextColor(dc)); // kept without the restore flag
     EXPECT_EQ(font, GetCurrentObject(dc, OBJ_FONT));
     SelectObject(dc, fontBefore);
 }
@@ -138,8 +138,8 @@ protected:
     int Width(const std::wstring& text)
     {
         SIZE size = {};
-        GetTextExtentExPointW(dc, text.c_str(), static_cast<int>(text.size()), 0, nullptr,
-                              nullptr, &size);
+        GetTextExtentExPointW(dc, text.c_str(), static_cast<int>(text.size()), 0, nullptr, nullptr,
+                              &size);
         return size.cx;
     }
     std::wstring Fit(const std::wstring& text, const wchar_t* suffix, int width, int size = 512)
@@ -154,7 +154,7 @@ protected:
 TEST_F(FitText, ShortensTheTextBeforeTheSuffix)
 {
     EXPECT_EQ(L"Meeting (3)", Fit(L"Meeting", L"(3)", 10000));
-    EXPECT_EQ(L"Meeting (3)", Fit(L"Meeting", L"(3)", 0));  // nothing fits: whole, unshortened
+    EXPECT_EQ(L"Meeting (3)", Fit(L"Meeting", L"(3)", 0)); // nothing fits: whole, unshortened
     int width = Width(L"Mee.. (3)");
     EXPECT_EQ(L"Mee.. (3)", Fit(L"Meeting", L"(3)", width));
     EXPECT_EQ(L"Me.. (3)", Fit(L"Meeting", L"(3)", width - 1));
@@ -221,4 +221,4 @@ TEST(DrawHelpers, MeasureEditAndScrollStyle)
     DestroyWindow(parent);
 }
 
-}  // namespace
+} // namespace

@@ -25,7 +25,7 @@ TEST(ScreenScaling, MetricsRoundToTheScreen)
         }
         EXPECT_EQ(c.lengths[1], ScaleForDpi(2, c.dpi));
     }
-    EXPECT_EQ(44, ScaledMetrics::ForDpi(192, 192).Y(22));  // beyond the table: computed
+    EXPECT_EQ(44, ScaledMetrics::ForDpi(192, 192).Y(22)); // beyond the table: computed
 }
 
 TEST(ScreenScaling, ScreenValuesAreReadOnceAndAgree)
@@ -54,12 +54,13 @@ TEST(ScreenScaling, MulDivRoundRoundsHalfAwayFromZero)
     struct Case {
         int a, b, c, result;
     } cases[] = {
-        {10, 131, 96, 14},  {-10, 131, 96, -14}, {1, 48, 96, 1},   {-1, 48, 96, -1},
-        {1, 47, 96, 0},     {0, 5, 7, 0},        {3, 1, 2, 2},     {-3, 1, 2, -2},
-        {100000, 100000, 100000, 100000},        {7, 5, 0, 0},
+        {10, 131, 96, 14}, {-10, 131, 96, -14}, {1, 48, 96, 1},
+        {-1, 48, 96, -1},  {1, 47, 96, 0},      {0, 5, 7, 0},
+        {3, 1, 2, 2},      {-3, 1, 2, -2},      {100000, 100000, 100000, 100000},
+        {7, 5, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, MulDivRound(c.a, c.b, c.c)) << c.a << "*" << c.b << "/" << c.c;
 }
 
-}  // namespace
+} // namespace

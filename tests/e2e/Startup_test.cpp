@@ -19,18 +19,61 @@ bool WaitForPostStart(TarvelHarness& tarvel)
                    10000);
 }
 
+// An options file as the program writes it: UTF-16 with its byte-order mark.
+std::string OptionsFile(const std::wstring& lines)
+{
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : lines) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+// The soft-key bar: a window of the program's thread owned by the main window.
+HWND FindMenuBar(HWND mainWindow)
+{
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{mainWindow, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window)) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring Widen(const std::string& utf16)
+{
+    std::wstring text;
+    for (size_t i = 0; i + 1 < utf16.size(); i += 2)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(utf16[i]) |
+                                     static_cast<unsigned char>(utf16[i + 1]) << 8);
+    return text;
+}
+
 TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
 {
     TarvelHarness tarvel;
+    // A picture the user put in place before the first start.
+    ASSERT_TRUE(CreateDirectoryW(tarvel.AppFile(L"Images").c_str(), nullptr));
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Images\\noitems.gif"), "GIF89a"));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
-
-    RECT client{};
-    GetClientRect(tarvel.MainWindow(), &client);
-    EXPECT_EQ(240, client.right - client.left);
-    EXPECT_EQ(320, client.bottom - client.top);
+    // Without an options file the post-start step writes the shortcuts, just
+    // after it sets the title.
+    EXPECT_TRUE(WaitFor(
+        [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-NewTask.lnk")); }, 3000));
 
     auto files = tarvel.Snapshot();
+    EXPECT_EQ(1u, files.count(L"Tarvel-today.lnk"));
     EXPECT_EQ(std::string("0\0004\0000\0009\000", 8), files[L"language.dat"]);
     for (const wchar_t* folder : {L"Assigned\\", L"Themes\\", L"Updates\\", L"Images\\",
                                   L"Templates\\", L"Filters\\"})
@@ -39,8 +82,54 @@ TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
     EXPECT_EQ(0u, files.count(L"OEM\\"));
 
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-first-start").empty());
-    // The message loop's result is the process's exit code.
+    // Closing saves the options; the message loop's result is the exit code.
     EXPECT_EQ(1, tarvel.Stop());
+    std::string options = tarvel::test::ReadBytes(tarvel.AppFile(L"tarvel.dat"));
+    EXPECT_EQ(0u, options.find("\xFF\xFE"));
+    std::wstring text = Widen(options.substr(2));
+    EXPECT_NE(std::wstring::npos,
+              text.find(L"App.ImgNoItems=" + tarvel.AppFile(L"Images\\noitems.gif") + L"\r\n"));
+}
+
+TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
+{
+    TarvelHarness tarvel;
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"tarvel.dat"),
+                                         OptionsFile(L"App.SplashDelay=5000\r\n")));
+    ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+    // The window is found as soon as it exists, maybe before its title is set.
+    EXPECT_TRUE(WaitFor(
+        [&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel 2.1.8274"; },
+        3000));
+    // The window covers the device screen down to its soft-key bar.
+    HWND bar = FindMenuBar(tarvel.MainWindow());
+    ASSERT_NE(nullptr, bar);
+    RECT window{}, barRect{};
+    GetWindowRect(tarvel.MainWindow(), &window);
+    GetWindowRect(bar, &barRect);
+    EXPECT_EQ(240, window.right - window.left);
+    EXPECT_EQ(barRect.top, window.bottom);
+    EXPECT_EQ(320, barRect.bottom - window.top);
+
+    // The first key runs the post-start step, whose first view switch takes
+    // the main window's own bar away.
+    PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
+    EXPECT_TRUE(WaitFor(
+        [&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel"; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(bar); }, 3000));
+    // With an options file found, no shortcut is written.
+    EXPECT_EQ(0u, tarvel.Snapshot().count(L"Tarvel-today.lnk"));
+    EXPECT_EQ(1, tarvel.Stop());
+}
+
+TEST(Startup, ItemVerbsEndWithoutAMainWindow)
+{
+    for (const wchar_t* verb : {L"open 5", L"edit 7 39500", L"new task"}) {
+        TarvelHarness tarvel;
+        ASSERT_TRUE(tarvel.Launch(verb));
+        EXPECT_EQ(0, tarvel.WaitForExit()) << Narrow(verb);
+        EXPECT_EQ(0u, tarvel.Snapshot().count(L"Themes\\")) << Narrow(verb);
+    }
 }
 
 TEST(Startup, ASecondStartHandsOverAndWritesNothing)

@@ -64,4 +64,4 @@ private:
     DWORD* m_bits = nullptr;
 };
 
-}  // namespace tarvel::test
+} // namespace tarvel::test

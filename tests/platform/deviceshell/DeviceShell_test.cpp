@@ -50,12 +50,12 @@ TEST(DeviceShell, StandInsRecordTheirCommandLines)
     // The call of the update installer and of the browser, with the device's
     // empty arguments: no start-up or process information.
     std::wstring package = L"\"C:\\Program Files\\Tarvel\\Updates\\TarvelUpdate.cab\"";
-    ASSERT_TRUE(Device_CreateProcessW(L"\\windows\\wceload.exe", package.data(), nullptr, nullptr,
-                                      FALSE, 0, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(DeviceCreateProcessW(L"\\windows\\wceload.exe", package.data(), nullptr, nullptr,
+                                     FALSE, 0, nullptr, nullptr, nullptr, nullptr));
     std::wstring url = L"http://example.com/a b?q=\"x\"&y=1";
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(Device_CreateProcessW(L"\\Windows\\IEXPLORE.EXE", url.data(), nullptr, nullptr,
-                                      FALSE, 0, nullptr, nullptr, nullptr, &process));
+    ASSERT_TRUE(DeviceCreateProcessW(L"\\Windows\\IEXPLORE.EXE", url.data(), nullptr, nullptr,
+                                     FALSE, 0, nullptr, nullptr, nullptr, &process));
     EXPECT_EQ(RunToEnd(process), 0u);
 
     std::vector<ProgramStart> installs = WaitForStarts(InstallRecordsPath(), 1);
@@ -87,9 +87,9 @@ TEST(DeviceShell, DevicePathsMapIntoTheDeviceFolder)
     for (const Case& c : cases) {
         std::wstring commandLine = c.commandLine ? c.commandLine : L"";
         PROCESS_INFORMATION process{};
-        ASSERT_TRUE(Device_CreateProcessW(c.application,
-                                          c.commandLine ? commandLine.data() : nullptr, nullptr,
-                                          nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process))
+        ASSERT_TRUE(DeviceCreateProcessW(c.application,
+                                         c.commandLine ? commandLine.data() : nullptr, nullptr,
+                                         nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process))
             << commandLine;
         EXPECT_EQ(RunToEnd(process), 0u);
     }
@@ -111,8 +111,8 @@ TEST(DeviceShell, MissingProgramsFail)
                                    L"C:\\no\\such.exe", L"\\windows\\Tarvel.exe", L""}) {
         PROCESS_INFORMATION process{};
         SetLastError(0);
-        EXPECT_FALSE(Device_CreateProcessW(program, nullptr, nullptr, nullptr, FALSE, 0, nullptr,
-                                           nullptr, nullptr, &process))
+        EXPECT_FALSE(DeviceCreateProcessW(program, nullptr, nullptr, nullptr, FALSE, 0, nullptr,
+                                          nullptr, nullptr, &process))
             << program;
         EXPECT_NE(GetLastError(), 0u) << program;
         EXPECT_EQ(process.hProcess, nullptr);
@@ -151,7 +151,7 @@ TEST(DeviceShell, ShellOpenStaysOnTheDevice)
         info.lpVerb = c.verb;
         info.lpFile = c.file;
         info.lpParameters = c.parameters;
-        EXPECT_EQ(Device_ShellExecuteExW(&info), c.ok ? TRUE : FALSE) << c.file;
+        EXPECT_EQ(DeviceShellExecuteExW(&info), c.ok ? TRUE : FALSE) << c.file;
         if (!c.ok) {
             EXPECT_EQ(reinterpret_cast<INT_PTR>(info.hInstApp), c.error) << c.file;
             EXPECT_EQ(info.hProcess, nullptr);
@@ -181,8 +181,8 @@ TEST(DeviceShell, ShellOpenStaysOnTheDevice)
     SHELLEXECUTEINFOW bad{};
     bad.cbSize = 60;
     bad.lpFile = L"http://www.example.org/";
-    EXPECT_FALSE(Device_ShellExecuteExW(&bad));
-    EXPECT_FALSE(Device_ShellExecuteExW(nullptr));
+    EXPECT_FALSE(DeviceShellExecuteExW(&bad));
+    EXPECT_FALSE(DeviceShellExecuteExW(nullptr));
 }
 
 TEST(DeviceShell, MailtoAddressesDecodeWithoutAddingRecipients)
@@ -220,16 +220,16 @@ TEST(DeviceShell, SpecialFoldersAreTheDevicesOwn)
 {
     DeviceFolderScope device;
     wchar_t path[MAX_PATH] = L"stale";
-    ASSERT_TRUE(Device_SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES, FALSE));
+    ASSERT_TRUE(DeviceSHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES, FALSE));
     EXPECT_STREQ(path, L"\\Program Files");
     EXPECT_FALSE(tarvel::test::FileExists(device / L"Program Files"));
     ASSERT_TRUE(
-        Device_SHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, FALSE));
+        DeviceSHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, FALSE));
     EXPECT_STREQ(path, L"\\My Documents");
     EXPECT_TRUE(tarvel::test::FileExists(device / L"My Documents"));
-    EXPECT_FALSE(Device_SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_ADMINTOOLS, FALSE));
+    EXPECT_FALSE(DeviceSHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_ADMINTOOLS, FALSE));
     EXPECT_STREQ(path, L"");
-    EXPECT_FALSE(Device_SHGetSpecialFolderPathW(nullptr, nullptr, CSIDL_PROGRAM_FILES, FALSE));
+    EXPECT_FALSE(DeviceSHGetSpecialFolderPathW(nullptr, nullptr, CSIDL_PROGRAM_FILES, FALSE));
 }
 
 TEST(DeviceShell, ArgumentsOfADesktopCommandLine)

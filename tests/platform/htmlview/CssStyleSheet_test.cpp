@@ -42,7 +42,7 @@ TEST(CssStyleSheet, ReadsThePreviewSheetsAndDropsWhatNoBrowserKnows)
     CssStyleSheet sheet(tarvel::test::PreviewSheetA(true));
     // "a:font" names no state of a link: dropped like in a browser.
     std::vector<std::wstring> expected = {L"body", L"td", L"td.header", L"td.subject", L"td.icon",
-                                          L"a", L"a", L"a", L"pre"};
+                                          L"a",    L"a",  L"a",         L"pre"};
     EXPECT_EQ(expected, Selectors(sheet));
     const CssRule& header = sheet.Rules()[2];
     ASSERT_NE(nullptr, Find(header, L"color"));
@@ -78,8 +78,9 @@ TEST(CssStyleSheet, SkipsWhatItCannotReadAndKeepsTheRest)
 
 TEST(CssStyleSheet, MatchesSelectorsAgainstThePage)
 {
-    HtmlDocument document = ParseHtml(
-        L"<div id=Top class=\"box Note\"><p><span class=note>x</span></p><a href=x>l</a><a name=n>m</a></div>");
+    HtmlDocument document =
+        ParseHtml(L"<div id=Top class=\"box Note\"><p><span class=note>x</span></p><a "
+                  L"href=x>l</a><a name=n>m</a></div>");
     HtmlNode* div = document.body->children[0].get();
     HtmlNode* span = div->children[0]->children[0].get();
     HtmlNode* link = div->children[1].get();

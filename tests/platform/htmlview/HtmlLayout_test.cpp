@@ -164,7 +164,9 @@ TEST(HtmlLayout, RulesBackgroundsAndThePageColour)
 TEST(HtmlLayout, PicturesTakeTheirSizeWhenTheyArriveAndTheirTextWhenTheyFail)
 {
     HtmlViewModel model;
-    model.AddText(L"<img src=res:1><img src=res:2 width=16 height=16><img src=res:3 alt=\"no picture\">", false);
+    model.AddText(
+        L"<img src=res:1><img src=res:2 width=16 height=16><img src=res:3 alt=\"no picture\">",
+        false);
     model.EndOfSource();
     model.SetViewport(240, 320, 0, 0);
     auto requests = model.TakeImageRequests();
@@ -173,7 +175,8 @@ TEST(HtmlLayout, PicturesTakeTheirSizeWhenTheyArriveAndTheirTextWhenTheyFail)
         std::vector<SIZE> found;
         for (const auto& item : model.Page().items) {
             if (item.kind == DisplayItem::Kind::Image)
-                found.push_back({item.rect.right - item.rect.left, item.rect.bottom - item.rect.top});
+                found.push_back(
+                    {item.rect.right - item.rect.left, item.rect.bottom - item.rect.top});
         }
         return found;
     };
@@ -214,7 +217,8 @@ TEST(HtmlLayout, ScriptIsShownAsTextAndUnknownMarkupKeepsItsText)
 
 TEST(HtmlLayout, ThePreviewPagesLayOutAt240Pixels)
 {
-    LaidOut appointment(tarvel::test::PreviewAppointmentPage(), 240, tarvel::test::PreviewSheetA(false));
+    LaidOut appointment(tarvel::test::PreviewAppointmentPage(), 240,
+                        tarvel::test::PreviewSheetA(false));
     EXPECT_EQ(240, appointment.Page().width);
     ASSERT_EQ(3, appointment.model.LinkCount());
     for (int i = 0; i < 3; ++i)

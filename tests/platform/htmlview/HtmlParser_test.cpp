@@ -60,7 +60,8 @@ TEST(HtmlParser, ForgivesBrokenMarkupAsBrowsersDo)
         {L"before<!-- never closed", L"before"},
         {L"cut<img src=\"a", L"cut"},
         {L"cut<b", L"cut"},
-        {L"<blink>unknown</blink> <foo:bar>tags</foo:bar>", L"<blink>unknown</blink> <foo:bar>tags</foo:bar>"},
+        {L"<blink>unknown</blink> <foo:bar>tags</foo:bar>",
+         L"<blink>unknown</blink> <foo:bar>tags</foo:bar>"},
         {L"<pre>\nfirst\n second</pre>", L"<pre>first\n second</pre>"},
         {L"<h1>one<h2>two</h2>", L"<h1>one</h1><h2>two</h2>"},
         {L"x</br>y", L"x<br></br>y"},
@@ -73,10 +74,11 @@ TEST(HtmlParser, ForgivesBrokenMarkupAsBrowsersDo)
 
 TEST(HtmlParser, ScriptAndStyleTextIsKeptRawAndNeverMarkup)
 {
-    HtmlDocument document = ParseHtml(
-        L"<head><title>T&amp;C</title><style>b { color: red }</style></head>"
-        L"<body>x<script>if (a<b && c) { document.write('<b>no</b>'); }</script>y");
-    EXPECT_EQ(L"x<script>if (a<b && c) { document.write('<b>no</b>'); }</script>y", Dump(*document.body));
+    HtmlDocument document =
+        ParseHtml(L"<head><title>T&amp;C</title><style>b { color: red }</style></head>"
+                  L"<body>x<script>if (a<b && c) { document.write('<b>no</b>'); }</script>y");
+    EXPECT_EQ(L"x<script>if (a<b && c) { document.write('<b>no</b>'); }</script>y",
+              Dump(*document.body));
     EXPECT_EQ(L"<title>T&C</title><style>b { color: red }</style>", Dump(*document.head));
     ASSERT_EQ(1u, document.styleTexts.size());
     EXPECT_EQ(L"b { color: red }", document.styleTexts[0]);
@@ -84,10 +86,11 @@ TEST(HtmlParser, ScriptAndStyleTextIsKeptRawAndNeverMarkup)
 
 TEST(HtmlParser, IndexesLinksAndPicturesInPageOrder)
 {
-    HtmlDocument document = ParseHtml(
-        L"<body background=\"file://\\bg.bmp\"><a href=\" contact:A&amp;B \">x</a>"
-        L"<a name=anchor>no link</a><img src=\"res:5\"><img alt=nosrc>"
-        L"<table><tr><td background=\"file://cell.png\"><a href=\"tel:\n1\"><b>y</b></a></td></tr></table>");
+    HtmlDocument document =
+        ParseHtml(L"<body background=\"file://\\bg.bmp\"><a href=\" contact:A&amp;B \">x</a>"
+                  L"<a name=anchor>no link</a><img src=\"res:5\"><img alt=nosrc>"
+                  L"<table><tr><td background=\"file://cell.png\"><a "
+                  L"href=\"tel:\n1\"><b>y</b></a></td></tr></table>");
     ASSERT_EQ(2u, document.links.size());
     EXPECT_EQ(L"contact:A&B", document.links[0].target);
     EXPECT_EQ(L"tel:1", document.links[1].target);

@@ -55,12 +55,14 @@ bool WritePng(HBITMAP bitmap, const std::wstring& path)
     IWICBitmapFrameEncode* frame = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                    IID_PPV_ARGS(&factory))) &&
-        SUCCEEDED(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &source)) &&
+        SUCCEEDED(
+            factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &source)) &&
         SUCCEEDED(factory->CreateStream(&stream)) &&
         SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
         SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
-        SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr))) {
+        SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
+        SUCCEEDED(frame->Initialize(nullptr))) {
         UINT w = 0;
         UINT h = 0;
         source->GetSize(&w, &h);
@@ -126,11 +128,13 @@ HtmlViewHost::HtmlViewHost(int width, int height, bool visible)
     RECT frame{0, 0, width, height};
     AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, 0);
     // Shown on top, so that a screen capture sees this window and no other.
-    m_window = CreateWindowExW(visible ? WS_EX_TOPMOST : 0, kHostClass, L"HTML view", WS_POPUP | WS_BORDER | (visible ? WS_VISIBLE : 0), 10, 10,
+    m_window = CreateWindowExW(visible ? WS_EX_TOPMOST : 0, kHostClass, L"HTML view",
+                               WS_POPUP | WS_BORDER | (visible ? WS_VISIBLE : 0), 10, 10,
                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                instance, this);
-    m_control = CreateWindowExW(0, WC_HTML, L"Crv.HTMLPreview", 0x54000000, 0, 0, width, height, m_window,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlId)), instance, nullptr);
+    m_control = CreateWindowExW(0, WC_HTML, L"Crv.HTMLPreview", 0x54000000, 0, 0, width, height,
+                                m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlId)),
+                                instance, nullptr);
 }
 
 HtmlViewHost::~HtmlViewHost()
@@ -148,10 +152,9 @@ LRESULT CALLBACK HtmlViewHost::Proc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     auto* host = reinterpret_cast<HtmlViewHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (message == WM_NOTIFY && host) {
         const auto& notification = *reinterpret_cast<const NM_HTMLVIEW*>(lParam);
-        host->notifications.push_back({notification.hdr.code,
-                                       notification.szTarget ? notification.szTarget : L"",
-                                       notification.dwCookie, notification.hdr.idFrom,
-                                       notification.hdr.hwndFrom});
+        host->notifications.push_back(
+            {notification.hdr.code, notification.szTarget ? notification.szTarget : L"",
+             notification.dwCookie, notification.hdr.idFrom, notification.hdr.hwndFrom});
         return host->answer ? host->answer(notification) : 0;
     }
     if (message == WM_NCDESTROY)
@@ -172,7 +175,8 @@ void HtmlViewHost::Show(const std::wstring& page, const std::wstring& css)
 std::wstring HtmlViewHost::Source(UINT which) const
 {
     DTM_SOURCE request{which, nullptr, 0};
-    auto length = static_cast<size_t>(SendMessageW(m_control, DTM_EMU_GETSOURCE, 0, reinterpret_cast<LPARAM>(&request)));
+    auto length = static_cast<size_t>(
+        SendMessageW(m_control, DTM_EMU_GETSOURCE, 0, reinterpret_cast<LPARAM>(&request)));
     std::wstring text(length + 1, L'\0');
     request.pszText = text.data();
     request.cchText = static_cast<UINT>(text.size());
@@ -184,7 +188,8 @@ std::wstring HtmlViewHost::Source(UINT which) const
 int HtmlViewHost::LinkCount() const
 {
     DTM_LINK link{-1, {}, FALSE};
-    return static_cast<int>(SendMessageW(m_control, DTM_EMU_GETLINK, 0, reinterpret_cast<LPARAM>(&link)));
+    return static_cast<int>(
+        SendMessageW(m_control, DTM_EMU_GETLINK, 0, reinterpret_cast<LPARAM>(&link)));
 }
 
 DTM_LINK HtmlViewHost::Link(int index) const
@@ -243,7 +248,8 @@ std::wstring HtmlViewHost::SavePng(const std::wstring& name) const
     std::wstring path = dir + L"\\" + name + L".png";
     bool visible = IsWindowVisible(m_window) != FALSE;
     if (visible) {
-        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        RedrawWindow(m_window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&msg);

@@ -16,7 +16,8 @@ std::wstring LinkPage(int count)
 {
     std::wstring page;
     for (int i = 0; i < count; ++i)
-        page += L"<p><a href=\"link" + std::to_wstring(i) + L"\">link " + std::to_wstring(i) + L"</a></p>";
+        page += L"<p><a href=\"link" + std::to_wstring(i) + L"\">link " + std::to_wstring(i) +
+                L"</a></p>";
     return page;
 }
 
@@ -130,7 +131,8 @@ TEST(HtmlViewModel, PicturesAreAskedForOnceTheTextIsCompleteAndEachOnce)
     EXPECT_TRUE(model.SetImage({first[1].cookie, 0, 0, replaced, TRUE}));
     EXPECT_TRUE(model.SetImage({first[1].cookie, 0, 0, given, TRUE}));
     EXPECT_FALSE(BitmapAlive(replaced)); // an owned picture that is replaced goes
-    EXPECT_FALSE(model.SetImage({first[0].cookie, 0, 0, reinterpret_cast<HBITMAP>(HGDI_ERROR), TRUE}));
+    EXPECT_FALSE(
+        model.SetImage({first[0].cookie, 0, 0, reinterpret_cast<HBITMAP>(HGDI_ERROR), TRUE}));
     model.Clear();
     EXPECT_TRUE(BitmapAlive(kept));
     EXPECT_FALSE(BitmapAlive(given));
@@ -144,7 +146,9 @@ TEST(HtmlViewModel, LoadsFilePicturesNobodyAnswered)
     ASSERT_TRUE(tarvel::test::WriteBytes(path, BmpFile(3, 2, RGB(0, 200, 0))));
     std::wstring url = L"file:///";
     for (wchar_t c : path)
-        url += c == L'\\' ? std::wstring(L"/") : c == L' ' ? std::wstring(L"%20") : std::wstring(1, c);
+        url += c == L'\\'  ? std::wstring(L"/")
+               : c == L' ' ? std::wstring(L"%20")
+                           : std::wstring(1, c);
 
     HtmlViewModel model;
     model.AddText(L"<body background=\"" + url + L"\"><img src=\"file://" + dir.Path() +
@@ -186,9 +190,11 @@ TEST(HtmlViewModel, FileAddressesBecomePaths)
     };
     const Case cases[] = {
         {L"file:///C:/My%20Pictures/a.png", L"C:\\My Pictures\\a.png"},
-        {L"file://\\Program Files\\Tarvel\\Images\\Appt\\x.bmp", L"\\Program Files\\Tarvel\\Images\\Appt\\x.bmp"},
+        {L"file://\\Program Files\\Tarvel\\Images\\Appt\\x.bmp",
+         L"\\Program Files\\Tarvel\\Images\\Appt\\x.bmp"},
         {L"FILE://Z:\\tmp\\b.jpg", L"Z:\\tmp\\b.jpg"},
         {L"file://a%2", L"a%2"},
+        {L"file://\\\\server\\share\\x.bmp", L""},
         {L"res:101", L""},
         {L"http://example.org/a.png", L""},
     };
@@ -202,7 +208,8 @@ TEST(HtmlViewModel, TextAddedInPiecesIsLaidOutOnce)
     model.SetViewport(240, 320, 16, 16);
     std::wstring page;
     for (int i = 0; i < 3000; ++i) {
-        std::wstring piece = L"<p>call " + std::to_wstring(i) + L" <a href=tel:" + std::to_wstring(i) + L">number</a>";
+        std::wstring piece = L"<p>call " + std::to_wstring(i) + L" <a href=tel:" +
+                             std::to_wstring(i) + L">number</a>";
         model.AddText(piece, false);
         page += piece;
     }
@@ -213,4 +220,20 @@ TEST(HtmlViewModel, TextAddedInPiecesIsLaidOutOnce)
     EXPECT_EQ(3000, model.LinkCount());
     EXPECT_TRUE(model.VerticalBar());
     EXPECT_EQ(240 - 16, model.ViewWidth());
+}
+
+TEST(HtmlViewModel, ScrollBarsComeWithContentLargerThanTheWindow)
+{
+    HtmlViewModel wide;
+    wide.AddText(L"<table width=600><tr><td>wide</td></tr></table>", false);
+    wide.SetViewport(240, 320, 16, 16);
+    EXPECT_TRUE(wide.HorizontalBar());
+    EXPECT_FALSE(wide.VerticalBar());
+    EXPECT_EQ(320 - 16, wide.ViewHeight());
+    EXPECT_TRUE(wide.ScrollTo(10000, 10000));
+    EXPECT_EQ(wide.Page().width - 240, wide.Scroll().x);
+    EXPECT_EQ(0, wide.Scroll().y);
+    wide.SetShrink(true);
+    EXPECT_FALSE(wide.HorizontalBar());
+    EXPECT_EQ(0, wide.Scroll().x);
 }

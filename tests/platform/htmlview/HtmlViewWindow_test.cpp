@@ -52,7 +52,8 @@ TEST(HtmlViewWindow, TextAccumulatesAcrossCallsAndTheStyleSheetApplies)
     // The copy is cut to the buffer and still reports the whole length.
     wchar_t small[6];
     DTM_SOURCE request{DTMS_PAGE, small, 6};
-    EXPECT_EQ(static_cast<LRESULT>((first + second).size()), Send(control, DTM_EMU_GETSOURCE, reinterpret_cast<LPARAM>(&request)));
+    EXPECT_EQ(static_cast<LRESULT>((first + second).size()),
+              Send(control, DTM_EMU_GETSOURCE, reinterpret_cast<LPARAM>(&request)));
     EXPECT_STREQ(L"<p>fi", small);
 
     RECT plain = host.Link(0).rcBox;
@@ -79,7 +80,8 @@ TEST(HtmlViewWindow, InlinePicturesAreRequestedAndDrawnWithoutTheControlFreeingT
             return 0;
         std::wstring target = request.szTarget;
         if (target == L"res:7" || target == L"res:8") {
-            INLINEIMAGEINFO info{request.dwCookie, 20, 20, target == L"res:7" ? kept : given, target == L"res:8"};
+            INLINEIMAGEINFO info{request.dwCookie, 20, 20, target == L"res:7" ? kept : given,
+                                 target == L"res:8"};
             return SendMessageW(host.Control(), DTM_SETIMAGE, 0, reinterpret_cast<LPARAM>(&info));
         }
         if (target == L"res:9") {
@@ -88,9 +90,10 @@ TEST(HtmlViewWindow, InlinePicturesAreRequestedAndDrawnWithoutTheControlFreeingT
         }
         return 0; // passed on, like the viewer does for what is not "res:"
     };
-    host.Show(L"<body bgcolor=#ffffff><img src=\"res:7\"><img src=\"res:8\"><img src=\"res:9\" alt=\"!\">"
-              L"<img src=\"http://example.org/x.png\" width=10 height=10></body>",
-              L"");
+    host.Show(
+        L"<body bgcolor=#ffffff><img src=\"res:7\"><img src=\"res:8\"><img src=\"res:9\" alt=\"!\">"
+        L"<img src=\"http://example.org/x.png\" width=10 height=10></body>",
+        L"");
     auto requests = host.Of(NM_INLINE_IMAGE);
     ASSERT_EQ(4u, requests.size());
     EXPECT_EQ(L"res:7", requests[0].target);
@@ -116,7 +119,8 @@ TEST(HtmlViewWindow, InlinePicturesAreRequestedAndDrawnWithoutTheControlFreeingT
 
     // A cookie that was never asked for is refused.
     INLINEIMAGEINFO stranger{999, 5, 5, kept, FALSE};
-    EXPECT_FALSE(SendMessageW(host.Control(), DTM_SETIMAGE, 0, reinterpret_cast<LPARAM>(&stranger)));
+    EXPECT_FALSE(
+        SendMessageW(host.Control(), DTM_SETIMAGE, 0, reinterpret_cast<LPARAM>(&stranger)));
     EXPECT_FALSE(SendMessageW(host.Control(), DTM_IMAGEFAIL, 0, 999));
 
     SendMessageW(host.Control(), DTM_CLEAR, 0, 0);
@@ -154,7 +158,9 @@ TEST(HtmlViewWindow, TapsAndEnterOnTheFocusedLinkReachTheParentWithTheDecodedTar
     EXPECT_TRUE(host.Link(1).fFocused);
     EXPECT_FALSE(host.Link(0).fFocused);
     MSG enter{host.Control(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
-    EXPECT_TRUE(SendMessageW(host.Control(), WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE);
+    EXPECT_TRUE(
+        SendMessageW(host.Control(), WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) &
+        DLGC_WANTMESSAGE);
     host.Key(VK_RETURN);
     hotspots = host.Of(NM_HOTSPOT);
     ASSERT_EQ(2u, hotspots.size());
@@ -239,7 +245,8 @@ TEST(HtmlViewWindow, ThePreviewPagesRenderAt240Pixels)
     HtmlViewHost host(240, 320, true);
     HBITMAP icon = SolidBitmap(16, 16, RGB(0, 160, 0));
     host.answer = [&](const NM_HTMLVIEW& request) -> LRESULT {
-        if (request.hdr.code != NM_INLINE_IMAGE || std::wstring(request.szTarget).rfind(L"res:", 0) != 0)
+        if (request.hdr.code != NM_INLINE_IMAGE ||
+            std::wstring(request.szTarget).rfind(L"res:", 0) != 0)
             return 0;
         INLINEIMAGEINFO info{request.dwCookie, 16, 16, icon, FALSE};
         return SendMessageW(host.Control(), DTM_SETIMAGE, 0, reinterpret_cast<LPARAM>(&info));

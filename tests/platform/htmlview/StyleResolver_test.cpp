@@ -53,7 +53,8 @@ const HtmlNode* ById(const HtmlNode& node, const wchar_t* id)
 
 TEST(StyleResolver, ThePreviewSheetStylesThePreviewPage)
 {
-    HtmlDocument document = Styled(tarvel::test::PreviewAppointmentPage(), tarvel::test::PreviewSheetA(false));
+    HtmlDocument document =
+        Styled(tarvel::test::PreviewAppointmentPage(), tarvel::test::PreviewSheetA(false));
     const ComputedStyle& body = document.body->style;
     EXPECT_EQ(L"Tahoma", body.fontFamily);
     EXPECT_NEAR(8 * kPixelsPerPoint, body.fontSize, 0.01);
@@ -77,7 +78,8 @@ TEST(StyleResolver, ThePreviewSheetStylesThePreviewPage)
     EXPECT_TRUE(link->style.underline);
     // In sheet A a focused link keeps the link colour; sheet B gives it the text colour.
     EXPECT_FALSE(link->style.hasFocusColor);
-    HtmlDocument callLog = Styled(tarvel::test::PreviewCallLogPage(), tarvel::test::PreviewSheetB(true));
+    HtmlDocument callLog =
+        Styled(tarvel::test::PreviewCallLogPage(), tarvel::test::PreviewSheetB(true));
     EXPECT_TRUE(callLog.links[0].element->style.hasFocusColor);
     EXPECT_EQ(RGB(0, 0, 0), callLog.links[0].element->style.focusColor);
 }
@@ -94,11 +96,11 @@ TEST(StyleResolver, CascadeOrdersDefaultsAttributesSheetsAndStyleAttributes)
         L"<center id=g><small id=h>g</small></center></div>",
         L"td { background-color: blue; color: gray } td { color: black }");
     const HtmlNode* a = ById(*document.body, L"a");
-    EXPECT_EQ(RGB(0, 0, 255), a->style.background);             // sheet beats the attribute
-    EXPECT_EQ(RGB(0, 0, 0), a->style.color);                    // later rule of equal weight wins
-    EXPECT_EQ(VerticalAlign::Bottom, a->style.verticalAlign);   // the row's valign reaches the cell
+    EXPECT_EQ(RGB(0, 0, 255), a->style.background);           // sheet beats the attribute
+    EXPECT_EQ(RGB(0, 0, 0), a->style.color);                  // later rule of equal weight wins
+    EXPECT_EQ(VerticalAlign::Bottom, a->style.verticalAlign); // the row's valign reaches the cell
     EXPECT_EQ(TextAlign::Right, a->style.textAlign);
-    EXPECT_EQ(RGB(0, 0, 128), ById(*document.body, L"b")->style.color);   // style attribute beats #id
+    EXPECT_EQ(RGB(0, 0, 128), ById(*document.body, L"b")->style.color); // style attribute beats #id
     EXPECT_EQ(RGB(0, 128, 128), ById(*document.body, L"c")->style.color); // !important beats it
     const HtmlNode* d = ById(*document.body, L"d");
     EXPECT_TRUE(d->style.bold);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <windows.h>
+
+// Small file services: test, name, find and delete files. Paths are the
+// device's, with "\" as the separator.
+
+bool FileExists(const wchar_t* path);
+// Whether the text after the path's last "." is the extension, ignoring case.
+bool HasFileExtension(const wchar_t* path, const wchar_t* extension);
+// The part after the last "\" (the whole path without one), cut at its last
+// "." when asked; out holds MAX_PATH characters.
+bool ExtractFileName(const wchar_t* path, wchar_t* out, bool dropExtension);
+// The first of folder\name.bmp, .jpg and .gif that exists, copied into out
+// when one is given; the name is cut at its last "." first when asked.
+bool FindPictureFile(const wchar_t* folder, const wchar_t* name, wchar_t* out, int outSize,
+                     bool dropExtension);
+// Deletes the file, or the folder with everything in it, silently.
+bool ShellDeleteFile(const wchar_t* path);

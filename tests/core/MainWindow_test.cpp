@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Views/ViewIds.h"
+#include "core/AppMessages.h"
+#include "core/CApplication.h"
+#include "core/MainWindow.h"
+#include "tests/support/TestSupport.h"
+
+using namespace tarvel::test;
+
+namespace {
+
+// An application with its views registered and a stand-in main window; the
+// messages of the main window are handed to it directly.
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // An options file that exists keeps the post-start step from writing
+        // shortcut files beside the test program.
+        std::wstring options = m_dir / L"tarvel.dat";
+        ASSERT_TRUE(WriteBytes(options, "\xFF\xFE"));
+        m_app = std::make_unique<CApplication>();
+        m_app->AddViews();
+        m_app->GetOptions().SetFilePath(options.c_str());
+        m_app->GetOptions().DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
+        m_window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   nullptr, nullptr);
+        m_app->SetMainWindow(m_window);
+        m_app->GetViewManager().SetMainWindow(m_window);
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        DestroyWindow(m_window);
+    }
+
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        return OnMainMessage(m_app.get(), message, wParam, lParam);
+    }
+    int CurrentView() { return m_app->GetViewManager().GetCurrentViewId(); }
+    // Takes the posted messages of one kind off the queue and counts them.
+    int TakePosted(UINT message)
+    {
+        int count = 0;
+        MSG msg;
+        while (PeekMessageW(&msg, m_window, message, message, PM_REMOVE))
+            ++count;
+        return count;
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<CApplication> m_app;
+    HWND m_window = nullptr;
+};
+
+TEST_F(MainWindowTest, StepsWrapAroundTheViewOrderBothWays)
+{
+    m_app->GetViewManager().SwitchToView(kViewToday, false);
+    // -1 arrives as an unsigned word and must still mean "previous".
+    Send(WM_STEP_VIEW, static_cast<WPARAM>(-1));
+    EXPECT_EQ(kViewSearch, CurrentView());
+    Send(WM_STEP_VIEW, 1);
+    EXPECT_EQ(kViewToday, CurrentView());
+    Send(WM_STEP_VIEW, 1);
+    EXPECT_EQ(kViewAgenda, CurrentView());
+}
+
+TEST_F(MainWindowTest, SwitchingViewsMovesTheDateOnlyToAnotherDay)
+{
+    CViewManager& views = m_app->GetViewManager();
+    Send(WM_SWITCH_VIEW, kViewMonth, 39500);
+    EXPECT_EQ(kViewMonth, CurrentView());
+    EXPECT_EQ(39500.0, views.GetCurrentDate());
+    Send(WM_SWITCH_VIEW, kViewWeek, 0);
+    EXPECT_EQ(kViewWeek, CurrentView());
+    EXPECT_EQ(39500.0, views.GetCurrentDate());
+    Send(WM_SWITCH_VIEW, kViewTasks, 39501);
+    EXPECT_EQ(39501.0, views.GetCurrentDate());
+    // An id that is no view leaves the current one.
+    Send(WM_SWITCH_VIEW, kViewNotes, 0);
+    EXPECT_EQ(kViewTasks, CurrentView());
+}
+
+TEST_F(MainWindowTest, ThePostStartStepRunsOnce)
+{
+    EXPECT_FALSE(m_app->IsPostStartDone());
+    SetWindowTextW(m_window, L"Tarvel 2.1.8274");
+    Send(WM_KEYUP, VK_DOWN);
+    EXPECT_TRUE(m_app->IsPostStartDone());
+    wchar_t title[64];
+    GetWindowTextW(m_window, title, 64);
+    EXPECT_STREQ(L"Tarvel", title);
+    EXPECT_EQ(1, TakePosted(WM_SWITCH_VIEW));
+
+    // Neither a later key nor the splash timer runs it again.
+    Send(WM_KEYUP, VK_DOWN);
+    Send(WM_TIMER, kTimerPostStart);
+    EXPECT_EQ(0, TakePosted(WM_SWITCH_VIEW));
+}
+
+TEST_F(MainWindowTest, ReloadsReachTheCurrentViewOnlyWhenItHasAWindow)
+{
+    // The views have no windows yet: nothing may fall into the thread's queue.
+    m_app->GetViewManager().SwitchToView(kViewAgenda, false);
+    Send(WM_RELOAD_OPTIONS);
+    Send(WM_RELOAD_COLORS, 1);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_RELOAD_COLORS, WM_RELOAD_COLORS, PM_REMOVE));
+}
+
+}  // namespace
