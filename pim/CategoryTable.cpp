@@ -53,7 +53,7 @@ void CreateCategoryDatabase(PimConnection* connection)
 {
     PimConnection* use = connection;
     PimConnection* temporary = nullptr;
-    if (!use || !use->EnsureLoggedOn(true)) {
+    if (!use || !use->IsLoggedOn()) {
         // Start-up reads the categories before the program's connection logs
         // on; a connection of its own lets the store create the database now.
         temporary = new (std::nothrow) PimConnection();
