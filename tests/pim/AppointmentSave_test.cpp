@@ -178,14 +178,16 @@ TEST_F(AppointmentSaveTest, MeetingUpdateIsAskedAndNoSavesWithoutSending)
     item.SetSubject(L"Sync");
     item.start = Day(2030, 3, 4, 9);
     item.end = Day(2030, 3, 4, 10);
-    item.attendees.BeginEdit(2);
+    item.attendees.BeginEdit(1);
     AttendeeEntry ann = Entry(L"Ann", L"ann@x.org");
+    AttendeeEntry bob = Entry(L"Bob", L"bob@x.org");
     item.attendees.AddEditedEntry(&ann);
-    item.attendees.AddEditedEntry(&ann); // room for two, one given twice
+    item.attendees.AddEditedEntry(&bob); // no room left: dropped
     ASSERT_EQ(item.Save(&connection, nullptr, true), S_OK);
     EXPECT_TRUE(g_asked.empty());
     EXPECT_EQ(SentRequests(), 1); // new attendees are invited
     const CEOID oid = item.GetOid();
+    EXPECT_EQ(Recipients(Open<IAppointment>(oid, IID_IAppointment).Get()), L"Ann <ann@x.org>");
 
     // A plain appointment is saved without a question.
     CEOID plain = SaveAppointment(L"Plain", Day(2030, 3, 5, 9), Day(2030, 3, 5, 10));
