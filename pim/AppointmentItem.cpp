@@ -398,6 +398,13 @@ HRESULT AppointmentItem::SaveExisting(PimConnection* connection, HWND owner)
                 a = std::move(occurrence);
                 occurrenceMode = true;
             } else {
+                // The store drops a series' exceptions as soon as its pattern
+                // is written or cleared, so they are counted before that.
+                int exceptionCount = 0;
+                ComPtr<IExceptions> exceptions;
+                if (poomRecurring && SUCCEEDED(pattern->get_Exceptions(exceptions.Out())) &&
+                    exceptions && FAILED(exceptions->get_Count(&exceptionCount)))
+                    exceptionCount = 0;
                 bool changed = false;
                 if (recurring) {
                     changed = RecurrenceInfo::WriteToPattern(&recurrence, pattern.Get());
@@ -405,18 +412,14 @@ HRESULT AppointmentItem::SaveExisting(PimConnection* connection, HWND owner)
                     a->ClearRecurrencePattern();
                     changed = true;
                 }
-                if (changed || !poomRecurring) {
-                    ComPtr<IExceptions> exceptions;
-                    int count = 0;
-                    if (poomRecurring && SUCCEEDED(pattern->get_Exceptions(exceptions.Out())) &&
-                        exceptions && SUCCEEDED(exceptions->get_Count(&count)) && count >= 1) {
-                        int answer = PimMessageBox(owner,
-                                                   GetResString(g_savePrompts.exceptionQuestionId),
-                                                   GetResString(g_savePrompts.captionId),
-                                                   MB_OKCANCEL | MB_ICONINFORMATION);
-                        if (answer == IDCANCEL)
-                            return S_FALSE;
-                    }
+                if (changed && exceptionCount >= 1) {
+                    int answer = PimMessageBox(owner,
+                                               GetResString(g_savePrompts.exceptionQuestionId),
+                                               GetResString(g_savePrompts.captionId),
+                                               MB_OKCANCEL | MB_ICONINFORMATION);
+                    // Nothing was saved yet: dropping the item drops the change.
+                    if (answer == IDCANCEL)
+                        return S_FALSE;
                 }
             }
         }

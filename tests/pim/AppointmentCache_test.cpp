@@ -198,3 +198,118 @@ TEST(PimItemCacheRules, FindSkipsMarkedItemsAndOidZero)
     delete zero;
     EXPECT_EQ(cache.Count(), 2);
 }
+
+TEST_F(AppointmentCacheTest, LoadedOrEmptyRangesArePostedAtOnceWithoutTheQueue)
+{
+    ASSERT_TRUE(Load(Day(2030, 3, 1), Day(2030, 3, 31)));
+    RangeRequestQueue* queue = Cache()->GetRequestQueue();
+    RangeRequest before[kRequestSlots];
+    for (int i = 0; i < kRequestSlots; ++i)
+        before[i] = queue->GetSlot(i);
+    struct Case {
+        double first, last;
+    } cases[] = {
+        {Day(2030, 3, 2, 15), Day(2030, 3, 9, 8)}, // every day loaded
+        {Day(2031, 1, 10), Day(2031, 1, 5)},       // first after last: nothing to load
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RequestAppointmentRange(Cache(), c.first, c.last, main.Get(), kLoaded, 0), 1);
+        MSG msg{};
+        ASSERT_TRUE(WaitForMessage(main.Get(), kLoaded, &msg, 1000));
+        EXPECT_EQ(static_cast<int>(msg.wParam), static_cast<int>(c.first));
+        EXPECT_EQ(static_cast<int>(msg.lParam), static_cast<int>(c.last));
+        for (int i = 0; i < kRequestSlots; ++i) {
+            RangeRequest now = queue->GetSlot(i);
+            EXPECT_EQ(now.id, before[i].id);
+            EXPECT_EQ(now.state, before[i].state);
+        }
+    }
+}
+
+TEST_F(AppointmentCacheTest, DayBoundariesInLoadsAndNotifications)
+{
+    // Day 10 and day 11 of March are loaded one after the other. A range
+    // holds what touches it: an end at its first midnight counts, a start
+    // at the midnight after it does not.
+    CEOID late = SaveAppointment(L"Late", Day(2030, 3, 9, 22), Day(2030, 3, 10));
+    CEOID trip = SaveAppointment(L"Trip", Day(2030, 3, 8, 12), Day(2030, 3, 14, 12));
+    CEOID inside = SaveAppointment(L"Inside", Day(2030, 3, 10, 10), Day(2030, 3, 10, 11));
+    CEOID allDay = 0;
+    {
+        ComPtr<IAppointment> a(connection.CreateAppointment());
+        a->put_Subject(Bstr(L"Holiday"));
+        a->put_AllDayEvent(VARIANT_TRUE);
+        a->put_Start(Day(2030, 3, 11));
+        a->put_End(Day(2030, 3, 12));
+        ASSERT_EQ(a->Save(), S_OK);
+        a->get_Oid(&allDay);
+    }
+    ASSERT_TRUE(Load(Day(2030, 3, 10), Day(2030, 3, 10)));
+    EXPECT_EQ(Entries(late), 1);
+    EXPECT_EQ(Entries(trip), 1);
+    EXPECT_EQ(Entries(inside), 1);
+    EXPECT_EQ(Entries(allDay), 0);
+    ASSERT_TRUE(Load(Day(2030, 3, 11), Day(2030, 3, 11)));
+    EXPECT_EQ(Entries(allDay), 1);
+    EXPECT_EQ(Entries(trip), 1); // met again on the second day, kept once
+    EXPECT_EQ(Entries(late), 1);
+    AppointmentItem* holiday = Cache()->FindOccurrence(allDay, 0, false);
+    ASSERT_TRUE(holiday);
+    EXPECT_TRUE(holiday->HasFlag(kItemAllDay));
+
+    struct Case {
+        const wchar_t* subject;
+        double start, end;
+        int entries;
+    } created[] = {
+        {L"Eve", Day(2030, 3, 9, 23), Day(2030, 3, 10), 1},
+        {L"Span", Day(2030, 3, 1), Day(2030, 3, 20), 1}, // only a middle day loaded
+        {L"Next", Day(2030, 3, 12), Day(2030, 3, 12, 1), 0},
+        {L"Before", Day(2030, 3, 9), Day(2030, 3, 9, 23, 59), 0},
+    };
+    for (const Case& c : created) {
+        CEOID oid = SaveAppointment(c.subject, c.start, c.end);
+        OnAppointmentNotification(Cache(), oid, PIM_ITEM_CREATED_LOCAL);
+        EXPECT_EQ(Entries(oid), c.entries) << std::string(c.subject, c.subject + wcslen(c.subject));
+    }
+}
+
+TEST_F(AppointmentCacheTest, FindOccurrenceAroundMidnight)
+{
+    LoadedAppointments* store = Cache()->GetLoadedAppointments();
+    auto add = [&](CEOID oid, bool recurring, double start, double end) {
+        auto* a = new AppointmentItem();
+        a->SetOid(oid);
+        a->SetFlags(kItemRecurring, recurring);
+        a->start = start;
+        a->end = end;
+        store->Append(a);
+        return a;
+    };
+    AppointmentItem* toMidnight = add(7, true, Day(2030, 3, 9, 23), Day(2030, 3, 10));
+    AppointmentItem* morning = add(7, true, Day(2030, 3, 10, 10), Day(2030, 3, 10, 11));
+    AppointmentItem* overnight = add(7, true, Day(2030, 3, 11, 23), Day(2030, 3, 12, 1));
+    AppointmentItem* single = add(8, false, Day(2030, 3, 1, 9), Day(2030, 3, 1, 10));
+    struct Case {
+        CEOID oid;
+        double date;
+        bool second;
+        AppointmentItem* found;
+    } cases[] = {
+        {7, Day(2030, 3, 10), false, morning},
+        {7, Day(2030, 3, 10), true, morning}, // the midnight one counts as the first
+        {7, Day(2030, 3, 9), false, toMidnight},
+        {7, Day(2030, 3, 11), false, overnight},
+        {7, Day(2030, 3, 11), true, nullptr}, // one match only
+        {7, Day(2030, 3, 12), false, overnight},
+        {7, Day(2030, 3, 13), false, nullptr},
+        {7, 0, false, toMidnight},
+        {8, Day(2030, 5, 5), false, single}, // one-off: the date is not asked
+        {9, Day(2030, 3, 10), false, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Cache()->FindOccurrence(c.oid, c.date, c.second), c.found)
+            << c.oid << " " << c.date << " " << c.second;
+    toMidnight->SetDeleted(true);
+    EXPECT_EQ(Cache()->FindOccurrence(7, 0, false), morning);
+}
