@@ -1,3 +1,4 @@
+#include "core/LanguageModule.h"
 #include "pim/ContactItem.h"
 
 #include "tests/pim/PimTestFixture.h"
@@ -105,8 +106,17 @@ TEST(ContactItem, EveryTextTagIsKeptAndPairsShareOneText)
 
 TEST(ContactItem, TagClassesAndLabels)
 {
+    // Without a text in the language module a label falls back to its short form.
+    HMODULE language = GetLanguageModuleHandle();
+    SetLanguageModuleHandle(nullptr);
     EXPECT_STREQ(ContactItem::GetTagLabel(0x00A7001F), L"web");
     EXPECT_STREQ(ContactItem::GetTagLabel(0x009C001F), L"hfx");
+    HMODULE english = LoadLanguageModule(0x409);
+    SetLanguageModuleHandle(english);
+    EXPECT_STREQ(ContactItem::GetTagLabel(0x00A7001F), L"Web page");
+    SetLanguageModuleHandle(language);
+    if (english)
+        FreeLibrary(english);
     EXPECT_STREQ(ContactItem::GetTagLabel(0x0080001F), L"");
     EXPECT_TRUE(ContactItem::IsPhoneTag(0x009B001F));
     EXPECT_FALSE(ContactItem::IsPhoneTag(0x0090001F));
