@@ -6,6 +6,7 @@
 
 #include "Views/CViewBase.h"
 #include "Views/ViewIds.h"
+#include "core/CApplication.h"
 
 namespace {
 
@@ -256,6 +257,8 @@ bool CViewManager::SwitchToView(int viewId, bool push)
     if (HWND window = view->GetHwnd()) {
         SetFocus(window);
         HideOtherViews(viewId);
+        // The view shown last is the one a later start may open with.
+        GetOptions()->App.ViewLast.SetValue(viewId);
     }
     return true;
 }
@@ -266,6 +269,26 @@ bool CViewManager::SwitchToNextView()
     if (index < 0)
         return false;
     return SwitchToView(m_order[index].viewId, true);
+}
+
+bool CViewManager::GoBack(bool fallBackToShell)
+{
+    for (int i = kHistoryDepth - 1; i >= 0; --i) {
+        int viewId = m_history[i];
+        if (viewId == 0)
+            continue;
+        // Take the entry off, closing the gap.
+        for (int j = i; j + 1 < kMaxViews; ++j)
+            m_history[j] = m_history[j + 1];
+        m_history[kMaxViews - 1] = 0;
+        if (viewId != m_currentViewId) {
+            SwitchToView(viewId, false);
+            return true;
+        }
+    }
+    if (fallBackToShell)
+        NavigateBack();
+    return false;
 }
 
 void CViewManager::HideOtherViews(int viewId)

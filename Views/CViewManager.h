@@ -58,6 +58,9 @@ public:
     // none. False when no registered view has the id.
     bool SwitchToView(int viewId, bool push);
     bool SwitchToNextView();
+    // Back to the view left last; with an empty history the shell's back
+    // navigation when asked. True when a view was switched to.
+    bool GoBack(bool fallBackToShell);
     void HideOtherViews(int viewId);
 
     void PostToCurrentView(UINT message, WPARAM wParam, LPARAM lParam) const;

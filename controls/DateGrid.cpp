@@ -1,5 +1,7 @@
 #include "controls/DateGrid.h"
 
+#include <devicecompat.h>
+
 #include <cwchar>
 
 #include "core/DateText.h"

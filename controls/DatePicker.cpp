@@ -1,5 +1,7 @@
 #include "controls/DatePicker.h"
 
+#include <devicecompat.h>
+
 #include "controls/DatePickerState.h"
 #include "controls/MonthSel.h"
 #include "controls/SelectorMessages.h"

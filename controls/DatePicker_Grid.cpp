@@ -1,3 +1,5 @@
+#include <devicecompat.h>
+
 #include <cstdio>
 
 #include "controls/DatePicker.h"
@@ -187,7 +189,7 @@ void OnGridPenDown(HWND window, LPARAM lParam)
 {
     DatePickerState& s = DatePicker();
     SetFocus(window);
-    const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    const POINT pt = PointFromLParam(lParam);
     const int cell = DateGridCellAt(s.layout, pt);
     if (cell < 0)
         return;

@@ -1,5 +1,7 @@
 #include "controls/MonthSel.h"
 
+#include <devicecompat.h>
+
 #include <cstdio>
 
 #include "controls/SelectorMessages.h"
@@ -38,8 +40,7 @@ void Notify(WORD code)
 
 void Redraw()
 {
-    InvalidateRect(g_state.window, nullptr, TRUE);
-    UpdateWindow(g_state.window);
+    RedrawSpinControl(g_state.window);
 }
 
 void TakeToday()
@@ -146,7 +147,7 @@ void OnKeyDown(UINT key)
 void OnPenDown(LPARAM lParam)
 {
     SetFocus(g_state.window);
-    const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    const POINT pt = PointFromLParam(lParam);
     const SpinField fields[2] = {{g_state.monthRect, L"", true}, {g_state.yearRect, L"", true}};
     int field = 0;
     switch (HitTestSpinPen(g_state.window, pt, fields, 2, g_state.field, &field)) {

@@ -1,5 +1,7 @@
 #include "controls/NumPad.h"
 
+#include <devicecompat.h>
+
 #include <aygshell.h>
 
 #include "controls/SelectorMessages.h"
@@ -120,7 +122,7 @@ void Layout()
 
 int KeyAt(LPARAM lParam)
 {
-    const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    const POINT pt = PointFromLParam(lParam);
     for (int i = 0; i < kKeyCount; ++i) {
         if (PtInRect(&g_state.keys[i].rect, pt))
             return i;

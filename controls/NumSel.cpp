@@ -1,5 +1,7 @@
 #include "controls/NumSel.h"
 
+#include <devicecompat.h>
+
 #include <cstdio>
 
 #include "controls/SelectorMessages.h"
@@ -41,8 +43,7 @@ LRESULT PreferredSize()
 
 void Redraw()
 {
-    InvalidateRect(g_state.window, nullptr, TRUE);
-    UpdateWindow(g_state.window);
+    RedrawSpinControl(g_state.window);
 }
 
 void Step(int delta)
@@ -119,7 +120,7 @@ void OnChar(WPARAM ch)
 void OnPenDown(LPARAM lParam)
 {
     SetFocus(g_state.window);
-    const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    const POINT pt = PointFromLParam(lParam);
     const SpinField field = {g_state.fieldRect, L"", true};
     int hit = 0;
     switch (HitTestSpinPen(g_state.window, pt, &field, 1, 0, &hit)) {

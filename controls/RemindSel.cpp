@@ -1,5 +1,7 @@
 #include "controls/RemindSel.h"
 
+#include <devicecompat.h>
+
 #include <cstdio>
 
 #include "controls/SelectorMessages.h"
@@ -81,8 +83,7 @@ LRESULT PreferredSize()
 
 void Redraw()
 {
-    InvalidateRect(g_state.window, nullptr, TRUE);
-    UpdateWindow(g_state.window);
+    RedrawSpinControl(g_state.window);
 }
 
 void StepNumber(int delta)
@@ -204,7 +205,7 @@ void Paint()
 void OnPenDown(LPARAM lParam)
 {
     SetFocus(g_state.window);
-    const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    const POINT pt = PointFromLParam(lParam);
     const SpinField fields[2] = {{g_state.numberRect, L"", true}, {g_state.unitRect, L"", true}};
     int field = 0;
     switch (HitTestSpinPen(g_state.window, pt, fields, 2, g_state.field, &field)) {

@@ -1,5 +1,8 @@
 #include "controls/SelectorSupport.h"
 
+#include <devicecompat.h>
+
+#include "core/CApplication.h"
 #include "core/CFontCache.h"
 #include "core/CKeypadMap.h"
 #include "core/DeviceTraits.h"
@@ -27,14 +30,12 @@ bool SelectorIsSmartphone()
 
 CKeypadMap& SelectorKeypadMap()
 {
-    if (g_support.keypadMap) {
-        if (CKeypadMap* map = g_support.keypadMap())
-            return *map;
-    }
-    // Without the application's map the registry's map still serves, and
-    // with none there every digit key stands for its digit.
-    static CKeypadMap own;
-    return own;
+    return GetApp()->GetKeypadMap();
+}
+
+HIMAGELIST SelectorImage(int index)
+{
+    return g_support.getImage ? g_support.getImage(index) : nullptr;
 }
 
 HFONT SelectorSystemFont(int points, int style)
@@ -52,12 +53,7 @@ HFONT SelectorCreateSystemFont(int points, int style)
 
 UINT SelectorFilterKey(UINT* lastKey, UINT message, WPARAM key, LPARAM data)
 {
-    if (g_support.translateRevKey) {
-        UINT out = message;
-        g_support.translateRevKey(lastKey, &out, message, key, data, TRUE);
-        return out;
-    }
-    if (message == WM_KEYDOWN)
-        *lastKey = static_cast<UINT>(key);
-    return message;
+    UINT out = message;
+    GetOptions()->TranslateRevKey(lastKey, &out, message, key, data, true);
+    return out;
 }

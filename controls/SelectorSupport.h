@@ -1,22 +1,20 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 class CKeypadMap;
 
-// What the input controls ask of the device record, the options and the
-// keypad map. The application binds these at start-up (BindSelectorSupport);
-// tests bind answers of their own. Unbound, a control acts with App.RevKey
-// off, reads digits through a keypad map of its own, and takes its fonts from
-// the system font cache. The edition (Pocket PC or Smartphone) comes from the
-// device traits.
+// What the input controls ask of the application: its options' App.RevKey
+// key filter, its keypad map and the system font cache, unless something is
+// bound in their place (BindSelectorSupport) - tests watch the fonts a control
+// makes, and the picture the letter selector tiles comes from the image
+// cache once that is bound. The edition (Pocket PC or Smartphone) comes from
+// the device traits.
 struct SelectorSupport {
-    // The App.RevKey key filter (last key, out message, message, key code,
-    // unused, filter on) -> 1 when a key-up is to be handled as a key-down.
-    BOOL(*translateRevKey)
-    (UINT* lastKey, UINT* outMessage, UINT message, WPARAM key, LPARAM data,
-     BOOL filterOn) = nullptr;
-    CKeypadMap* (*keypadMap)() = nullptr;
+    // A picture of the application's image cache (the letter selector tiles
+    // picture 0 behind its letter); null when there is none.
+    HIMAGELIST (*getImage)(int index) = nullptr;
     // In place of the system font cache's new fonts in the system face
     // (tests watch the fonts a control makes and frees).
     HFONT (*createSystemFont)(int points, int style) = nullptr;
@@ -27,6 +25,7 @@ const SelectorSupport& GetSelectorSupport();
 
 bool SelectorIsSmartphone();
 CKeypadMap& SelectorKeypadMap();
+HIMAGELIST SelectorImage(int index);
 // A font of the system font cache, owned by the cache.
 HFONT SelectorSystemFont(int points, int style);
 // A new font in the system face with the cache's ClearType (App.Cleartype),

@@ -1,5 +1,7 @@
 #include "controls/SpinField.h"
 
+#include <devicecompat.h>
+
 #include "controls/SelectorSupport.h"
 #include "core/GdiHolders.h"
 
@@ -117,10 +119,15 @@ SpinPen HitTestSpinPen(HWND window, POINT pt, const SpinField* fields, int count
     return SpinPen::None;
 }
 
-LRESULT FinishSpinMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void RedrawSpinControl(HWND window)
 {
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
+}
+
+LRESULT FinishSpinMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    RedrawSpinControl(window);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

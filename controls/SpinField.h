@@ -37,6 +37,15 @@ enum class SpinPen { None, Field, StepUp, StepDown };
 SpinPen HitTestSpinPen(HWND window, POINT pt, const SpinField* fields, int count, int current,
                        int* field);
 
+// Repaints the control at once, background included.
+void RedrawSpinControl(HWND window);
+
+// The client point of a mouse message's lParam.
+inline POINT PointFromLParam(LPARAM lParam)
+{
+    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
 // The end of every handled message: redraw at once, then default processing.
 LRESULT FinishSpinMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

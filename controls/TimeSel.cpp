@@ -1,5 +1,7 @@
 #include "controls/TimeSel.h"
 
+#include <devicecompat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
@@ -108,8 +110,7 @@ LRESULT PreferredSize()
 
 void Redraw()
 {
-    InvalidateRect(g_state.window, nullptr, TRUE);
-    UpdateWindow(g_state.window);
+    RedrawSpinControl(g_state.window);
 }
 
 int WrapHour(int hour)
@@ -265,7 +266,7 @@ void OnChar(WPARAM ch)
 void OnPenDown(LPARAM lParam)
 {
     SetFocus(g_state.window);
-    const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    const POINT pt = PointFromLParam(lParam);
     const SpinField fields[4] = {{g_state.hourRect, L"", true},
                                  {g_state.separatorRect, L"", false},
                                  {g_state.minuteRect, L"", true},

@@ -20,6 +20,7 @@
 #include "core/DataFolders.h"
 #include "core/LanguageModule.h"
 #include "integration/CPimAddIns.h"
+#include "pim/PimConnection.h"
 #include "settings/COptions.h"
 
 // The application lock: taken only by the scheduled update check, by trying,
@@ -71,6 +72,12 @@ public:
     // update package left from an earlier run. A process that only hands its
     // command line over reads the options and touches nothing else.
     void SetupFoldersAndSettings();
+    // The preparation of the start-up verbs that need no main window.
+    void PrepareWithoutWindow();
+
+    // Starts the first load of the appointments of the month around today
+    // unless they are loaded or under way; 1 when a load was started.
+    int StartAppointmentCacheLoad();
 
     const wchar_t* GetFolder(int index) { return m_paths.GetFolder(index); }
     const wchar_t* GetDataFile(int index, bool nameOnly) const
@@ -85,6 +92,7 @@ public:
     CDeviceInfo& GetDeviceInfo() { return m_device; }
     CPimAddIns& GetAddIns() { return m_addIns; }
     CViewManager& GetViewManager() { return m_viewManager; }
+    PimConnection& GetPimConnection() { return m_pim; }
     CCommandLine& GetCommandLine() { return m_commandLine; }
     LanguageList& GetLanguageList() { return m_languages; }
     CKeypadMap& GetKeypadMap() { return m_keypad; }
@@ -106,7 +114,12 @@ private:
     friend void RegisterStateNotifications(CApplication* app);
 
     OptionsEnvironment BuildOptionsEnvironment();
+    bool RunStartupVerb();
+    void EditContact(CEOID oid);
+    void NewContact();
     bool HandOverToRunningInstance();
+    void LogonWithNotifications();
+    void StartFirstCacheLoad();
     void CreateMainMenuBar();
     int ChooseFirstView();
     void CloseStateNotifications();
@@ -116,6 +129,7 @@ private:
     CPimAddIns m_addIns;
     CViewManager m_viewManager;
     int m_startViewId = 0;
+    PimConnection m_pim;
     CCommandLine m_commandLine;
     LanguageList m_languages;
     AppKeypadHost m_keypadHost;

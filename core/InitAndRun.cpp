@@ -11,6 +11,8 @@
 #include "core/InstanceMutex.h"
 #include "core/MainWindow.h"
 #include "core/StartUp.h"
+#include "pim/AppointmentCache.h"
+#include "pim/AppointmentItem.h"
 
 namespace {
 
@@ -133,6 +135,31 @@ int CApplication::ChooseFirstView()
     return id;
 }
 
+void CApplication::LogonWithNotifications()
+{
+    m_pim.Logon(m_mainWindow, true, m_exeModule, 0, nullptr);
+    m_pim.SetNotificationTarget(m_mainWindow, WM_PIM_NOTIFY, nullptr);
+    m_pim.SetAllFolderNotifications(3);
+    if (AppointmentCache* appointments = m_pim.GetAppointmentCache())
+        appointments->SetLoadFlags(0xD3);
+}
+
+void CApplication::StartFirstCacheLoad()
+{
+    CViewBase* view = m_viewManager.FindView(m_startViewId);
+    if (view->GetFirstDataNeed() != kViewDataAppointments)
+        return;
+    AppointmentCache* appointments = m_pim.GetAppointmentCache();
+    if (!appointments)
+        return;
+    AppointmentRange range = FirstAppointmentRange(view->FirstDay(), view->LastDay(),
+                                                   WholeDay(DateToday()));
+    appointments->SetWindow(range.windowFirst, range.windowLast);
+    // Its flags stay clear: the chained loads ask for the month around today.
+    RequestAppointmentRange(appointments, range.first, range.last, m_mainWindow,
+                            WM_APPTS_LOADED, 0);
+}
+
 void CApplication::CloseStateNotifications()
 {
     if (m_timeNotify)
@@ -161,9 +188,14 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
     SetLanguageModuleHandle(m_languageModule);
     m_exeModule = instance;
 
+    // Whoever saves an appointment is asked with the language module's texts.
+    SavePrompts savePrompts;
+    AppointmentItem::SetSavePrompts(&savePrompts);
+    OccurrencePrompt occurrencePrompt;
+    AppointmentItem::SetOccurrencePrompt(&occurrencePrompt);
+
     // The verbs that open an item or an editor never make the main window.
-    int verb = m_commandLine.GetVerb();
-    if (verb == kVerbOpen || verb == kVerbEdit || verb == kVerbNew)
+    if (RunStartupVerb())
         return 0;
 
     if (HandOverToRunningInstance())
@@ -183,6 +215,7 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
     }
     m_viewManager.SetMainWindow(m_mainWindow);
     m_viewManager.ApplyViewOrderText(0, m_options.App.ViewOrder.GetText());
+    LogonWithNotifications();
 
     CreateMainMenuBar();
     ShowWindow(m_mainWindow, showCommand);
@@ -190,6 +223,7 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
 
     if (ChooseFirstView() == 0)
         return 0;
+    StartFirstCacheLoad();
 
     SetTimer(m_mainWindow, kTimerStateNotify, kStateNotifyDelay, nullptr);
     int splashDelay = m_options.App.SplashDelay.GetValue();

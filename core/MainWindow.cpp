@@ -29,8 +29,35 @@ void OnSwitchView(CApplication* app, WPARAM wParam, LPARAM lParam, HWND& menuBar
 
 void OnStateChanged(CApplication* app, LPARAM lParam)
 {
-    if (lParam == kStateDateTime)
+    if (lParam == kStateDateTime) {
         app->GetViewManager().OnTimeChanged(DateNow());
+        return;
+    }
+    if (lParam != kStateActiveSync)
+        return;
+    // While ActiveSync runs, item changes wait in the queue; its end lets
+    // them all through at once.
+    DWORD synchronizing = 0;
+    if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, L"System\\State\\ActiveSync",
+                                L"Synchronizing", &synchronizing)))
+        return;
+    if (synchronizing)
+        app->GetPimConnection().HoldNotifications();
+    else
+        app->GetPimConnection().ReleaseNotifications();
+}
+
+void DrainItemChanges(CApplication* app)
+{
+    PimConnection& pim = app->GetPimConnection();
+    int count = pim.GetNotificationQueueSize();
+    for (int i = 0; i < count; ++i) {
+        PimNotification change;
+        if (pim.GetQueuedNotification(i, &change))
+            app->GetViewManager().NotifyItemChange(change.folder, static_cast<int>(change.oid),
+                                                   static_cast<int>(change.message));
+    }
+    pim.ClearNotificationQueue();
 }
 
 void OnStepView(CApplication* app, WPARAM wParam)
@@ -137,6 +164,23 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
             view->OnExitMenuLoop(wParam);
         return result;
     }
+    case WM_PIM_NOTIFY:
+        DrainItemChanges(app);
+        return 0;
+    case WM_APPTS_LOADED:
+        app->m_cacheLoadFlags |= kAppointmentsLoaded;
+        views.PostToCurrentView(WM_VIEW_APPTS_LOADED, wParam, lParam);
+        return 0;
+    case WM_CONTACTS_LOADED:
+        app->m_cacheLoadFlags |= kContactsLoaded;
+        app->StartAppointmentCacheLoad();
+        views.PostToCurrentView(WM_VIEW_CONTACTS_LOADED, wParam, lParam);
+        return 0;
+    case WM_TASKS_LOADED:
+        app->m_cacheLoadFlags |= kTasksLoaded;
+        app->StartAppointmentCacheLoad();
+        views.PostToCurrentView(WM_VIEW_TASKS_LOADED, wParam, lParam);
+        return 0;
     case WM_STATE_CHANGED:
         OnStateChanged(app, lParam);
         return 0;
@@ -187,6 +231,7 @@ void PostStartup(CApplication* app)
     HWND window = app->GetMainWindow();
     SetWindowTextW(window, GetProductName());
     app->m_postStartDone = 1;
+    PromptDefaultLinks(app);
     if (app->m_device.IsPocketPC())
         CreateViewShortcuts(app->m_options.IsLoaded());
     if (!HandOverCommandLine(app->m_commandLine, app->m_options, window, false, nullptr))

@@ -16,6 +16,10 @@ int RunMessageLoop();
 // splash delay is 0, or by the first key-up.
 void PostStartup(CApplication* app);
 
+// Offers to take the shell's Calendar, Contacts and Tasks links over, unless
+// the options say no or one of them starts this program already.
+void PromptDefaultLinks(CApplication* app);
+
 // Registers the date-and-time and ActiveSync state notifications, which reach
 // the main window as WM_STATE_CHANGED.
 void RegisterStateNotifications(CApplication* app);

@@ -1,5 +1,7 @@
 #include "integration/CPimAddIns.h"
 
+#include "integration/RegistryText.h"
+
 #include <cstdio>
 #include <cwchar>
 
@@ -24,18 +26,6 @@ const wchar_t* ContextName(int kind)
     default:
         return nullptr;
     }
-}
-
-bool ReadText(HKEY key, const wchar_t* name, wchar_t* text)
-{
-    DWORD type = 0;
-    DWORD bytes = (MAX_PATH - 1) * sizeof(wchar_t);
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes) !=
-            ERROR_SUCCESS ||
-        type != REG_SZ)
-        return false;
-    text[bytes / sizeof(wchar_t)] = 0;
-    return true;
 }
 
 using CePimCommandFn = HRESULT(WINAPI*)(HWND, int, int, DWORD*, void*);
@@ -102,7 +92,7 @@ bool CPimAddInSet::LoadAddIns()
         if (RegOpenKeyExW(key, name, 0, KEY_READ, &sub) != ERROR_SUCCESS)
             continue;
         AddIn& addIn = m_addIns[m_addInCount];
-        if (ReadText(sub, L"DLL", addIn.dllPath) && ReadText(sub, L"Menu", addIn.menuText)) {
+        if (ReadRegText(sub, L"DLL", addIn.dllPath, MAX_PATH) && ReadRegText(sub, L"Menu", addIn.menuText, MAX_PATH)) {
             // Only an add-in whose library loads is offered.
             if (HMODULE module = LoadLibraryW(addIn.dllPath)) {
                 FreeLibrary(module);

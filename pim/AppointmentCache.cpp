@@ -224,6 +224,19 @@ void LoadedAppointments::Append(AppointmentItem* item)
     LeaveCriticalSection(&m_lock);
 }
 
+bool LoadedAppointments::AppendOccurrence(AppointmentItem* item, bool replace)
+{
+    EnterCriticalSection(&m_lock);
+    AppointmentItem* present = FindOccurrenceByStart(item->GetOid(), item->start);
+    bool add = !present || replace;
+    if (present && replace)
+        present->SetDeleted(true);
+    if (add)
+        Append(item);
+    LeaveCriticalSection(&m_lock);
+    return add;
+}
+
 int LoadedAppointments::MarkDeleted(CEOID oid)
 {
     int marked = 0;
@@ -252,8 +265,13 @@ bool LoadedAppointments::LoadFromPoom(IAppointment* appointment, const CEPROPID*
             delete entry;
         return false;
     }
-    if (created)
+    if (alwaysNew) {
+        // A fresh read of the series wins over what the loader may have
+        // added from before the change.
+        AppendOccurrence(entry, true);
+    } else if (created) {
         Append(entry);
+    }
     return true;
 }
 
@@ -663,10 +681,8 @@ void LoadRange(AppointmentCache* cache, RangeRequest request, BYTE* scratch)
                                          false, 0, &used)) {
             // A reloaded range meets its own occurrences again: each one of a
             // series is kept once.
-            if (store->FindOccurrenceByStart(entry->GetOid(), entry->start))
+            if (!store->AppendOccurrence(entry, false))
                 delete entry;
-            else
-                store->Append(entry);
         } else {
             delete entry;
         }

@@ -48,6 +48,11 @@ public:
     // A live entry of the series with exactly this start (the same occurrence).
     AppointmentItem* FindOccurrenceByStart(CEOID oid, double start);
     void Append(AppointmentItem* item);
+    // Adds one occurrence of a series unless a live entry with its oid and
+    // start is there already; with replace, that entry is marked deleted and
+    // the new one kept. Find and add happen under one lock, because the loader
+    // thread and the notifications on the UI thread add occurrences at once.
+    bool AppendOccurrence(AppointmentItem* item, bool replace);
     int MarkDeleted(CEOID oid);
     bool LoadFromPoom(IAppointment* appointment, const CEPROPID* tags, int count,
                       bool alwaysNew);

@@ -47,6 +47,8 @@ public:
     void SetSubject(const wchar_t* text) { ReplaceText(m_subject, text); }
     void SetLocation(const wchar_t* text) { ReplaceText(m_location, text); }
     CEOID CreateTask(HWND owner);
+    // Whether the appointment belongs to the day (a day number).
+    bool OccursOnDay(int day) const;
     bool LoadAndMatchText(IAppointment* item, const wchar_t* search, int mode, void* buffer,
                           ULONG bufferSize);
     static void SetSavePrompts(const SavePrompts* prompts);

@@ -9,6 +9,8 @@
 class AppointmentCache;
 class CategoryTable;
 class CommaList;
+class DayItems;
+struct DayQuery;
 class PimItemCache;
 
 // Folder numbers of the store's default folders.
@@ -84,6 +86,8 @@ public:
     HRESULT GetItemFromOidEx(CEOID oid, DWORD flags, IItem** item);
     int GetItemType(CEOID oid);
     bool ItemHasNotes(CEOID oid);
+    // The day's appointments, tasks and contact events as the query asks.
+    int QueryDay(int day, DayItems* items, const DayQuery* query);
     CEOID DuplicateItem(CEOID oid);
     HRESULT BeamItem(CEOID oid);
 

@@ -83,6 +83,13 @@ public:
     void SetDeleted(bool deleted) { m_deleted = deleted ? 1 : 0; }
     bool HasNotes() const { return m_hasNotes != 0; }
     bool AreNotesKnown() const { return m_notesKnown != 0; }
+    // What a cache or the day query learnt about the item's notes without
+    // loading them.
+    void SetNotesState(bool hasNotes, bool known)
+    {
+        m_hasNotes = hasNotes ? 1 : 0;
+        m_notesKnown = known ? 1 : 0;
+    }
     const wchar_t* GetNotesText() const { return m_notesText; }
     bool AreNotesEdited() const { return m_notesEdited; }
     void FreeNotesText();

@@ -14,6 +14,7 @@
 #include "Views/CView_Today.h"
 #include "Views/CView_Week.h"
 #include "Views/ViewIds.h"
+#include "core/CApplication.h"
 
 namespace {
 
@@ -140,6 +141,22 @@ TEST(CViewManager, HistoryKeepsTheLastFiveViewsLeft)
               std::vector<int>(history, history + n));
 }
 
+TEST(CViewManager, BackWalksTheHistoryNewestFirst)
+{
+    SevenViews v;
+    for (int id : {kViewToday, kViewAgenda, kViewWeek, kViewToday, kViewMonth})
+        v.manager.SwitchToView(id, true);
+    // History: Agenda, Week, Today (oldest first); current Month.
+    ASSERT_TRUE(v.manager.GoBack(false));
+    EXPECT_EQ(kViewToday, v.manager.GetCurrentViewId());
+    ASSERT_TRUE(v.manager.GoBack(false));
+    EXPECT_EQ(kViewWeek, v.manager.GetCurrentViewId());
+    ASSERT_TRUE(v.manager.GoBack(false));
+    EXPECT_EQ(kViewAgenda, v.manager.GetCurrentViewId());
+    EXPECT_FALSE(v.manager.GoBack(false));
+    EXPECT_EQ(kViewAgenda, v.manager.GetCurrentViewId());
+}
+
 // A view that records what it is told and has a plain window once activated.
 class RecordingView : public CViewBase {
 public:
@@ -232,6 +249,7 @@ TEST(CViewManager, ShowingAViewFocusesItAndHidesTheOthers)
     EXPECT_FALSE(shown(a.GetHwnd()));
     EXPECT_TRUE(shown(b.GetHwnd()));
     EXPECT_EQ(b.GetHwnd(), manager.GetCurrentViewWindow());
+    EXPECT_EQ(kViewWeek, GetOptions()->App.ViewLast.GetValue());
     DestroyWindow(parent);
 }
 
@@ -244,6 +262,8 @@ TEST(CViewManager, MessagesForAViewWithoutAWindowAreDropped)
     manager.SwitchToView(kViewTasks, false);
     EXPECT_EQ(kViewTasks, manager.GetCurrentViewId());
 
+    // A view that shows nothing is not remembered as the one shown last.
+    EXPECT_NE(kViewTasks, GetOptions()->App.ViewLast.GetValue());
     manager.PostToCurrentView(WM_APP + 77, 1, 2);
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_APP + 77, WM_APP + 77, PM_REMOVE));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <devicecompat.h>
+
 #include "controls/MonthSel.h"
 #include "controls/SelectorMessages.h"
 #include "core/DateTime.h"

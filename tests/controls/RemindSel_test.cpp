@@ -2,6 +2,7 @@
 
 #include "controls/RemindSel.h"
 #include "controls/SelectorMessages.h"
+#include "core/CApplication.h"
 #include "core/LanguageModule.h"
 #include "tests/controls/ControlTestHost.h"
 
@@ -166,6 +167,21 @@ TEST_F(RemindSelTest, CharactersFromTheInputPanel)
     SendKey(m_control, VK_LEFT);
     SendKey(m_control, VK_RIGHT);
     SendChar(m_control, L'8');
+    EXPECT_EQ(42, Get());
+}
+
+TEST_F(RemindSelTest, WithRevKeyAKeyReleaseTypes)
+{
+    Set(30);
+    SendKey(m_control, VK_LEFT);
+    SendKey(m_control, VK_LEFT);
+    // Keypads that report only the release of their keys.
+    GetOptions()->App.RevKey.SetValue(1);
+    SendMessageW(m_control, WM_KEYUP, '4', 0xC0000001);
+    SendMessageW(m_control, WM_KEYUP, '2', 0xC0000001);
+    GetOptions()->App.RevKey.SetValue(0);
+    EXPECT_EQ(42, Get());
+    SendMessageW(m_control, WM_KEYUP, '7', 0xC0000001);
     EXPECT_EQ(42, Get());
 }
 

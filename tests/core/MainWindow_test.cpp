@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "Views/ViewIds.h"
 #include "core/AppMessages.h"
@@ -110,6 +111,51 @@ TEST_F(MainWindowTest, ReloadsReachTheCurrentViewOnlyWhenItHasAWindow)
     Send(WM_RELOAD_COLORS, 1);
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_RELOAD_COLORS, WM_RELOAD_COLORS, PM_REMOVE));
+}
+
+}  // namespace
+
+namespace {
+
+// A view that records the item changes it is told about.
+class ListeningView : public CViewBase {
+public:
+    ListeningView()
+    {
+        m_viewId = 99;
+        m_interestMask = kViewDataTasks;
+    }
+    void OnDataChanged(int folder, int oid, int message) override
+    {
+        changes.push_back({folder, oid, message});
+    }
+    struct Change {
+        int folder, oid, message;
+    };
+    std::vector<Change> changes;
+};
+
+TEST_F(MainWindowTest, QueuedItemChangesReachTheViewsAndLeaveTheQueue)
+{
+    ListeningView view;
+    m_app->GetViewManager().AddView(&view);
+    PimConnection& pim = m_app->GetPimConnection();
+    ASSERT_TRUE(pim.QueueNotification(0x8100, 41, 13));
+    ASSERT_TRUE(pim.QueueNotification(0x8102, 42, 9));
+    Send(WM_PIM_NOTIFY);
+    EXPECT_EQ(0, pim.GetNotificationQueueSize());
+    ASSERT_EQ(1u, view.changes.size());
+    EXPECT_EQ(41, view.changes[0].oid);
+    EXPECT_EQ(0x8100, view.changes[0].message);
+}
+
+TEST_F(MainWindowTest, LoadedMessagesOnlyAddTheirFlags)
+{
+    Send(WM_TASKS_LOADED);
+    EXPECT_EQ(static_cast<DWORD>(kTasksLoaded), m_app->GetCacheLoadFlags());
+    Send(WM_APPTS_LOADED, 39500, 39510);
+    Send(WM_APPTS_LOADED, 39520, 39530);
+    EXPECT_EQ(static_cast<DWORD>(kTasksLoaded | kAppointmentsLoaded), m_app->GetCacheLoadFlags());
 }
 
 }  // namespace

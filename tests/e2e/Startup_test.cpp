@@ -19,6 +19,16 @@ bool WaitForPostStart(TarvelHarness& tarvel)
                    10000);
 }
 
+constexpr wchar_t kLinksCaption[] = L"Default Programs";
+
+// A first start offers to take the default links over; No keeps the shell's.
+void DeclineDefaultLinks(TarvelHarness& tarvel)
+{
+    HWND box = tarvel.WaitForMessageBox(kLinksCaption);
+    ASSERT_NE(nullptr, box);
+    TarvelHarness::Answer(box, IDNO);
+}
+
 // An options file as the program writes it: UTF-16 with its byte-order mark.
 std::string OptionsFile(const std::wstring& lines)
 {
@@ -67,8 +77,9 @@ TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
     ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Images\\noitems.gif"), "GIF89a"));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
-    // Without an options file the post-start step writes the shortcuts, just
-    // after it sets the title.
+    DeclineDefaultLinks(tarvel);
+    // Without an options file the post-start step writes the shortcuts, once
+    // the question of the default links is answered.
     EXPECT_TRUE(WaitFor(
         [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-NewTask.lnk")); }, 3000));
 
@@ -137,6 +148,7 @@ TEST(Startup, ASecondStartHandsOverAndWritesNothing)
     TarvelHarness tarvel;
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
+    DeclineDefaultLinks(tarvel);
     // A package the running instance may be about to install.
     ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Updates\\TarvelUpdate.cab"), "cab"));
     auto before = tarvel.Snapshot();
@@ -155,24 +167,94 @@ TEST(Startup, WithoutALanguageModuleTheOneBuiltInMessageEndsTheProcess)
     ASSERT_TRUE(DeleteFileW(tarvel.AppFile(L"Tarvel.exe.0409.mui").c_str()));
     ASSERT_TRUE(tarvel.Launch());
 
-    HWND box = tarvel.WaitForWindow(L"#32770");
+    HWND box = tarvel.WaitForMessageBox(L"Tarvel");
     ASSERT_NE(nullptr, box);
-    // The box may be found before its texts are set.
-    std::wstring text;
-    WaitFor(
-        [&] {
-            text = TarvelHarness::WindowText(GetDlgItem(box, 0xFFFF));
-            return !text.empty();
-        },
-        5000);
-    EXPECT_EQ(L"Unable to load language resources.  Please re-install.", text);
-    EXPECT_EQ(L"Tarvel", TarvelHarness::WindowText(box));
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(L"Unable to load language resources.  Please re-install.",
+              TarvelHarness::MessageBoxText(box));
+    TarvelHarness::Answer(box, IDOK);
 
     EXPECT_EQ(0, tarvel.WaitForExit());
     auto files = tarvel.Snapshot();
     EXPECT_EQ(0u, files.count(L"language.dat"));
     EXPECT_EQ(0u, files.count(L"Themes\\"));
+}
+
+// The shell's associations and a Today key as a fresh device has them.
+class ShellLinks {
+public:
+    ShellLinks()
+    {
+        Clean();
+        SetText(HKEY_LOCAL_MACHINE, std::wstring(kRai) + L"\\:MSCALENDAR", L"1",
+                L":MSPOUTLOOK calendar");
+        SetText(HKEY_LOCAL_MACHINE, std::wstring(kRai) + L"\\:MSCONTACTS", L"1",
+                L":MSPOUTLOOK contacts");
+        SetText(HKEY_LOCAL_MACHINE, std::wstring(kRai) + L"\\:MSTASKS", L"1",
+                L":MSPOUTLOOK tasks");
+        SetText(HKEY_CURRENT_USER, kToday, L"Open", L"\\Windows\\poutlook.exe calendar");
+    }
+    ~ShellLinks() { Clean(); }
+
+    static std::wstring Get(HKEY root, const std::wstring& key, const wchar_t* name)
+    {
+        wchar_t text[512] = {};
+        DWORD bytes = sizeof text;
+        if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, text, &bytes) !=
+            ERROR_SUCCESS)
+            return L"<none>";
+        return text;
+    }
+
+    static constexpr wchar_t kRai[] = L"SOFTWARE\\Microsoft\\Shell\\Rai";
+    static constexpr wchar_t kToday[] = L"SOFTWARE\\Microsoft\\Today\\Keys\\112";
+
+private:
+    static void SetText(HKEY root, const std::wstring& key, const wchar_t* name,
+                        const std::wstring& text)
+    {
+        RegSetKeyValueW(root, key.c_str(), name, REG_SZ, text.c_str(),
+                        static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+    static void Clean()
+    {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kRai);
+        RegDeleteTreeW(HKEY_CURRENT_USER, kToday);
+    }
+};
+
+TEST(Startup, YesTakesTheDefaultLinksOverAndTheQuestionIsNotAskedAgain)
+{
+    ShellLinks links;
+    {
+        TarvelHarness tarvel;
+        ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+        HWND question = tarvel.WaitForMessageBox(kLinksCaption);
+        ASSERT_NE(nullptr, question);
+        EXPECT_NE(std::wstring::npos, TarvelHarness::MessageBoxText(question).find(L"Tarvel"));
+        TarvelHarness::Answer(question, IDYES);
+
+        // The confirmation comes once the links are changed.
+        WaitFor([&] { return !IsWindow(question); }, 5000);
+        HWND done = tarvel.WaitForMessageBox(kLinksCaption);
+        ASSERT_NE(nullptr, done);
+        std::wstring program = L"\"" + tarvel.AppFile(L"Tarvel.exe") + L"\"";
+        EXPECT_EQ(program + L" goto contacts",
+                  ShellLinks::Get(HKEY_LOCAL_MACHINE,
+                                  std::wstring(ShellLinks::kRai) + L"\\:MSCONTACTS", L"1"));
+        EXPECT_EQ(program, ShellLinks::Get(HKEY_CURRENT_USER, ShellLinks::kToday, L"Open"));
+        TarvelHarness::Answer(done, IDOK);
+        EXPECT_EQ(1, tarvel.Stop());
+    }
+    {
+        // The links start the program now: a first start elsewhere asks nothing
+        // and goes straight on to the shortcuts.
+        TarvelHarness tarvel;
+        ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+        EXPECT_TRUE(WaitFor(
+            [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-today.lnk")); },
+            10000));
+        EXPECT_EQ(1, tarvel.Stop());
+    }
 }
 
 }  // namespace

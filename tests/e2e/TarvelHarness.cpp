@@ -148,6 +148,60 @@ HWND TarvelHarness::WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs) c
     return found;
 }
 
+namespace {
+
+struct BoxSearch {
+    DWORD pid;
+    const std::wstring* caption;
+    HWND found;
+};
+
+BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<BoxSearch*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t cls[64];
+    if (pid == search->pid && GetClassNameW(hwnd, cls, 64) && wcscmp(cls, L"#32770") == 0 &&
+        TarvelHarness::WindowText(hwnd) == *search->caption) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND TarvelHarness::WaitForMessageBox(const std::wstring& caption, DWORD timeoutMs) const
+{
+    BoxSearch search{m_process.dwProcessId, &caption, nullptr};
+    WaitFor(
+        [&] {
+            EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr || !IsRunning();
+        },
+        timeoutMs);
+    return search.found;
+}
+
+std::wstring TarvelHarness::MessageBoxText(HWND box)
+{
+    // The box may be found before its texts are set.
+    std::wstring text;
+    WaitFor(
+        [&] {
+            text = WindowText(GetDlgItem(box, 0xFFFF));
+            return !text.empty();
+        },
+        5000);
+    return text;
+}
+
+void TarvelHarness::Answer(HWND box, int buttonId)
+{
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), 0);
+}
+
 std::wstring TarvelHarness::WindowText(HWND window)
 {
     wchar_t text[512] = {};

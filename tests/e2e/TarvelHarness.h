@@ -44,6 +44,13 @@ public:
     // it up to the time limit; null when none appeared.
     HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs = 20000) const;
     static std::wstring WindowText(HWND window);
+    // A message box of the started program with that caption, waiting for it
+    // up to the time limit; null when none appeared.
+    HWND WaitForMessageBox(const std::wstring& caption, DWORD timeoutMs = 20000) const;
+    // The message of a message box, once the box has set it.
+    static std::wstring MessageBoxText(HWND box);
+    // Presses a button of a message box (IDOK, IDYES, IDNO, ...).
+    static void Answer(HWND box, int buttonId);
 
     HWND MainWindow() const { return m_mainWindow; }
     bool IsRunning() const;

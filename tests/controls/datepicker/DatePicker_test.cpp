@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <devicecompat.h>
+
 #include <functional>
 
 #include "controls/DateGrid.h"
@@ -160,6 +162,9 @@ private:
     static void CALLBACK Play(HWND, UINT, UINT_PTR id, DWORD)
     {
         KillTimer(nullptr, id);
+        // Another program's window may have taken the activation meanwhile;
+        // the dialog gives the focus back to the control that had it.
+        SetForegroundWindow(DatePicker().dialog);
         if (auto script = std::move(s_script))
             script();
     }
@@ -239,7 +244,7 @@ TEST_F(DatePickerTest, TheMonthSelectorMovesTheDateWithinItsMonth)
                      &date,
                      [] {
                          EXPECT_EQ(MonthSel(), GetFocus());
-                         SendKey(MonthSel(), VK_UP);  // February of a leap year
+                         SendKey(MonthSel(), VK_UP); // February of a leap year
                          Command(IDOK);
                      },
                      FALSE, FALSE));
@@ -249,8 +254,8 @@ TEST_F(DatePickerTest, TheMonthSelectorMovesTheDateWithinItsMonth)
     EXPECT_EQ(0, Run(&date, [] {
                   SetFocus(MonthSel());
                   SendKey(MonthSel(), VK_RIGHT);
-                  SendKey(MonthSel(), VK_UP);  // the next year
-                  Back();                      // not on the grid: no cancel
+                  SendKey(MonthSel(), VK_UP); // the next year
+                  Back();                     // not on the grid: no cancel
                   Command(kDatePickerOk);
               }));
     EXPECT_TRUE(SameDate(Day(2008, 3, 31), date));

@@ -1,0 +1,267 @@
+// Times the PIM data layer on the large generated device (5,000 contacts,
+// 2,000 tasks, 20,000 appointments): loading all contacts and all tasks into
+// their caches, one day query and 42 consecutive day queries (a month grid),
+// and the caches' memory. The loaders' pauses, which hand the processor to
+// the UI during a load, are off: the figures are the reading alone.
+//
+//   pimdata_bench [--device <folder>]   (default: a fresh generated device)
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/DateTime.h"
+#include "pim/AppointmentCache.h"
+#include "pim/ContactCache.h"
+#include "pim/DayQuery.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
+#include "pim/TaskCache.h"
+#include "settings/COptions.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr UINT kAppointmentsLoaded = 0x8003;
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::wstring ExeFolder()
+{
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p(path, n);
+    return p.substr(0, p.find_last_of(L'\\'));
+}
+
+bool Run(const std::wstring& command)
+{
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring line = command;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return code == 0;
+}
+
+// The process's committed private memory, by walking the address space
+// (Wine leaves the process counters at zero).
+SIZE_T PrivateBytes()
+{
+    SIZE_T total = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (char* at = nullptr; VirtualQuery(at, &info, sizeof(info)) == sizeof(info);
+         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
+            total += info.RegionSize;
+        if (static_cast<char*>(info.BaseAddress) + info.RegionSize < at)
+            break;
+    }
+    return total;
+}
+
+void Row(const char* what, double value, const char* unit, const char* aim = "", bool met = true)
+{
+    std::printf("  %-52s %10.3f %-3s %-14s %s\n", what, value, unit, aim,
+                *aim ? (met ? "ok" : "MISSED") : "");
+}
+
+void RemoveDevice(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+bool WaitForLoad(HWND window)
+{
+    const DWORD begin = GetTickCount();
+    while (GetTickCount() - begin < 60000) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == window && msg.message == kAppointmentsLoaded)
+                return true;
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return false;
+}
+
+int Bench(const std::wstring& device)
+{
+    SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    COptions options;
+    options.Contacts.ShowSimContacts.SetValue(1);
+    options.Cal.ShowEvents.SetValue(1);
+    SetPimEnvironment(&options, nullptr);
+    SetLoaderPauses(false);
+
+    PimConnection connection;
+    if (!connection.Logon(nullptr, false, nullptr, 0, nullptr)) {
+        std::fprintf(stderr, "pimdata_bench: cannot log on\n");
+        return 2;
+    }
+    std::printf("\nPIM data layer benchmark (%ls)\n", device.c_str());
+
+    auto* contacts = static_cast<ContactCache*>(connection.GetContactCache());
+    auto* tasks = static_cast<TaskCache*>(connection.GetTaskCache());
+    SIZE_T before = PrivateBytes();
+    std::vector<double> contactTimes, taskTimes;
+    int contactCount = 0, taskCount = 0;
+    for (int run = 0; run < 5; ++run) {
+        auto start = Clock::now();
+        contactCount = StartContactLoad(contacts, false, nullptr, 0);
+        contactTimes.push_back(MsSince(start));
+        start = Clock::now();
+        taskCount = StartTaskLoad(tasks, false, nullptr, 0);
+        taskTimes.push_back(MsSince(start));
+    }
+    const double cacheMb = static_cast<double>(PrivateBytes() - before) / 1048576.0;
+    char label[96];
+    std::snprintf(label, sizeof(label), "load all %d contacts (median of 5)", contactCount);
+    const double contactMs = Median(contactTimes);
+    Row(label, contactMs, "ms", "< 150 ms", contactMs < 150);
+    std::snprintf(label, sizeof(label), "load all %d tasks (median of 5)", taskCount);
+    Row(label, Median(taskTimes), "ms");
+    Row("contact and task caches in memory", cacheMb, "MB");
+
+    // The current month with seven days on either side, as the main window
+    // asks after the first loads.
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  nullptr, nullptr);
+    const int today = static_cast<int>(std::floor(DateNow()));
+    SYSTEMTIME st{};
+    VariantTimeToSystemTime(today, &st);
+    const int monthFirst = today - (st.wDay - 1);
+    before = PrivateBytes();
+    auto start = Clock::now();
+    if (RequestAppointmentRange(connection.GetAppointmentCache(), monthFirst - 7, monthFirst + 38,
+                                window, kAppointmentsLoaded, 0) != 1 &&
+        !WaitForLoad(window)) {
+        std::fprintf(stderr, "pimdata_bench: the appointments did not load\n");
+        return 2;
+    }
+    Row("load the month's appointments (+-7 days)", MsSince(start), "ms");
+    Row("appointment cache in memory", static_cast<double>(PrivateBytes() - before) / 1048576.0,
+        "MB");
+
+    DayItems items;
+    DayQuery query{};
+    query.kinds = DayQuery::kKindAppointments | DayQuery::kKindTasks | DayQuery::kKindContacts;
+    query.taskSpan = 1;
+    query.overdueTasks = query.undatedTasks = 1;
+    query.busySlots = 1;
+    query.pastAppointments = 1;
+    query.conflicts = 1;
+    query.key1 = 2;
+    std::vector<double> dayTimes;
+    int found = 0;
+    for (int run = 0; run < 201; ++run) {
+        start = Clock::now();
+        found = connection.QueryDay(today, &items, &query);
+        dayTimes.push_back(MsSince(start) * 1000.0);
+    }
+    std::snprintf(label, sizeof(label), "one day query, today (%d items, median of 201)", found);
+    const double dayUs = Median(dayTimes);
+    Row(label, dayUs, "us", "< 50 us", dayUs < 50);
+
+    // A day other than today, whole and by kind: today also brings every
+    // overdue and undated task.
+    const struct {
+        int kinds;
+        const char* what;
+    } parts[] = {{7, "one day query, tomorrow, all kinds"},
+                 {DayQuery::kKindAppointments, "  appointments only"},
+                 {DayQuery::kKindTasks, "  tasks only"},
+                 {DayQuery::kKindContacts, "  contact events only"}};
+    for (const auto& part : parts) {
+        DayQuery one = query;
+        one.kinds = part.kinds;
+        std::vector<double> times;
+        for (int run = 0; run < 201; ++run) {
+            start = Clock::now();
+            found = connection.QueryDay(today + 1, &items, &one);
+            times.push_back(MsSince(start) * 1000.0);
+        }
+        std::snprintf(label, sizeof(label), "%s (%d items)", part.what, found);
+        const double us = Median(times);
+        if (part.kinds == 7)
+            Row(label, us, "us", "< 50 us", us < 50);
+        else
+            Row(label, us, "us");
+    }
+
+    std::vector<double> gridTimes;
+    for (int run = 0; run < 21; ++run) {
+        start = Clock::now();
+        for (int d = 0; d < 42; ++d)
+            connection.QueryDay(monthFirst - 3 + d, &items, &query);
+        gridTimes.push_back(MsSince(start));
+    }
+    Row("42 consecutive day queries (median of 21)", Median(gridTimes), "ms");
+
+    DestroyWindow(window);
+    connection.Logoff();
+    SetPimEnvironment(nullptr, nullptr);
+    return contactMs < 150 && dayUs < 50 ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    std::wstring device;
+    bool generated = false;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::wstring(argv[i]) == L"--device")
+            device = argv[i + 1];
+    if (device.empty()) {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        device = std::wstring(temp) + L"tarvel-pimdata-device-" +
+                 std::to_wstring(GetCurrentProcessId());
+        std::printf("generating the large device...\n");
+        auto start = Clock::now();
+        if (!Run(L"\"" + ExeFolder() + L"\\tarveldev.exe\" create \"" + device +
+                 L"\" --generate")) {
+            std::fprintf(stderr, "pimdata_bench: the device could not be generated\n");
+            return 2;
+        }
+        std::printf("  generated in %.1f s\n", MsSince(start) / 1000);
+        generated = true;
+    }
+    const int result = Bench(device);
+    if (generated)
+        RemoveDevice(device);
+    return result;
+}

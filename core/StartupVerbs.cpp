@@ -1,0 +1,62 @@
+#include <devicecompat.h>
+
+#include "core/CApplication.h"
+#include "core/StartUp.h"
+#include "pim/PimCom.h"
+
+// The verbs "open", "edit" and "new" act on one item and end the process; they
+// run even while another instance of the program is running.
+
+void CApplication::PrepareWithoutWindow()
+{
+    SetupFoldersAndSettings();
+    m_pim.Logon(nullptr, false, nullptr, 0, nullptr);
+}
+
+void CApplication::EditContact(CEOID oid)
+{
+    PimConnection connection = PimConnection::ConstructAndLogon(nullptr);
+    ComPtr<IItem> item;
+    if (FAILED(connection.GetItemFromOidEx(oid, 0, item.Out())) || !item)
+        return;
+    if (SUCCEEDED(item->Edit(nullptr)))
+        item->Save();
+}
+
+void CApplication::NewContact()
+{
+    PimConnection connection = PimConnection::ConstructAndLogon(nullptr);
+    ComPtr<IContact> contact(connection.CreateContact());
+    ComPtr<IItem> item = contact.As<IItem>(IID_IItem);
+    if (item && SUCCEEDED(item->Edit(nullptr)))
+        item->Save();
+}
+
+bool CApplication::RunStartupVerb()
+{
+    int verb = m_commandLine.GetVerb();
+    if (verb != kVerbOpen && verb != kVerbEdit && verb != kVerbNew)
+        return false;
+
+    if (verb == kVerbNew) {
+        if (m_commandLine.GetItemKind() == kNewContact) {
+            PrepareWithoutWindow();
+            NewContact();
+        }
+        return true;
+    }
+
+    CEOID oid = m_commandLine.GetItemId();
+    int kind = 0;
+    {
+        PimConnection probe = PimConnection::ConstructAndLogon(nullptr);
+        kind = probe.GetItemType(oid);
+    }
+    // An item whose kind cannot be found ends the process without a word.
+    if (kind < olAppointmentItem || kind > olTaskItem)
+        return true;
+    PrepareWithoutWindow();
+    if (verb == kVerbEdit && kind == olContactItem)
+        EditContact(oid);
+    return true;
+}

@@ -1,0 +1,270 @@
+#include "pim/DayItemList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "pim/AppointmentItem.h"
+#include "pim/CategoryTable.h"
+#include "pim/ItemPtrArray.h"
+#include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+
+namespace {
+
+constexpr int kColorModeByCategory = 2;
+
+// The category-table index whose colour an appointment's busy time shows:
+// its first category that has a colour, trying at most three.
+BYTE SlotColor(const AppointmentItem* appointment)
+{
+    const COptions* options = GetPimOptions();
+    const CategoryTable* table = GetPimCategories();
+    if (!options || !table || options->Cal.HrStatColorMode.GetCurrentValue() != kColorModeByCategory)
+        return DayItemList::kNoColorSlot;
+    const CommaList6& categories = appointment->Categories();
+    int index = DayItemList::kNoColorSlot;
+    for (int i = 0; i < 3 && i < categories.GetCount(); ++i) {
+        index = table->IndexOf(categories.GetItem(i));
+        if (index < 0)
+            return DayItemList::kNoColorSlot;
+        bool has = false;
+        table->GetColor(index, 0, &has);
+        if (has || i == 2)
+            break;
+    }
+    return static_cast<BYTE>(index & 0xFF);
+}
+
+long long SecondsFrom(double day, double date)
+{
+    return std::llround((date - day) * 86400.0);
+}
+
+bool IsAllDay(const PimItem* item)
+{
+    return item->HasFlag(kItemAllDay);
+}
+
+}  // namespace
+
+DayItemList::~DayItemList()
+{
+    if (m_items)
+        LocalFree(m_items);
+}
+
+bool DayItemList::Reserve(int n)
+{
+    if (m_items)
+        LocalFree(m_items);
+    m_items = nullptr;
+    m_capacity = m_count = 0;
+    if (n > 0) {
+        m_items = static_cast<PimItem**>(LocalAlloc(LPTR, n * sizeof(PimItem*)));
+        if (m_items)
+            m_capacity = n;
+    }
+    return m_capacity > 0;
+}
+
+bool DayItemList::Add(AppointmentItem* appointment, bool checkDuplicates)
+{
+    if (!appointment || !m_items)
+        return false;
+    if (checkDuplicates) {
+        const bool recurring = appointment->HasFlag(kItemRecurring);
+        for (int i = 0; i < m_count; ++i) {
+            const auto* present = static_cast<const AppointmentItem*>(m_items[i]);
+            if (present->GetOid() == appointment->GetOid() &&
+                (!recurring || present->start == appointment->start))
+                return false;
+        }
+    }
+    return GrowAndAppend(m_items, m_capacity, m_count, appointment);
+}
+
+AppointmentItem* DayItemList::GetItem(int index) const
+{
+    if (!m_items || index < 0 || index >= m_count)
+        return nullptr;
+    return static_cast<AppointmentItem*>(m_items[index]);
+}
+
+void DayItemList::Reset()
+{
+    m_count = 0;
+    m_firstDay = m_lastDay = 0;
+    ClearBusySlots();
+}
+
+void DayItemList::SetDay(int firstDay, int lastDay)
+{
+    Reset();
+    m_firstDay = firstDay;
+    m_lastDay = lastDay;
+    m_day = firstDay;
+    VariantTimeToSystemTime(m_day, &m_dayTime);
+}
+
+void DayItemList::ClearBusySlots()
+{
+    std::memset(m_status, 0, sizeof(m_status));
+    std::memset(m_colors, kNoColorSlot, sizeof(m_colors));
+    m_allDayColor = -1;
+    m_day = 0;
+    m_dayTime = SYSTEMTIME{};
+    m_allDayPresent = 0;
+    m_allDayStatus = 0;
+}
+
+void DayItemList::AddBusyTime(const AppointmentItem* appointment)
+{
+    if (!appointment)
+        return;
+    const int status = appointment->busyStatus & 0x0F;
+    const BYTE color = SlotColor(appointment);
+    if (IsAllDay(appointment)) {
+        if (!m_allDayPresent) {
+            m_allDayPresent = 1;
+            m_allDayStatus = status;
+            m_allDayColor = color;
+        } else if (status > m_allDayStatus) {
+            m_allDayStatus = status;
+            m_allDayColor = color;
+        }
+        return;
+    }
+    // Whole seconds from the list's midnight, so that quarter boundaries
+    // compare exactly.
+    const double day = std::floor(m_day);
+    const long long start = SecondsFrom(day, appointment->start);
+    const long long end = SecondsFrom(day, appointment->end);
+    // Only the quarters around the appointment can be covered; the test
+    // below decides each of them.
+    auto floorDiv = [](long long a) { return a >= 0 ? a / 900 : -((-a + 899) / 900); };
+    const long long lo = std::max(0LL, floorDiv(start) - 1);
+    const long long hi = std::min<long long>(kSlots - 1, floorDiv(end));
+    for (int slot = static_cast<int>(lo); slot <= hi; ++slot) {
+        const long long slotStart = slot * 900LL;
+        const long long slotEnd = slotStart + 900;
+        const bool covers = end == start ? (slotStart <= start && start <= slotEnd)
+                                         : (end > slotStart && start < slotEnd);
+        if (!covers)
+            continue;
+        if (m_status[slot] == 0 || (m_status[slot] & 0x0F) < status) {
+            m_colors[slot] = color;
+            m_status[slot] = static_cast<BYTE>(kSlotSet | status);
+        }
+    }
+}
+
+void DayItemList::MarkConflicts()
+{
+    for (int i = 0; i < m_count; ++i) {
+        AppointmentItem* a = GetItem(i);
+        if (IsAllDay(a))
+            continue;
+        for (int j = 0; j < m_count; ++j) {
+            AppointmentItem* b = GetItem(j);
+            if (i == j || IsAllDay(b))
+                continue;
+            if ((a->start >= b->start && a->start < b->end) ||
+                (a->end > b->start && a->end <= b->end)) {
+                a->conflict = 1;
+                b->conflict = 1;
+            }
+        }
+    }
+}
+
+void DayItemList::Sort()
+{
+    for (int pass = 0; pass + 1 < m_count; ++pass) {
+        bool swapped = false;
+        for (int i = 0; i + 1 < m_count - pass; ++i) {
+            AppointmentItem* a = GetItem(i);
+            AppointmentItem* b = GetItem(i + 1);
+            if (!a || !b)
+                continue;
+            bool exchange = false;
+            if (IsAllDay(b) && !IsAllDay(a)) {
+                exchange = true;
+            } else if (IsAllDay(a) == IsAllDay(b)) {
+                if (b->start < a->start) {
+                    exchange = true;
+                } else if (b->start == a->start) {
+                    const wchar_t* sa = a->GetSubject() ? a->GetSubject() : L"";
+                    const wchar_t* sb = b->GetSubject() ? b->GetSubject() : L"";
+                    exchange = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, sa, -1, sb,
+                                              -1) == CSTR_GREATER_THAN;
+                }
+            }
+            if (exchange) {
+                m_items[i] = b;
+                m_items[i + 1] = a;
+                swapped = true;
+            }
+        }
+        if (!swapped)
+            break;
+    }
+}
+
+bool DayItemList::HasBusyTime() const
+{
+    return m_allDayPresent || HasBusyTimeBeforeNoon() || HasBusyTimeAfterNoon();
+}
+
+bool DayItemList::HasBusyTimeBeforeNoon() const
+{
+    for (int i = 0; i < 48; ++i) {
+        if (m_status[i])
+            return true;
+    }
+    return false;
+}
+
+bool DayItemList::HasBusyTimeAfterNoon() const
+{
+    for (int i = 48; i < kSlots; ++i) {
+        if (m_status[i])
+            return true;
+    }
+    return false;
+}
+
+bool DayItemList::GetSlotsStatus(int first, int count, int* status, int* color) const
+{
+    if (first < 0 || first + count > kSlots)
+        return false;
+    int best = -1, bestSlot = -1;
+    for (int i = first; i < first + count; ++i) {
+        if (m_status[i] && (m_status[i] & 0x0F) > best) {
+            best = m_status[i] & 0x0F;
+            bestSlot = i;
+        }
+    }
+    if (bestSlot < 0)
+        return false;
+    if (status)
+        *status = best;
+    if (color)
+        *color = m_colors[bestSlot] == kNoColorSlot ? -1 : m_colors[bestSlot];
+    return true;
+}
+
+bool DayItemList::GetHourStatus(int hour, int* status, int* color) const
+{
+    return GetSlotsStatus(hour * 4, 4, status, color);
+}
+
+bool DayItemList::GetHalfHourStatus(int hour, int minute, int* status, int* color) const
+{
+    return GetSlotsStatus(hour * 4 + (minute >= 30 ? 2 : 0), 2, status, color);
+}
+
+bool DayItemList::GetQuarterStatus(int hour, int minute, int* status, int* color) const
+{
+    return GetSlotsStatus(hour * 4 + (minute / 15 > 3 ? 3 : minute / 15), 1, status, color);
+}

@@ -1,0 +1,150 @@
+#include "pim/DayQuery.h"
+
+#include <devicecompat.h>
+
+#include <cmath>
+
+#include "core/CommaList.h"
+#include "core/DateTime.h"
+#include "pim/AppointmentCache.h"
+#include "pim/AppointmentItem.h"
+#include "pim/PimItemCache.h"
+#include "pim/TaskCache.h"
+#include "pim/TaskItem.h"
+
+DayItems::DayItems()
+{
+    Reserve(7);
+    m_tasks.Reserve(4);
+    m_contacts.Reserve(1);
+}
+
+DayItems::~DayItems()
+{
+    m_tasks.Free();
+    m_contacts.Free();
+}
+
+void DayItems::Clear()
+{
+    Reset();
+    m_tasks.Clear();
+    m_contacts.Clear();
+    m_queryDay = 0;
+    m_viewMark = 0;
+}
+
+int DayItems::GetTotalCount(bool withHeader) const
+{
+    return GetAppointmentCount() + GetTaskCount() + GetContactCount() + (withHeader ? 1 : 0);
+}
+
+int DayItems::CollectCategories(CommaList* list, bool unique, int kinds, int* uncategorised) const
+{
+    if (!list)
+        return 0;
+    int without = 0;
+    auto collect = [&](const PimItem* item) {
+        if (!item)
+            return;
+        const CommaList6& categories = item->Categories();
+        if (categories.GetCount() == 0)
+            ++without;
+        for (int i = 0; i < categories.GetCount(); ++i)
+            list->Add(categories.GetItem(i), !unique);
+    };
+    if (kinds & DayQuery::kKindAppointments)
+        for (int i = 0; i < GetAppointmentCount(); ++i)
+            collect(GetAppointment(i));
+    if (kinds & DayQuery::kKindTasks)
+        for (int i = 0; i < GetTaskCount(); ++i)
+            collect(GetTask(i));
+    if (kinds & DayQuery::kKindContacts)
+        for (int i = 0; i < GetContactCount(); ++i)
+            collect(GetContact(i));
+    if (uncategorised)
+        *uncategorised += without;
+    return list->GetCount();
+}
+
+bool AppointmentItem::OccursOnDay(int day) const
+{
+    const double first = std::floor(start);
+    const double last = std::floor(end);
+    if (day < first || day > last)
+        return false;
+    // Ending exactly at the midnight that begins the day is the previous
+    // day's, unless the appointment has no length.
+    if (std::fabs(end - day) < 1e-7)
+        return std::fabs(start - end) < 1e-7;
+    return true;
+}
+
+int GetAppointmentsForDay(AppointmentCache* cache, int day, DayItemList* list,
+                          bool pastAppointments, bool busySlots, const CommaList* categories,
+                          int filterMode)
+{
+    if (list)
+        list->SetDay(day, day);
+    if (!cache)
+        return 0;
+    const double now = DateNow();
+    const double todayMidnight = std::floor(now);
+    const bool isToday = static_cast<int>(todayMidnight) == day;
+    LoadedAppointments* store = cache->GetLoadedAppointments();
+    if (!store || !store->IsDateLoaded(day))
+        return list ? list->GetCount() : 0;
+    int counted = 0;
+    for (AppointmentItem* a = store->GetHead(); a;
+         a = static_cast<AppointmentItem*>(a->next)) {
+        if (a->IsDeleted() || !a->OccursOnDay(day) ||
+            !PassesCategoryFilter(a, filterMode, categories))
+            continue;
+        if (!pastAppointments && isToday && a->end < now && a->end > todayMidnight)
+            continue;
+        ++counted;
+        if (list) {
+            list->Add(a, true);
+            if (busySlots)
+                list->AddBusyTime(a);
+        }
+    }
+    if (!list)
+        return counted;
+    list->Sort();
+    return list->GetCount();
+}
+
+int GetTasksForDay(TaskCache* cache, int day, ItemPtrArray* array, bool completed, bool undated,
+                   bool overdue, bool taskSpan, const CommaList* categories, int filterMode,
+                   int taskDays)
+{
+    if (!cache || !cache->IsLoaded())
+        return 0;
+    if (array)
+        array->SetRange(day, day);
+    const bool isToday = static_cast<int>(std::floor(DateNow())) == day;
+    int counted = 0;
+    for (PimItem* item = cache->GetHead(); item; item = item->next) {
+        auto* task = static_cast<TaskItem*>(item);
+        if (task->IsDeleted() || !PassesCategoryFilter(task, filterMode, categories))
+            continue;
+        const bool open = !task->IsComplete();
+        bool taken = false;
+        if (isToday && ((overdue && task->IsOverdue(day)) ||
+                        (undated && open && task->HasNoDueDate())))
+            taken = true;
+        else if (completed && task->CompletedOn(day))
+            taken = true;
+        else if (open || completed)
+            taken = taskSpan ? task->IsActiveOn(day) : (task->StartsOn(day) || task->IsDueOn(day));
+        if (!taken && taskDays >= 2 && task->OverlapsDays(day, taskDays))
+            taken = open || completed;
+        if (!taken)
+            continue;
+        ++counted;
+        if (array)
+            array->Add(task);
+    }
+    return array ? array->GetCount() : counted;
+}
