@@ -34,3 +34,15 @@
 // --- Pictures (platform/imaging) ---------------------------------------------
 // The imaging factory is created in-process by the device.
 #define CoCreateInstance DeviceCoCreateInstance
+
+// --- Programs, documents and folders (platform/deviceshell) ------------------
+// Programs are named by device paths and the device's own programs are its
+// stand-ins; the shell's "open" goes to the device's browser and outbox, never
+// to the host's desktop; the special folders are those of the device folder.
+#include <shlobj.h>
+
+#include "platform/deviceshell/DeviceShell.h"
+
+#define CreateProcessW DeviceCreateProcessW
+#define ShellExecuteExW DeviceShellExecuteExW
+#define SHGetSpecialFolderPathW DeviceSHGetSpecialFolderPathW

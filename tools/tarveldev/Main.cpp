@@ -1,11 +1,13 @@
 // tarveldev: the emulated device's tool.
 
+#include "tools/tarveldev/DeviceRecords.h"
 #include "tools/tarveldev/GeneratedDevice.h"
 #include "tools/tarveldev/ItemFields.h"
 #include "tools/tarveldev/SampleDevice.h"
 #include "tools/tarveldev/StoreDump.h"
 #include "tools/tarveldev/ToolSession.h"
 
+#include "platform/devicefiles/DeviceSettings.h"
 #include "platform/pimstore/store/OleDate.h"
 
 #include "pimstoredev.h"
@@ -23,11 +25,17 @@ const wchar_t kUsage[] =
     L"  tarveldev create <folder> [--sample | --generate "
     L"[appointments=N,series=N,contacts=N,tasks=N,years=N]]\n"
     L"                   [--today YYYY-MM-DD] [--profile key=value]...\n"
-    L"      (the sample lies around today, the day of a Device.Clock profile line, or --today)\n"
+    L"      (the sample lies around today, the day of a Device.Clock profile line, or --today;\n"
+    L"       it includes a call log)\n"
+    L"  tarveldev seed-calllog <folder> [--append] [--today YYYY-MM-DD]\n"
+    L"      (sample calls of the store's first contacts, before today or the device's clock)\n"
     L"  tarveldev add <folder> appointment|task|contact name=value...\n"
     L"  tarveldev change <folder> <oid> name=value...\n"
     L"  tarveldev delete <folder> <oid>\n"
     L"  tarveldev dump <folder>\n"
+    L"  tarveldev list <folder> calllog|calls|outbox|installs|browser|addins|extensions\n"
+    L"      (the call log, the calls the program placed, the messages it composed, the\n"
+    L"       installer's and the browser's starts, the add-ins and what was asked of them)\n"
     L"Dates are YYYY-MM-DD or YYYY-MM-DDTHH:MM; oids are hexadecimal as the dump shows them.\n";
 
 int Usage(const std::wstring& why = {})
@@ -120,6 +128,32 @@ bool ParseSize(const std::wstring& text, StoreSize& size)
     return true;
 }
 
+// A Device.Clock value: "YYYY-MM-DD hh:mm[:ss]" (the seconds are of no use here).
+bool ParseClock(const std::wstring& value, double& date)
+{
+    return value.size() >= 10 && ParseDate(value.substr(0, 16), date);
+}
+
+// The moment the sample call log is seeded before: a given day (its noon when
+// it has no time of day), else the host's local time.
+double CallLogNow(double day, bool dayGiven)
+{
+    if (!dayGiven)
+        return tarvel::pimstore::LocalNow();
+    return tarvel::pimstore::TimeOfDayOf(day) > 0 ? day : std::floor(day) + 0.5;
+}
+
+// The sample call log of the session's device, made of the store's contacts.
+int SeedCallLogOf(ToolSession& session, double now, bool append)
+{
+    // A handful of callers keeps the log as short as a real one.
+    const size_t callers = 6;
+    std::wstring error;
+    if (!SeedSampleCallLog(CallPartiesOf(session, callers), now, append, error))
+        return Fail(L"cannot seed the call log: " + error);
+    return 0;
+}
+
 int Create(const std::vector<std::wstring>& args)
 {
     if (args.empty())
@@ -127,8 +161,8 @@ int Create(const std::vector<std::wstring>& args)
     std::wstring folder = FullPath(args[0]);
     bool sample = false, generate = false;
     StoreSize size;
-    double today = std::floor(tarvel::pimstore::LocalNow());
-    bool todayGiven = false;
+    double today = tarvel::pimstore::LocalNow();
+    bool todayGiven = false, clockGiven = false;
     std::vector<std::wstring> profile;
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == L"--sample") {
@@ -142,14 +176,16 @@ int Create(const std::vector<std::wstring>& args)
         } else if (args[i] == L"--today" && i + 1 < args.size()) {
             if (!ParseDate(args[++i], today))
                 return Usage(L"create: bad date " + args[i]);
+            todayGiven = true;
         } else if (args[i] == L"--profile" && i + 1 < args.size()) {
             profile.push_back(args[++i]);
-            // A device with a pinned clock gets its sample around that day.
+            // A device with a pinned clock gets its sample around that day,
+            // unless --today says otherwise.
             const std::wstring clock = L"Device.Clock=";
             if (!todayGiven && args[i].size() >= clock.size() + 10 &&
                 CompareStringOrdinal(args[i].c_str(), static_cast<int>(clock.size()), clock.c_str(),
                                      -1, TRUE) == CSTR_EQUAL)
-                ParseDate(args[i].substr(clock.size(), 10), today);
+                clockGiven = ParseClock(args[i].substr(clock.size()), today) || clockGiven;
         } else {
             return Usage(L"create: unknown option " + args[i]);
         }
@@ -171,14 +207,45 @@ int Create(const std::vector<std::wstring>& args)
     HRESULT hr = PimDevBeginBulk();
     if (FAILED(hr))
         return Fail(L"cannot open the store: " + HresultText(hr));
-    HRESULT seeded =
-        sample ? SeedSampleDevice(session, today) : GenerateStore(session, size, today);
+    HRESULT seeded = sample ? SeedSampleDevice(session, std::floor(today))
+                            : GenerateStore(session, size, std::floor(today));
     hr = PimDevEndBulk();
     if (FAILED(hr))
         return Fail(L"cannot write the store: " + HresultText(hr));
     if (FAILED(seeded))
         return Fail(L"some items could not be written");
-    return 0;
+    return sample ? SeedCallLogOf(session, CallLogNow(today, todayGiven || clockGiven), false) : 0;
+}
+
+int SeedCallLogCommand(const std::vector<std::wstring>& args)
+{
+    if (args.empty())
+        return Usage(L"seed-calllog: no folder");
+    std::wstring folder = FullPath(args[0]);
+    bool append = false, dayGiven = false;
+    double day = 0;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == L"--append") {
+            append = true;
+        } else if (args[i] == L"--today" && i + 1 < args.size()) {
+            if (!ParseDate(args[++i], day))
+                return Usage(L"seed-calllog: bad date " + args[i]);
+            dayGiven = true;
+        } else {
+            return Usage(L"seed-calllog: unknown option " + args[i]);
+        }
+    }
+    if (!FileExists(folder + L"\\pim.vol"))
+        return Fail(folder + L" has no store (pim.vol) whose contacts make the calls");
+    ToolSession session(folder);
+    if (!session.IsOpen())
+        return Fail(session.Error());
+    // Without --today the calls lie before the device's pinned clock, if it has one.
+    if (!dayGiven) {
+        auto clock = tarvel::devfiles::DeviceSettings::Load().Get(L"Device.Clock");
+        dayGiven = clock && ParseClock(*clock, day);
+    }
+    return SeedCallLogOf(session, CallLogNow(day, dayGiven), append);
 }
 
 bool ParseOid(const std::wstring& text, CEOID& oid)
@@ -274,6 +341,24 @@ int Dump(const std::vector<std::wstring>& args)
     return 0;
 }
 
+int List(const std::vector<std::wstring>& args)
+{
+    if (args.size() != 2)
+        return Usage(L"list: folder and what to list wanted");
+    if (!IsListing(args[1]))
+        return Usage(L"list: nothing to list called " + args[1]);
+    std::wstring folder = FullPath(args[0]);
+    DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Fail(L"there is no device folder " + folder);
+    SetEnvironmentVariableW(L"TARVEL_DEVICE", folder.c_str());
+    std::wstring text, error;
+    if (!ListRecords(args[1], text, error))
+        return Fail(error);
+    Print(text);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -292,5 +377,9 @@ int wmain(int argc, wchar_t** argv)
         return Delete(args);
     if (command == L"dump")
         return Dump(args);
+    if (command == L"seed-calllog")
+        return SeedCallLogCommand(args);
+    if (command == L"list")
+        return List(args);
     return Usage(L"unknown command " + command);
 }

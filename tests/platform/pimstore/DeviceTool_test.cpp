@@ -1,3 +1,9 @@
+#include "platform/cemapi/Outbox.h"
+#include "platform/devicefiles/RecordFile.h"
+#include "platform/deviceshell/ProgramStarts.h"
+#include "platform/phone/PhoneService.h"
+#include "platform/shellext/SampleRecords.h"
+#include "tests/platform/DeviceFolderScope.h"
 #include "tests/platform/pimstore/RunTool.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +18,31 @@ size_t Count(const std::string& text, const std::string& what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
+}
+
+// The record-file form ("YYYY-MM-DD HH:MM:SS", UTC) of a local time of the
+// host, as the tool turns the device's local dates into the call log's UTC.
+std::string UtcOfLocal(WORD year, WORD month, WORD day, WORD hour)
+{
+    SYSTEMTIME local{year, month, 0, day, hour, 0, 0, 0};
+    FILETIME localFile{}, utc{};
+    SystemTimeToFileTime(&local, &localFile);
+    LocalFileTimeToFileTime(&localFile, &utc);
+    std::wstring text = tarvel::devfiles::FormatUtcTime(utc);
+    return std::string(text.begin(), text.end());
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// A listing of the tool, its lines ending in "\n" alone.
+std::string List(const std::wstring& folder, const std::wstring& what)
+{
+    std::string text = RunTool(L"list \"" + folder + L"\" " + what);
+    std::erase(text, '\r');
+    return text;
 }
 
 } // namespace
@@ -62,4 +93,115 @@ TEST(DeviceTool, AddsChangesAndDeletesSingleItems)
     EXPECT_NE(bad.find("not a date"), std::string::npos);
     RunTool(L"delete \"" + folder + L"\" " + woid);
     EXPECT_EQ(RunTool(L"dump \"" + folder + L"\"").find(oid), std::string::npos);
+}
+
+TEST(DeviceTool, TheSampleDeviceHasACallLogBeforeItsToday)
+{
+    // Six of the sample's contacts call four times each, and one unknown
+    // number once; the first call is at 03:00 on the day before "now": noon
+    // of --today, or the pinned clock.
+    struct Case {
+        const wchar_t* options;
+        std::string firstCall;
+    };
+    const Case cases[] = {
+        {L"--today 2008-01-16", UtcOfLocal(2008, 1, 15, 3)},
+        {L"--profile \"Device.Clock=2009-03-10 15:00\"", UtcOfLocal(2009, 3, 9, 6)},
+        {L"--today 2008-01-16 --profile \"Device.Clock=2009-03-10 15:00\"",
+         UtcOfLocal(2008, 1, 15, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.options));
+        TempDir dir;
+        const std::wstring folder = dir / L"device";
+        RunTool(L"create \"" + folder + L"\" --sample " + c.options);
+        std::string log = List(folder, L"calllog");
+        EXPECT_EQ(Count(log, "\n"), 25u) << log;
+        EXPECT_EQ(log.rfind(c.firstCall + "  incoming  connected  00:02:30  Anna Fischer  "
+                                          "(555) 010-1000 (m)\n",
+                            0),
+                  0u)
+            << log;
+        EXPECT_NE(log.find("missed  not connected  00:00:00  (no name)  +1 555 0100"),
+                  std::string::npos);
+    }
+
+    // Seeding again replaces the log, or adds to it; without --today the
+    // device's pinned clock places the calls.
+    TempDir dir;
+    const std::wstring folder = dir / L"device";
+    RunTool(L"create \"" + folder + L"\" --sample --profile \"Device.Clock=2009-03-10 15:00\"");
+    RunTool(L"seed-calllog \"" + folder + L"\"");
+    EXPECT_EQ(Count(List(folder, L"calllog"), "\n"), 25u);
+    RunTool(L"seed-calllog \"" + folder + L"\" --append --today 2008-01-16T08:00");
+    std::string log = List(folder, L"calllog");
+    EXPECT_EQ(Count(log, "\n"), 50u);
+    EXPECT_EQ(Count(log, UtcOfLocal(2009, 3, 9, 6) + "  incoming"), 1u) << log;
+    EXPECT_EQ(Count(log, UtcOfLocal(2008, 1, 14, 23) + "  incoming"), 1u) << log;
+
+    // A folder without a store has no contacts to call: refused, no log made.
+    TempDir empty;
+    std::string refused = RunTool(L"seed-calllog \"" + empty.Path() + L"\"");
+    EXPECT_NE(refused.find("has no store"), std::string::npos) << refused;
+    EXPECT_FALSE(FileExists(empty / L"calllog.txt"));
+}
+
+TEST(DeviceTool, ListsWhatTheDevicesServicesRecorded)
+{
+    using namespace tarvel;
+    test::DeviceFolderScope device;
+    const std::wstring folder = device.Path();
+
+    PHONEMAKECALLINFO call{sizeof(call), 0, L"(555) 010-1007", L"Tarvel", L"Tom Brooks", nullptr};
+    ASSERT_EQ(phone::MakeCall(&call), 0);
+    cemapi::OutboxMessage message;
+    message.to = L"anna.fischer@example.com";
+    message.subject = L"Minutes";
+    message.body = L"See you on Monday.";
+    ASSERT_EQ(cemapi::AddToOutbox(message), S_OK);
+    ASSERT_TRUE(deviceshell::RecordProgramStart(deviceshell::InstallRecordsPath(),
+                                                L"wceload.exe \"\\Update.cab\""));
+    ASSERT_TRUE(deviceshell::RecordProgramStart(deviceshell::BrowserStartsPath(),
+                                                L"iexplore.exe http://example.com/"));
+    shellext::AddInCall addIn;
+    addIn.dll = L"SamplePimAddIn.dll";
+    addIn.kind = 1;
+    addIn.count = 2;
+    addIn.oids = {0xC0000012, 0xC0000013};
+    ASSERT_TRUE(shellext::RecordAddInCall(addIn));
+    shellext::ExtensionInvocation invocation;
+    invocation.item = L"Send as text";
+    invocation.dataRead = true;
+    invocation.cItems = 1;
+    invocation.pimItems = true;
+    invocation.oid = 0x8000002A;
+    ASSERT_TRUE(shellext::RecordExtensionInvocation(invocation));
+
+    struct Case {
+        const wchar_t* what;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {L"calls", {"(555) 010-1007  Tom Brooks  placed\n"}},
+        {L"outbox",
+         {"00001  ", "  To: anna.fischer@example.com\n", "  Subject: Minutes\n",
+          "    See you on Monday.\n"}},
+        {L"installs", {"  wceload.exe \"\\Update.cab\"\n"}},
+        {L"browser", {"  iexplore.exe http://example.com/\n"}},
+        {L"addins",
+         {"registered:\n", "called:\n",
+          "  SamplePimAddIn.dll  tasks  2 item(s)  C0000012,C0000013\n"}},
+        {L"extensions", {"  \"Send as text\"  entry 0  1 item(s)  first 8000002A\n"}},
+    };
+    for (const Case& c : cases) {
+        std::string listing = List(folder, c.what);
+        for (const std::string& line : c.shown)
+            EXPECT_NE(listing.find(line), std::string::npos) << Narrow(c.what) << ":\n" << listing;
+    }
+    EXPECT_EQ(List(folder, L"calllog"), "");
+
+    std::string unknown = List(folder, L"faxes");
+    EXPECT_NE(unknown.find("nothing to list called faxes"), std::string::npos) << unknown;
+    std::string missing = List(folder + L"\\none", L"calls");
+    EXPECT_NE(missing.find("there is no device folder"), std::string::npos) << missing;
 }
