@@ -7,3 +7,7 @@
 // window, the window itself (or another top-level window of its thread); null
 // when nothing qualifies.
 HWND FindForegroundPopup(HWND window);
+
+// Closes the platform's contact card when it is the window's foreground
+// popup, as the user would: OK on a Pocket PC, the Back key on a Smartphone.
+void CloseContactCard(HWND window, bool pocketPC);

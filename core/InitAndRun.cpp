@@ -17,7 +17,6 @@
 namespace {
 
 constexpr UINT kMainIconId = 100;
-constexpr wchar_t kContactCardClass[] = L"CONTACTS_SUMMARY_CARD";
 
 void InitControls()
 {
@@ -26,29 +25,6 @@ void InitControls()
     // own input classes among them.
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0x211F};
     InitCommonControlsEx(&controls);
-}
-
-bool HasClass(HWND window, const wchar_t* className)
-{
-    wchar_t name[64] = {};
-    return window && GetClassNameW(window, name, 64) && wcscmp(name, className) == 0;
-}
-
-// A contact card open in the running instance would hide the view it is
-// about to show: close it as the user would.
-void CloseContactCard(HWND running, bool pocketPC)
-{
-    HWND popup = FindForegroundPopup(running);
-    if (!popup)
-        return;
-    if (pocketPC) {
-        HWND inner = GetWindow(GetWindow(popup, GW_CHILD), GW_CHILD);
-        if (HasClass(inner, kContactCardClass))
-            SendMessageW(popup, WM_COMMAND, IDOK, 0);
-    } else if (HasClass(popup, kContactCardClass)) {
-        SendMessageW(popup, WM_HOTKEY, 0, MAKELPARAM(0, VK_ESCAPE));
-        SendMessageW(popup, WM_HOTKEY, 0, MAKELPARAM(MOD_KEYUP, VK_ESCAPE));
-    }
 }
 
 void BringToFront(HWND running)
