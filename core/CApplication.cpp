@@ -6,6 +6,7 @@
 #include "controls/NumPad.h"
 #include "controls/NumSel.h"
 #include "controls/RemindSel.h"
+#include "controls/DlgBar.h"
 #include "controls/TimeSel.h"
 #include "core/CFontCache.h"
 #include "core/CFontFamilyList.h"
@@ -14,6 +15,7 @@
 #include "core/FileHelpers.h"
 #include "core/ScreenScaling.h"
 #include "integration/UpdateChecker.h"
+#include "pim/PimEnvironment.h"
 
 namespace {
 
@@ -43,10 +45,18 @@ CApplication::CApplication() : m_keypadHost(this), m_keypad(&m_keypadHost)
     m_activateInfo.cbSize = sizeof m_activateInfo;
     // The fonts and the window base learn the device once it is known.
     SetDeviceTraits({m_device.IsPocketPC(), m_device.IsEastAsian()});
+    m_images.SetOptions(&m_options);
     InitScaledMetrics();
 }
 
-CApplication::~CApplication() = default;
+CApplication::~CApplication()
+{
+    // The categories' colours and time windows are the one file the members
+    // do not write themselves; a process that only handed its command line
+    // over has none of its own to write.
+    if (m_paths.IsBuilt() && !m_options.IsHandedOver())
+        m_categories.WriteColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
+}
 
 const wchar_t* GetProductName()
 {
@@ -56,6 +66,16 @@ const wchar_t* GetProductName()
 COptions* GetOptions()
 {
     return &GetApp()->GetOptions();
+}
+
+CColorScheme* GetColorScheme()
+{
+    return &GetApp()->GetColorScheme();
+}
+
+CImageCache* GetImageCache()
+{
+    return &GetApp()->GetImageCache();
 }
 
 CDeviceInfo* GetDeviceInfo()
@@ -151,6 +171,14 @@ void CApplication::SetupFoldersAndSettings()
     if (handedOver)
         return;
 
+    m_colors.SetFilePath(m_paths.GetDataFile(kColorsFile, false));
+    m_colors.DefineColors(m_languageModule, nullptr, nullptr, &m_categories);
+    ApplySchemeColors();
+
+    m_categories.Load(m_paths.GetFolder(kAssignedFolder), &m_pim);
+    m_categories.ReadColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
+    SetPimEnvironment(&m_options, &m_categories);
+
     CFontCache* userFonts = GetUserFontCache();
     userFonts->SetFaceName(m_options.App.Font.GetText());
     bool clearType = m_options.App.Cleartype.IsOn();
@@ -163,4 +191,15 @@ void CApplication::SetupFoldersAndSettings()
     RegisterNumPadClass(true, m_exeModule);
 
     DeleteUpdateCab();
+}
+
+void CApplication::ApplySchemeColors()
+{
+    SetDlgBarColors(m_colors.Opt.TitleBar1.GetValue(), m_colors.Opt.TitleBar2.GetValue(),
+                    m_colors.Opt.TitleBarTxt.GetValue());
+}
+
+void CApplication::InitHeaderBar()
+{
+    InitDlgBar(DlgBarBaseHeight(ScreenDpiY()), GetUserFontCache()->GetCaptionFont());
 }
