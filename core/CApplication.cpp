@@ -3,6 +3,7 @@
 #include "core/CApplication.h"
 
 #include "Views/ViewIds.h"
+#include "controls/DlgBar.h"
 #include "controls/NumPad.h"
 #include "controls/NumSel.h"
 #include "controls/RemindSel.h"
@@ -14,6 +15,7 @@
 #include "core/FileHelpers.h"
 #include "core/ScreenScaling.h"
 #include "integration/UpdateChecker.h"
+#include "pim/PimEnvironment.h"
 
 namespace {
 
@@ -46,7 +48,28 @@ CApplication::CApplication() : m_keypadHost(this), m_keypad(&m_keypadHost)
     InitScaledMetrics();
 }
 
-CApplication::~CApplication() = default;
+CApplication::~CApplication()
+{
+    // The category colours and time windows go first; the members follow in
+    // the reverse order of their declaration.
+    if (m_paths.IsBuilt() && !m_options.IsHandedOver())
+        m_categories.WriteColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
+}
+
+void CApplication::LoadColorsAndCategories()
+{
+    // The colour scheme first: its Contact.Event colours the categories'
+    // "_Event_" entry, which "categoryinfo.dat" may then set again.
+    m_colors.SetFilePath(m_paths.GetDataFile(kColorsFile, false));
+    m_colors.DefineColors(m_languageModule, GetProductName(), GetVersionText(), &m_categories);
+    m_categories.Load(m_paths.GetHeldFolder(kAssignedFolder), &m_pim);
+    m_categories.ReadColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
+    SetPimEnvironment(&m_options, &m_categories);
+    m_images.SetOptions(&m_options);
+    InitDlgBar(DlgBarBaseHeight(ScreenDpiY()), GetSystemFontCache()->GetCaptionFont());
+    SetDlgBarColors(m_colors.Opt.TitleBar1.GetValue(), m_colors.Opt.TitleBar2.GetValue(),
+                    m_colors.Opt.TitleBarTxt.GetValue());
+}
 
 const wchar_t* GetProductName()
 {
@@ -156,6 +179,7 @@ void CApplication::SetupFoldersAndSettings()
     bool clearType = m_options.App.Cleartype.IsOn();
     userFonts->SetClearType(clearType);
     GetSystemFontCache()->SetClearType(clearType);
+    LoadColorsAndCategories();
 
     RegisterTimeSelClass(true, m_exeModule);
     RegisterRemindSelClass(true, m_exeModule);

@@ -16,11 +16,14 @@
 #include "core/AppKeypadHost.h"
 #include "core/CCommandLine.h"
 #include "core/CDeviceInfo.h"
+#include "core/CImageCache.h"
 #include "core/CKeypadMap.h"
 #include "core/DataFolders.h"
 #include "core/LanguageModule.h"
 #include "integration/CPimAddIns.h"
+#include "pim/CategoryTable.h"
 #include "pim/PimConnection.h"
+#include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 
 // The application lock: taken only by the scheduled update check, by trying,
@@ -89,6 +92,9 @@ public:
     const wchar_t* LoadResString(UINT id, const wchar_t* defaultText = nullptr) const;
 
     COptions& GetOptions() { return m_options; }
+    CColorScheme& GetColors() { return m_colors; }
+    CategoryTable& GetCategories() { return m_categories; }
+    CImageCache& GetImages() { return m_images; }
     CDeviceInfo& GetDeviceInfo() { return m_device; }
     CPimAddIns& GetAddIns() { return m_addIns; }
     CViewManager& GetViewManager() { return m_viewManager; }
@@ -123,14 +129,18 @@ private:
     void CreateMainMenuBar();
     int ChooseFirstView();
     void CloseStateNotifications();
+    void LoadColorsAndCategories();
 
     COptions m_options;
+    CColorScheme m_colors;
     CDeviceInfo m_device;
+    CategoryTable m_categories;
     CPimAddIns m_addIns;
     CViewManager m_viewManager;
     int m_startViewId = 0;
     PimConnection m_pim;
     CCommandLine m_commandLine;
+    CImageCache m_images;
     LanguageList m_languages;
     AppKeypadHost m_keypadHost;
     CKeypadMap m_keypad;

@@ -136,6 +136,10 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
             views.FocusCurrentView();
         SHHandleWMActivate(window, wParam, lParam, &app->m_activateInfo, 0);
         return 0;
+    case WM_HIBERNATE:
+        // Low memory: every cached picture and icon goes; they load again on use.
+        app->m_images.FreeAll();
+        return 0;
     case WM_SETTINGCHANGE:
         SHHandleWMSettingChange(window, wParam, lParam, &app->m_activateInfo);
         return 0;

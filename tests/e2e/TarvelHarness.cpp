@@ -99,6 +99,15 @@ TarvelHarness::~TarvelHarness()
 bool TarvelHarness::LaunchProcess(const std::wstring& args, PROCESS_INFORMATION& pi)
 {
     SetEnvironmentVariableW(kDeviceVariable, m_deviceDir.c_str());
+    // The device's own DLLs (the PIM store among them) are system DLLs of the
+    // emulated device: found on the search path, not copied beside the program.
+    static const bool pathSet = [] {
+        wchar_t old[8192] = {};
+        GetEnvironmentVariableW(L"PATH", old, 8192);
+        std::wstring path = ExeDir() + L";" + old;
+        return SetEnvironmentVariableW(L"PATH", path.c_str()) != FALSE;
+    }();
+    (void)pathSet;
     std::wstring exe = AppFile(L"Tarvel.exe");
     std::wstring cmd = L"\"" + exe + L"\"";
     if (!args.empty())
