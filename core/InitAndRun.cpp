@@ -13,6 +13,7 @@
 #include "core/StartUp.h"
 #include "pim/AppointmentCache.h"
 #include "pim/AppointmentItem.h"
+#include "pim/ItemCommands.h"
 
 namespace {
 
@@ -117,6 +118,8 @@ void CApplication::LogonWithNotifications()
     m_pim.Logon(m_mainWindow, true, m_exeModule, 0, nullptr);
     m_pim.SetNotificationTarget(m_mainWindow, WM_PIM_NOTIFY, &m_categories);
     m_pim.SetAllFolderNotifications(3);
+    // Item commands reach the long-lived connection to tell it what they changed.
+    SetItemCommandsAppConnection(&m_pim);
     if (AppointmentCache* appointments = m_pim.GetAppointmentCache())
         appointments->SetLoadFlags(0xD3);
 }
