@@ -1,8 +1,11 @@
+#include <devicecompat.h>
+
 #include "Views/CViewBase.h"
 
 #include <cwchar>
 
 #include "Views/CViewManager.h"
+#include "core/CApplication.h"
 #include "core/LanguageModule.h"
 
 CViewBase::CViewBase() : m_module(GetExeModuleHandle()) {}
@@ -55,6 +58,30 @@ void CViewBase::GetCategoryFilter(CommaList* list, int* includesUncategorised)
     }
     if (includesUncategorised)
         *includesUncategorised = 0;
+}
+
+bool CViewBase::GetNewItemTimes(double* start, double* end, double day)
+{
+    if (day == kNoDate)
+        day = GetCurrentDate();
+    SYSTEMTIME time;
+    DateToSystemTime(day, time);
+    if (IsToday(day)) {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        time.wHour = static_cast<WORD>(now.wHour + 2 > 22 ? 22 : now.wHour + 2);
+    } else {
+        time.wHour = 12;
+    }
+    time.wMinute = time.wSecond = time.wMilliseconds = 0;
+    double first = SystemTimeToDate(time);
+    double last = first;
+    AddMinutes(last, static_cast<int>(GetOptions()->App.DefApptReminder.GetValue()));
+    if (start)
+        *start = first;
+    if (end)
+        *end = last;
+    return true;
 }
 
 bool CViewBase::GetSelectedRange(double* first, double* last)

@@ -50,6 +50,10 @@ public:
     // The view's own category filter; the flag is set when the filter also
     // selects items without categories.
     virtual void GetCategoryFilter(CommaList* list, int* includesUncategorised);
+    // The default start and end of a new appointment on the day (the current
+    // date for the no-date value): today two hours after the current one, at
+    // most 22:00, any other day at noon; the end App.DefApptReminder minutes on.
+    virtual bool GetNewItemTimes(double* start, double* end, double day);
     // The date range of the selection: a new task's start and due dates.
     virtual bool GetSelectedRange(double* first, double* last);
     virtual void OnDataChanged(int folder, int oid, int message);

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "controls/DatePicker.h"
+#include "core/AppCommands.h"
 #include "core/AppMessages.h"
+#include "core/CFontCache.h"
 #include "core/CApplication.h"
 #include "core/ForegroundPopup.h"
 #include "core/InstanceMutex.h"
@@ -26,6 +29,34 @@ void InitControls()
     // own input classes among them.
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0x211F};
     InitCommonControlsEx(&controls);
+}
+
+constexpr UINT kDialogTemplate = 350;
+constexpr UINT kIdsGoToDate = 2100;
+
+// The date picker of the "go to date" command, with the week settings of the
+// options and the dialogs' 9-point fonts.
+int PickDate(HWND owner, SYSTEMTIME* date)
+{
+    CApplication* app = GetApp();
+    CalOptions& cal = app->GetOptions().Cal;
+    CFontCache* fonts = GetSystemFontCache();
+    return ShowDatePicker(owner, app->GetExeModule(), kDialogTemplate,
+                          app->LoadResString(kIdsGoToDate), date, 0, FALSE, FALSE,
+                          cal.WeekOne.GetValue(), cal.FirstDayOfWeek.GetValue(),
+                          fonts->GetFont(9, 0), fonts->GetFont(9, 1));
+}
+
+// The services of the global commands that exist in the program so far.
+void RegisterCommandServices()
+{
+    AppCommandServices services;
+    services.saveColors = [] { return GetColorScheme()->Save(); };
+    services.pickDate = PickDate;
+    services.getNewItemTimes = [](CViewBase* view, double day, double* start, double* end) {
+        return view->GetNewItemTimes(start, end, day);
+    };
+    SetAppCommandServices(services);
 }
 
 void BringToFront(HWND running)
@@ -213,6 +244,7 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
     if (ChooseFirstView() == 0)
         return 0;
     StartFirstCacheLoad();
+    RegisterCommandServices();
 
     SetTimer(m_mainWindow, kTimerStateNotify, kStateNotifyDelay, nullptr);
     int splashDelay = m_options.App.SplashDelay.GetValue();

@@ -4,6 +4,7 @@
 
 #include "Views/CViewBase.h"
 #include "Views/ListEntry.h"
+#include "core/CApplication.h"
 
 namespace {
 
@@ -77,6 +78,44 @@ TEST(CViewBase, BaseAnswersOfAViewWithoutItsOwnBehaviour)
     EXPECT_EQ(WholeDay(DateToday()), view.FirstDay());
     EXPECT_FALSE(view.SetActive(true, nullptr));  // no window yet
     EXPECT_FALSE(view.SetActive(false, nullptr));
+}
+
+}  // namespace
+
+#include <deviceprofile.h>
+
+namespace {
+
+// The clock of each case is the device's, pinned by its profile.
+class NewItemTimes : public testing::Test {
+protected:
+    void TearDown() override { LoadDeviceProfileFromText(L""); }
+};
+
+TEST_F(NewItemTimes, TwoHoursAheadTodayAtNoonOnAnyOtherDay)
+{
+    struct Case {
+        const wchar_t* clock;
+        double day;  // 0: the manager's current date, which is today
+        int startHour;
+    };
+    const Case cases[] = {
+        {L"Device.Clock=2008-02-22 21:40\n", 0, 22},
+        {L"Device.Clock=2008-02-22 09:15\n", 0, 11},
+        {L"Device.Clock=2008-02-22 09:15\n", 39501, 12},  // the day after
+    };
+    GetOptions()->App.DefApptReminder.SetValue(45);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(LoadDeviceProfileFromText(c.clock));
+        FilteredView view(L"");
+        CViewManager manager;
+        manager.AddView(&view);
+        double start = 0, end = 0;
+        ASSERT_TRUE(view.GetNewItemTimes(&start, &end, c.day == 0 ? kNoDate : c.day));
+        double day = c.day == 0 ? 39500 : c.day;
+        EXPECT_NEAR(day + c.startHour / 24.0, start, 1e-6) << c.startHour;
+        EXPECT_NEAR(start + 45 / 1440.0, end, 1e-6);
+    }
 }
 
 }  // namespace
