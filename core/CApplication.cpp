@@ -3,10 +3,10 @@
 #include "core/CApplication.h"
 
 #include "Views/ViewIds.h"
-#include "controls/DlgBar.h"
 #include "controls/NumPad.h"
 #include "controls/NumSel.h"
 #include "controls/RemindSel.h"
+#include "controls/DlgBar.h"
 #include "controls/TimeSel.h"
 #include "core/CFontCache.h"
 #include "core/CFontFamilyList.h"
@@ -45,30 +45,17 @@ CApplication::CApplication() : m_keypadHost(this), m_keypad(&m_keypadHost)
     m_activateInfo.cbSize = sizeof m_activateInfo;
     // The fonts and the window base learn the device once it is known.
     SetDeviceTraits({m_device.IsPocketPC(), m_device.IsEastAsian()});
+    m_images.SetOptions(&m_options);
     InitScaledMetrics();
 }
 
 CApplication::~CApplication()
 {
-    // The category colours and time windows go first; the members follow in
-    // the reverse order of their declaration.
+    // The categories' colours and time windows are the one file the members
+    // do not write themselves; a process that only handed its command line
+    // over has none of its own to write.
     if (m_paths.IsBuilt() && !m_options.IsHandedOver())
         m_categories.WriteColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
-}
-
-void CApplication::LoadColorsAndCategories()
-{
-    // The colour scheme first: its Contact.Event colours the categories'
-    // "_Event_" entry, which "categoryinfo.dat" may then set again.
-    m_colors.SetFilePath(m_paths.GetDataFile(kColorsFile, false));
-    m_colors.DefineColors(m_languageModule, GetProductName(), GetVersionText(), &m_categories);
-    m_categories.Load(m_paths.GetHeldFolder(kAssignedFolder), &m_pim);
-    m_categories.ReadColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
-    SetPimEnvironment(&m_options, &m_categories);
-    m_images.SetOptions(&m_options);
-    InitDlgBar(DlgBarBaseHeight(ScreenDpiY()), GetSystemFontCache()->GetCaptionFont());
-    SetDlgBarColors(m_colors.Opt.TitleBar1.GetValue(), m_colors.Opt.TitleBar2.GetValue(),
-                    m_colors.Opt.TitleBarTxt.GetValue());
 }
 
 const wchar_t* GetProductName()
@@ -79,6 +66,16 @@ const wchar_t* GetProductName()
 COptions* GetOptions()
 {
     return &GetApp()->GetOptions();
+}
+
+CColorScheme* GetColorScheme()
+{
+    return &GetApp()->GetColorScheme();
+}
+
+CImageCache* GetImageCache()
+{
+    return &GetApp()->GetImageCache();
 }
 
 CDeviceInfo* GetDeviceInfo()
@@ -174,12 +171,19 @@ void CApplication::SetupFoldersAndSettings()
     if (handedOver)
         return;
 
+    m_colors.SetFilePath(m_paths.GetDataFile(kColorsFile, false));
+    m_colors.DefineColors(m_languageModule, nullptr, nullptr, &m_categories);
+    ApplySchemeColors();
+
+    m_categories.Load(m_paths.GetFolder(kAssignedFolder), &m_pim);
+    m_categories.ReadColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
+    SetPimEnvironment(&m_options, &m_categories);
+
     CFontCache* userFonts = GetUserFontCache();
     userFonts->SetFaceName(m_options.App.Font.GetText());
     bool clearType = m_options.App.Cleartype.IsOn();
     userFonts->SetClearType(clearType);
     GetSystemFontCache()->SetClearType(clearType);
-    LoadColorsAndCategories();
 
     RegisterTimeSelClass(true, m_exeModule);
     RegisterRemindSelClass(true, m_exeModule);
@@ -187,4 +191,15 @@ void CApplication::SetupFoldersAndSettings()
     RegisterNumPadClass(true, m_exeModule);
 
     DeleteUpdateCab();
+}
+
+void CApplication::ApplySchemeColors()
+{
+    SetDlgBarColors(m_colors.Opt.TitleBar1.GetValue(), m_colors.Opt.TitleBar2.GetValue(),
+                    m_colors.Opt.TitleBarTxt.GetValue());
+}
+
+void CApplication::InitHeaderBar()
+{
+    InitDlgBar(DlgBarBaseHeight(ScreenDpiY()), GetUserFontCache()->GetCaptionFont());
 }

@@ -78,11 +78,21 @@ public:
     // The preparation of the start-up verbs that need no main window.
     void PrepareWithoutWindow();
 
-    // Starts the first load of the appointments of the month around today
-    // unless they are loaded or under way; 1 when a load was started.
+    // Each starts the first load of its cache unless it is loaded or under
+    // way; 1 when a load was started. The appointments are those of the
+    // month around today.
+    int StartContactCacheLoad();
+    int StartTaskCacheLoad();
     int StartAppointmentCacheLoad();
 
+    // The theme pages: loads a colours file into the scheme, which keeps
+    // its own file for saving; 0 for a null or empty path.
+    int ApplyColorSchemeFile(const wchar_t* path);
+    // Saves the colours and the user's pictures as the theme "My Backup".
+    int SaveThemeBackup();
+
     const wchar_t* GetFolder(int index) { return m_paths.GetFolder(index); }
+    DataFolders& GetDataFolders() { return m_paths; }
     const wchar_t* GetDataFile(int index, bool nameOnly) const
     {
         return m_paths.GetDataFile(index, nameOnly);
@@ -92,10 +102,10 @@ public:
     const wchar_t* LoadResString(UINT id, const wchar_t* defaultText = nullptr) const;
 
     COptions& GetOptions() { return m_options; }
-    CColorScheme& GetColors() { return m_colors; }
-    CategoryTable& GetCategories() { return m_categories; }
-    CImageCache& GetImages() { return m_images; }
+    CColorScheme& GetColorScheme() { return m_colors; }
     CDeviceInfo& GetDeviceInfo() { return m_device; }
+    CategoryTable& GetCategoryTable() { return m_categories; }
+    CImageCache& GetImageCache() { return m_images; }
     CPimAddIns& GetAddIns() { return m_addIns; }
     CViewManager& GetViewManager() { return m_viewManager; }
     PimConnection& GetPimConnection() { return m_pim; }
@@ -129,7 +139,9 @@ private:
     void CreateMainMenuBar();
     int ChooseFirstView();
     void CloseStateNotifications();
-    void LoadColorsAndCategories();
+    // The colours that the window classes of other parts take from the scheme.
+    void ApplySchemeColors();
+    void InitHeaderBar();
 
     COptions m_options;
     CColorScheme m_colors;
@@ -170,7 +182,9 @@ private:
 // The application object and its parts, from any thread.
 CApplication* GetApp();
 COptions* GetOptions();
+CColorScheme* GetColorScheme();
 CDeviceInfo* GetDeviceInfo();
+CImageCache* GetImageCache();
 HMODULE GetExeModule();
 const wchar_t* GetProductName();
 

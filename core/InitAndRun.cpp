@@ -81,6 +81,7 @@ void CApplication::CreateMainMenuBar()
     _snwprintf(title, 64, L"%s %s", GetProductName(), GetVersionText());
     title[63] = 0;
     SetWindowTextW(m_mainWindow, title);
+    InitHeaderBar();
 
     // The Back key reaches the window as WM_HOTKEY and does nothing else.
     if (m_menuBar)
@@ -115,7 +116,7 @@ int CApplication::ChooseFirstView()
 void CApplication::LogonWithNotifications()
 {
     m_pim.Logon(m_mainWindow, true, m_exeModule, 0, nullptr);
-    m_pim.SetNotificationTarget(m_mainWindow, WM_PIM_NOTIFY, nullptr);
+    m_pim.SetNotificationTarget(m_mainWindow, WM_PIM_NOTIFY, &m_categories);
     m_pim.SetAllFolderNotifications(3);
     // Item commands reach the long-lived connection to tell it what they changed.
     SetItemCommandsAppConnection(&m_pim);
@@ -126,8 +127,16 @@ void CApplication::LogonWithNotifications()
 void CApplication::StartFirstCacheLoad()
 {
     CViewBase* view = m_viewManager.FindView(m_startViewId);
-    if (view->GetFirstDataNeed() != kViewDataAppointments)
+    switch (view->GetFirstDataNeed()) {
+    case kViewDataContacts:
+        StartContactCacheLoad();
         return;
+    case kViewDataTasks:
+        StartTaskCacheLoad();
+        return;
+    default:
+        break;
+    }
     AppointmentCache* appointments = m_pim.GetAppointmentCache();
     if (!appointments)
         return;
@@ -166,6 +175,7 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
     }
     SetLanguageModuleHandle(m_languageModule);
     m_exeModule = instance;
+    m_images.SetModule(instance);
 
     // Whoever saves an appointment is asked with the language module's texts.
     SavePrompts savePrompts;

@@ -4,6 +4,8 @@
 
 #include "core/AppMessages.h"
 #include "core/CApplication.h"
+#include "core/CMemoryDC.h"
+#include "core/DrawHelpers.h"
 #include "core/LogFile.h"
 #include "core/ShortcutFiles.h"
 
@@ -73,6 +75,21 @@ void OnStepView(CApplication* app, WPARAM wParam)
         views.SwitchToView(views.GetOrderViewId(index), true);
 }
 
+// The picture slots of the splash: a tile for the background and the
+// product's picture in the middle.
+constexpr int kSplashTile = 0;
+constexpr int kSplashPicture = 1;
+// The no-items picture, named by App.ImgNoItems.
+constexpr int kNoItemsPicture = 4;
+
+void OnPaint(CApplication* app, HWND window)
+{
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    PaintSplash(app, paint);
+    EndPaint(window, &paint);
+}
+
 void OnTimer(CApplication* app, HWND window, UINT_PTR id)
 {
     if (id == kTimerPostStart) {
@@ -136,19 +153,16 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
             views.FocusCurrentView();
         SHHandleWMActivate(window, wParam, lParam, &app->m_activateInfo, 0);
         return 0;
-    case WM_HIBERNATE:
-        // Low memory: every cached picture and icon goes; they load again on use.
-        app->m_images.FreeAll();
-        return 0;
     case WM_SETTINGCHANGE:
         SHHandleWMSettingChange(window, wParam, lParam, &app->m_activateInfo);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(window, &paint);
-        EndPaint(window, &paint);
+    case WM_PAINT:
+        OnPaint(app, window);
         return 0;
-    }
+    case WM_HIBERNATE:
+        // Low memory: every picture and icon goes, to be loaded on next use.
+        app->m_images.FreeAll();
+        return 0;
     case WM_KEYUP:
         if (!app->IsPostStartDone())
             PostStartup(app);
@@ -173,16 +187,20 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_APPTS_LOADED:
         app->m_cacheLoadFlags |= kAppointmentsLoaded;
+        if (!app->StartTaskCacheLoad())
+            app->StartContactCacheLoad();
         views.PostToCurrentView(WM_VIEW_APPTS_LOADED, wParam, lParam);
         return 0;
     case WM_CONTACTS_LOADED:
         app->m_cacheLoadFlags |= kContactsLoaded;
-        app->StartAppointmentCacheLoad();
+        if (!app->StartAppointmentCacheLoad())
+            app->StartTaskCacheLoad();
         views.PostToCurrentView(WM_VIEW_CONTACTS_LOADED, wParam, lParam);
         return 0;
     case WM_TASKS_LOADED:
         app->m_cacheLoadFlags |= kTasksLoaded;
-        app->StartAppointmentCacheLoad();
+        if (!app->StartAppointmentCacheLoad())
+            app->StartContactCacheLoad();
         views.PostToCurrentView(WM_VIEW_TASKS_LOADED, wParam, lParam);
         return 0;
     case WM_STATE_CHANGED:
@@ -195,13 +213,17 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
         OnStepView(app, wParam);
         return 0;
     case WM_RELOAD_COLORS:
+        app->m_colors.LoadColors(&app->m_categories);
+        app->ApplySchemeColors();
         views.PostToCurrentView(WM_RELOAD_COLORS, wParam, lParam);
         return 0;
     case WM_SAVE_SETTINGS:
+        app->m_colors.Save();
         app->m_options.Save();
         return 0;
     case WM_RELOAD_OPTIONS:
         app->m_options.Load();
+        app->m_images.FreeImage(kNoItemsPicture);
         views.PostToCurrentView(WM_RELOAD_COLORS, wParam, lParam);
         return 0;
     default:
@@ -250,4 +272,24 @@ void RegisterStateNotifications(CApplication* app)
     RegistryNotifyWindow(HKEY_LOCAL_MACHINE, L"System\\State\\ActiveSync", L"Synchronizing",
                          window, WM_STATE_CHANGED, kStateActiveSync, nullptr,
                          &app->m_syncNotify);
+}
+
+void PaintSplash(CApplication* app, const PAINTSTRUCT& paint)
+{
+    HWND window = app->GetMainWindow();
+    RECT client;
+    GetClientRect(window, &client);
+    CMemoryDC screen(paint.hdc);
+    CMemoryDC* buffer = screen.CreateBuffer(client.right, client.bottom);
+    if (!buffer)
+        return;
+    CImageCache& images = app->GetImageCache();
+    int width = 0, height = 0, index = 0;
+    if (HIMAGELIST tile = images.GetImage(kSplashTile, &width, &height, &index))
+        TileImageList(*buffer, client, tile, index);
+    if (HIMAGELIST picture = images.GetImage(kSplashPicture, &width, &height, &index))
+        ImageList_Draw(picture, index, *buffer, (client.right - width) / 2,
+                       (client.bottom - height) / 2, ILD_TRANSPARENT);
+    screen.Blit(0, 0);
+    screen.FreeBuffer();
 }

@@ -20,6 +20,10 @@ void PostStartup(CApplication* app);
 // the options say no or one of them starts this program already.
 void PromptDefaultLinks(CApplication* app);
 
+// The splash: the tile picture over the client area and the product's
+// picture in its middle, drawn off-screen and shown at once.
+void PaintSplash(CApplication* app, const PAINTSTRUCT& paint);
+
 // Registers the date-and-time and ActiveSync state notifications, which reach
 // the main window as WM_STATE_CHANGED.
 void RegisterStateNotifications(CApplication* app);

@@ -11,6 +11,7 @@ void CApplication::PrepareWithoutWindow()
 {
     SetupFoldersAndSettings();
     m_pim.Logon(nullptr, false, nullptr, 0, nullptr);
+    InitHeaderBar();
 }
 
 void CApplication::EditContact(CEOID oid)
