@@ -38,7 +38,7 @@ HIMAGELIST SelectorImage(int index)
     if (g_support.getImage)
         return g_support.getImage(index);
     int width = 0, height = 0, imageIndex = 0;
-    return GetApp()->GetImageCache().GetImage(index, &width, &height, &imageIndex);
+    return GetApp()->GetImages().GetImage(index, &width, &height, &imageIndex);
 }
 
 HFONT SelectorSystemFont(int points, int style)

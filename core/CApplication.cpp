@@ -3,6 +3,7 @@
 #include "core/CApplication.h"
 
 #include "Views/ViewIds.h"
+#include "controls/DlgBar.h"
 #include "controls/NumPad.h"
 #include "controls/NumSel.h"
 #include "controls/RemindSel.h"
@@ -52,10 +53,24 @@ CApplication::CApplication() : m_keypadHost(this), m_keypad(&m_keypadHost)
 CApplication::~CApplication()
 {
     // The categories' colours and time windows are the one file the members
-    // do not write themselves; a process that only handed its command line
-    // over has none of its own to write.
+    // do not write themselves; the members follow in the reverse order of
+    // their declaration. A process that only handed its command line over has
+    // no file of its own to write.
     if (m_paths.IsBuilt() && !m_options.IsHandedOver())
         m_categories.WriteColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
+}
+
+void CApplication::LoadColorsAndCategories()
+{
+    // The colour scheme first: its Contact.Event colours the categories'
+    // "_Event_" entry, which "categoryinfo.dat" may then set again. The
+    // colours file carries no application name or version.
+    m_colors.SetFilePath(m_paths.GetDataFile(kColorsFile, false));
+    m_colors.DefineColors(m_languageModule, nullptr, nullptr, &m_categories);
+    ApplySchemeColors();
+    m_categories.Load(m_paths.GetHeldFolder(kAssignedFolder), &m_pim);
+    m_categories.ReadColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
+    SetPimEnvironment(&m_options, &m_categories);
 }
 
 const wchar_t* GetProductName()
@@ -70,12 +85,12 @@ COptions* GetOptions()
 
 CColorScheme* GetColorScheme()
 {
-    return &GetApp()->GetColorScheme();
+    return &GetApp()->GetColors();
 }
 
 CImageCache* GetImageCache()
 {
-    return &GetApp()->GetImageCache();
+    return &GetApp()->GetImages();
 }
 
 CDeviceInfo* GetDeviceInfo()
@@ -171,13 +186,7 @@ void CApplication::SetupFoldersAndSettings()
     if (handedOver)
         return;
 
-    m_colors.SetFilePath(m_paths.GetDataFile(kColorsFile, false));
-    m_colors.DefineColors(m_languageModule, nullptr, nullptr, &m_categories);
-    ApplySchemeColors();
-
-    m_categories.Load(m_paths.GetFolder(kAssignedFolder), &m_pim);
-    m_categories.ReadColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
-    SetPimEnvironment(&m_options, &m_categories);
+    LoadColorsAndCategories();
 
     CFontCache* userFonts = GetUserFontCache();
     userFonts->SetFaceName(m_options.App.Font.GetText());

@@ -102,10 +102,10 @@ public:
     const wchar_t* LoadResString(UINT id, const wchar_t* defaultText = nullptr) const;
 
     COptions& GetOptions() { return m_options; }
-    CColorScheme& GetColorScheme() { return m_colors; }
+    CColorScheme& GetColors() { return m_colors; }
+    CategoryTable& GetCategories() { return m_categories; }
+    CImageCache& GetImages() { return m_images; }
     CDeviceInfo& GetDeviceInfo() { return m_device; }
-    CategoryTable& GetCategoryTable() { return m_categories; }
-    CImageCache& GetImageCache() { return m_images; }
     CPimAddIns& GetAddIns() { return m_addIns; }
     CViewManager& GetViewManager() { return m_viewManager; }
     PimConnection& GetPimConnection() { return m_pim; }
@@ -139,6 +139,8 @@ private:
     void CreateMainMenuBar();
     int ChooseFirstView();
     void CloseStateNotifications();
+    // The colour scheme, then the categories with their colours file.
+    void LoadColorsAndCategories();
     // The colours that the window classes of other parts take from the scheme.
     void ApplySchemeColors();
     void InitHeaderBar();

@@ -283,7 +283,7 @@ void PaintSplash(CApplication* app, const PAINTSTRUCT& paint)
     CMemoryDC* buffer = screen.CreateBuffer(client.right, client.bottom);
     if (!buffer)
         return;
-    CImageCache& images = app->GetImageCache();
+    CImageCache& images = app->GetImages();
     int width = 0, height = 0, index = 0;
     if (HIMAGELIST tile = images.GetImage(kSplashTile, &width, &height, &index))
         TileImageList(*buffer, client, tile, index);

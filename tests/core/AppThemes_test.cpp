@@ -23,9 +23,9 @@ protected:
         COptions& options = m_app->GetOptions();
         options.SetFilePath(paths.GetDataFile(kOptionsFile, false));
         options.DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
-        CColorScheme& colors = m_app->GetColorScheme();
+        CColorScheme& colors = m_app->GetColors();
         colors.SetFilePath(paths.GetDataFile(kColorsFile, false));
-        colors.DefineColors(nullptr, nullptr, nullptr, &m_app->GetCategoryTable());
+        colors.DefineColors(nullptr, nullptr, nullptr, &m_app->GetCategories());
     }
     // The options and colours must not outlive the folder they save into.
     void TearDown() override { m_app.reset(); }
@@ -33,7 +33,7 @@ protected:
     COLORREF EventColor()
     {
         bool has = false;
-        return m_app->GetCategoryTable().GetSpecialColor(CategoryTable::kSpecialEvent, 0, &has);
+        return m_app->GetCategories().GetSpecialColor(CategoryTable::kSpecialEvent, 0, &has);
     }
 
     TempDir m_dir;
@@ -46,7 +46,7 @@ TEST_F(AppThemes, AppliedColoursAreSavedInTheProgramsOwnFile)
     EXPECT_EQ(0, m_app->ApplyColorSchemeFile(L""));
 
     // A theme whose event colour differs from the current one.
-    CColorScheme& colors = m_app->GetColorScheme();
+    CColorScheme& colors = m_app->GetColors();
     std::wstring own = colors.GetFilePath();
     std::wstring theme = m_dir / L"Themes\\theme.dat";
     colors.ContactEvent.SetValue(RGB(1, 2, 3));
@@ -79,7 +79,7 @@ TEST_F(AppThemes, TheBackupHoldsTheColoursAndTheUsersPictures)
     EXPECT_EQ("jpeg", ReadBytes(backup + L"noitems.jpg"));
     EXPECT_FALSE(FileExists(backup + L"apptbkg.gif"));
     EXPECT_FALSE(FileExists(backup + L"taskbkg"));
-    EXPECT_EQ(m_dir / L"tarvelcolors.dat", m_app->GetColorScheme().GetFilePath());
+    EXPECT_EQ(m_dir / L"tarvelcolors.dat", m_app->GetColors().GetFilePath());
 }
 
 }  // namespace

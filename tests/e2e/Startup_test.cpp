@@ -93,8 +93,12 @@ TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
     EXPECT_EQ(0u, files.count(L"OEM\\"));
 
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-first-start").empty());
-    // Closing saves the options; the message loop's result is the exit code.
+    // Closing saves the options, and the exit the colours and the categories'
+    // colours; the message loop's result is the exit code.
     EXPECT_EQ(1, tarvel.Stop());
+    files = tarvel.Snapshot();
+    EXPECT_EQ(0u, files[L"tarvelcolors.dat"].find("\xFF\xFE"));
+    EXPECT_EQ(1u, files.count(L"categoryinfo.dat"));
     std::string options = tarvel::test::ReadBytes(tarvel.AppFile(L"tarvel.dat"));
     EXPECT_EQ(0u, options.find("\xFF\xFE"));
     std::wstring text = Widen(options.substr(2));
@@ -130,6 +134,21 @@ TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(bar); }, 3000));
     // With an options file found, no shortcut is written.
     EXPECT_EQ(0u, tarvel.Snapshot().count(L"Tarvel-today.lnk"));
+    EXPECT_EQ(1, tarvel.Stop());
+}
+
+TEST(Startup, TheRunningInstanceSavesItsSettingsWhenASecondStartSaysSo)
+{
+    TarvelHarness tarvel;
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"tarvel.dat"), OptionsFile(L"")));
+    ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+    ASSERT_TRUE(WaitForPostStart(tarvel));
+    EXPECT_FALSE(tarvel::test::FileExists(tarvel.AppFile(L"tarvelcolors.dat")));
+
+    EXPECT_EQ(0, tarvel.RunSecond(L"save"));
+    EXPECT_TRUE(WaitFor(
+        [&] { return tarvel::test::FileExists(tarvel.AppFile(L"tarvelcolors.dat")); }, 5000));
+    EXPECT_TRUE(tarvel.IsRunning());
     EXPECT_EQ(1, tarvel.Stop());
 }
 
