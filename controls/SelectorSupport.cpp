@@ -35,7 +35,10 @@ CKeypadMap& SelectorKeypadMap()
 
 HIMAGELIST SelectorImage(int index)
 {
-    return g_support.getImage ? g_support.getImage(index) : nullptr;
+    if (g_support.getImage)
+        return g_support.getImage(index);
+    int width = 0, height = 0, imageIndex = 0;
+    return GetApp()->GetImages().GetImage(index, &width, &height, &imageIndex);
 }
 
 HFONT SelectorSystemFont(int points, int style)

@@ -153,15 +153,15 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
             views.FocusCurrentView();
         SHHandleWMActivate(window, wParam, lParam, &app->m_activateInfo, 0);
         return 0;
-    case WM_HIBERNATE:
-        // Low memory: every cached picture and icon goes; they load again on use.
-        app->m_images.FreeAll();
-        return 0;
     case WM_SETTINGCHANGE:
         SHHandleWMSettingChange(window, wParam, lParam, &app->m_activateInfo);
         return 0;
     case WM_PAINT:
         OnPaint(app, window);
+        return 0;
+    case WM_HIBERNATE:
+        // Low memory: every picture and icon goes, to be loaded on next use.
+        app->m_images.FreeAll();
         return 0;
     case WM_KEYUP:
         if (!app->IsPostStartDone())

@@ -96,18 +96,24 @@ TarvelHarness::~TarvelHarness()
         CloseHandle(m_process.hThread);
 }
 
+// The device's own libraries (the PIM store's server, the phone) are system
+// libraries to the program, as they are in the device's Windows folder: they
+// are found on the search path, not in the program's folder.
+void PutDeviceLibrariesOnThePath()
+{
+    static const bool done = [] {
+        wchar_t path[32767] = {};
+        GetEnvironmentVariableW(L"PATH", path, 32767);
+        std::wstring value = ExeDir() + L";" + path;
+        return SetEnvironmentVariableW(L"PATH", value.c_str()) != FALSE;
+    }();
+    (void)done;
+}
+
 bool TarvelHarness::LaunchProcess(const std::wstring& args, PROCESS_INFORMATION& pi)
 {
+    PutDeviceLibrariesOnThePath();
     SetEnvironmentVariableW(kDeviceVariable, m_deviceDir.c_str());
-    // The device's own DLLs (the PIM store among them) are system DLLs of the
-    // emulated device: found on the search path, not copied beside the program.
-    static const bool pathSet = [] {
-        wchar_t old[8192] = {};
-        GetEnvironmentVariableW(L"PATH", old, 8192);
-        std::wstring path = ExeDir() + L";" + old;
-        return SetEnvironmentVariableW(L"PATH", path.c_str()) != FALSE;
-    }();
-    (void)pathSet;
     std::wstring exe = AppFile(L"Tarvel.exe");
     std::wstring cmd = L"\"" + exe + L"\"";
     if (!args.empty())
