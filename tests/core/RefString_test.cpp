@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "core/RefString.h"
 
@@ -60,6 +61,23 @@ TEST(RefString, CopiesShareAndCopyOnlyOnWrite)
     b.Buffer()[0] = L'j';
     EXPECT_STREQ(L"hello", a.c_str());
     EXPECT_STREQ(L"jello", b.c_str());
+}
+
+TEST(RefString, CopiesOnTwoThreadsKeepTheCountRight)
+{
+    RefString shared(L"shared by two threads");
+    auto copyAndDrop = [&] {
+        for (int i = 0; i < 20000; ++i) {
+            RefString copy(shared);
+            RefString other;
+            other.CopyFrom(copy);
+        }
+    };
+    std::thread a(copyAndDrop), b(copyAndDrop);
+    a.join();
+    b.join();
+    EXPECT_EQ(1, shared.RefCount());
+    EXPECT_STREQ(L"shared by two threads", shared.c_str());
 }
 
 TEST(RefString, TrimmingNeverWritesASharedBlock)
