@@ -1,8 +1,9 @@
 #include "core/CApplication.h"
 
-// The process's global objects, in the order in which they must be built: one
-// translation unit keeps the order of their construction, and their exit
-// routines run in the reverse order.
+// The application object, built before the entry point runs and destroyed by
+// the run time's exit routines. The other process-wide objects are made on
+// first use by their own parts; the single-instance mutex belongs to the
+// program's entry point alone, so that no test program ever holds it.
 
 namespace {
 
