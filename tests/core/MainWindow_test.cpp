@@ -159,3 +159,66 @@ TEST_F(MainWindowTest, LoadedMessagesOnlyAddTheirFlags)
 }
 
 }  // namespace
+
+#include "pim/PimEnvironment.h"
+
+namespace {
+
+// The main window's loaded messages on a logged-on connection to an empty
+// store of a fresh device folder.
+class CacheChainTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        SetEnvironmentVariableW(L"TARVEL_DEVICE", m_device.Path().c_str());
+        MainWindowTest::SetUp();
+        SetPimEnvironment(&m_app->GetOptions(), &m_app->GetCategories());
+        ASSERT_TRUE(m_app->GetPimConnection().Logon(m_window, false, nullptr, 0, nullptr));
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        SetPimEnvironment(nullptr, nullptr);
+        SetEnvironmentVariableW(L"TARVEL_DEVICE", nullptr);
+    }
+
+    // Hands the loaded messages posted to the window on to the main window's
+    // handler until all three caches are loaded; their order.
+    std::vector<UINT> RunChain()
+    {
+        std::vector<UINT> order;
+        DWORD start = GetTickCount();
+        const DWORD all = kAppointmentsLoaded | kContactsLoaded | kTasksLoaded;
+        while ((m_app->GetCacheLoadFlags() & all) != all && GetTickCount() - start < 20000) {
+            MSG msg;
+            if (PeekMessageW(&msg, m_window, WM_APPTS_LOADED, WM_TASKS_LOADED, PM_REMOVE)) {
+                order.push_back(msg.message);
+                Send(msg.message, msg.wParam, msg.lParam);
+            } else {
+                Sleep(10);
+            }
+        }
+        return order;
+    }
+
+    TempDir m_device;
+};
+
+TEST_F(CacheChainTest, FromTheContactsTheAppointmentsThenTheTasks)
+{
+    ASSERT_EQ(1, m_app->StartContactCacheLoad());
+    EXPECT_EQ(0, m_app->StartContactCacheLoad());  // already under way
+    EXPECT_EQ((std::vector<UINT>{WM_CONTACTS_LOADED, WM_APPTS_LOADED, WM_TASKS_LOADED}),
+              RunChain());
+    EXPECT_EQ(static_cast<DWORD>(0x7007), m_app->GetCacheLoadFlags());
+    EXPECT_EQ(0, m_app->StartAppointmentCacheLoad());
+}
+
+TEST_F(CacheChainTest, FromTheTasksTheAppointmentsThenTheContacts)
+{
+    ASSERT_EQ(1, m_app->StartTaskCacheLoad());
+    EXPECT_EQ((std::vector<UINT>{WM_TASKS_LOADED, WM_APPTS_LOADED, WM_CONTACTS_LOADED}),
+              RunChain());
+}
+
+}  // namespace
