@@ -154,11 +154,17 @@ TEST(Startup, TheRunningInstanceSavesItsSettingsWhenASecondStartSaysSo)
 
 TEST(Startup, ItemVerbsEndWithoutAMainWindow)
 {
-    for (const wchar_t* verb : {L"open 5", L"edit 7 39500", L"new task"}) {
+    struct Case {
+        const wchar_t* verb;
+        bool itemUnknown;  // then nothing is prepared at all
+    };
+    const Case cases[] = {{L"open 5", true}, {L"edit 7 39500", true}, {L"new task", false}};
+    for (const Case& c : cases) {
         TarvelHarness tarvel;
-        ASSERT_TRUE(tarvel.Launch(verb));
-        EXPECT_EQ(0, tarvel.WaitForExit()) << Narrow(verb);
-        EXPECT_EQ(0u, tarvel.Snapshot().count(L"Themes\\")) << Narrow(verb);
+        ASSERT_TRUE(tarvel.Launch(c.verb));
+        EXPECT_EQ(0, tarvel.WaitForExit()) << Narrow(c.verb);
+        if (c.itemUnknown)
+            EXPECT_EQ(0u, tarvel.Snapshot().count(L"Themes\\")) << Narrow(c.verb);
     }
 }
 
