@@ -163,8 +163,9 @@ TEST(Startup, ItemVerbsEndWithoutAMainWindow)
         TarvelHarness tarvel;
         ASSERT_TRUE(tarvel.Launch(c.verb));
         EXPECT_EQ(0, tarvel.WaitForExit()) << Narrow(c.verb);
-        if (c.itemUnknown)
+        if (c.itemUnknown) {
             EXPECT_EQ(0u, tarvel.Snapshot().count(L"Themes\\")) << Narrow(c.verb);
+        }
     }
 }
 
