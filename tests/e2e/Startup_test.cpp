@@ -175,6 +175,10 @@ TEST(Startup, ASecondStartHandsOverAndWritesNothing)
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
     DeclineDefaultLinks(tarvel);
+    // The post-start step ends with the shortcut files: nothing more is written
+    // by the running instance after them.
+    ASSERT_TRUE(WaitFor(
+        [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-NewTask.lnk")); }, 5000));
     // A package the running instance may be about to install.
     ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Updates\\TarvelUpdate.cab"), "cab"));
     auto before = tarvel.Snapshot();
