@@ -2,13 +2,17 @@
 
 #include <devicecompat.h>
 
+#include "Dialogs/COptionValueDialog.h"
+#include "Dialogs/SelectorDialogs.h"
 #include "controls/DatePicker.h"
 #include "core/CApplication.h"
 #include "core/CFontCache.h"
 #include "core/DateTime.h"
 #include "core/ProgramModule.h"
 #include "settings/DateSetting.h"
+#include "settings/ReminderSetting.h"
 #include "settings/SettingItem.h"
+#include "settings/TimeOfDaySetting.h"
 
 namespace {
 
@@ -34,6 +38,40 @@ bool EditDate(HWND dialog, DateSetting* setting)
     return answer == 0 || answer == 1;
 }
 
+bool EditTimeOfDay(HWND dialog, TimeOfDaySetting* setting)
+{
+    DWORD start = setting->IsNone() ? setting->GetDefault() : setting->GetValue();
+    DWORD minutes = start;
+    BOOL none = FALSE;
+    TimeOfDayDialog picker;
+    if (!picker.Run(dialog, start, setting->GetShortLabel(), &minutes, FALSE,
+                    setting->IsNoneAllowed(), &none))
+        return false;
+    setting->SetValue(minutes >= 1440 ? TimeOfDaySetting::kNoon : minutes);
+    setting->SetNone(none != FALSE);
+    if (none)
+        setting->RevertToDefault();
+    return true;
+}
+
+bool EditReminder(HWND dialog, ReminderSetting* setting)
+{
+    DWORD minutes = setting->GetValue();
+    BOOL none = FALSE;
+    CReminderDialog picker;
+    if (!picker.Run(dialog, setting->GetValue(), setting->GetShortLabel(), &minutes,
+                    setting->IsNoneAllowed(), &none))
+        return false;
+    if (none) {
+        setting->SetNone(true);
+        setting->RevertToDefault();
+    } else {
+        setting->SetValue(minutes < setting->GetMaximum() ? minutes : setting->GetMaximum());
+        setting->SetNone(false);
+    }
+    return true;
+}
+
 } // namespace
 
 void EditSettingRow(OptionPage* page, HWND dialog, int index, DWORD id, SettingItem* setting)
@@ -46,8 +84,25 @@ void EditSettingRow(OptionPage* page, HWND dialog, int index, DWORD id, SettingI
         if (auto* date = dynamic_cast<DateSetting*>(setting))
             changed = EditDate(dialog, date);
         break;
-    default:
+    case kSettingTimeOfDay:
+        if (auto* time = dynamic_cast<TimeOfDaySetting*>(setting))
+            changed = EditTimeOfDay(dialog, time);
         break;
+    case kSettingReminder:
+        if (auto* reminder = dynamic_cast<ReminderSetting*>(setting))
+            changed = EditReminder(dialog, reminder);
+        break;
+    case kSettingColor:
+    case kSettingText:
+    case kSettingMultiLineText:
+        break;
+    default: {
+        // The page hears of the row whatever the answer.
+        COptionValueDialog values;
+        values.Run(dialog, setting);
+        changed = true;
+        break;
+    }
     }
     if (changed)
         page->OnRowChanged(index, id);
