@@ -4,6 +4,7 @@
 
 #include "Dialogs/COptionValueDialog.h"
 #include "Dialogs/SelectorDialogs.h"
+#include "Dialogs/TextEditorDialog.h"
 #include "controls/DatePicker.h"
 #include "core/CApplication.h"
 #include "core/CFontCache.h"
@@ -12,6 +13,7 @@
 #include "settings/DateSetting.h"
 #include "settings/ReminderSetting.h"
 #include "settings/SettingItem.h"
+#include "settings/TextSetting.h"
 #include "settings/TimeOfDaySetting.h"
 
 namespace {
@@ -36,6 +38,31 @@ bool EditDate(HWND dialog, DateSetting* setting)
     else if (answer == 1)
         setting->SetValue(DateSetting::kNoDate);
     return answer == 0 || answer == 1;
+}
+
+bool EditText(HWND dialog, SettingItem* setting, bool multiLine)
+{
+    RefString text;
+    VARIANT value;
+    VariantInit(&value);
+    if (setting->GetVariant(&value) && value.vt == VT_BSTR && value.bstrVal)
+        text.Assign(value.bstrVal);
+    VariantClear(&value);
+    int limit = 0;
+    bool digits = false;
+    if (!multiLine)
+        if (auto* textSetting = dynamic_cast<TextSetting*>(setting))
+            digits = textSetting->IsNumericOnly(&limit);
+    TextEditorDialog editor;
+    if (!editor.Show(dialog, text, setting->GetLabel(), multiLine, digits, digits ? limit : 0))
+        return false;
+    VARIANT edited;
+    VariantInit(&edited);
+    edited.vt = VT_BSTR;
+    edited.bstrVal = SysAllocString(text);
+    setting->SetVariant(&edited);
+    VariantClear(&edited);
+    return true;
 }
 
 bool EditTimeOfDay(HWND dialog, TimeOfDaySetting* setting)
@@ -92,9 +119,11 @@ void EditSettingRow(OptionPage* page, HWND dialog, int index, DWORD id, SettingI
         if (auto* reminder = dynamic_cast<ReminderSetting*>(setting))
             changed = EditReminder(dialog, reminder);
         break;
-    case kSettingColor:
     case kSettingText:
     case kSettingMultiLineText:
+        changed = EditText(dialog, setting, setting->GetTypeCode() == kSettingMultiLineText);
+        break;
+    case kSettingColor:
         break;
     default: {
         // The page hears of the row whatever the answer.
