@@ -3,6 +3,7 @@
 #include <devicecompat.h>
 
 #include "Dialogs/COptionValueDialog.h"
+#include "Dialogs/CPaletteDialog.h"
 #include "Dialogs/SelectorDialogs.h"
 #include "Dialogs/TextEditorDialog.h"
 #include "controls/DatePicker.h"
@@ -10,6 +11,7 @@
 #include "core/CFontCache.h"
 #include "core/DateTime.h"
 #include "core/ProgramModule.h"
+#include "settings/ColorSetting.h"
 #include "settings/DateSetting.h"
 #include "settings/ReminderSetting.h"
 #include "settings/SettingItem.h"
@@ -38,6 +40,19 @@ bool EditDate(HWND dialog, DateSetting* setting)
     else if (answer == 1)
         setting->SetValue(DateSetting::kNoDate);
     return answer == 0 || answer == 1;
+}
+
+// A chosen colour becomes the value; the page is not told of it.
+void EditColor(HWND dialog, ColorSetting* setting)
+{
+    PaletteRequest request = {};
+    request.parent = dialog;
+    request.instance = ProgramModule();
+    request.initial = setting->GetValue();
+    request.title = setting->GetLabel();
+    request.headerIcon = kPaletteHeaderIcon;
+    if (RunPaletteDialog(&request) == 1)
+        setting->SetValue(request.chosen);
 }
 
 bool EditText(HWND dialog, SettingItem* setting, bool multiLine)
@@ -124,6 +139,8 @@ void EditSettingRow(OptionPage* page, HWND dialog, int index, DWORD id, SettingI
         changed = EditText(dialog, setting, setting->GetTypeCode() == kSettingMultiLineText);
         break;
     case kSettingColor:
+        if (auto* color = dynamic_cast<ColorSetting*>(setting))
+            EditColor(dialog, color);
         break;
     default: {
         // The page hears of the row whatever the answer.
