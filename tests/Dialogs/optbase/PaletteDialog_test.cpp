@@ -366,3 +366,18 @@ TEST_F(PaletteFolders, ColourRowOfAPage)
     EXPECT_EQ(BuiltInPaletteColor(12), page.colour.GetValue());
     EXPECT_EQ(0, page.changes);
 }
+
+TEST(PaletteRules, CellsAtTwiceTheDpi)
+{
+    RECT at96[kPaletteCells], at192[kPaletteCells];
+    ComputePaletteCells(232, 230, 96, 96, at96);
+    ComputePaletteCells(464, 460, 192, 192, at192);
+    // Twice the pixels on a screen of twice the DPI: about twice the cells.
+    for (int i : {0, 9, 63}) {
+        EXPECT_NEAR(2 * (at96[i].right - at96[i].left), at192[i].right - at192[i].left, 2) << i;
+        EXPECT_NEAR(2 * (at96[i].bottom - at96[i].top), at192[i].bottom - at192[i].top, 2) << i;
+    }
+    EXPECT_EQ(3 + 4, at192[0].top);
+    EXPECT_LT(at192[63].right, 464);
+    EXPECT_LT(at192[63].bottom, 460);
+}
