@@ -121,14 +121,21 @@ void CSettingsList::InsertColumn()
 void CSettingsList::UpdateWidths()
 {
     int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     m_usableWidth = screenWidth;
     if (m_hwnd && ListView_GetCountPerPage(m_hwnd) < m_rowCount)
         m_usableWidth -= GetSystemMetrics(SM_CXVSCROLL);
-    // The highlight of a selected row spans the screen in either orientation.
-    int columnWidth = (screenWidth > screenHeight ? screenWidth : screenHeight) + 100;
-    if (m_hwnd)
-        ListView_SetColumnWidth(m_hwnd, 0, columnWidth);
+    if (m_hwnd) {
+        // The device's list spans the screen and has no horizontal scroll bar
+        // (its style 0x10000000); here a dialog may have a frame, and the
+        // desktop's list scrolls sideways when the column is wider than the
+        // list. So the rows end at the list's own right edge, and the column,
+        // whose highlight the rows draw themselves, is just as wide.
+        RECT client = {};
+        GetClientRect(m_hwnd, &client);
+        if (client.right > 0 && client.right < m_usableWidth)
+            m_usableWidth = client.right;
+        ListView_SetColumnWidth(m_hwnd, 0, client.right > 0 ? client.right : screenWidth);
+    }
     m_leftMargin = ScaleX(2);
     m_rightMargin = ScaleX(2);
 }

@@ -36,6 +36,7 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color)
 LRESULT CSettingsList::OnCustomDraw(NMLVCUSTOMDRAW* draw)
 {
     LRESULT answer = CDRF_DODEFAULT;
+
     switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         answer = CDRF_NOTIFYITEMDRAW;
@@ -46,9 +47,6 @@ LRESULT CSettingsList::OnCustomDraw(NMLVCUSTOMDRAW* draw)
     case CDDS_ITEMPOSTPAINT: {
         int index = static_cast<int>(draw->nmcd.dwItemSpec);
         RECT item = draw->nmcd.rc;
-        RECT bounds = {};
-        if (ListView_GetItemRect(m_hwnd, index, &bounds, LVIR_BOUNDS))
-            item = bounds;
         bool selected = (draw->nmcd.uItemState & CDIS_SELECTED) ||
                         (ListView_GetItemState(m_hwnd, index, LVIS_SELECTED) & LVIS_SELECTED);
         DrawRow(draw->nmcd.hdc, index, item, selected);
@@ -72,7 +70,6 @@ void CSettingsList::DrawRow(HDC dc, int index, const RECT& itemRect, bool select
     int dpiY = ScreenDpiY();
     RECT rect = itemRect;
     rect.right = m_usableWidth - 1;
-
     COLORREF oldColor = GetTextColor(dc);
     int oldMode = SetBkMode(dc, TRANSPARENT);
     HGDIOBJ oldFont = SelectObject(dc, m_font);
@@ -81,6 +78,8 @@ void CSettingsList::DrawRow(HDC dc, int index, const RECT& itemRect, bool select
         FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, RGB(255, 255, 255));
     } else {
+        // Whatever the platform drew for the placeholder text goes.
+        FillRect(dc, &rect, GetSysColorBrush(COLOR_WINDOW));
         SetTextColor(dc, RGB(0, 0, 0));
     }
 
