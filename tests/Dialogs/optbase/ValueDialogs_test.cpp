@@ -15,6 +15,7 @@
 #include "controls/SelectorMessages.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
+#include "core/DeviceTraits.h"
 #include "settings/ChoiceSetting.h"
 #include "settings/ReminderSetting.h"
 #include "settings/TimeOfDaySetting.h"
@@ -343,4 +344,38 @@ TEST(OptionRowMessage, TimeRowTakesTheMinutesAndNone)
     EXPECT_EQ(615u, afterOk);
     EXPECT_TRUE(page.time.IsNone());
     EXPECT_EQ(480u, page.time.GetValue());
+}
+
+TEST(CReminderDialog, TheRightSoftKeyIsNoneOnlyWhenNoneIsAllowed)
+{
+    for (BOOL allowed : {TRUE, FALSE}) {
+        CReminderDialog dialog;
+        DialogDriver driver;
+        bool stillOpen = false;
+        driver.Idle(2).Key(VK_F2).Idle(3).Check([&](HWND) { stillOpen = true; });
+        DWORD minutes = 0;
+        BOOL none = FALSE;
+        int result = dialog.Run(nullptr, 15, L"Reminder", &minutes, allowed, &none);
+        EXPECT_EQ(allowed ? 1 : 0, result) << allowed;
+        EXPECT_EQ(allowed, none) << allowed;
+        // The soft key closed it, not the driver.
+        EXPECT_FALSE(stillOpen) << allowed;
+    }
+}
+
+TEST(CNumberDialog, NoKeypadOnASmartphone)
+{
+    DeviceTraits saved = GetDeviceTraits();
+    DeviceTraits phone = saved;
+    phone.touchScreen = false;
+    SetDeviceTraits(phone);
+    CNumberDialog dialog;
+    DialogDriver driver;
+    bool keypad = true;
+    driver.Idle(2).Check([&](HWND) { keypad = dialog.GetKeypad() != nullptr; });
+    driver.Command(kCmdDialogCancel);
+    int value = 0;
+    dialog.Run(nullptr, 3, L"Count", &value, 9, 1, 235);
+    SetDeviceTraits(saved);
+    EXPECT_FALSE(keypad);
 }
