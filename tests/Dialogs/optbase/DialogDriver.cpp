@@ -4,6 +4,8 @@
 
 #include <aygshell.h>
 
+#include <gtest/gtest.h>
+
 #include "core/AppServices.h"
 
 namespace {
@@ -47,6 +49,10 @@ DialogDriver::DialogDriver()
 
 DialogDriver::~DialogDriver()
 {
+    // A dialog the steps did not close is a test that did not go as written.
+    if (m_forced)
+        ADD_FAILURE() << "the driver had to close a dialog (after " << m_next << " of "
+                      << m_steps.size() << " steps)";
     if (m_timer)
         KillTimer(nullptr, m_timer);
     if (m_hook)
@@ -80,6 +86,7 @@ HWND DialogDriver::Top() const
 
 void DialogDriver::EndAll()
 {
+    m_forced = true;
     for (auto it = m_opened.rbegin(); it != m_opened.rend(); ++it)
         if (IsWindow(*it))
             EndDialog(*it, -2);

@@ -11,7 +11,7 @@
 // still open, after the dialog has handled what the step before posted.
 // A step answers false to be tried again on the next tick (waiting for a
 // nested dialog, say). When the steps run out, or take too long, every dialog
-// still open is ended with -2, so that no test hangs.
+// still open is ended with -2, so that no test hangs, and the test fails.
 class DialogDriver {
 public:
     using Step = std::function<bool(HWND dialog)>;
@@ -55,6 +55,7 @@ private:
     int m_ticks = 0;
     int m_idleAfter = 0;
     bool m_timedOut = false;
+    bool m_forced = false;
     std::vector<HWND> m_opened;
     HWND m_topAtStep = nullptr;
     UINT_PTR m_timer = 0;
