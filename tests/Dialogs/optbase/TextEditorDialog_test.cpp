@@ -357,3 +357,64 @@ TEST(OptionRowMessage, TextRowsOpenTheEditor)
     EXPECT_STREQ(L"1234", page.pin.GetText());
     EXPECT_EQ(2, page.changes);
 }
+
+TEST(TextEditorDialog, TapAndHoldOpensTheEditMenu)
+{
+    for (BOOL numbersOnly : {FALSE, TRUE}) {
+        TextEditorDialog editor;
+        DialogDriver driver;
+        bool sawMenu = false, insert = true, paste = false, pasteGreyed = false;
+        driver.Idle().Then([](HWND d) {
+            PostMessageW(EditOf(d), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            return true;
+        });
+        driver.Then([&](HWND) {
+            // The menu is up once its window exists; the steps go on inside its loop.
+            HWND menuWindow = FindWindowW(L"#32768", nullptr);
+            if (!menuWindow || !IsWindowVisible(menuWindow))
+                return false;
+            auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+            sawMenu = menu != nullptr;
+            insert = HasItem(menu, kCmdInsertDateTime);
+            paste = HasItem(menu, kCmdEditPaste);
+            pasteGreyed = StateOf(menu, kCmdEditPaste) != 0;
+            EndMenu();
+            return true;
+        });
+        driver.Idle(2).Command(kCmdDialogCancel);
+        if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        RefString text(L"abc");
+        editor.Show(nullptr, text, L"Subject", FALSE, numbersOnly, 5);
+        EXPECT_TRUE(sawMenu) << numbersOnly;
+        EXPECT_EQ(!numbersOnly, insert) << numbersOnly;
+        EXPECT_TRUE(paste) << numbersOnly;
+        EXPECT_TRUE(pasteGreyed) << numbersOnly;
+    }
+}
+
+TEST(TextEditorDialog, NoTapAndHoldMenuOnASmartphone)
+{
+    DeviceTraits saved = GetDeviceTraits();
+    DeviceTraits phone = saved;
+    phone.touchScreen = false;
+    SetDeviceTraits(phone);
+    TextEditorDialog editor;
+    DialogDriver driver;
+    bool menuShown = true;
+    driver.Idle().Then([](HWND d) {
+        PostMessageW(EditOf(d), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        return true;
+    });
+    driver.Idle(25).Check([&](HWND) {
+        HWND menuWindow = FindWindowW(L"#32768", nullptr);
+        menuShown = menuWindow && IsWindowVisible(menuWindow);
+    });
+    driver.Command(kCmdDialogCancel);
+    RefString text(L"abc");
+    editor.Show(nullptr, text, L"Subject", FALSE, FALSE, 0);
+    SetDeviceTraits(saved);
+    EXPECT_FALSE(menuShown);
+}
