@@ -4,7 +4,7 @@
 
 #include "HTML Preview Control/PreviewLog.h"
 #include "core/CApplication.h"
-#include "integration/CompanionLaunchers.h"
+#include "integration/Launchers.h"
 
 #include <pimstore.h>
 

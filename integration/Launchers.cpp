@@ -1,12 +1,10 @@
 #include <devicecompat.h>
 
-#include "integration/CompanionLaunchers.h"
-
-#include <shellapi.h>
+#include "integration/Launchers.h"
 
 bool ShellOpen(const wchar_t* path)
 {
-    if (!path)
+    if (!path || !*path)
         return false;
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
@@ -16,6 +14,7 @@ bool ShellOpen(const wchar_t* path)
     info.nShow = 0;
     if (!ShellExecuteExW(&info))
         return false;
+    // Nobody waits for what the shell started.
     if (info.hProcess)
         CloseHandle(info.hProcess);
     return true;
@@ -23,14 +22,14 @@ bool ShellOpen(const wchar_t* path)
 
 bool MakePhoneCall(PHONEMAKECALLINFO* callInfo)
 {
+    if (!callInfo)
+        return false;
     HMODULE phone = LoadLibraryW(L"phone.dll");
     if (!phone)
         return false;
-    bool placed = false;
     auto makeCall = reinterpret_cast<PFN_PhoneMakeCall>(
         reinterpret_cast<void*>(GetProcAddress(phone, "PhoneMakeCall")));
-    if (makeCall)
-        placed = makeCall(callInfo) == 0;
+    bool placed = makeCall && makeCall(callInfo) == 0;
     FreeLibrary(phone);
     return placed;
 }
