@@ -112,6 +112,14 @@ inline void SelectRow(HWND list, int row)
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    // The desktop's list view keeps the row selected before; the rows
+    // without the focus are cleared one by one.
+    LVITEMW none = {};
+    none.stateMask = LVIS_SELECTED;
+    for (int other = 0; other < RowCount(list); ++other) {
+        if (other != row)
+            SendMessageW(list, LVM_SETITEMSTATE, other, reinterpret_cast<LPARAM>(&none));
+    }
 }
 
 // A plain icon file with one 32-bit image of each size.
