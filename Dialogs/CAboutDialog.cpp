@@ -1,3 +1,5 @@
+#include <devicecompat.h>
+
 #include "Dialogs/CAboutDialog.h"
 
 #include <commctrl.h>

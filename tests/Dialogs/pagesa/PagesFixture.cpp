@@ -17,6 +17,8 @@ int PagesTest::AnswerBox(HWND, const wchar_t* text, const wchar_t*, UINT flags)
 
 void PagesTest::SetUp()
 {
+    // The program's UI thread runs in a single-threaded apartment.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     SetEnvironmentVariableW(L"TARVEL_DEVICE", m_device.Path().c_str());
     LoadDeviceProfileFromText(L"");
     if (!GetLanguageModuleHandle())
@@ -60,6 +62,7 @@ void PagesTest::TearDown()
     GetApp()->GetOptions().SetFilePath(L"");
     GetApp()->GetColors().SetFilePath(L"");
     SetEnvironmentVariableW(L"TARVEL_DEVICE", nullptr);
+    CoUninitialize();
 }
 
 }  // namespace tarvel::test
