@@ -69,6 +69,19 @@ std::wstring Widen(const std::string& utf16)
     return text;
 }
 
+// The shown view: a visible child of the main window of one of the views'
+// window classes.
+HWND FindShownView(HWND mainWindow)
+{
+    for (HWND child = GetWindow(mainWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[64] = {};
+        GetClassNameW(child, name, 64);
+        if (wcsncmp(name, L"Tvl:", 4) == 0 && IsWindowVisible(child))
+            return child;
+    }
+    return nullptr;
+}
+
 TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
 {
     TarvelHarness tarvel;
@@ -184,6 +197,13 @@ TEST(Startup, ASecondStartHandsOverAndWritesNothing)
     auto before = tarvel.Snapshot();
 
     EXPECT_EQ(0, tarvel.RunSecond(L"goto today"));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            wchar_t name[32] = {};
+            GetClassNameW(FindShownView(tarvel.MainWindow()), name, 32);
+            return wcscmp(name, L"Tvl:Today") == 0;
+        },
+        5000));
     EXPECT_EQ(0, tarvel.RunSecond(L""));
     EXPECT_TRUE(tarvel.IsRunning());
     EXPECT_TRUE(before == tarvel.Snapshot());
@@ -288,3 +308,31 @@ TEST(Startup, YesTakesTheDefaultLinksOverAndTheQuestionIsNotAskedAgain)
 }
 
 }  // namespace
+
+TEST(Startup, TheExitCommandsEndTheProgramThroughTheShownView)
+{
+    // 10000 from the menus and 1 from the soft key: both reach the global
+    // command handler through the view, which closes the main window.
+    for (WPARAM command : {WPARAM{10000}, WPARAM{1}}) {
+        TarvelHarness tarvel;
+        ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+        ASSERT_TRUE(WaitForPostStart(tarvel));
+        DeclineDefaultLinks(tarvel);
+        HWND view = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (view = FindShownView(tarvel.MainWindow())) != nullptr; },
+                            5000));
+        RECT client{}, shown{};
+        GetClientRect(tarvel.MainWindow(), &client);
+        GetClientRect(view, &shown);
+        EXPECT_EQ(client.right, shown.right);
+        EXPECT_EQ(client.bottom, shown.bottom);
+
+        PostMessageW(tarvel.MainWindow(), WM_COMMAND, command, 0);
+        EXPECT_EQ(1, tarvel.WaitForExit()) << command;
+        // The shut-down ran its course: options, colours and categories saved.
+        auto files = tarvel.Snapshot();
+        EXPECT_EQ(0u, files[L"tarvel.dat"].find("\xFF\xFE")) << command;
+        EXPECT_EQ(0u, files[L"tarvelcolors.dat"].find("\xFF\xFE")) << command;
+        EXPECT_EQ(1u, files.count(L"categoryinfo.dat")) << command;
+    }
+}
