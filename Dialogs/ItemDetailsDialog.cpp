@@ -203,7 +203,7 @@ bool ItemDetailsDialog::IsTaskOpenInStore() const
     return completed == kNoDateValue && !complete;
 }
 
-HMENU ItemDetailsDialog::BuildMenu() const
+HMENU ItemDetailsDialog::BuildMenu(int kind, bool taskOpen)
 {
     HMENU bar = CreateMenu();
     HMENU popup = CreatePopupMenu();
@@ -214,10 +214,10 @@ HMENU ItemDetailsDialog::BuildMenu() const
             DestroyMenu(popup);
         return nullptr;
     }
-    const bool task = m_kind == kKindTask;
+    const bool task = kind == kKindTask;
     // The left soft key stays empty until the item editors are part of the program.
     AppendMenuW(bar, MF_STRING | MF_GRAYED, 0, L"");
-    if (task && IsTaskOpenInStore())
+    if (task && taskOpen)
         AppendMenuW(popup, MF_STRING, kCmdCompleteTask, Res(kStrCompleteTask).c_str());
     AppendMenuW(popup, MF_STRING, kCmdDelete, Res(kStrDelete).c_str());
     AppendMenuW(popup, MF_STRING, kCmdBeam,
@@ -235,7 +235,8 @@ BOOL ItemDetailsDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWO
 {
     CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
     try {
-        CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(BuildMenu()), FALSE,
+        CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(BuildMenu(m_kind, m_kind == kKindTask && IsTaskOpenInStore())),
+                      FALSE,
                       SHCMBF_HMENU);
         OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
                          SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
