@@ -30,7 +30,6 @@
 namespace {
 
 constexpr const wchar_t* kSource = L".\\Dialogs\\ItemDetailsDialog";
-constexpr double kNoDateValue = 949998.0;
 constexpr int kHeaderIconTask = 275;
 constexpr int kHeaderIconAppointment = 276;
 constexpr int kMaxHeaderIcons = 12;
@@ -184,7 +183,7 @@ void ItemDetailsDialog::ShowContact(CEOID oid, bool edit)
 
 double ItemDetailsDialog::OpenDate() const
 {
-    return m_occurrenceDate != kNoDateValue ? m_occurrenceDate : m_date;
+    return m_occurrenceDate != kNoDate ? m_occurrenceDate : m_date;
 }
 
 bool ItemDetailsDialog::IsTaskOpenInStore() const
@@ -196,11 +195,11 @@ bool ItemDetailsDialog::IsTaskOpenInStore() const
     ComPtr<ITask> task = item.As<ITask>(IID_ITask);
     if (!task)
         return true;
-    DATE completed = kNoDateValue;
+    DATE completed = kNoDate;
     VARIANT_BOOL complete = VARIANT_FALSE;
     task->get_DateCompleted(&completed);
     task->get_Complete(&complete);
-    return completed == kNoDateValue && !complete;
+    return completed == kNoDate && !complete;
 }
 
 HMENU ItemDetailsDialog::BuildMenu(int kind, bool taskOpen)
