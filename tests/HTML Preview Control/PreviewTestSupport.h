@@ -32,6 +32,13 @@ inline std::wstring ControlSource(HWND control, UINT which = DTMS_PAGE)
     return text;
 }
 
+// The page of the dialog's HTML control (id 10), once it is complete.
+inline bool PageShown(HWND dialog, std::wstring& page)
+{
+    page = ControlSource(GetDlgItem(dialog, 10));
+    return page.find(L"</html>") != std::wstring::npos;
+}
+
 inline int ControlLinkCount(HWND control)
 {
     DTM_LINK link{-1, {}, FALSE};

@@ -14,6 +14,7 @@
 
 using tarvel::test::ControlSource;
 using tarvel::test::DialogDriver;
+using tarvel::test::PageShown;
 using tarvel::test::PostCommand;
 using tarvel::test::PreviewDevice;
 using tarvel::test::TapLink;
@@ -47,12 +48,6 @@ tarvel::phone::CallLogCall Call(IOM direction, bool connected, const wchar_t* na
     call.number = L"0301234567";
     call.nameType = L"w";
     return call;
-}
-
-bool PageShown(HWND dialog, std::wstring& page)
-{
-    page = ControlSource(GetDlgItem(dialog, kHtmlControlId));
-    return page.find(L"</html>") != std::wstring::npos;
 }
 
 // The scripted answers of the device's own item dialogs (the contact card).

@@ -14,6 +14,7 @@
 
 using tarvel::test::ControlSource;
 using tarvel::test::DialogDriver;
+using tarvel::test::PageShown;
 using tarvel::test::PostCommand;
 using tarvel::test::PreviewDevice;
 using tarvel::test::TapLink;
@@ -21,12 +22,6 @@ using tarvel::test::TapLink;
 namespace {
 
 constexpr double kNoOccurrence = 949998.0;
-
-bool PageShown(HWND dialog, std::wstring& page)
-{
-    page = ControlSource(GetDlgItem(dialog, kHtmlControlId));
-    return page.find(L"</html>") != std::wstring::npos;
-}
 
 bool Contains(const std::wstring& text, const wchar_t* part)
 {
