@@ -256,9 +256,7 @@ BOOL ItemDetailsDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWO
 
 void ItemDetailsDialog::Layout(HWND, RECT& free)
 {
-    if (m_control)
-        MoveWindow(m_control, free.left, free.top, free.right - free.left, free.bottom - free.top,
-                   TRUE);
+    FitPreviewControl(m_control, free);
 }
 
 void ItemDetailsDialog::OnSetFocus(HWND)

@@ -85,9 +85,12 @@ TEST(CCallLogDialog, ShowsTheContactsCallsCallsThemAndExportsThem)
     DeleteFileW(ExportPath().c_str());
     PimDialogScript script(L"ok");
 
-    std::wstring page;
+    std::wstring page, title;
     DialogDriver driver({
-        [&](HWND dialog) { return PageShown(dialog, page); },
+        [&](HWND dialog) {
+            title = tarvel::test::HeaderTitle(dialog);
+            return PageShown(dialog, page);
+        },
         [&](HWND dialog) {
             HWND control = GetDlgItem(dialog, kHtmlControlId);
             TapLink(control, 0); // the contact's name at the top
@@ -103,6 +106,7 @@ TEST(CCallLogDialog, ShowsTheContactsCallsCallsThemAndExportsThem)
     EXPECT_TRUE(driver.Finished());
     EXPECT_FALSE(driver.TimedOut());
 
+    EXPECT_EQ(L"Call Log", title);
     EXPECT_NE(std::wstring::npos, page.find(L"<b>Lee, Ann</b>"));
     EXPECT_NE(std::wstring::npos, page.find(L"Calls:</td><td align=\"right\">3</td>"));
     EXPECT_NE(std::wstring::npos, page.find(L"Incoming:</td><td align=\"right\">00:02:05</td>"));

@@ -65,14 +65,16 @@ TEST(CContactNoteDialog, AContactWithoutANoteShowsAnEmptyPage)
     PreviewDevice device;
     ASSERT_TRUE(device.IsReady());
     const CEOID bare = device.SaveContact(L"Bare, Bob");
-    std::wstring page;
+    std::wstring page, title;
     DialogDriver driver({
         [&](HWND dialog) {
             page = ControlSource(GetDlgItem(dialog, kHtmlControlId));
+            title = tarvel::test::HeaderTitle(dialog);
             return page.find(L"</html>") != std::wstring::npos && PostCommand(dialog, IDCANCEL);
         },
     });
     EXPECT_TRUE(CContactNoteDialog::Show(nullptr, bare));
     EXPECT_TRUE(driver.Finished());
+    EXPECT_EQ(L"Bare, Bob", title);
     EXPECT_NE(std::wstring::npos, page.find(L"</head><body><div align=\"center\"></div></body>"));
 }
