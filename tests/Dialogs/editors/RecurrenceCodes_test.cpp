@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
 #include "settings/ChoiceSetting.h"
+#include "tests/Dialogs/editors/PatternCompare.h"
 #include "tests/pim/PimTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST(RecurrenceCodes, AppliesForTheReferenceDate)
 
     const RecurrenceInfo before = r;
     ApplyRecurrenceCode(kRecurCustom, &may31, &r);
-    EXPECT_EQ(0, memcmp(&before, &r, sizeof r)) << "custom changes nothing";
+    EXPECT_TRUE(SamePattern(before, r)) << "custom changes nothing";
 
     ApplyRecurrenceCode(kRecurNone, &may31, &r);
     EXPECT_EQ(1, r.occurrences);
