@@ -1,7 +1,6 @@
 #include "Dialogs/AppointmentEditor.h"
 
 #include "Dialogs/CAttendeesDialog.h"
-#include "Dialogs/CCategoriesDialog.h"
 #include "Dialogs/EditorRows.h"
 #include "Dialogs/QuickTextDialog.h"
 #include "Dialogs/RecurrenceDialog.h"
@@ -15,7 +14,6 @@
 #include "core/RefString.h"
 #include "pim/AppointmentItem.h"
 #include "pim/ContactItem.h"
-#include "pim/ItemCommands.h"
 #include "pim/ItemTemplate.h"
 #include "pim/PimItemCache.h"
 
@@ -25,7 +23,6 @@ namespace {
 
 constexpr UINT kStrNewTitle = 480;
 constexpr UINT kStrEditTitle = 2411;
-constexpr UINT kStrCopy = 420;
 constexpr int kHeaderIcon = 276;
 // The contact's property the chooser offers for an attendee.
 constexpr CEPROPID kAttendeeAddressProperty = 0x1801001F;
@@ -48,12 +45,10 @@ AppointmentEditor::~AppointmentEditor()
 
 INT_PTR AppointmentEditor::Run(HWND owner, const wchar_t* title)
 {
-    m_list.SetFontSize(static_cast<int>(GetOptions()->App.EditFont.GetValue()));
-    INT_PTR result =
-        DoModal(owner, ProgramModule(), kDialogTemplateCaptioned, title, TRUE, kHeaderIcon);
+    const INT_PTR result = RunEditor(owner, title, kHeaderIcon);
     delete m_item;
     m_item = nullptr;
-    return result == 1 ? 1 : 0;
+    return result;
 }
 
 INT_PTR AppointmentEditor::NewItem(HWND owner, const wchar_t* subject, double start, double end,
@@ -112,13 +107,9 @@ INT_PTR AppointmentEditor::EditItem(HWND owner, CEOID oid, double occurrenceDate
     m_occurrenceDate = occurrenceDate;
     m_occurrenceOnly = m_item->editingOccurrence != 0;
     m_allDayAtOpen = m_item->HasFlag(kItemAllDay);
-    RefString title = GetResString(kStrEditTitle);
-    if (asCopy) {
-        RefString copyWord = GetResString(kStrCopy);
-        RefString editTitle = title;
-        title.Format(L"%ls (%ls)", editTitle.c_str(), copyWord.c_str());
+    RefString title = EditTitle(kStrEditTitle, asCopy);
+    if (asCopy)
         PrepareAppointmentCopy(m_item, &GetOptions()->Rmd);
-    }
     return Run(owner, title);
 }
 
@@ -149,16 +140,13 @@ void AppointmentEditor::AddContactAttendee(HWND owner, CEOID contactOid)
 
 int AppointmentEditor::AddRows(HWND dialog, WPARAM, LPARAM)
 {
-    CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(CreateDialogMenu(kDialogMenuOkCancel)),
-                  TRUE, SHCMBF_HMENU);
+    CreateEditorBar(dialog);
     m_model.Load(m_item, &GetOptions()->Rmd, m_occurrenceOnly);
     for (DWORD id : kRowOrder)
         AddOptionRow(m_rows, kRowOption, m_model.GetSetting(id), id, nullptr, nullptr, FALSE,
                      FALSE);
     FillOptionList(&m_list, m_rows);
     m_list.SelectRowAndFocus(0);
-    OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
-                     SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
     if (m_asCopy) {
         m_list.SelectRow(kStartDateRowIndex);
         m_list.RedrawAll();
@@ -230,9 +218,7 @@ void AppointmentEditor::EditRecurrence()
 void AppointmentEditor::EditCategories()
 {
     CommaList128 chosen;
-    chosen.Assign(&m_item->Categories());
-    if (CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseItem,
-                                &GetApp()->GetCategories(), &chosen, nullptr) == 1) {
+    if (ChooseCategories(&m_item->Categories(), &chosen)) {
         m_model.SetCategories(&chosen);
         m_list.RedrawAll();
     }
@@ -249,20 +235,6 @@ void AppointmentEditor::EditAttendees()
 void AppointmentEditor::Save()
 {
     m_model.PrepareSave();
-    if (m_asCopy)
-        m_item->SetOid(0);
-    HRESULT hr = m_item->Save(nullptr, m_hwnd, m_asCopy);
-    if (FAILED(hr)) {
-        ShowPoomError(hr, m_hwnd);
-        return;
-    }
-    EndDialog(1);
+    SaveAndEnd(m_item, m_asCopy);
 }
 
-void AppointmentEditor::OnCommand(HWND, UINT id, HWND, UINT)
-{
-    if (id == IDOK || id == kCmdDialogOk)
-        Save();
-    else if (id == IDCANCEL || id == kCmdDialogCancel)
-        EndDialog(0);
-}

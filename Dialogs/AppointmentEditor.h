@@ -5,7 +5,7 @@
 #include <pimstore.h>
 
 #include "Dialogs/AppointmentEditorRows.h"
-#include "Dialogs/OptionPage.h"
+#include "Dialogs/ItemEditorPage.h"
 
 class AppointmentItem;
 class CommaList512;
@@ -16,7 +16,7 @@ class CommaList512;
 // writes it through the store only when the user accepts; Cancel and the
 // Back key leave the store as it was. The caller builds the editor on its
 // stack, calls one entry point and destroys it. UI thread only.
-class AppointmentEditor : public OptionPage {
+class AppointmentEditor : public ItemEditorPage {
 public:
     AppointmentEditor() = default;
     ~AppointmentEditor() override;
@@ -34,13 +34,13 @@ public:
     int AddRows(HWND dialog, WPARAM wParam, LPARAM lParam) override;
     int OnRowAction(int index, DWORD id, wchar_t character) override;
     void OnRowChanged(int index, DWORD id) override;
-    void OnCommand(HWND dialog, UINT id, HWND control, UINT code) override;
 
     AppointmentEditorRows& GetModel() { return m_model; }
     AppointmentItem* GetItem() const { return m_item; }
 
 private:
     INT_PTR Run(HWND owner, const wchar_t* title);
+    void Save() override;
     // Asks the device's contact chooser for one address of the contact and
     // makes it the item's attendee; nothing when the choice fails.
     void AddContactAttendee(HWND owner, CEOID contactOid);
@@ -48,7 +48,6 @@ private:
     void EditCategories();
     void EditAttendees();
     void EditRecurrence();
-    void Save();
 
     CEOID m_oid = 0;
     double m_occurrenceDate = 0;

@@ -304,16 +304,12 @@ void AppointmentEditorRows::SetLocation(const wchar_t* text)
 
 void AppointmentEditorRows::SetNotes(const wchar_t* text)
 {
-    ShowTextOrPlaceholder(&notes, text, kStrEnterText);
-    if (m_item)
-        m_item->SetNotesText(text);
+    SetNotesRow(&notes, m_item, text);
 }
 
 void AppointmentEditorRows::SetCategories(const CommaList* list)
 {
-    if (m_item && list)
-        m_item->Categories().Assign(list);
-    ShowCategories(&categories, m_item ? &m_item->Categories() : list);
+    SetCategoriesRow(&categories, m_item, list);
 }
 
 void AppointmentEditorRows::ShowAttendees()
@@ -360,20 +356,9 @@ void ApplyAppointmentTemplate(AppointmentItem* item, const ItemTemplate* t, cons
 {
     if (!item || !t)
         return;
-    if (subject && subject[0]) {
-        RefString joined;
-        joined.Format(L"%ls - %ls", t->GetSubject(), subject);
-        wchar_t cut[512];
-        wcsncpy_s(cut, 512, joined, _TRUNCATE);
-        item->SetSubject(cut);
-    } else {
-        item->SetSubject(t->GetSubject());
-    }
+    item->SetSubject(TemplateSubject(t, subject));
     item->SetLocation(t->GetLocation());
-    item->SetNotesText(t->GetNotes());
-    item->Categories().Clear();
-    if (t->GetCategories()[0])
-        item->Categories().Parse(t->GetCategories());
+    ApplyTemplateTexts(item, t);
     const double day = start == kNoDate ? DateToday() : WholeDay(start);
     if (t->AllDay) {
         item->start = item->end = day;

@@ -1,6 +1,5 @@
 #include "Dialogs/TaskEditor.h"
 
-#include "Dialogs/CCategoriesDialog.h"
 #include "Dialogs/EditorRows.h"
 #include "Dialogs/QuickTextDialog.h"
 #include "Dialogs/RecurrenceDialog.h"
@@ -14,7 +13,6 @@
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/RefString.h"
-#include "pim/ItemCommands.h"
 #include "pim/ItemTemplate.h"
 #include "pim/TaskItem.h"
 
@@ -24,7 +22,6 @@ namespace {
 
 constexpr UINT kStrNewTitle = 481;
 constexpr UINT kStrEditTitle = 2410;
-constexpr UINT kStrCopy = 420;
 constexpr int kHeaderIcon = 275;
 
 // The rows in the order shown.
@@ -43,12 +40,10 @@ TaskEditor::~TaskEditor()
 
 INT_PTR TaskEditor::Run(HWND owner, const wchar_t* title)
 {
-    m_list.SetFontSize(static_cast<int>(GetOptions()->App.EditFont.GetValue()));
-    INT_PTR result =
-        DoModal(owner, ProgramModule(), kDialogTemplateCaptioned, title, TRUE, kHeaderIcon);
+    const INT_PTR result = RunEditor(owner, title, kHeaderIcon);
     delete m_item;
     m_item = nullptr;
-    return result == 1 ? 1 : 0;
+    return result;
 }
 
 INT_PTR TaskEditor::NewItem(HWND owner, const wchar_t* subject, double start, double due,
@@ -100,20 +95,15 @@ INT_PTR TaskEditor::EditItem(HWND owner, CEOID oid, double date, bool asCopy)
     }
     m_oid = oid;
     m_occurrenceDate = date;
-    RefString title = GetResString(kStrEditTitle);
-    if (asCopy) {
-        RefString copyWord = GetResString(kStrCopy);
-        RefString editTitle = title;
-        title.Format(L"%ls (%ls)", editTitle.c_str(), copyWord.c_str());
+    RefString title = EditTitle(kStrEditTitle, asCopy);
+    if (asCopy)
         PrepareTaskCopy(m_item, &GetOptions()->Rmd);
-    }
     return Run(owner, title);
 }
 
 int TaskEditor::AddRows(HWND dialog, WPARAM, LPARAM)
 {
-    CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(CreateDialogMenu(kDialogMenuOkCancel)),
-                  TRUE, SHCMBF_HMENU);
+    CreateEditorBar(dialog);
     m_model.Load(m_item, &GetOptions()->Rmd);
     for (DWORD id : kRowOrder)
         AddOptionRow(m_rows, kRowOption, m_model.GetSetting(id), id, nullptr, nullptr, FALSE,
@@ -122,8 +112,6 @@ int TaskEditor::AddRows(HWND dialog, WPARAM, LPARAM)
     m_list.SelectRow(0);
     m_model.ApplyRecurrenceGreying();
     m_list.RedrawAll();
-    OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
-                     SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
     if (m_asCopy) {
         m_list.SelectRow(kStartDateRowIndex);
         m_list.RedrawAll();
@@ -201,9 +189,7 @@ void TaskEditor::EditRecurrence()
 void TaskEditor::EditCategories()
 {
     CommaList128 chosen;
-    chosen.Assign(&m_item->Categories());
-    if (CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseItem,
-                                &GetApp()->GetCategories(), &chosen, nullptr) == 1) {
+    if (ChooseCategories(&m_item->Categories(), &chosen)) {
         m_model.SetCategories(&chosen);
         m_list.RedrawAll();
     }
@@ -212,20 +198,6 @@ void TaskEditor::EditCategories()
 void TaskEditor::Save()
 {
     m_model.RederivePattern();
-    if (m_asCopy)
-        m_item->SetOid(0);
-    HRESULT hr = m_item->Save(nullptr, m_hwnd, m_asCopy);
-    if (FAILED(hr)) {
-        ShowPoomError(hr, m_hwnd);
-        return;
-    }
-    EndDialog(1);
+    SaveAndEnd(m_item, m_asCopy);
 }
 
-void TaskEditor::OnCommand(HWND, UINT id, HWND, UINT)
-{
-    if (id == IDOK || id == kCmdDialogOk)
-        Save();
-    else if (id == IDCANCEL || id == kCmdDialogCancel)
-        EndDialog(0);
-}

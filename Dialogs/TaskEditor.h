@@ -4,7 +4,7 @@
 
 #include <pimstore.h>
 
-#include "Dialogs/OptionPage.h"
+#include "Dialogs/ItemEditorPage.h"
 #include "Dialogs/TaskEditorRows.h"
 
 class CommaList512;
@@ -15,7 +15,7 @@ class TaskItem;
 // notes. It works on a private copy of the task and writes it through the
 // store only when the user accepts; Cancel and the Back key leave the store
 // as it was. Built on the caller's stack. UI thread only.
-class TaskEditor : public OptionPage {
+class TaskEditor : public ItemEditorPage {
 public:
     TaskEditor() = default;
     ~TaskEditor() override;
@@ -32,18 +32,17 @@ public:
     int AddRows(HWND dialog, WPARAM wParam, LPARAM lParam) override;
     int OnRowAction(int index, DWORD id, wchar_t character) override;
     void OnRowChanged(int index, DWORD id) override;
-    void OnCommand(HWND dialog, UINT id, HWND control, UINT code) override;
 
     TaskEditorRows& GetModel() { return m_model; }
     TaskItem* GetItem() const { return m_item; }
 
 private:
     INT_PTR Run(HWND owner, const wchar_t* title);
+    void Save() override;
     void EditSubject(wchar_t character);
     void EditDate(DWORD id);
     void EditRecurrence();
     void EditCategories();
-    void Save();
 
     CEOID m_oid = 0;
     double m_occurrenceDate = 0;

@@ -7,6 +7,7 @@
 #include "pim/AppointmentItem.h"
 #include "pim/ItemTemplate.h"
 #include "settings/COptions.h"
+#include "tests/Dialogs/editors/EditorTestSupport.h"
 #include "tests/pim/PimTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,6 @@ public:
                          44640);
     }
     RmdOptions rmd;
-};
-
-class LanguageModuleScope {
-public:
-    LanguageModuleScope() { SetLanguageModuleHandle(LoadLanguageModule(0x409)); }
-    ~LanguageModuleScope() { SetLanguageModuleHandle(nullptr); }
 };
 
 } // namespace

@@ -56,22 +56,16 @@ protected:
         t->get_Oid(&oid);
         return oid;
     }
-    std::wstring TaskSubject(CEOID oid)
+    template <class T> std::wstring Subject(CEOID oid, REFIID iid)
     {
-        auto t = Open<ITask>(oid, IID_ITask);
+        auto item = Open<T>(oid, iid);
         Bstr subject;
-        if (t)
-            t->get_Subject(subject.Out());
+        if (item)
+            item->get_Subject(subject.Out());
         return subject.Text();
     }
-    std::wstring AppointmentSubject(CEOID oid)
-    {
-        auto a = Open<IAppointment>(oid, IID_IAppointment);
-        Bstr subject;
-        if (a)
-            a->get_Subject(subject.Out());
-        return subject.Text();
-    }
+    std::wstring TaskSubject(CEOID oid) { return Subject<ITask>(oid, IID_ITask); }
+    std::wstring AppointmentSubject(CEOID oid) { return Subject<IAppointment>(oid, IID_IAppointment); }
 };
 
 // A new pattern chosen on the list, reported to the page as the list does.

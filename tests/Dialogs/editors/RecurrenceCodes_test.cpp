@@ -3,7 +3,7 @@
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
 #include "settings/ChoiceSetting.h"
-#include "tests/Dialogs/editors/PatternCompare.h"
+#include "tests/Dialogs/editors/EditorTestSupport.h"
 #include "tests/pim/PimTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +34,6 @@ RecurrenceInfo Pattern(int type, int interval, DWORD mask, int instance = 0, int
     r.noEndDate = 1;
     return r;
 }
-
-class LanguageModuleScope {
-public:
-    LanguageModuleScope() { SetLanguageModuleHandle(LoadLanguageModule(0x409)); }
-    ~LanguageModuleScope() { SetLanguageModuleHandle(nullptr); }
-};
 
 } // namespace
 

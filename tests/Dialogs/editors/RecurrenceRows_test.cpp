@@ -6,7 +6,7 @@
 #include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
 #include "pim/TaskItem.h"
-#include "tests/Dialogs/editors/PatternCompare.h"
+#include "tests/Dialogs/editors/EditorTestSupport.h"
 #include "tests/pim/PimTestFixture.h"
 
 #include <gtest/gtest.h>

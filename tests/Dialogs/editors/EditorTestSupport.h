@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LanguageModule.h"
 #include "pim/RecurrenceInfo.h"
 
 #include <cstring>
@@ -15,3 +16,12 @@ inline bool SamePattern(const RecurrenceInfo& a, const RecurrenceInfo& b)
            memcmp(&a.patternEnd, &b.patternEnd, sizeof a.patternEnd) == 0 &&
            a.noEndDate == b.noEndDate && a.occurrences == b.occurrences;
 }
+
+// The English language module as the process's, for the rows' texts.
+class LanguageModuleScope {
+public:
+    LanguageModuleScope() { SetLanguageModuleHandle(LoadLanguageModule(0x409)); }
+    ~LanguageModuleScope() { SetLanguageModuleHandle(nullptr); }
+    LanguageModuleScope(const LanguageModuleScope&) = delete;
+    LanguageModuleScope& operator=(const LanguageModuleScope&) = delete;
+};
