@@ -274,3 +274,45 @@ TEST_F(EditorDialogs, RecurrenceDialogThroughTheList)
     RecurrenceDialog none;
     EXPECT_EQ(0, none.Show(nullptr, RecurrenceTarget{kKindAppointment, nullptr, &task}));
 }
+
+TEST_F(EditorDialogs, NewAppointmentWithAContactsAddress)
+{
+    ComPtr<IContact> contact(connection.CreateContact());
+    contact->put_FileAs(Bstr(L"Ames, Ann"));
+    auto props = contact.As<IItem>(IID_IItem);
+    CEPROPVAL email{};
+    email.propid = PIMPR_EMAIL1_ADDRESS;
+    email.val.lpwstr = const_cast<wchar_t*>(L"ann@example.com");
+    ASSERT_EQ(S_OK, props->SetProps(0, 1, &email));
+    ASSERT_EQ(S_OK, contact->Save());
+    CEOID contactOid = 0;
+    contact->get_Oid(&contactOid);
+
+    struct Case {
+        const wchar_t* script;
+        int attendees;
+    } cases[] = {{L"contact:%lu", 1}, {L"cancel", 0}};
+    for (const Case& c : cases) {
+        wchar_t script[64];
+        swprintf(script, 64, c.script, static_cast<unsigned long>(contactOid));
+        SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", script);
+        AppointmentEditor editor;
+        int count = -1;
+        std::wstring shown;
+        DialogDriver driver;
+        driver
+            .Check([&](HWND) {
+                editor.GetItem()->attendees.GetEntries(&count);
+                shown = editor.GetModel().attendees.GetText();
+            })
+            .Command(11005);
+        EXPECT_EQ(0, editor.NewItem(nullptr, L"Meet Ann", D + 0.5, kNoDate, nullptr, contactOid));
+        SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", nullptr);
+        EXPECT_EQ(c.attendees, count) << script;
+        if (c.attendees) {
+            // The name comes from the contact cache, the address from the chooser.
+            EXPECT_TRUE(shown == L"Ames, Ann" || shown == L"ann@example.com") << shown.c_str();
+        }
+    }
+    EXPECT_EQ(0, Count(kFolderCalendar));
+}
