@@ -160,6 +160,7 @@ protected:
             SetLanguageModuleHandle(LoadLanguageModule(kFallbackLanguage));
         GetApp()->GetDataFolders().Build((m_program.Path() + L"\\").c_str());
         CreateDirectoryW(GetApp()->GetFolder(kIconsFolder), nullptr);
+        GetImageCache()->SetModule(GetModuleHandleW(nullptr));
         static bool defined = false;
         if (!defined) {
             GetOptions()->DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
