@@ -72,6 +72,19 @@ protected:
     // Stores the view's constants; each view's constructor calls its own.
     virtual void InitDefaults();
 
+    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnHotKey(int id, UINT modifiers, UINT virtualKey) override;
+
+    // The messages every view answers alike; true when the message was one
+    // of them, so that a view's own OnMessage handles only the rest.
+    bool HandleViewMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The global commands come first in every view; true when they took it.
+    bool RunAppCommand(UINT id, HWND control, UINT code);
+    // Creates the view's window on first use, a child of the main window
+    // filling its client area; false when there is still no window.
+    bool CreateViewWindow(HWND parent, const wchar_t* className, const wchar_t* windowName,
+                          DWORD style);
+
     CViewManager* m_manager = nullptr;
     int m_viewId = 0;
     int m_interestMask = 0;

@@ -16,3 +16,15 @@ void CView_Agenda::InitDefaults()
     m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
     m_firstDataNeed = kViewDataAppointments;
 }
+
+bool CView_Agenda::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Agenda", L"Agenda View", WS_CHILD | WS_VISIBLE | WS_VSCROLL))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Agenda::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}

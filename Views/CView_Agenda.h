@@ -7,6 +7,9 @@ class CView_Agenda : public CViewBase {
 public:
     CView_Agenda();
 
+    bool Activate(HWND parent) override;
+
 protected:
     void InitDefaults() override;
+    void OnCommand(UINT id, HWND control, UINT code) override;
 };

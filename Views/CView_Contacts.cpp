@@ -16,3 +16,15 @@ void CView_Contacts::InitDefaults()
     m_interestMask = kViewDataContacts;
     m_firstDataNeed = kViewDataContacts;
 }
+
+bool CView_Contacts::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Contacts", L"Contacts View", WS_CHILD | WS_VISIBLE))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Contacts::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}

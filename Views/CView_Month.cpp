@@ -16,3 +16,15 @@ void CView_Month::InitDefaults()
     m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
     m_firstDataNeed = kViewDataAppointments;
 }
+
+bool CView_Month::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Month", L"Month View", WS_CHILD | WS_VISIBLE))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Month::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}

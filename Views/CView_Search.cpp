@@ -16,3 +16,15 @@ void CView_Search::InitDefaults()
     m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
     m_firstDataNeed = kViewDataAppointments;
 }
+
+bool CView_Search::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Search", L"Search View", WS_CHILD | WS_VISIBLE))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Search::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}

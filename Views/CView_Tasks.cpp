@@ -16,3 +16,15 @@ void CView_Tasks::InitDefaults()
     m_interestMask = kViewDataTasks;
     m_firstDataNeed = kViewDataTasks;
 }
+
+bool CView_Tasks::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Tasks", L"Tasks View", WS_CHILD | WS_VISIBLE | WS_VSCROLL))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Tasks::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}

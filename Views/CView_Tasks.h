@@ -7,6 +7,9 @@ class CView_Tasks : public CViewBase {
 public:
     CView_Tasks();
 
+    bool Activate(HWND parent) override;
+
 protected:
     void InitDefaults() override;
+    void OnCommand(UINT id, HWND control, UINT code) override;
 };

@@ -16,3 +16,15 @@ void CView_Today::InitDefaults()
     m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
     m_firstDataNeed = kViewDataAppointments;
 }
+
+bool CView_Today::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Today", L"Today View", WS_CHILD | WS_VISIBLE))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Today::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}

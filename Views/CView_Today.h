@@ -7,6 +7,9 @@ class CView_Today : public CViewBase {
 public:
     CView_Today();
 
+    bool Activate(HWND parent) override;
+
 protected:
     void InitDefaults() override;
+    void OnCommand(UINT id, HWND control, UINT code) override;
 };

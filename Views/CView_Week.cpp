@@ -16,3 +16,15 @@ void CView_Week::InitDefaults()
     m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
     m_firstDataNeed = kViewDataAppointments;
 }
+
+bool CView_Week::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Week7", L"Week View", WS_CHILD | WS_VISIBLE))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Week::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}

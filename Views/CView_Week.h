@@ -7,6 +7,9 @@ class CView_Week : public CViewBase {
 public:
     CView_Week();
 
+    bool Activate(HWND parent) override;
+
 protected:
     void InitDefaults() override;
+    void OnCommand(UINT id, HWND control, UINT code) override;
 };
