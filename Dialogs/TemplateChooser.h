@@ -69,6 +69,7 @@ private:
     void Fill();
     void FreeEntries();
     void SelectRow(int row);
+    const TemplateEntry* EntryOfRow(int row) const;
     int SelectedRow() const;
     void UpdateColumnWidth();
     void BuildMenuBar(HWND dialog);
