@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "Dialogs/AppointmentTemplateEditor.h"
 #include "Dialogs/ListTypeAhead.h"
+#include "Dialogs/TaskTemplateEditor.h"
 #include "Dialogs/OwnerDrawnList.h"
 #include "Dialogs/TemplateListView.h"
 #include "core/AppServices.h"
@@ -384,7 +386,28 @@ void TemplateChooser::OnCommand(HWND dialog, UINT id, HWND, UINT)
     }
 }
 
-void TemplateChooser::RunEditor(UINT) {}
+void TemplateChooser::RunEditor(UINT command)
+{
+    INT_PTR saved = 0;
+    if (command == kCmdNewTask) {
+        saved = TaskTemplateEditor::ShowNew(m_hwnd);
+    } else if (command == kCmdNewAppointment) {
+        saved = AppointmentTemplateEditor::ShowNew(m_hwnd);
+    } else {
+        const TemplateEntry* entry = GetSelectedEntry();
+        if (!entry)
+            return;
+        // The editor may outlive the entry: the list is refilled after it.
+        wchar_t path[MAX_PATH];
+        wcsncpy_s(path, entry->path, _TRUNCATE);
+        if (entry->kind == ItemTemplate::kKindTask)
+            saved = TaskTemplateEditor::ShowFile(m_hwnd, path);
+        else if (entry->kind == ItemTemplate::kKindAppointment)
+            saved = AppointmentTemplateEditor::ShowFile(m_hwnd, path);
+    }
+    if (saved)
+        Fill();
+}
 
 void TemplateChooser::DeleteSelected()
 {
