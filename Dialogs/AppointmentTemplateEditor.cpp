@@ -29,8 +29,7 @@ const ChoiceEntry kTemplateSensitivityChoices[4] = {
 
 INT_PTR AppointmentTemplateEditor::ShowNew(HWND parent)
 {
-    AppointmentTemplateEditor editor;
-    return editor.Run(parent, nullptr, kStringTitle, kHeaderIcon);
+    return ShowFile(parent, nullptr);
 }
 
 INT_PTR AppointmentTemplateEditor::ShowFile(HWND parent, const wchar_t* path)

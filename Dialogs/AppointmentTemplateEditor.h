@@ -29,7 +29,8 @@ public:
 
     // 1 when the new template was saved.
     static INT_PTR ShowNew(HWND parent);
-    // A file that cannot be read opens as a new template. 1 when saved.
+    // A file that cannot be read (or none) opens as a new template. 1 when
+    // saved.
     static INT_PTR ShowFile(HWND parent, const wchar_t* path);
 
     int AddRows(HWND dialog, WPARAM wParam, LPARAM lParam) override;

@@ -51,8 +51,7 @@ void ClearDates(ItemTemplate& t)
 
 INT_PTR TaskTemplateEditor::ShowNew(HWND parent)
 {
-    TaskTemplateEditor editor;
-    return editor.Run(parent, nullptr, kStringTitle, kHeaderIcon);
+    return ShowFile(parent, nullptr);
 }
 
 INT_PTR TaskTemplateEditor::ShowFile(HWND parent, const wchar_t* path)
