@@ -32,6 +32,7 @@ enum AboutString : UINT {
     kIdsPreparedMail = 17504,
     kIdsCheckUpdates = 17505,
     kIdsStatusIdle = 17506,
+    kIdsCancelDownload = 19014,
 };
 
 constexpr int kHeaderIcon = 100;
@@ -159,6 +160,9 @@ void CAboutDialog::OnCommand(HWND, UINT id, HWND, UINT)
     case kCmdAboutPreparedMail:
         SendPreparedMail();
         break;
+    case kCmdAboutCancelDownload:
+        CancelDownload();
+        break;
     default:
         break;
     }
@@ -176,7 +180,10 @@ void CAboutDialog::OnInitMenuPopup(HWND, HMENU menu, UINT, BOOL)
         return;
     DeleteMenu(menu, kCmdAboutCheckUpdates, MF_BYCOMMAND);
     DeleteMenu(menu, kCmdAboutCancelDownload, MF_BYCOMMAND);
-    AppendMenuW(menu, MF_STRING, kCmdAboutCheckUpdates, GetResString(kIdsCheckUpdates));
+    if (IsDownloadRunning())
+        AppendMenuW(menu, MF_STRING, kCmdAboutCancelDownload, GetResString(kIdsCancelDownload));
+    else
+        AppendMenuW(menu, MF_STRING, kCmdAboutCheckUpdates, GetResString(kIdsCheckUpdates));
 }
 
 LRESULT CAboutDialog::OnMessage(HWND, UINT message, WPARAM, LPARAM)
