@@ -5,7 +5,6 @@
 #include "Dialogs/CAboutDialog.h"
 #include "Dialogs/CCategoriesDialog.h"
 #include "Dialogs/GeneralOptionsPage.h"
-#include "Dialogs/TemplateChooser.h"
 #include "Dialogs/ThemesPage.h"
 #include "Views/CViewBase.h"
 #include "Views/CViewManager.h"
@@ -22,7 +21,6 @@ enum OptionsString : UINT {
     kIdsAbout = 17512,
     kIdsGeneral = 1900,
     kIdsCategories = 804,
-    kIdsTemplates = 24002,
     kIdsThemes = 22000,
 };
 
@@ -38,7 +36,6 @@ struct AreaRow {
 constexpr AreaRow kAreaRows[] = {
     {kRowGeneral, kIdsGeneral},
     {kRowCategories, kIdsCategories},
-    {kRowTemplates, kIdsTemplates},
     {kRowThemes, kIdsThemes},
 };
 
@@ -146,11 +143,6 @@ void OptionsMenuDialog::OpenArea(DWORD id)
         CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kEdit, &GetApp()->GetCategories(),
                                 nullptr, nullptr);
         break;
-    case kRowTemplates: {
-        wchar_t path[MAX_PATH] = {};
-        TemplateChooser::Show(m_hwnd, TemplateChooser::kModeManage, path, 0);
-        break;
-    }
     case kRowThemes: {
         ThemesPage page;
         page.Show(m_hwnd);
