@@ -9,6 +9,7 @@
 #include "Dialogs/AboutMails.h"
 #include "controls/DlgBar.h"
 #include "core/AboutTexts.h"
+#include "Dialogs/SoftKeyMenu.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
 #include "core/CFontCache.h"
@@ -24,7 +25,6 @@
 namespace {
 
 enum AboutString : UINT {
-    kIdsOk = 407,
     kIdsAboutTitle = 432,
     kIdsMenu = 462,
     kIdsWebPage = 17502,
@@ -42,22 +42,13 @@ constexpr UINT kTextFormat = DT_WORDBREAK | DT_CENTER | DT_NOPREFIX;
 
 HMENU BuildAboutMenu()
 {
-    HMENU menu = CreateMenu();
-    HMENU popup = CreatePopupMenu();
-    if (!menu || !popup) {
-        if (menu)
-            DestroyMenu(menu);
-        if (popup)
-            DestroyMenu(popup);
-        return nullptr;
-    }
-    AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(kIdsOk));
-    AppendMenuW(popup, MF_STRING, kCmdAboutWebPage, GetResString(kIdsWebPage));
-    AppendMenuW(popup, MF_STRING, kCmdAboutDiagnosticMail, GetResString(kIdsDiagnosticMail));
-    AppendMenuW(popup, MF_STRING, kCmdAboutPreparedMail, GetResString(kIdsPreparedMail));
-    AppendMenuW(popup, MF_STRING, kCmdAboutCheckUpdates, GetResString(kIdsCheckUpdates));
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(kIdsMenu));
-    return menu;
+    const SoftKeyMenuItem items[] = {
+        {kCmdAboutWebPage, kIdsWebPage},
+        {kCmdAboutDiagnosticMail, kIdsDiagnosticMail},
+        {kCmdAboutPreparedMail, kIdsPreparedMail},
+        {kCmdAboutCheckUpdates, kIdsCheckUpdates},
+    };
+    return CreateSoftKeyMenu(kIdsMenu, items, sizeof items / sizeof items[0]);
 }
 
 bool MenuHasItem(HMENU menu, UINT id)

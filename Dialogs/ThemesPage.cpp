@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/AboutTexts.h"
+#include "Dialogs/SoftKeyMenu.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
 #include "core/FileHelpers.h"
@@ -13,7 +14,6 @@
 namespace {
 
 enum ThemesString : UINT {
-    kIdsOk = 407,
     kIdsTitle = 22000,
     kIdsAboutThemes = 22001,
     kIdsMoreThemes = 22002,
@@ -30,23 +30,11 @@ constexpr int kBackupFolderName = 8;
 
 HMENU BuildThemesMenu()
 {
-    HMENU menu = CreateMenu();
-    HMENU popup = CreatePopupMenu();
-    if (!menu || !popup) {
-        if (menu)
-            DestroyMenu(menu);
-        if (popup)
-            DestroyMenu(popup);
-        return nullptr;
-    }
-    AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(kIdsOk));
-    AppendMenuW(popup, MF_STRING, kCmdAboutThemes, GetResString(kIdsAboutThemes));
-    AppendMenuW(popup, MF_STRING, kCmdMoreThemes, GetResString(kIdsMoreThemes));
-    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(popup, MF_STRING, kCmdBackUpLook, GetResString(kIdsBackUpLook));
-    AppendMenuW(popup, MF_STRING, kCmdDeleteThemeBackup, GetResString(kIdsDeleteBackup));
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(kIdsMenu));
-    return menu;
+    const SoftKeyMenuItem items[] = {
+        {kCmdAboutThemes, kIdsAboutThemes}, {kCmdMoreThemes, kIdsMoreThemes}, {0, 0},
+        {kCmdBackUpLook, kIdsBackUpLook},   {kCmdDeleteThemeBackup, kIdsDeleteBackup},
+    };
+    return CreateSoftKeyMenu(kIdsMenu, items, sizeof items / sizeof items[0]);
 }
 
 }  // namespace

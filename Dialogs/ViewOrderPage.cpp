@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Dialogs/SoftKeyMenu.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
 #include "core/LanguageModule.h"
@@ -11,7 +12,6 @@
 namespace {
 
 enum ViewOrderString : UINT {
-    kIdsOk = 407,
     kIdsMenu = 462,
     kIdsMoveUp = 650,
     kIdsMoveDown = 651,
@@ -24,22 +24,13 @@ constexpr int kHeaderIcon = 277;
 
 HMENU BuildViewOrderMenu()
 {
-    HMENU menu = CreateMenu();
-    HMENU popup = CreatePopupMenu();
-    if (!menu || !popup) {
-        if (menu)
-            DestroyMenu(menu);
-        if (popup)
-            DestroyMenu(popup);
-        return nullptr;
-    }
-    AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(kIdsOk));
-    AppendMenuW(popup, MF_STRING, kCmdMoveViewUp, GetResString(kIdsMoveUp));
-    AppendMenuW(popup, MF_STRING, kCmdMoveViewDown, GetResString(kIdsMoveDown));
-    AppendMenuW(popup, MF_STRING, kCmdMoveViewToTop, GetResString(kIdsMoveToTop));
-    AppendMenuW(popup, MF_STRING, kCmdMoveViewToEnd, GetResString(kIdsMoveToEnd));
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(kIdsMenu));
-    return menu;
+    const SoftKeyMenuItem items[] = {
+        {kCmdMoveViewUp, kIdsMoveUp},
+        {kCmdMoveViewDown, kIdsMoveDown},
+        {kCmdMoveViewToTop, kIdsMoveToTop},
+        {kCmdMoveViewToEnd, kIdsMoveToEnd},
+    };
+    return CreateSoftKeyMenu(kIdsMenu, items, sizeof items / sizeof items[0]);
 }
 
 }  // namespace
