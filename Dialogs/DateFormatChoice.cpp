@@ -1,6 +1,7 @@
 #include "Dialogs/DateFormatChoice.h"
 
 #include <new>
+#include <string>
 
 #include "core/AppServices.h"
 #include "core/DateText.h"
@@ -49,6 +50,8 @@ TextChoiceSetting* BuildDateFormatChoice(const wchar_t* label, int id,
     auto* choice = new (std::nothrow) TextChoiceSetting;
     if (!choice)
         return nullptr;
+    // Formatting reads language texts, which may reuse the label's buffer.
+    const std::wstring labelText = label ? label : L"";
     SYSTEMTIME today;
     LocalTimeMidnight(today);
     const double sample = DateFormatSampleDate(today);
@@ -60,7 +63,7 @@ TextChoiceSetting* BuildDateFormatChoice(const wchar_t* label, int id,
     }
     wchar_t text[kSampleChars];
     FormatSample(sample, currentPicture, text);
-    choice->Define(nullptr, false, id, L"", label, count, nullptr, text, extra != 0);
+    choice->Define(nullptr, false, id, L"", labelText.c_str(), count, nullptr, text, extra != 0);
     if (choice->GetChoiceCount() != count) {
         delete choice;
         return nullptr;
