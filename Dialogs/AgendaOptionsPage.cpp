@@ -11,7 +11,7 @@ constexpr UINT kStringTitle = 1320;
 constexpr UINT kStringDateFormat = 2111;
 constexpr int kIcon = 211;
 
-}  // namespace
+} // namespace
 
 INT_PTR AgendaOptionsPage::Show(HWND parent)
 {
@@ -28,13 +28,9 @@ INT_PTR AgendaOptionsPage::Show(HWND parent)
 void AgendaOptionsPage::AddViewRows()
 {
     AgendaOptions& o = GetOptions()->Agenda;
-    AddSettingRows(m_rows, {&o.Days, &o.TextSize, &o.TextBold,
-                             &o.DateSize, &o.DateBold, m_dateFormat.get(), &o.Timeline});
-    AddSettingRow(m_rows, o.Compressed, kRowCompressed);
-    AddSettingRow(m_rows, o.WrapAppts, kRowWrapAppts);
-    AddSettingRow(m_rows, o.WrapTasks, kRowWrapTasks);
-    AddSettingRow(m_rows, o.Tasks, kRowShowTasks);
-    AddSettingRows(m_rows, {&o.CompletedTasks, &o.OverdueTasks, &o.UndatedTasks});
+    AddSettingRows(m_rows, {&o.Days, &o.TextSize, &o.TextBold, &o.DateSize, &o.DateBold,
+                            m_dateFormat.get(), &o.Timeline});
+    AddListTaskRows(m_rows, o);
     ListColors& list = GetColorScheme()->List;
     AddColorRows(m_rows, {&list.Bkgd, &list.HighlightBkgd, &list.HighlightBox, &list.Separators,
                           &list.Header, &list.Date, &list.HeaderHighlight, &list.DateHighlight,

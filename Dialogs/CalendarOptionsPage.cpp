@@ -14,14 +14,13 @@ constexpr int kIconCalendar = 214;
 constexpr int kIconSortOrder = 208;
 constexpr int kIconIcons = 274;
 
-template <class Page>
-void RunSubPage(HWND parent)
+template <class Page> void RunSubPage(HWND parent)
 {
     Page page;
     page.Show(parent);
 }
 
-}  // namespace
+} // namespace
 
 INT_PTR CalendarOptionsPage::Show(HWND parent)
 {
@@ -69,7 +68,8 @@ int CalendarSortPage::AddRows(HWND dialog, WPARAM, LPARAM)
 {
     OptionPageMenu(this, dialog, nullptr, nullptr, FALSE, kMenuResetRow | kMenuResetAll);
     CalTaskOptions& sort = GetOptions()->CalTask;
-    AddSettingRows(m_rows, {&sort.Sort1, &sort.Order1, &sort.Sort2, &sort.Order2, &sort.Sort3, &sort.Order3});
+    AddSettingRows(
+        m_rows, {&sort.Sort1, &sort.Order1, &sort.Sort2, &sort.Order2, &sort.Sort3, &sort.Order3});
     ShowPageRows(*this);
     return 0;
 }
@@ -88,8 +88,8 @@ int CalendarIconsPage::AddRows(HWND dialog, WPARAM, LPARAM)
 {
     OptionPageMenu(this, dialog, nullptr, nullptr, FALSE, kMenuResetRow | kMenuResetAll);
     IconOptions& icons = GetOptions()->Icon;
-    AddSettingRows(m_rows, {&icons.Reminder, &icons.Recurring, &icons.Attendees,
-                               &icons.Conflict, &icons.Note, &icons.Sensitivity, &icons.Priority});
+    AddSettingRows(m_rows, {&icons.Reminder, &icons.Recurring, &icons.Attendees, &icons.Conflict,
+                            &icons.Note, &icons.Sensitivity, &icons.Priority});
     ShowPageRows(*this);
     return 0;
 }

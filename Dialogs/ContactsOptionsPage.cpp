@@ -11,7 +11,7 @@ constexpr UINT kStringTitle = 1327;
 constexpr UINT kStringTakesEffectLater = 2413;
 constexpr int kIcon = 213;
 
-}  // namespace
+} // namespace
 
 INT_PTR ContactsOptionsPage::Show(HWND parent)
 {
@@ -35,9 +35,9 @@ void ContactsOptionsPage::AddViewRows()
     AddSettingRow(m_rows, o.Compressed);
     ListColors& list = GetColorScheme()->List;
     ContactsColors& contacts = GetColorScheme()->Contacts;
-    AddColorRows(m_rows, {&list.Bkgd, &list.HighlightBkgd, &list.HighlightBox, &list.Separators,
-                          &list.Header, &list.Date, &contacts.Name, &contacts.Info,
-                          &contacts.PicListBkgd});
+    AddColorRows(m_rows,
+                 {&list.Bkgd, &list.HighlightBkgd, &list.HighlightBox, &list.Separators,
+                  &list.Header, &list.Date, &contacts.Name, &contacts.Info, &contacts.PicListBkgd});
 }
 
 bool ContactsOptionsPage::ApplyDependencies(DWORD changedId)

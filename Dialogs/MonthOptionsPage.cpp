@@ -31,7 +31,7 @@ void LabelWithDay(ColorSetting& color, UINT labelId, int weekday)
     color.SetGroupedLabel(label, group);
 }
 
-}  // namespace
+} // namespace
 
 INT_PTR MonthOptionsPage::Show(HWND parent)
 {
@@ -49,15 +49,15 @@ void MonthOptionsPage::AddViewRows()
 {
     MonthOptions& o = GetOptions()->Month;
     AddSettingRows(m_rows, {&o.FirstDayOfWeek, m_titleFormat.get(), &o.Tasks, &o.CompletedTasks,
-                            &o.OverdueTasks, &o.UndatedTasks, &o.WkNumbers, &o.Display,
-                            &o.Preview, &o.PrevPosn, &o.TextSize, &o.PrevIcons});
+                            &o.OverdueTasks, &o.UndatedTasks, &o.WkNumbers, &o.Display, &o.Preview,
+                            &o.PrevPosn, &o.TextSize, &o.PrevIcons});
     MonthColors& colors = GetColorScheme()->Month;
     LabelWithDay(colors.DateSat, kStringDate, kSaturday);
     LabelWithDay(colors.HeaderSat, kStringHeader, kSaturday);
     LabelWithDay(colors.DateSun, kStringDate, kSunday);
     LabelWithDay(colors.HeaderSun, kStringHeader, kSunday);
-    AddColorRows(m_rows, {&colors.HeaderBkgd, &colors.HeaderWeek, &colors.HeaderSat,
-                          &colors.HeaderSun, &colors.Border, &colors.Bkgd, &colors.BkgdAlt,
-                          &colors.BkgdSel, &colors.BkgdToday, &colors.DateWeek, &colors.DateSat,
-                          &colors.DateSun, &colors.DateSel});
+    AddColorRows(m_rows,
+                 {&colors.HeaderBkgd, &colors.HeaderWeek, &colors.HeaderSat, &colors.HeaderSun,
+                  &colors.Border, &colors.Bkgd, &colors.BkgdAlt, &colors.BkgdSel, &colors.BkgdToday,
+                  &colors.DateWeek, &colors.DateSat, &colors.DateSun, &colors.DateSel});
 }

@@ -56,7 +56,7 @@ SIZE PictureBox()
     return {side, side};
 }
 
-}  // namespace
+} // namespace
 
 INT_PTR PreviewOptionsPage::Show(HWND parent)
 {

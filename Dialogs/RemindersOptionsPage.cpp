@@ -9,7 +9,7 @@ namespace {
 constexpr UINT kStringReminders = 912;
 constexpr int kIconReminders = 240;
 
-}  // namespace
+} // namespace
 
 INT_PTR RemindersOptionsPage::Show(HWND parent)
 {

@@ -8,7 +8,7 @@ namespace {
 constexpr UINT kStringTitle = 1330;
 constexpr int kIcon = 215;
 
-}  // namespace
+} // namespace
 
 INT_PTR SearchOptionsPage::Show(HWND parent)
 {

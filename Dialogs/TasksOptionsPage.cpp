@@ -9,7 +9,7 @@ namespace {
 constexpr UINT kStringTitle = 1326;
 constexpr int kIcon = 208;
 
-}  // namespace
+} // namespace
 
 INT_PTR TasksOptionsPage::Show(HWND parent)
 {

@@ -11,7 +11,7 @@ namespace {
 constexpr UINT kStringTimeStatusBar = 2115;
 constexpr int kIconTimeStatusBar = 279;
 
-}  // namespace
+} // namespace
 
 INT_PTR TimeStatusPage::Show(HWND parent)
 {

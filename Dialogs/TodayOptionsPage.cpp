@@ -9,7 +9,7 @@ namespace {
 constexpr UINT kStringTitle = 1323;
 constexpr int kIcon = 202;
 
-}  // namespace
+} // namespace
 
 INT_PTR TodayOptionsPage::Show(HWND parent)
 {
@@ -20,11 +20,7 @@ void TodayOptionsPage::AddViewRows()
 {
     TodayOptions& o = GetOptions()->Today;
     AddSettingRows(m_rows, {&o.TextSize, &o.TextBold, &o.Timeline});
-    AddSettingRow(m_rows, o.Compressed, kRowCompressed);
-    AddSettingRow(m_rows, o.WrapAppts, kRowWrapAppts);
-    AddSettingRow(m_rows, o.WrapTasks, kRowWrapTasks);
-    AddSettingRow(m_rows, o.Tasks, kRowShowTasks);
-    AddSettingRows(m_rows, {&o.CompletedTasks, &o.OverdueTasks, &o.UndatedTasks});
+    AddListTaskRows(m_rows, o);
     ListColors& list = GetColorScheme()->List;
     AddColorRows(m_rows, {&list.Bkgd, &list.HighlightBkgd, &list.HighlightBox, &list.Separators,
                           &list.Header, &list.Date});

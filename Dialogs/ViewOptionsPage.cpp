@@ -11,7 +11,7 @@ namespace {
 constexpr UINT kStringAllOptions = 1810;
 constexpr UINT kStringColorSettings = 12500;
 
-}  // namespace
+} // namespace
 
 int ViewOptionsPage::AddRows(HWND dialog, WPARAM, LPARAM)
 {
@@ -39,6 +39,5 @@ TextChoiceSetting* MakeDateFormatChoice(UINT labelId, const TextSetting& option,
 {
     return BuildDateFormatChoice(GetResString(labelId), kDateFormatSettingId, option.GetText(),
                                  dayTypes ? kDayDateFormatTypes : kTitleDateFormatTypes,
-                                 dayTypes ? kDayDateFormatTypeCount : kTitleDateFormatTypeCount,
-                                 1);
+                                 dayTypes ? kDayDateFormatTypeCount : kTitleDateFormatTypeCount, 1);
 }

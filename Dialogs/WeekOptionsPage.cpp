@@ -12,7 +12,7 @@ constexpr UINT kStringTitleDate = 2110;
 constexpr UINT kStringDateFormat = 2111;
 constexpr int kIcon = 210;
 
-}  // namespace
+} // namespace
 
 INT_PTR WeekOptionsPage::Show(HWND parent)
 {
@@ -33,9 +33,9 @@ INT_PTR WeekOptionsPage::Show(HWND parent)
 void WeekOptionsPage::AddViewRows()
 {
     WeekOptions& o = GetOptions()->Week;
-    AddSettingRows(m_rows, {&o.ContentSize, &o.TextBold, &o.DateSize, &o.DateBold,
-          &o.DatePos, m_boxFormat.get(), m_titleFormat.get(), &o.WkNumbers, &o.TodayAtTop,
-          &o.TopDown, &o.Timeline});
+    AddSettingRows(m_rows, {&o.ContentSize, &o.TextBold, &o.DateSize, &o.DateBold, &o.DatePos,
+                            m_boxFormat.get(), m_titleFormat.get(), &o.WkNumbers, &o.TodayAtTop,
+                            &o.TopDown, &o.Timeline});
     AddSettingRow(m_rows, o.Tasks, kRowShowTasks);
     AddSettingRows(m_rows, {&o.CompletedTasks, &o.OverdueTasks, &o.UndatedTasks, &o.NavByWeek});
     WeekColors& colors = GetColorScheme()->Week;

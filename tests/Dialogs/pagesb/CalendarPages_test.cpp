@@ -101,7 +101,7 @@ TEST_F(CalendarPages, PreviewSitsUnderTheListAndRepaintsForTheBarsRows)
     driver.Then([&](HWND dialog) {
         UpdateWindow(dialog);
         GetColorScheme()->TimeStat.Border.SetValue(RGB(1, 2, 3));
-        int index = RowIndex(page, kRowHrStatDivisions) + 1;  // the border colour's row
+        int index = RowIndex(page, kRowHrStatDivisions) + 1; // the border colour's row
         SendMessageW(dialog, WM_OPTION_CHANGED, kRowHrStatDivisions, index);
         dirtyAfterBorder = dirty(dialog);
         UpdateWindow(dialog);
@@ -122,4 +122,4 @@ TEST_F(CalendarPages, PreviewSitsUnderTheListAndRepaintsForTheBarsRows)
     EXPECT_FALSE(dirtyAfterMode);
 }
 
-}  // namespace
+} // namespace

@@ -137,4 +137,4 @@ TEST_F(PreviewPage, ResetRowOnAColourGoesToThePageBase)
     EXPECT_EQ(dir / L"Sunset.bmp", options().App.ImgTaskPrv.GetText());
 }
 
-}  // namespace
+} // namespace

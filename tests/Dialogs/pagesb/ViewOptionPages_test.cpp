@@ -47,9 +47,9 @@ TEST_F(ViewOptionPages, EveryPageRunsFromAllOptionsToColourSettings)
     WeekOptionsPage week;
     const int contactsRows = GetDeviceInfo()->HasPhone() ? 21 : 20;
     const Run runs[] = {
-        {"agenda", &agenda, 25},  {"contacts", &contacts, contactsRows},
-        {"month", &month, 27},    {"search", &search, 11},
-        {"tasks", &tasks, 28},    {"today", &today, 18},
+        {"agenda", &agenda, 25}, {"contacts", &contacts, contactsRows},
+        {"month", &month, 27},   {"search", &search, 11},
+        {"tasks", &tasks, 28},   {"today", &today, 18},
         {"week", &week, 24},
     };
     MessageBoxAnswer answer(IDOK);
@@ -78,7 +78,7 @@ TEST_F(ViewOptionPages, FirstRowAndMenuItemBothAskForAllOptions)
     {
         TodayOptionsPage page;
         DialogDriver driver;
-        driver.Idle(2).Key(VK_RIGHT);  // row 0 is selected: the all-options row
+        driver.Idle(2).Key(VK_RIGHT); // row 0 is selected: the all-options row
         EXPECT_EQ(9600, page.Show(nullptr));
     }
     {
@@ -232,4 +232,4 @@ TEST_F(ViewOptionPages, MonthWeekendColoursNameTheirDays)
     EXPECT_NE(nullptr, wcsstr(colors.HeaderSun.GetLabel(), L": "));
 }
 
-}  // namespace
+} // namespace
