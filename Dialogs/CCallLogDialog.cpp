@@ -10,6 +10,7 @@
 #include "core/AboutTexts.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
+#include "core/ProgramModule.h"
 #include "core/DateText.h"
 #include "core/FileHelpers.h"
 #include "core/LanguageModule.h"
@@ -107,7 +108,7 @@ bool CCallLogDialog::Show(HWND parent, CEOID contactOid)
         return false;
     dialog.m_preview = preview.get();
     const std::wstring title = GetResString(kStrTitle);
-    INT_PTR result = dialog.DoModal(parent, GetExeModule(), kDialogTemplateCaptioned,
+    INT_PTR result = dialog.DoModal(parent, ProgramModule(), kDialogTemplateCaptioned,
                                     title.c_str(), TRUE, kHeaderIcon);
     dialog.m_preview = nullptr;
     return result == 1 || result == 2;
@@ -131,7 +132,7 @@ BOOL CCallLogDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD 
                          SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
         m_summary = {};
         m_entries.clear();
-        if (m_preview && m_preview->viewer.Create(dialog, GetExeModule()))
+        if (m_preview && m_preview->viewer.Create(dialog, ProgramModule()))
             m_control = m_preview->viewer.GetControl();
         // The dialog was sized before the control existed.
         OnSize(dialog, SIZE_RESTORED, 0, 0);

@@ -116,4 +116,5 @@ private:
     int m_visibleWidth = 0;
     int m_checkMode = 0;
     CommaList* m_checked = nullptr;
+    int m_selecting = 0;
 };

@@ -8,6 +8,7 @@
 #include "HTML Preview Control/PreviewLog.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
+#include "core/ProgramModule.h"
 #include "core/LanguageModule.h"
 #include "pim/ContactItem.h"
 #include "pim/PimConnection.h"
@@ -51,7 +52,7 @@ bool CContactNoteDialog::Show(HWND parent, CEOID contactOid)
     dialog.m_contact = contact.get();
     dialog.m_preview = preview.get();
     dialog.m_parent = parent;
-    const INT_PTR result = dialog.DoModal(parent, GetExeModule(), kDialogTemplateCaptioned,
+    const INT_PTR result = dialog.DoModal(parent, ProgramModule(), kDialogTemplateCaptioned,
                                           title.c_str(), TRUE, kHeaderIcon);
     return result == 1 || result == 2;
 }
@@ -62,7 +63,7 @@ BOOL CContactNoteDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DW
     CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(BuildMenu()), FALSE, SHCMBF_HMENU);
     OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
                      SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
-    if (m_preview && m_preview->viewer.Create(dialog, GetExeModule()))
+    if (m_preview && m_preview->viewer.Create(dialog, ProgramModule()))
         m_control = m_preview->viewer.GetControl();
     // The dialog was sized before the control existed.
     OnSize(dialog, SIZE_RESTORED, 0, 0);

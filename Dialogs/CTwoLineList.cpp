@@ -118,12 +118,15 @@ void CTwoLineList::DeleteSelectedRow()
 
 void CTwoLineList::SelectRow(int row)
 {
+    m_selecting = 1;
     SelectListRow(m_list, row, false);
+    m_selecting = 0;
 }
 
 void CTwoLineList::SelectRowAndFocus(int row)
 {
-    SelectListRow(m_list, row, true);
+    SelectRow(row);
+    SetFocus(m_list);
 }
 
 void CTwoLineList::Layout(const RECT* rect)
@@ -136,9 +139,13 @@ LRESULT CTwoLineList::HandleNotify(NMHDR* header)
 {
     switch (header->code) {
     case LVN_ITEMCHANGED: {
+        // A row that takes the focus without the selection becomes the
+        // selection; the rows pass through that state while the list's own
+        // selecting moves the selection, which is left alone.
         const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-        if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_FOCUSED) &&
-            !(change->uNewState & LVIS_SELECTED) && change->iItem >= 0) {
+        if (!m_selecting && (change->uChanged & LVIF_STATE) &&
+            (change->uNewState & LVIS_FOCUSED) && !(change->uNewState & LVIS_SELECTED) &&
+            change->iItem >= 0) {
             SelectRow(change->iItem);
             SetFocus(m_list);
         }

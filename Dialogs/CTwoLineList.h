@@ -53,6 +53,7 @@ private:
     void DrawRow(HDC dc, int row, RECT rect);
 
     HWND m_list = nullptr;
+    int m_selecting = 0;
     int m_visibleWidth = 0;
     TwoLineItem* m_items = nullptr;
     int m_count = 0;

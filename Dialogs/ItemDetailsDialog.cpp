@@ -10,6 +10,7 @@
 #include "HTML Preview Control/PreviewLog.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
+#include "core/ProgramModule.h"
 #include "core/DateText.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
@@ -157,7 +158,7 @@ bool ItemDetailsDialog::Show(HWND parent, CEOID oid, int kind, double date, int 
             icon = kHeaderIconAppointment;
         }
         const INT_PTR result =
-            dialog.DoModal(parent, GetExeModule(), kDialogTemplateCaptioned, L"", TRUE, icon);
+            dialog.DoModal(parent, ProgramModule(), kDialogTemplateCaptioned, L"", TRUE, icon);
         preview.reset();
         if (result == 1 || result == 2)
             return true;
@@ -239,7 +240,7 @@ BOOL ItemDetailsDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWO
         OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
                          SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
         HtmlItemPreview* preview = m_kind == kKindTask ? m_taskPreview : m_appointmentPreview;
-        if (preview && preview->viewer.Create(dialog, GetExeModule()))
+        if (preview && preview->viewer.Create(dialog, ProgramModule()))
             m_control = preview->viewer.GetControl();
         // The dialog was sized before the control existed.
         OnSize(dialog, SIZE_RESTORED, 0, 0);

@@ -56,6 +56,11 @@ int UpdateListWidths(HWND list)
 
 void SelectListRow(HWND list, int row, bool focus)
 {
+    // The desktop's list view leaves the row selected before selected
+    // when the selection is set by message, even in a single-selection list.
+    LVITEMW none = {};
+    none.stateMask = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
     LVITEMW item = {};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = 0xFF & item.stateMask;

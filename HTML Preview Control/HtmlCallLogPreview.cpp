@@ -69,9 +69,10 @@ void HtmlItemPreview::BuildCallLogPage(const CallLogSummary& summary,
         }
         viewer.Append(0, L"<tr><td colspan=\"2\"><hr size=\"1\" />");
         viewer.Append(0, kPictureRow, L"res:", static_cast<int>(entry.directionIcon), size, size);
-        viewer.Append(static_cast<int>(number.size()),
-                      L"<td align=\"left\" valign=\"middle\">%ls<br/>%ls</td></tr>",
-                      HtmlText(entry.dateTime).c_str(), number.c_str());
+        const std::wstring when = HtmlText(entry.dateTime);
+        viewer.Append(static_cast<int>(when.size() + number.size()),
+                      L"<td align=\"left\" valign=\"middle\">%ls<br/>%ls</td></tr>", when.c_str(),
+                      number.c_str());
         if (entry.connected) {
             const UINT picture = GetStripBitmapId(kStripConnected, size);
             if (picture)

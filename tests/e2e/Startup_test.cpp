@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/e2e/TarvelHarness.h"
 
 using tarvel::test::TarvelHarness;
@@ -335,4 +337,22 @@ TEST(Startup, TheExitCommandsEndTheProgramThroughTheShownView)
         EXPECT_EQ(0u, files[L"tarvelcolors.dat"].find("\xFF\xFE")) << command;
         EXPECT_EQ(1u, files.count(L"categoryinfo.dat")) << command;
     }
+}
+
+TEST(Startup, OpenShowsTheItemWithoutAMainWindow)
+{
+    TarvelHarness tarvel;
+    std::string oid;
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"add", L"task \"subject=Call the plumber\"", &oid)) << oid;
+    const unsigned long id = std::strtoul(oid.c_str(), nullptr, 16);
+
+    ASSERT_TRUE(tarvel.Launch(L"open " + std::to_wstring(id)));
+    HWND dialog = tarvel.WaitForWindow(L"#32770");
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_NE(nullptr, FindWindowExW(dialog, nullptr, L"DISPLAYCLASS", nullptr));
+    EXPECT_EQ(nullptr, tarvel.WaitForWindow(L"Corv.Tarvel", 0));
+    EXPECT_FALSE(tarvel.Screenshot(L"e2e-open-task").empty());
+
+    PostMessageW(dialog, WM_COMMAND, 11005, 0);
+    EXPECT_EQ(0, tarvel.WaitForExit());
 }

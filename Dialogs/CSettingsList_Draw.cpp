@@ -1,0 +1,242 @@
+#include "Dialogs/CSettingsList.h"
+
+#include <devicecompat.h>
+
+#include <cwchar>
+
+#include "core/RefString.h"
+#include "core/ScreenScaling.h"
+#include "settings/ColorSetting.h"
+#include "settings/DateSetting.h"
+#include "settings/ReminderSetting.h"
+#include "settings/SettingItem.h"
+#include "settings/TimeOfDaySetting.h"
+
+namespace {
+
+constexpr COLORREF kGreyed = 0xA0A0A0;
+constexpr int kValueChars = 128;
+
+// What one row draws.
+struct RowContent {
+    const wchar_t* label = L"";
+    wchar_t value[kValueChars] = {};
+    bool hasValue = false;
+    bool chevron = false;
+    bool swatch = false;
+    COLORREF swatchColor = 0;
+    bool greyed = false;
+};
+
+void CopyValue(RowContent& content, const wchar_t* text)
+{
+    if (!text || !text[0])
+        return;
+    wcsncpy(content.value, text, kValueChars - 1);
+    content.value[kValueChars - 1] = 0;
+    content.hasValue = true;
+}
+
+void ChooseContent(const SettingsRow& row, RowContent& content)
+{
+    if (row.kind == kRowCommand) {
+        content.label = row.label ? row.label : L"";
+        CopyValue(content, row.valueText);
+        content.chevron = row.arrow != FALSE;
+        return;
+    }
+    const SettingItem* setting = row.setting;
+    if (!setting) {
+        content.label = L"<x>";
+        return;
+    }
+    content.greyed = setting->IsShownDisabled();
+    content.label = row.shortLabel ? setting->GetShortLabel() : setting->GetLabel();
+    RefString formatted;
+    switch (setting->GetTypeCode()) {
+    case kSettingTimeOfDay:
+        if (auto* time = dynamic_cast<const TimeOfDaySetting*>(setting)) {
+            time->FormatValue(formatted);
+            CopyValue(content, formatted);
+        }
+        break;
+    case kSettingReminder:
+        if (auto* reminder = dynamic_cast<const ReminderSetting*>(setting)) {
+            reminder->FormatValue(formatted);
+            CopyValue(content, formatted);
+        }
+        break;
+    case kSettingDate:
+        if (auto* date = dynamic_cast<const DateSetting*>(setting)) {
+            date->FormatValue(formatted, true, false);
+            CopyValue(content, formatted);
+        }
+        break;
+    case kSettingColor:
+        if (auto* color = dynamic_cast<const ColorSetting*>(setting)) {
+            content.swatch = true;
+            content.swatchColor = color->GetValue();
+        }
+        break;
+    default:
+        if (row.inPlace) {
+            wchar_t text[kValueChars] = {};
+            if (setting->GetChoiceText(-1, text, kValueChars))
+                CopyValue(content, text);
+        } else {
+            content.chevron = true;
+        }
+        break;
+    }
+    // Line breaks would end the single line: each shows as a dot.
+    for (wchar_t* c = content.value; *c; ++c)
+        if (*c == L'\r' || *c == L'\n')
+            *c = L'.';
+}
+
+struct PrefixContext {
+    HDC dc;
+    const wchar_t* text;
+};
+
+int PrefixWidth(void* context, int count)
+{
+    auto* prefix = static_cast<PrefixContext*>(context);
+    SIZE size = {};
+    GetTextExtentPoint32W(prefix->dc, prefix->text, count, &size);
+    return size.cx;
+}
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF color)
+{
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+} // namespace
+
+LRESULT CSettingsList::OnCustomDraw(NMLVCUSTOMDRAW* draw)
+{
+    LRESULT answer = CDRF_DODEFAULT;
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        answer = CDRF_NOTIFYITEMDRAW;
+        break;
+    case CDDS_ITEMPREPAINT:
+        answer = CDRF_NOTIFYPOSTPAINT;
+        break;
+    case CDDS_ITEMPOSTPAINT: {
+        int index = static_cast<int>(draw->nmcd.dwItemSpec);
+        RECT item = draw->nmcd.rc;
+        RECT bounds = {};
+        if (ListView_GetItemRect(m_hwnd, index, &bounds, LVIR_BOUNDS))
+            item = bounds;
+        bool selected = (draw->nmcd.uItemState & CDIS_SELECTED) ||
+                        (ListView_GetItemState(m_hwnd, index, LVIS_SELECTED) & LVIS_SELECTED);
+        DrawRow(draw->nmcd.hdc, index, item, selected);
+        answer = CDRF_DODEFAULT;
+        break;
+    }
+    default:
+        break;
+    }
+    if (m_hwnd)
+        SetWindowLongPtrW(GetParent(m_hwnd), DWLP_MSGRESULT, answer);
+    return answer;
+}
+
+void CSettingsList::DrawRow(HDC dc, int index, const RECT& itemRect, bool selected)
+{
+    SettingsRow* row = GetRowAt(index);
+    if (!row || !dc)
+        return;
+    int dpiX = ScreenDpiX();
+    int dpiY = ScreenDpiY();
+    RECT rect = itemRect;
+    rect.right = m_usableWidth - 1;
+
+    COLORREF oldColor = GetTextColor(dc);
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ oldFont = SelectObject(dc, m_font);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(selected ? WHITE_PEN : BLACK_PEN));
+    if (selected) {
+        FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, RGB(255, 255, 255));
+    } else {
+        SetTextColor(dc, RGB(0, 0, 0));
+    }
+
+    RowContent content;
+    ChooseContent(*row, content);
+
+    SIZE labelSize = {};
+    GetTextExtentPoint32W(dc, content.label, static_cast<int>(wcslen(content.label)), &labelSize);
+    RECT swatch = ComputeSwatchRect(rect, m_rightMargin, dpiX, dpiY);
+    RowTextLayoutInput in = {};
+    in.row = rect;
+    in.leftMargin = m_leftMargin;
+    in.rightMargin = m_rightMargin;
+    in.chevronReserve = m_chevronReserve;
+    in.gap = ScaleForDpi(8, dpiX);
+    in.swatch = content.swatch;
+    in.swatchWidth = swatch.right - swatch.left;
+    in.swatchGap = ScaleForDpi(2, dpiX);
+    in.drawsValue = content.hasValue;
+    in.valueWidth = row->valueWidth;
+    in.chevron = content.chevron;
+    in.labelTextWidth = labelSize.cx;
+    RowTextLayout layout = ComputeRowTextLayout(in);
+
+    RECT labelRect = {layout.labelLeft, rect.top, layout.labelRight, rect.bottom};
+    DrawTextW(dc, content.label, -1, &labelRect,
+              DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+
+    if (content.swatch) {
+        int one = ScaleForDpi(1, dpiX);
+        int oneY = ScaleForDpi(1, dpiY);
+        FillSolid(dc, swatch, RGB(255, 255, 255));
+        InflateRect(&swatch, -one, -oneY);
+        FillSolid(dc, swatch, RGB(0, 0, 0));
+        InflateRect(&swatch, -one, -oneY);
+        FillSolid(dc, swatch, content.swatchColor);
+    }
+
+    if (content.hasValue && layout.valueRight > layout.valueLeft) {
+        SelectObject(dc, m_boldFont);
+        if (content.greyed)
+            SetTextColor(dc, kGreyed);
+        PrefixContext prefix{dc, content.value};
+        int length = FitLeadingChars(static_cast<int>(wcslen(content.value)),
+                                     layout.valueRight - layout.valueLeft, PrefixWidth, &prefix);
+        RECT valueRect = {layout.valueLeft, rect.top, layout.valueRight, rect.bottom};
+        DrawTextW(dc, content.value, length, &valueRect,
+                  DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+    }
+
+    if (content.chevron)
+        DrawChevron(dc, rect, content.greyed);
+
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldFont);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldColor);
+}
+
+void CSettingsList::DrawChevron(HDC dc, const RECT& row, bool greyed)
+{
+    ChevronShape shape = ComputeChevron(row, ScreenDpiX(), ScreenDpiY());
+    HPEN grey = greyed ? CreatePen(PS_SOLID, 1, kGreyed) : nullptr;
+    HGDIOBJ old = grey ? SelectObject(dc, grey) : nullptr;
+    int h = shape.halfHeight;
+    for (int i = 0; i < shape.strokes; ++i) {
+        int tipX = shape.tip.x - i;
+        MoveToEx(dc, tipX - h, shape.tip.y + h, nullptr);
+        LineTo(dc, tipX, shape.tip.y);
+        LineTo(dc, tipX - h, shape.tip.y - h);
+    }
+    if (grey) {
+        SelectObject(dc, old);
+        DeleteObject(grey);
+    }
+}
