@@ -5,12 +5,19 @@
 #include <cwchar>
 
 #include "Views/CViewManager.h"
+#include "core/AppCommands.h"
+#include "core/AppMessages.h"
 #include "core/CApplication.h"
 #include "core/LanguageModule.h"
 
 CViewBase::CViewBase() : m_module(GetExeModuleHandle()) {}
 
-CViewBase::~CViewBase() = default;
+CViewBase::~CViewBase()
+{
+    for (HICON icon : m_icons)
+        if (icon)
+            DestroyIcon(icon);
+}
 
 void CViewBase::InitDefaults() {}
 
@@ -37,6 +44,20 @@ int CViewBase::LastDay()
 const wchar_t* CViewBase::GetName()
 {
     return GetResString(m_nameStringId);
+}
+
+HICON CViewBase::GetIcon(int size)
+{
+    static const int kSizes[] = {16, 22, 32, 44, 64};
+    if (!m_iconId)
+        return nullptr;
+    int slot = 0;
+    while (slot < 4 && kSizes[slot] < size)
+        ++slot;
+    if (!m_icons[slot])
+        m_icons[slot] = static_cast<HICON>(LoadImageW(m_module, MAKEINTRESOURCEW(m_iconId),
+                                                      IMAGE_ICON, kSizes[slot], kSizes[slot], 0));
+    return m_icons[slot];
 }
 
 const wchar_t* CViewBase::GetTitle()
@@ -122,6 +143,60 @@ bool CViewBase::Deactivate()
         return false;
     ShowWindow(m_hwnd, SW_HIDE);
     return true;
+}
+
+bool CViewBase::CreateViewWindow(HWND parent, const wchar_t* className,
+                                 const wchar_t* windowName, DWORD style)
+{
+    if (!m_hwnd)
+        CreateWnd(className, windowName, style, 0, 0, 0, 0, 0, parent, 0, nullptr, 0,
+                  static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (!m_hwnd)
+        return false;
+    FitToParent(true);
+    return true;
+}
+
+bool CViewBase::RunAppCommand(UINT id, HWND control, UINT code)
+{
+    int handled = 0;
+    OnAppCommand(GetApp(), id, reinterpret_cast<WPARAM>(control), code, &handled);
+    return handled != 0;
+}
+
+void CViewBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HandleViewMessage(message, wParam, lParam);
+}
+
+bool CViewBase::HandleViewMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_VIEW_APPTS_LOADED:
+        OnAppointmentsLoaded(static_cast<int>(wParam), static_cast<int>(lParam));
+        return true;
+    case WM_VIEW_TASKS_LOADED:
+        OnTasksLoaded();
+        return true;
+    case WM_VIEW_CONTACTS_LOADED:
+        OnContactsLoaded();
+        return true;
+    case WM_NAVBAR_HOT3:
+        PostMessageW(GetApp()->GetMainWindow(), WM_COMMAND, kCmdToday, 0);
+        return true;
+    case WM_NAVBAR_TITLE:
+        PostMessageW(GetApp()->GetMainWindow(), WM_COMMAND, kCmdGoToDate, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CViewBase::OnHotKey(int, UINT modifiers, UINT virtualKey)
+{
+    // The Back key acts when it is let go, as the shell's own Back does.
+    if ((modifiers & MOD_KEYUP) && virtualKey == VK_ESCAPE && m_manager)
+        m_manager->GoBack(true);
 }
 
 const wchar_t* JoinFilterList(CommaList512& list)

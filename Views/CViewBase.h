@@ -45,6 +45,10 @@ public:
     virtual int LastDay();
     virtual const wchar_t* GetName();
     virtual const wchar_t* GetTitle();
+    // The view's icon at 16, 22, 32, 44 or 64 pixels (another size gets the
+    // next larger one, at most 64), loaded on first request and kept by the
+    // view; null when the view has none.
+    HICON GetIcon(int size);
     // Runs the view's own options page; kShowAllOptions when it has none.
     virtual int ShowOptions(HWND parent);
     // The view's own category filter; the flag is set when the filter also
@@ -72,11 +76,25 @@ protected:
     // Stores the view's constants; each view's constructor calls its own.
     virtual void InitDefaults();
 
+    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnHotKey(int id, UINT modifiers, UINT virtualKey) override;
+
+    // The messages every view answers alike; true when the message was one
+    // of them, so that a view's own OnMessage handles only the rest.
+    bool HandleViewMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The global commands come first in every view; true when they took it.
+    bool RunAppCommand(UINT id, HWND control, UINT code);
+    // Creates the view's window on first use, a child of the main window
+    // filling its client area; false when there is still no window.
+    bool CreateViewWindow(HWND parent, const wchar_t* className, const wchar_t* windowName,
+                          DWORD style);
+
     CViewManager* m_manager = nullptr;
     int m_viewId = 0;
     int m_interestMask = 0;
     int m_firstDataNeed = 0;
     int m_iconId = 0;
+    HICON m_icons[5] = {};
     UINT m_nameStringId = 0;
     UINT m_titleStringId = 0;
     HMODULE m_module = nullptr;

@@ -1,5 +1,6 @@
 #include "Views/CView_Contacts.h"
 
+#include "Dialogs/ContactsOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Contacts::CView_Contacts()
@@ -15,4 +16,22 @@ void CView_Contacts::InitDefaults()
     m_titleStringId = 1327;
     m_interestMask = kViewDataContacts;
     m_firstDataNeed = kViewDataContacts;
+}
+
+bool CView_Contacts::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Contacts", L"Contacts View", WS_CHILD | WS_VISIBLE))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Contacts::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}
+
+int CView_Contacts::ShowOptions(HWND parent)
+{
+    ContactsOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

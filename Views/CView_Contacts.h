@@ -6,7 +6,11 @@
 class CView_Contacts : public CViewBase {
 public:
     CView_Contacts();
+    int ShowOptions(HWND parent) override;
+
+    bool Activate(HWND parent) override;
 
 protected:
     void InitDefaults() override;
+    void OnCommand(UINT id, HWND control, UINT code) override;
 };

@@ -1,5 +1,6 @@
 #include "Views/CView_Month.h"
 
+#include "Dialogs/MonthOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Month::CView_Month()
@@ -15,4 +16,22 @@ void CView_Month::InitDefaults()
     m_titleStringId = 1322;
     m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
     m_firstDataNeed = kViewDataAppointments;
+}
+
+bool CView_Month::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Month", L"Month View", WS_CHILD | WS_VISIBLE))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Month::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}
+
+int CView_Month::ShowOptions(HWND parent)
+{
+    MonthOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

@@ -1,5 +1,6 @@
 #include "Views/CView_Search.h"
 
+#include "Dialogs/SearchOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Search::CView_Search()
@@ -15,4 +16,22 @@ void CView_Search::InitDefaults()
     m_titleStringId = 1330;
     m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
     m_firstDataNeed = kViewDataAppointments;
+}
+
+bool CView_Search::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Search", L"Search View", WS_CHILD | WS_VISIBLE))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Search::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}
+
+int CView_Search::ShowOptions(HWND parent)
+{
+    SearchOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

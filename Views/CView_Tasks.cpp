@@ -1,5 +1,6 @@
 #include "Views/CView_Tasks.h"
 
+#include "Dialogs/TasksOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Tasks::CView_Tasks()
@@ -15,4 +16,22 @@ void CView_Tasks::InitDefaults()
     m_titleStringId = 1326;
     m_interestMask = kViewDataTasks;
     m_firstDataNeed = kViewDataTasks;
+}
+
+bool CView_Tasks::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Tasks", L"Tasks View", WS_CHILD | WS_VISIBLE | WS_VSCROLL))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Tasks::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}
+
+int CView_Tasks::ShowOptions(HWND parent)
+{
+    TasksOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

@@ -6,7 +6,11 @@
 class CView_Today : public CViewBase {
 public:
     CView_Today();
+    int ShowOptions(HWND parent) override;
+
+    bool Activate(HWND parent) override;
 
 protected:
     void InitDefaults() override;
+    void OnCommand(UINT id, HWND control, UINT code) override;
 };

@@ -1,5 +1,6 @@
 #include "Views/CView_Week.h"
 
+#include "Dialogs/WeekOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Week::CView_Week()
@@ -15,4 +16,22 @@ void CView_Week::InitDefaults()
     m_titleStringId = 1321;
     m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
     m_firstDataNeed = kViewDataAppointments;
+}
+
+bool CView_Week::Activate(HWND parent)
+{
+    if (!CreateViewWindow(parent, L"Tvl:Week7", L"Week View", WS_CHILD | WS_VISIBLE))
+        return false;
+    return CViewBase::Activate(parent);
+}
+
+void CView_Week::OnCommand(UINT id, HWND control, UINT code)
+{
+    RunAppCommand(id, control, code);
+}
+
+int CView_Week::ShowOptions(HWND parent)
+{
+    WeekOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

@@ -119,21 +119,9 @@ void OnChar(WPARAM ch)
 
 void OnPenDown(LPARAM lParam)
 {
-    SetFocus(g_state.window);
-    const POINT pt = PointFromLParam(lParam);
+    // One field, always current: a tap on it does nothing more.
     const SpinField field = {g_state.fieldRect, L"", true};
-    int hit = 0;
-    switch (HitTestSpinPen(g_state.window, pt, &field, 1, 0, &hit)) {
-    case SpinPen::StepUp:
-        Step(1);
-        break;
-    case SpinPen::StepDown:
-        Step(-1);
-        break;
-    case SpinPen::Field:
-    case SpinPen::None:
-        break;
-    }
+    SpinPenDown(g_state.window, lParam, &field, 1, 0, Step);
 }
 
 void Paint()

@@ -204,23 +204,10 @@ void Paint()
 
 void OnPenDown(LPARAM lParam)
 {
-    SetFocus(g_state.window);
-    const POINT pt = PointFromLParam(lParam);
     const SpinField fields[2] = {{g_state.numberRect, L"", true}, {g_state.unitRect, L"", true}};
-    int field = 0;
-    switch (HitTestSpinPen(g_state.window, pt, fields, 2, g_state.field, &field)) {
-    case SpinPen::Field:
+    int field = SpinPenDown(g_state.window, lParam, fields, 2, g_state.field, StepField);
+    if (field >= 0)
         g_state.field = field;
-        break;
-    case SpinPen::StepUp:
-        StepField(1);
-        break;
-    case SpinPen::StepDown:
-        StepField(-1);
-        break;
-    case SpinPen::None:
-        break;
-    }
 }
 
 LRESULT CALLBACK RemindSelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -119,6 +119,26 @@ SpinPen HitTestSpinPen(HWND window, POINT pt, const SpinField* fields, int count
     return SpinPen::None;
 }
 
+int SpinPenDown(HWND window, LPARAM lParam, const SpinField* fields, int count, int current,
+                void (*step)(int delta))
+{
+    SetFocus(window);
+    int field = -1;
+    switch (HitTestSpinPen(window, PointFromLParam(lParam), fields, count, current, &field)) {
+    case SpinPen::Field:
+        return field;
+    case SpinPen::StepUp:
+        step(1);
+        break;
+    case SpinPen::StepDown:
+        step(-1);
+        break;
+    case SpinPen::None:
+        break;
+    }
+    return -1;
+}
+
 void RedrawSpinControl(HWND window)
 {
     InvalidateRect(window, nullptr, TRUE);

@@ -37,6 +37,12 @@ enum class SpinPen { None, Field, StepUp, StepDown };
 SpinPen HitTestSpinPen(HWND window, POINT pt, const SpinField* fields, int count, int current,
                        int* field);
 
+// A pen-down on a spin control: takes the focus, steps the current field
+// through the step function for a tap above or below it, and returns the
+// index of a tapped field, -1 when no field was tapped.
+int SpinPenDown(HWND window, LPARAM lParam, const SpinField* fields, int count, int current,
+                void (*step)(int delta));
+
 // Repaints the control at once, background included.
 void RedrawSpinControl(HWND window);
 

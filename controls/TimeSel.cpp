@@ -265,8 +265,6 @@ void OnChar(WPARAM ch)
 
 void OnPenDown(LPARAM lParam)
 {
-    SetFocus(g_state.window);
-    const POINT pt = PointFromLParam(lParam);
     const SpinField fields[4] = {{g_state.hourRect, L"", true},
                                  {g_state.separatorRect, L"", false},
                                  {g_state.minuteRect, L"", true},
@@ -274,26 +272,15 @@ void OnPenDown(LPARAM lParam)
     // Field indexes of the time, by the order of the rectangles above.
     constexpr int kFieldOf[4] = {kHourField, -1, kMinuteField, kAmPmField};
     constexpr int kRectOf[3] = {0, 2, 3};
-    int hit = 0;
-    switch (HitTestSpinPen(g_state.window, pt, fields, 4, kRectOf[g_state.field], &hit)) {
-    case SpinPen::Field: {
-        const int field = kFieldOf[hit];
-        if (field == kAmPmField && g_state.field == kAmPmField) {
-            SwitchAmPm();
-        } else if (field != g_state.field) {
-            g_state.field = field;
-            g_state.digitEntry = false;
-        }
-        break;
-    }
-    case SpinPen::StepUp:
-        StepField(1);
-        break;
-    case SpinPen::StepDown:
-        StepField(-1);
-        break;
-    case SpinPen::None:
-        break;
+    int hit = SpinPenDown(g_state.window, lParam, fields, 4, kRectOf[g_state.field], StepField);
+    if (hit < 0)
+        return;
+    const int field = kFieldOf[hit];
+    if (field == kAmPmField && g_state.field == kAmPmField) {
+        SwitchAmPm();
+    } else if (field != g_state.field) {
+        g_state.field = field;
+        g_state.digitEntry = false;
     }
 }
 

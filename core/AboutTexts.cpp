@@ -1,6 +1,7 @@
 #include "core/AboutTexts.h"
 
 #include "core/LanguageModule.h"
+#include "integration/WebAccess.h"
 
 namespace {
 
@@ -46,4 +47,9 @@ const wchar_t* GetWebPageAddress(int index)
 const wchar_t* GetThemesWebPageAddress()
 {
     return L"http://www.corvane.com/tarvel/mobile/themes.htm";
+}
+
+bool OpenThemesWebPage()
+{
+    return OpenUrlInBrowser(GetThemesWebPageAddress());
 }

@@ -27,3 +27,5 @@ void GetVersionLine(RefString& text);
 const wchar_t* GetWebPageAddress(int index);
 // The maker's themes page, as the theme pages open it in the browser.
 const wchar_t* GetThemesWebPageAddress();
+// Opens that page in the device's browser; false when the browser can't start.
+bool OpenThemesWebPage();

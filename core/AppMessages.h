@@ -22,6 +22,13 @@ constexpr UINT WM_RELOAD_OPTIONS = 0x80CA;
 constexpr UINT WM_VIEW_APPTS_LOADED = 0x800A;  // first day, last day
 constexpr UINT WM_VIEW_TASKS_LOADED = 0x800B;
 constexpr UINT WM_VIEW_CONTACTS_LOADED = 0x800C;
+// From a view's date band: forward, back, the "today" area, the title (pick a
+// date) and a weekday cell (its offset).
+constexpr UINT WM_NAVBAR_HOT1 = 32808;
+constexpr UINT WM_NAVBAR_HOT2 = 32809;
+constexpr UINT WM_NAVBAR_HOT3 = 32810;
+constexpr UINT WM_NAVBAR_TITLE = 32811;
+constexpr UINT WM_NAVBAR_DAY = 32812;
 
 // Values of WM_STATE_CHANGED's lParam: which registration reported.
 constexpr LPARAM kStateDateTime = 1;

@@ -1,6 +1,8 @@
 #include <devicecompat.h>
 
+#include "Dialogs/ItemDetailsDialog.h"
 #include "core/CApplication.h"
+#include "core/DateTime.h"
 #include "core/StartUp.h"
 #include "pim/PimCom.h"
 
@@ -57,7 +59,12 @@ bool CApplication::RunStartupVerb()
     if (kind < olAppointmentItem || kind > olTaskItem)
         return true;
     PrepareWithoutWindow();
-    if (verb == kVerbEdit && kind == olContactItem)
+    double date = m_commandLine.GetDate();
+    if (date == 0)
+        date = DateToday(0);
+    if (verb == kVerbOpen)
+        ItemDetailsDialog::Show(nullptr, oid, kind, date, 1, kNoDate);
+    else if (kind == olContactItem)
         EditContact(oid);
     return true;
 }

@@ -1,12 +1,67 @@
 #pragma once
 
 #include <windows.h>
+#include <wininet.h>
 
-// Web pages open in the device's browser.
+// The program's ways to the web: pages open in the device's browser, short
+// resources are read into memory, and files download on a thread of their
+// own. HTTP goes through the Connection Manager, which brings up the network
+// and names the proxy, and through WinINet.
 
-// Starts the browser with the text as its command line; false for a null
+// The handles of one open request; all null when nothing is open.
+struct HttpHandles {
+    HINTERNET url;
+    HINTERNET internet;
+    HANDLE connection;  // the Connection Manager's
+};
+
+// The one background download of the process. The download thread and the
+// UI thread share it without a lock: each flag and counter is one 32-bit
+// value written by one side only.
+struct DownloadState {
+    LONG running;
+    wchar_t targetPath[MAX_PATH];
+    DWORD bytesWritten;  // set only when the download succeeded
+    LONG cancel;
+    HWND notifyWindow;
+    UINT notifyMessage;
+    LONG succeeded;
+    DWORD lastError;
+    DWORD responseCode;
+    wchar_t responseText[1024];
+    DWORD expectedSize;  // for progress displays
+    LONG bytesRead;
+    HttpHandles handles;
+};
+
+// Starts the browser with the address as its command line; false for a null
 // text or when the browser cannot be started.
 bool StartBrowser(const wchar_t* url);
 // The same for an address that may lack its scheme: one that does not begin
 // with "ht" gets "http://" in front.
 bool OpenUrlInBrowser(const wchar_t* text);
+
+// Opens an address ("http://" put in front with addHttp) through a network
+// connection and the proxy it names. Only an answer the server gave as 200
+// counts: an error page is no resource. On success the caller owns the
+// handles and closes them with CloseHttpHandles.
+bool OpenHttpUrl(const wchar_t* url, bool addHttp, HttpHandles* handles);
+void CloseHttpHandles(HttpHandles* handles);
+
+// Reads a short resource into the buffer, up to *size bytes; *size becomes
+// the number read. True only when some bytes were read.
+bool ReadUrlToBuffer(const wchar_t* url, char* buffer, DWORD* size, bool addHttp);
+
+// Downloads the address into folder + fileName on a thread, then posts
+// message to window: wParam 1 and lParam the bytes written on success, 0 and
+// 0 on failure (the partial file is deleted). A start while a download runs
+// stops the running one and fails.
+bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder,
+                   const wchar_t* fileName, HWND window, UINT message, DWORD expectedSize);
+// Asks the running download to stop after the block it is writing.
+void CancelDownload();
+bool IsDownloadRunning();
+// Copies the record; nothing for a null pointer.
+void GetDownloadState(DownloadState* copy);
+// Clears the record unless a download runs.
+void ResetDownloadState();

@@ -5,6 +5,7 @@
 //
 //   pim_bench [--device <folder>]   (default: a fresh generated device)
 
+#include "bench/support/BenchSupport.h"
 #include "core/DateTime.h"
 #include "pim/AppointmentCache.h"
 #include "pim/AppointmentItem.h"
@@ -18,73 +19,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 constexpr UINT kLoaded = 0x8003;
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::wstring ExeFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path, n);
-    return p.substr(0, p.find_last_of(L'\\'));
-}
-
-bool Run(const std::wstring& command)
-{
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    std::wstring line = command;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return code == 0;
-}
-
-void RemoveTree(const std::wstring& path)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring full = path + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(full);
-            else
-                DeleteFileW(full.c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(path.c_str());
-}
-
-// Committed private memory; the process counters stay at zero under Wine.
-SIZE_T PrivateBytes()
-{
-    SIZE_T total = 0;
-    MEMORY_BASIC_INFORMATION info{};
-    for (char* at = nullptr; VirtualQuery(at, &info, sizeof(info)) == sizeof(info);
-         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
-            total += info.RegionSize;
-        if (static_cast<char*>(info.BaseAddress) + info.RegionSize < at)
-            break;
-    }
-    return total;
-}
 
 bool WaitLoaded(HWND window, DWORD timeoutMs)
 {
@@ -148,25 +84,5 @@ int Bench(const std::wstring& device)
 
 int wmain(int argc, wchar_t** argv)
 {
-    std::wstring device;
-    bool generated = false;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::wstring(argv[i]) == L"--device")
-            device = argv[i + 1];
-    if (device.empty()) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarvel-pim-bench-" + std::to_wstring(GetCurrentProcessId());
-        std::printf("generating the large device...\n");
-        if (!Run(L"\"" + ExeFolder() + L"\\tarveldev.exe\" create \"" + device +
-                 L"\" --generate")) {
-            std::fprintf(stderr, "pim_bench: the device could not be generated\n");
-            return 2;
-        }
-        generated = true;
-    }
-    int result = Bench(device);
-    if (generated)
-        RemoveTree(device);
-    return result;
+    return RunOnDevice(argc, argv, "pim_bench", Bench);
 }

@@ -6,6 +6,7 @@
 //
 //   pimdata_bench [--device <folder>]   (default: a fresh generated device)
 
+#include "bench/support/BenchSupport.h"
 #include <windows.h>
 
 #include <algorithm>
@@ -26,80 +27,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 constexpr UINT kAppointmentsLoaded = 0x8003;
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-std::wstring ExeFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path, n);
-    return p.substr(0, p.find_last_of(L'\\'));
-}
-
-bool Run(const std::wstring& command)
-{
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    std::wstring line = command;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return code == 0;
-}
-
-// The process's committed private memory, by walking the address space
-// (Wine leaves the process counters at zero).
-SIZE_T PrivateBytes()
-{
-    SIZE_T total = 0;
-    MEMORY_BASIC_INFORMATION info{};
-    for (char* at = nullptr; VirtualQuery(at, &info, sizeof(info)) == sizeof(info);
-         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
-            total += info.RegionSize;
-        if (static_cast<char*>(info.BaseAddress) + info.RegionSize < at)
-            break;
-    }
-    return total;
-}
-
-void Row(const char* what, double value, const char* unit, const char* aim = "", bool met = true)
-{
-    std::printf("  %-52s %10.3f %-3s %-14s %s\n", what, value, unit, aim,
-                *aim ? (met ? "ok" : "MISSED") : "");
-}
-
-void RemoveDevice(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW((folder + L"\\" + found.cFileName).c_str());
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
 
 bool WaitForLoad(HWND window)
 {
@@ -240,28 +169,5 @@ int Bench(const std::wstring& device)
 
 int wmain(int argc, wchar_t** argv)
 {
-    std::wstring device;
-    bool generated = false;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::wstring(argv[i]) == L"--device")
-            device = argv[i + 1];
-    if (device.empty()) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarvel-pimdata-device-" +
-                 std::to_wstring(GetCurrentProcessId());
-        std::printf("generating the large device...\n");
-        auto start = Clock::now();
-        if (!Run(L"\"" + ExeFolder() + L"\\tarveldev.exe\" create \"" + device +
-                 L"\" --generate")) {
-            std::fprintf(stderr, "pimdata_bench: the device could not be generated\n");
-            return 2;
-        }
-        std::printf("  generated in %.1f s\n", MsSince(start) / 1000);
-        generated = true;
-    }
-    const int result = Bench(device);
-    if (generated)
-        RemoveDevice(device);
-    return result;
+    return RunOnDevice(argc, argv, "pimdata_bench", Bench);
 }

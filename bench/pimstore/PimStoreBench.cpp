@@ -6,6 +6,7 @@
 //
 //   pimstore_bench [--device <folder>]   (default: a fresh generated device)
 
+#include "bench/support/BenchSupport.h"
 #include "pimstore.h"
 #include "windbase.h"
 
@@ -18,69 +19,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-std::wstring ExeFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path, n);
-    return p.substr(0, p.find_last_of(L'\\'));
-}
-
-bool Run(const std::wstring& command)
-{
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    std::wstring line = command;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return code == 0;
-}
-
-// The process's committed private memory. Walking the address space works
-// under Wine too, where the process counters stay at zero.
-SIZE_T PrivateBytes()
-{
-    SIZE_T total = 0;
-    MEMORY_BASIC_INFORMATION info{};
-    for (char* at = nullptr; VirtualQuery(at, &info, sizeof(info)) == sizeof(info);
-         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
-            total += info.RegionSize;
-        if (static_cast<char*>(info.BaseAddress) + info.RegionSize < at)
-            break;
-    }
-    return total;
-}
-
-class Table {
-public:
-    void Row(const char* what, double value, const char* unit, const char* aim = "",
-             bool met = true)
-    {
-        std::printf("  %-52s %10.2f %-3s %-14s %s\n", what, value, unit, aim,
-                    *aim ? (met ? "ok" : "MISSED") : "");
-    }
-};
+using namespace bench;
 
 template <class T> struct Ptr {
     T* p = nullptr;
@@ -103,55 +42,6 @@ double Today()
     return d;
 }
 
-// Removes a device folder the benchmark made (it holds files only).
-void RemoveDevice(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW((folder + L"\\" + found.cFileName).c_str());
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
-int Bench(const std::wstring& device);
-
-} // namespace
-
-int wmain(int argc, wchar_t** argv)
-{
-    std::wstring device;
-    bool generated = false;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::wstring(argv[i]) == L"--device")
-            device = argv[i + 1];
-    if (device.empty()) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device =
-            std::wstring(temp) + L"tarvel-bench-device-" + std::to_wstring(GetCurrentProcessId());
-        std::printf("generating the large device...\n");
-        auto start = Clock::now();
-        if (!Run(L"\"" + ExeFolder() + L"\\tarveldev.exe\" create \"" + device +
-                 L"\" --generate")) {
-            std::fprintf(stderr, "pimstore_bench: the device could not be generated\n");
-            return 2;
-        }
-        std::printf("  generated in %.1f s\n", MsSince(start) / 1000);
-        generated = true;
-    }
-    int result = Bench(device);
-    if (generated)
-        RemoveDevice(device);
-    return result;
-}
-
-namespace {
-
 int Bench(const std::wstring& device)
 {
     SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
@@ -164,7 +54,6 @@ int Bench(const std::wstring& device)
         (static_cast<double>(file.nFileSizeHigh) * 4294967296.0 + file.nFileSizeLow) / 1048576.0;
 
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    Table t;
     std::printf("\nPIM store benchmark (%ls)\n", device.c_str());
 
     // Open and log on: the whole store is read and checked.
@@ -179,9 +68,9 @@ int Bench(const std::wstring& device)
     }
     double openMs = MsSince(start);
     double memoryMb = static_cast<double>(PrivateBytes() - before) / 1048576.0;
-    t.Row("open and log on", openMs, "ms", "< 200 ms", openMs < 200);
-    t.Row("store file", fileMb, "MB");
-    t.Row("store in memory", memoryMb, "MB", "< 2 x file", memoryMb < 2 * fileMb);
+    Row("open and log on", openMs, "ms", "< 200 ms", openMs < 200);
+    Row("store file", fileMb, "MB");
+    Row("store in memory", memoryMb, "MB", "< 2 x file", memoryMb < 2 * fileMb);
 
     // A six-week range with occurrences, as the appointment loader asks.
     Ptr<IFolder> calendar;
@@ -202,12 +91,12 @@ int Bench(const std::wstring& device)
         restricted->get_Count(&count);
         times.push_back(MsSince(start));
     }
-    t.Row("restrict six weeks, first time (builds the index)", times[0], "ms");
+    Row("restrict six weeks, first time (builds the index)", times[0], "ms");
     times.erase(times.begin());
     double restrictMs = Median(times);
-    t.Row("restrict six weeks with occurrences (median)", restrictMs, "ms", "< 10 ms",
+    Row("restrict six weeks with occurrences (median)", restrictMs, "ms", "< 10 ms",
           restrictMs < 10);
-    t.Row("  occurrences in the range", count, "");
+    Row("  occurrences in the range", count, "");
 
     // The loader's pass over the range: every item and its properties.
     {
@@ -229,8 +118,8 @@ int Bench(const std::wstring& device)
             item->Release();
             d->Release();
         }
-        t.Row("read every item of the range (9 properties)", MsSince(start), "ms");
-        t.Row("  items read", read, "");
+        Row("read every item of the range (9 properties)", MsSince(start), "ms");
+        Row("  items read", read, "");
     }
     SysFreeString(restriction);
 
@@ -270,8 +159,8 @@ int Bench(const std::wstring& device)
         }
         CeCloseHandle(h);
         CeUnmountDBVol(&guid);
-        t.Row("read all contacts in file-as order (database API)", MsSince(start), "ms");
-        t.Row("  contacts read", contacts, "");
+        Row("read all contacts in file-as order (database API)", MsSince(start), "ms");
+        Row("  contacts read", contacts, "");
     }
 
     // Saving one item: the store file is written whole, flushed and replaced.
@@ -294,7 +183,7 @@ int Bench(const std::wstring& device)
         }
         appt->Release();
         double saveMs = Median(times);
-        t.Row("save one appointment (median)", saveMs, "ms", "< 30 ms", saveMs < 30);
+        Row("save one appointment (median)", saveMs, "ms", "< 30 ms", saveMs < 30);
     }
     app->Logoff();
     CoUninitialize();
@@ -302,3 +191,8 @@ int Bench(const std::wstring& device)
 }
 
 } // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    return RunOnDevice(argc, argv, "pimstore_bench", Bench);
+}

@@ -15,6 +15,21 @@ std::wstring TrimTrailingSlashes(std::wstring path)
     return path;
 }
 
+// A relative folder is taken from the current folder once, so that a later
+// change of the current folder cannot move the device.
+std::wstring FullPath(const std::wstring& path)
+{
+    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return path;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    if (n == 0 || n >= full.size())
+        return path;
+    full.resize(n);
+    return full;
+}
+
 } // namespace
 
 std::wstring ExecutableFolder()
@@ -41,7 +56,7 @@ std::wstring DeviceFolder()
         DWORD got = GetEnvironmentVariableW(kDeviceFolderVariable, value.data(), n);
         if (got > 0 && got < n) {
             value.resize(got);
-            return TrimTrailingSlashes(value);
+            return TrimTrailingSlashes(FullPath(value));
         }
     }
     return ExecutableFolder() + L"\\device";

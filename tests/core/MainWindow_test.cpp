@@ -103,14 +103,25 @@ TEST_F(MainWindowTest, ThePostStartStepRunsOnce)
     EXPECT_EQ(0, TakePosted(WM_SWITCH_VIEW));
 }
 
-TEST_F(MainWindowTest, ReloadsReachTheCurrentViewOnlyWhenItHasAWindow)
+TEST_F(MainWindowTest, ReloadsReachTheCurrentViewsWindow)
 {
-    // The views have no windows yet: nothing may fall into the thread's queue.
-    m_app->GetViewManager().SwitchToView(kViewAgenda, false);
-    Send(WM_RELOAD_OPTIONS);
+    // Before any view is current nothing may fall into the thread's queue.
     Send(WM_RELOAD_COLORS, 1);
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_RELOAD_COLORS, WM_RELOAD_COLORS, PM_REMOVE));
+
+    // Switching makes the view's window, which then gets the reloads.
+    m_app->GetViewManager().SwitchToView(kViewAgenda, false);
+    HWND view = m_app->GetViewManager().GetCurrentView()->GetHwnd();
+    ASSERT_NE(nullptr, view);
+    Send(WM_RELOAD_OPTIONS);
+    Send(WM_RELOAD_COLORS, 1);
+    int reached = 0;
+    while (PeekMessageW(&msg, nullptr, WM_RELOAD_COLORS, WM_RELOAD_COLORS, PM_REMOVE)) {
+        EXPECT_EQ(view, msg.hwnd);
+        ++reached;
+    }
+    EXPECT_EQ(2, reached);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/e2e/TarvelHarness.h"
 
 using tarvel::test::TarvelHarness;
@@ -67,6 +69,19 @@ std::wstring Widen(const std::string& utf16)
         text += static_cast<wchar_t>(static_cast<unsigned char>(utf16[i]) |
                                      static_cast<unsigned char>(utf16[i + 1]) << 8);
     return text;
+}
+
+// The shown view: a visible child of the main window of one of the views'
+// window classes.
+HWND FindShownView(HWND mainWindow)
+{
+    for (HWND child = GetWindow(mainWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[64] = {};
+        GetClassNameW(child, name, 64);
+        if (wcsncmp(name, L"Tvl:", 4) == 0 && IsWindowVisible(child))
+            return child;
+    }
+    return nullptr;
 }
 
 TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
@@ -184,6 +199,13 @@ TEST(Startup, ASecondStartHandsOverAndWritesNothing)
     auto before = tarvel.Snapshot();
 
     EXPECT_EQ(0, tarvel.RunSecond(L"goto today"));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            wchar_t name[32] = {};
+            GetClassNameW(FindShownView(tarvel.MainWindow()), name, 32);
+            return wcscmp(name, L"Tvl:Today") == 0;
+        },
+        5000));
     EXPECT_EQ(0, tarvel.RunSecond(L""));
     EXPECT_TRUE(tarvel.IsRunning());
     EXPECT_TRUE(before == tarvel.Snapshot());
@@ -288,3 +310,67 @@ TEST(Startup, YesTakesTheDefaultLinksOverAndTheQuestionIsNotAskedAgain)
 }
 
 }  // namespace
+
+TEST(Startup, TheExitCommandsEndTheProgramThroughTheShownView)
+{
+    // 10000 from the menus and 1 from the soft key: both reach the global
+    // command handler through the view, which closes the main window.
+    for (WPARAM command : {WPARAM{10000}, WPARAM{1}}) {
+        TarvelHarness tarvel;
+        ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+        ASSERT_TRUE(WaitForPostStart(tarvel));
+        DeclineDefaultLinks(tarvel);
+        HWND view = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (view = FindShownView(tarvel.MainWindow())) != nullptr; },
+                            5000));
+        RECT client{}, shown{};
+        GetClientRect(tarvel.MainWindow(), &client);
+        GetClientRect(view, &shown);
+        EXPECT_EQ(client.right, shown.right);
+        EXPECT_EQ(client.bottom, shown.bottom);
+
+        PostMessageW(tarvel.MainWindow(), WM_COMMAND, command, 0);
+        EXPECT_EQ(1, tarvel.WaitForExit()) << command;
+        // The shut-down ran its course: options, colours and categories saved.
+        auto files = tarvel.Snapshot();
+        EXPECT_EQ(0u, files[L"tarvel.dat"].find("\xFF\xFE")) << command;
+        EXPECT_EQ(0u, files[L"tarvelcolors.dat"].find("\xFF\xFE")) << command;
+        EXPECT_EQ(1u, files.count(L"categoryinfo.dat")) << command;
+    }
+}
+
+TEST(Startup, OpenShowsTheItemWithoutAMainWindow)
+{
+    TarvelHarness tarvel;
+    std::string oid;
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"add", L"task \"subject=Call the plumber\"", &oid)) << oid;
+    const unsigned long id = std::strtoul(oid.c_str(), nullptr, 16);
+
+    ASSERT_TRUE(tarvel.Launch(L"open " + std::to_wstring(id)));
+    HWND dialog = tarvel.WaitForWindow(L"#32770");
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_NE(nullptr, FindWindowExW(dialog, nullptr, L"DISPLAYCLASS", nullptr));
+    EXPECT_EQ(nullptr, tarvel.WaitForWindow(L"Corv.Tarvel", 0));
+    EXPECT_FALSE(tarvel.Screenshot(L"e2e-open-task").empty());
+
+    PostMessageW(dialog, WM_COMMAND, 11005, 0);
+    EXPECT_EQ(0, tarvel.WaitForExit());
+}
+
+TEST(Startup, TheAboutCommandOpensTheAboutDialogOverTheMainWindow)
+{
+    TarvelHarness tarvel;
+    ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+    ASSERT_TRUE(WaitForPostStart(tarvel));
+    DeclineDefaultLinks(tarvel);
+    ASSERT_TRUE(WaitFor([&] { return FindShownView(tarvel.MainWindow()) != nullptr; }, 5000));
+
+    PostMessageW(tarvel.MainWindow(), WM_COMMAND, 10001, 0);
+    HWND about = tarvel.WaitForWindow(L"#32770");
+    ASSERT_NE(nullptr, about);
+    EXPECT_EQ(tarvel.MainWindow(), GetWindow(about, GW_OWNER));
+    EXPECT_FALSE(tarvel.Screenshot(L"e2e-about").empty());
+    PostMessageW(about, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }, 5000));
+    EXPECT_EQ(1, tarvel.Stop());
+}

@@ -137,6 +137,46 @@ HWND TarvelHarness::FindProcessWindow(DWORD pid, const wchar_t* windowClass) con
     return data.found;
 }
 
+bool TarvelHarness::RunDeviceTool(const std::wstring& command, const std::wstring& args,
+                                  std::string* output) const
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        return false;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    std::wstring cmd = L"\"" + ExeDir() + L"\\tarveldev.exe\" " + command + L" \"" +
+                       m_deviceDir + L"\" " + args;
+    std::vector<wchar_t> buffer(cmd.begin(), cmd.end());
+    buffer.push_back(0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    BOOL started = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  nullptr, &si, &pi);
+    CloseHandle(writeEnd);
+    std::string printed;
+    DWORD code = 1;
+    if (started) {
+        char chunk[512];
+        DWORD got = 0;
+        while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0)
+            printed.append(chunk, got);
+        WaitForSingleObject(pi.hProcess, 30000);
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    CloseHandle(readEnd);
+    if (output)
+        *output = printed;
+    return started && code == 0;
+}
+
 bool TarvelHarness::Launch(const std::wstring& args)
 {
     return LaunchProcess(args, m_process);

@@ -52,6 +52,12 @@ public:
     // Presses a button of a message box (IDOK, IDYES, IDNO, ...).
     static void Answer(HWND box, int buttonId);
 
+    // Runs the device tool on this harness's device folder ("add" with
+    // "task subject=Call" runs "tarveldev add <device> task subject=Call")
+    // with what it printed in *output; false when it failed.
+    bool RunDeviceTool(const std::wstring& command, const std::wstring& args,
+                       std::string* output = nullptr) const;
+
     HWND MainWindow() const { return m_mainWindow; }
     bool IsRunning() const;
 

@@ -1,0 +1,210 @@
+#include <devicecompat.h>
+
+#include "Dialogs/AboutMails.h"
+
+#include <cemapi.h>
+
+#include <cstdarg>
+#include <cwchar>
+
+#include "core/AboutTexts.h"
+#include "core/CApplication.h"
+#include "core/CDeviceInfo.h"
+#include "core/FileHelpers.h"
+#include "core/LanguageModule.h"
+
+namespace {
+
+constexpr int kMaxSubject = 255;
+constexpr int kMaxStorageCards = 2;
+
+enum MailString : UINT {
+    kIdsContactsCount = 16000,
+    kIdsCalendarCount = 16001,
+    kIdsTasksCount = 16002,
+    kIdsStoreHeading = 16003,
+    kIdsProgramVersion = 16004,
+    kIdsUserComments = 16005,
+    kIdsUserCommentsHint = 16006,
+    kIdsDeviceHeading = 16500,
+    kIdsFolderHeading = 16501,
+    kIdsReportSubject = 16502,
+    kIdsProblemHeading = 16503,
+    kIdsFreeSpace = 17000,
+    kIdsTotalSpace = 17002,
+    kIdsStorageCard = 17003,
+    kIdsMemoryHeading = 17004,
+    kIdsObjectStoreHeading = 17005,
+    kIdsLanguageModule = 390,
+    kIdsPreparedSubject = 28500,
+    kIdsPreparedBody1 = 28501,
+    kIdsPreparedBody2 = 28502,
+    kIdsLanguageLine = 29003,
+};
+
+void AppendFormat(RefString& text, const wchar_t* picture, ...)
+{
+    wchar_t piece[1024];
+    va_list args;
+    va_start(args, picture);
+    _vsnwprintf(piece, 1024, picture, args);
+    va_end(args);
+    piece[1023] = 0;
+    text.Append(piece);
+}
+
+// A copy: a language-module text is only good until the next one is asked for.
+RefString Res(UINT id)
+{
+    return RefString(GetResString(id));
+}
+
+void AppendHeading(RefString& body, UINT id)
+{
+    AppendFormat(body, L"%ls:\n", Res(id).c_str());
+}
+
+void AppendSizes(RefString& body, DWORD total, DWORD free)
+{
+    wchar_t size[32];
+    FormatSize(total, size, 32);
+    AppendFormat(body, L"  %ls: %ls\n", Res(kIdsTotalSpace).c_str(), size);
+    FormatSize(free, size, 32);
+    AppendFormat(body, L"  %ls: %ls\n", Res(kIdsFreeSpace).c_str(), size);
+}
+
+// Memory is counted in 32 bits like the storage sizes; more than 4 GB is
+// reported as the most that fits.
+DWORD Clamp32(SIZE_T bytes)
+{
+    return bytes > MAXDWORD ? MAXDWORD : static_cast<DWORD>(bytes);
+}
+
+void AppendDevice(RefString& body, CApplication& app)
+{
+    CDeviceInfo& device = app.GetDeviceInfo();
+    AppendHeading(body, kIdsDeviceHeading);
+    body.Append(device.GetDeviceSummary());
+    if (device.IsWM6())
+        body.Append(L" (WM6)");
+    body.Append(L"\n");
+
+    AppendHeading(body, kIdsFolderHeading);
+    AppendFormat(body, L"%ls\n", app.GetFolder(kProgramFolder));
+
+    DWORD storeSize = 0, storeFree = 0;
+    int percent = 0;
+    GetStorageStatus(&storeSize, &storeFree, &percent);
+    AppendHeading(body, kIdsObjectStoreHeading);
+    AppendSizes(body, storeSize, storeFree);
+
+    SIZE_T memoryTotal = 0, memoryFree = 0;
+    GetMemoryStatus(&memoryTotal, &memoryFree, nullptr);
+    AppendHeading(body, kIdsMemoryHeading);
+    AppendSizes(body, Clamp32(memoryTotal), Clamp32(memoryFree));
+
+    StorageCardInfo cards[kMaxStorageCards] = {};
+    int count = GetStorageCards(cards, kMaxStorageCards);
+    for (int i = 0; i < count; ++i) {
+        if (!cards[i].name[0])
+            continue;
+        AppendFormat(body, L"%ls (%ls)\n", Res(kIdsStorageCard).c_str(), cards[i].name);
+        AppendSizes(body, cards[i].totalBytes, cards[i].freeBytes);
+    }
+}
+
+void AppendStore(RefString& body, CApplication& app)
+{
+    PimConnection& pim = app.GetPimConnection();
+    int calendar = 0, tasks = 0, contacts = 0;
+    pim.GetFolderInfo(kFolderCalendar, nullptr, &calendar);
+    pim.GetFolderInfo(kFolderTasks, nullptr, &tasks);
+    pim.GetFolderInfo(kFolderContacts, nullptr, &contacts);
+    AppendFormat(body, L"%ls\n%ls: %d\n%ls: %d\n%ls: %d\n", Res(kIdsStoreHeading).c_str(),
+                 Res(kIdsCalendarCount).c_str(), calendar, Res(kIdsTasksCount).c_str(), tasks,
+                 Res(kIdsContactsCount).c_str(), contacts);
+    AppendFormat(body, L"%ls: %ls\n\n", Res(kIdsProgramVersion).c_str(), GetVersionText());
+}
+
+void AppendLanguages(RefString& body)
+{
+    LANGID systemUi = GetSystemDefaultUILanguage();
+    LANGID userUi = GetUserDefaultUILanguage();
+    LANGID userDefault = GetUserDefaultLangID();
+    AppendFormat(body, L"%ls: %04x", Res(kIdsLanguageLine).c_str(), systemUi);
+    if (systemUi != userUi || userUi != userDefault)
+        AppendFormat(body, L"/%04x/%04x", userUi, userDefault);
+    AppendFormat(body, L" (%ls)", Res(kIdsLanguageModule).c_str());
+    AppendFormat(body, L" [%04x]\n\n", ReadLanguageId());
+}
+
+void AppendSwitches(RefString& body, CApplication& app)
+{
+    AppendFormat(body, L"S:%d HK:%d DK:%d\n\n", IsUnsignedPromptPolicyOn() ? 1 : 0,
+                 app.GetDeviceInfo().HasKeyboard() ? 1 : 0,
+                 app.GetKeypadMap().IsTwoWayMap() ? 1 : 0);
+}
+
+void SetSubject(AboutMail& mail, const wchar_t* text)
+{
+    mail.subject = RefString(text, static_cast<int>(wcsnlen(text, kMaxSubject)));
+}
+
+}  // namespace
+
+void BuildDiagnosticMail(AboutMail& mail)
+{
+    CApplication& app = *GetApp();
+    mail.to = GetWebPageAddress(kWebSupportMail);
+
+    RefString subject;
+    subject.Format(L"%ls %ls (%ls)", GetProductName(), Res(kIdsReportSubject).c_str(),
+                   GetVersionText());
+    SetSubject(mail, subject);
+
+    RefString body;
+    AppendFormat(body, L"%ls:\n\n\n\n", Res(kIdsProblemHeading).c_str());
+    AppendDevice(body, app);
+    AppendStore(body, app);
+    AppendLanguages(body);
+    AppendSwitches(body, app);
+    AppendFormat(body, L"%ls:\n%ls\n\n", Res(kIdsUserComments).c_str(),
+                 Res(kIdsUserCommentsHint).c_str());
+    mail.body = body;
+
+    COptions& options = app.GetOptions();
+    options.Save();
+    const wchar_t* path = options.GetFilePath();
+    mail.attachment = path && FileExists(path) ? path : L"";
+}
+
+void BuildPreparedMail(AboutMail& mail)
+{
+    mail.to = L"";
+    SetSubject(mail, Res(kIdsPreparedSubject));
+    RefString body;
+    AppendFormat(body, L"%ls\n\n%ls\n\n", Res(kIdsPreparedBody1).c_str(),
+                 Res(kIdsPreparedBody2).c_str());
+    mail.body = body;
+    mail.attachment = L"";
+}
+
+HRESULT ComposeAboutMail(const AboutMail& mail)
+{
+    // The attachment list: each path with its terminator, and one more after
+    // the last.
+    wchar_t attachments[MAX_PATH + 1] = {};
+    DWORD attachmentCount = 0;
+    if (!mail.attachment.IsEmpty() && mail.attachment.Length() < MAX_PATH) {
+        wcscpy(attachments, mail.attachment);
+        attachmentCount = 1;
+    }
+    MAILCOMPOSEFIELDS fields = {};
+    fields.cbSize = sizeof(fields);
+    fields.pszTo = mail.to.IsEmpty() ? nullptr : mail.to.c_str();
+    fields.pszSubject = mail.subject;
+    fields.pszBody = mail.body;
+    fields.cAttachments = attachmentCount;
+    fields.pszAttachments = attachmentCount ? attachments : nullptr;
+    return MailComposeMessage(&fields);
+}

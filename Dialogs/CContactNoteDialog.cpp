@@ -1,0 +1,134 @@
+#include <devicecompat.h>
+
+#include "Dialogs/CContactNoteDialog.h"
+
+#include "Dialogs/ContactCard.h"
+#include "Dialogs/PreviewDialogStyle.h"
+#include "HTML Preview Control/HtmlPreviewDialog.h"
+#include "HTML Preview Control/PreviewLog.h"
+#include "core/AppServices.h"
+#include "core/CApplication.h"
+#include "core/ProgramModule.h"
+#include "core/LanguageModule.h"
+#include "pim/ContactItem.h"
+#include "pim/PimConnection.h"
+
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr const wchar_t* kSource = L".\\Dialogs\\CContactNoteDialog";
+constexpr UINT kStrCancel = 409;
+constexpr UINT kStrEdit = 423;
+constexpr int kHeaderIcon = 230;
+
+HMENU BuildMenu()
+{
+    HMENU bar = CreateMenu();
+    if (!bar)
+        return nullptr;
+    AppendMenuW(bar, MF_STRING, CContactNoteDialog::kCmdClose, GetResString(kStrCancel));
+    AppendMenuW(bar, MF_STRING, CContactNoteDialog::kCmdEdit, GetResString(kStrEdit));
+    return bar;
+}
+
+} // namespace
+
+bool CContactNoteDialog::Show(HWND parent, CEOID contactOid)
+{
+    std::unique_ptr<ContactItem> contact(new (std::nothrow) ContactItem);
+    std::unique_ptr<HtmlItemPreview> preview(new (std::nothrow) HtmlItemPreview);
+    if (!contact || !preview)
+        return false;
+    const CEPROPID tags[] = {PIMPR_OID, PIMPR_FILEAS, PIMPR_BODY_TEXT};
+    contact->LoadByOid(&GetApp()->GetPimConnection(), tags,
+                       static_cast<int>(std::size(tags)), contactOid);
+    const std::wstring title = contact->GetPropText(PIMPR_FILEAS, true);
+
+    CContactNoteDialog dialog;
+    dialog.m_contactOid = contactOid;
+    dialog.m_contact = contact.get();
+    dialog.m_preview = preview.get();
+    dialog.m_parent = parent;
+    const INT_PTR result = dialog.DoModal(parent, ProgramModule(), kDialogTemplateCaptioned,
+                                          title.c_str(), TRUE, kHeaderIcon);
+    return result == 1 || result == 2;
+}
+
+BOOL CContactNoteDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD initFlags)
+{
+    CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
+    CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(BuildMenu()), FALSE, SHCMBF_HMENU);
+    OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
+                     SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
+    if (m_preview && m_preview->viewer.Create(dialog, ProgramModule()))
+        m_control = m_preview->viewer.GetControl();
+    // The dialog was sized before the control existed.
+    OnSize(dialog, SIZE_RESTORED, 0, 0);
+    try {
+        WaitCursor wait;
+        ShowNote();
+    } catch (...) {
+        LogPreviewException(kSource, __LINE__);
+    }
+    return TRUE;
+}
+
+void CContactNoteDialog::ShowNote()
+{
+    m_noteText = m_contact && m_contact->HasNotes() ? m_contact->GetNotesText() : nullptr;
+    if (!m_preview)
+        return;
+    const PreviewDialogStyle style = PreviewDialogStyle::FromOptions();
+    constexpr COLORREF kDefault = 0xFFFFFFFF;
+    m_preview->SetupNotePreview(style.size, style.face, style.headerBold, style.textBold,
+                                style.noBold, nullptr, true, kDefault, kDefault, kDefault,
+                                kDefault, nullptr);
+    m_preview->ShowNotePreview(m_noteText);
+    if (m_control)
+        SetFocus(m_control);
+}
+
+void CContactNoteDialog::Layout(HWND, RECT& free)
+{
+    FitPreviewControl(m_control, free);
+}
+
+void CContactNoteDialog::OnSetFocus(HWND)
+{
+    if (m_control)
+        SetFocus(m_control);
+}
+
+void CContactNoteDialog::OnCommand(HWND, UINT id, HWND, UINT)
+{
+    switch (id) {
+    case IDOK:
+    case IDCANCEL:
+    case kCmdDialogOk:
+    case kCmdClose:
+        EndDialog(1);
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT CContactNoteDialog::OnMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam)
+{
+    try {
+        switch (message) {
+        case WM_PREVIEW_RELOAD:
+            return 1;
+        case WM_PREVIEW_OPENITEM:
+            DisplayContactCard(dialog, static_cast<CEOID>(lParam));
+            return 1;
+        default:
+            return 0;
+        }
+    } catch (...) {
+        return 0;
+    }
+}

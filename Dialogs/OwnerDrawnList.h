@@ -1,0 +1,57 @@
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+// What the program's owner-drawn list views share: a report view without
+// column header whose rows carry a text of blanks, so that the list view
+// sizes and selects rows as usual while the row content is drawn by the
+// program in the custom-draw post-paint stage.
+
+// The list style of the category, attendee and template lists.
+constexpr DWORD kOwnerDrawnListStyle = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL |
+                                       LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER;
+// One-click activation plus the device's no-horizontal-scroll and gradient
+// bits.
+constexpr DWORD kOwnerDrawnListExStyle = 0x30000040;
+// The device's list-view extended bits without a desktop meaning (no
+// horizontal scroll bar, gradient selection); on the desktop 0x10000000 is a
+// different switch, so these never reach the desktop's list view.
+constexpr DWORD kDeviceOnlyListExBits = 0x30000000;
+// The notification that the device's list view sends to ask whether its
+// parent draws the rows itself; the lists answer 1.
+constexpr UINT kListQueryNotify = static_cast<UINT>(-50);
+// The item text of every owner-drawn row: 113 blanks and an "x".
+extern const wchar_t kOwnerDrawnRowText[];
+
+// Sets the extended list-view style with the device-only bits removed.
+void SetListExStyle(HWND list, DWORD exStyle);
+// Deletes every row and column (at most ten) and inserts the one narrow
+// left-aligned column the rows live in.
+void ResetListColumns(HWND list);
+// The width the rows are drawn to: the list's, which leaves out the vertical
+// scroll bar while the rows overflow one page. The column takes that width:
+// the device's list has no horizontal scroll bar, the desktop's would show
+// one for a wider column.
+int UpdateListWidths(HWND list);
+// In the item pre-paint stage: the list view draws the row's placeholder
+// text in the background colour, so that its cut end never shows.
+void HidePlaceholderText(NMLVCUSTOMDRAW* draw);
+// Selects and focuses the row and scrolls it into view; with focus the list
+// takes the keyboard focus too.
+void SelectListRow(HWND list, int row, bool focus);
+// The row's 32-bit item data; false when the row cannot be read.
+bool GetListRowData(HWND list, int row, LPARAM* data);
+// The selected row, or -1.
+int GetListSelectedRow(HWND list);
+// Moves the list over the rectangle, or over its parent's client area.
+void MoveListOver(HWND list, const RECT* rect);
+// Appends a row with the blank text and the item data; its index or -1.
+int AppendListRow(HWND list, LPARAM data);
+// The selected row's state in a custom-draw record: the device's list view
+// reports it in the record, the desktop's only through the row's state.
+bool IsListRowSelected(HWND list, int row);
+// The dialog's client area below its header bar, if it has one.
+RECT GetDialogFreeArea(HWND dialog, HWND header);
+// Answers a notification from a list in the dialog's message result.
+LRESULT SetDialogResult(HWND dialog, LRESULT result);
