@@ -117,9 +117,9 @@ TEST_F(ItemDetailsDialogTest, CompletingATaskReopensItWithoutTheCommand)
 
     const std::vector<UINT> open = MenuCommands(ItemDetailsDialog::BuildMenu(3, true));
     const std::vector<UINT> done = MenuCommands(ItemDetailsDialog::BuildMenu(3, false));
-    EXPECT_EQ((std::vector<UINT>{11302, 14010, 14060, 11301, 11005}), open);
-    EXPECT_EQ((std::vector<UINT>{14010, 14060, 11301, 11005}), done);
-    EXPECT_EQ((std::vector<UINT>{14010, 14060, 11300, 11005}),
+    EXPECT_EQ((std::vector<UINT>{11009, 11302, 14010, 14060, 11301, 11005}), open);
+    EXPECT_EQ((std::vector<UINT>{11009, 14010, 14060, 11301, 11005}), done);
+    EXPECT_EQ((std::vector<UINT>{11009, 14010, 14060, 11300, 11005}),
               MenuCommands(ItemDetailsDialog::BuildMenu(1, false)));
 }
 
@@ -214,4 +214,29 @@ TEST_F(ItemDetailsDialogTest, AContactGoesToTheDevicesFormAndAnAcceptedEditIsKep
     item.As<IContact>(IID_IContact)->get_FileAs(&fileAs);
     EXPECT_STREQ(L"Lee-Smith, Ann", fileAs);
     SysFreeString(fileAs);
+}
+
+TEST_F(ItemDetailsDialogTest, EditEndsWithTheEditorsResult)
+{
+    const CEOID oid = SaveTask(L"Edit me", L"");
+    struct Case {
+        UINT editorCommand;
+        bool shown;
+    } cases[] = {{11005, false}, {11004, true}};
+    for (const Case& c : cases) {
+        HWND details = nullptr;
+        DialogDriver driver({
+            [&](HWND dialog) {
+                std::wstring page;
+                details = dialog;
+                return PageShown(dialog, page) && PostCommand(dialog, ItemDetailsDialog::kCmdEdit);
+            },
+            [&](HWND dialog) { return dialog != details && PostCommand(dialog, c.editorCommand); },
+        });
+        EXPECT_EQ(c.shown, ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindTask,
+                                                   DateToday(), 1, kNoOccurrence));
+        EXPECT_TRUE(driver.Finished());
+        EXPECT_EQ(2, driver.DialogsSeen());
+    }
+    EXPECT_TRUE(OpenTask(oid));
 }
