@@ -240,3 +240,31 @@ TEST_F(ItemDetailsDialogTest, EditEndsWithTheEditorsResult)
     }
     EXPECT_TRUE(OpenTask(oid));
 }
+
+TEST_F(ItemDetailsDialogTest, ARecurringAppointmentShowsItsPatternAndTheTappedOccurrence)
+{
+    const double start = DateToday(-14) + 14.0 / 24;
+    ComPtr<IAppointment> appointment(device.connection.CreateAppointment());
+    appointment->put_Subject(Bstr(L"Weekly sync"));
+    appointment->put_Start(start);
+    appointment->put_End(start + 1.0 / 24);
+    ComPtr<IRecurrencePattern> pattern;
+    ASSERT_EQ(S_OK, appointment->GetRecurrencePattern(pattern.Out()));
+    pattern->put_RecurrenceType(olRecursWeekly);
+    pattern->put_Interval(1);
+    pattern->put_PatternStartDate(static_cast<int>(start));
+    ASSERT_EQ(S_OK, appointment->Save());
+    CEOID oid = 0;
+    appointment->get_Oid(&oid);
+
+    std::wstring page;
+    DialogDriver driver({
+        [&](HWND dialog) { return PageShown(dialog, page) && PostCommand(dialog, IDOK); },
+    });
+    EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindAppointment,
+                                        DateToday(), 1, start + 14));
+    EXPECT_TRUE(driver.Finished());
+    EXPECT_TRUE(Contains(page, L"<td class=\"header\">Occurs:</td><td>")) << page;
+    // The occurrence of today, not the series' first day.
+    EXPECT_TRUE(Contains(page, L"<br>Today</td>")) << page;
+}
