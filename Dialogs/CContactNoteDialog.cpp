@@ -4,6 +4,7 @@
 
 #include "Dialogs/ContactCard.h"
 #include "Dialogs/PreviewDialogStyle.h"
+#include "Dialogs/TextEditorDialog.h"
 #include "HTML Preview Control/HtmlPreviewDialog.h"
 #include "HTML Preview Control/PreviewLog.h"
 #include "core/AppServices.h"
@@ -11,6 +12,7 @@
 #include "core/ProgramModule.h"
 #include "core/LanguageModule.h"
 #include "pim/ContactItem.h"
+#include "pim/PimCom.h"
 #include "pim/PimConnection.h"
 
 #include <iterator>
@@ -22,6 +24,7 @@ namespace {
 constexpr const wchar_t* kSource = L".\\Dialogs\\CContactNoteDialog";
 constexpr UINT kStrCancel = 409;
 constexpr UINT kStrEdit = 423;
+constexpr UINT kStrNotes = 2405;
 constexpr int kHeaderIcon = 230;
 
 HMENU BuildMenu()
@@ -104,6 +107,15 @@ void CContactNoteDialog::OnSetFocus(HWND)
 
 void CContactNoteDialog::OnCommand(HWND, UINT id, HWND, UINT)
 {
+    try {
+        RunCommand(id);
+    } catch (...) {
+        LogPreviewException(kSource, __LINE__);
+    }
+}
+
+void CContactNoteDialog::RunCommand(UINT id)
+{
     switch (id) {
     case IDOK:
     case IDCANCEL:
@@ -111,9 +123,31 @@ void CContactNoteDialog::OnCommand(HWND, UINT id, HWND, UINT)
     case kCmdClose:
         EndDialog(1);
         break;
+    case kCmdEdit:
+        EditNote();
+        // The note page is not built again: the caller shows nothing more.
+        EndDialog(0);
+        break;
     default:
         break;
     }
+}
+
+void CContactNoteDialog::EditNote()
+{
+    RefString text(m_noteText ? m_noteText : L"");
+    const std::wstring title = GetResString(kStrNotes);
+    TextEditorDialog editor;
+    if (editor.Show(m_hwnd, text, title.c_str(), TRUE, FALSE, 0) != 1)
+        return;
+    ComPtr<IDispatch> item;
+    if (FAILED(GetApp()->GetPimConnection().GetItemFromOid(m_contactOid, item.Out())) || !item)
+        return;
+    ComPtr<IContact> contact = item.As<IContact>(IID_IContact);
+    if (!contact)
+        return;
+    contact->put_Body(Bstr(text.c_str()));
+    contact->Save();
 }
 
 LRESULT CContactNoteDialog::OnMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam)

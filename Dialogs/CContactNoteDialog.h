@@ -9,7 +9,7 @@
 class ContactItem;
 class HtmlItemPreview;
 
-// A contact's note text as a page with live links.
+// A contact's note text as a page with live links, and its editing.
 class CContactNoteDialog : public CBaseDialog {
 public:
     static constexpr UINT kCmdClose = 11005;
@@ -31,6 +31,10 @@ public:
 
 private:
     void ShowNote();
+    void RunCommand(UINT id);
+    // Edits the note in the text editor and writes an accepted text back to
+    // the contact.
+    void EditNote();
 
     CEOID m_contactOid = 0;
     HWND m_control = nullptr;

@@ -2,10 +2,12 @@
 
 #include "Dialogs/ItemDetailsDialog.h"
 
+#include "Dialogs/AppointmentEditor.h"
 #include "Dialogs/ContactCard.h"
 #include "Dialogs/ItemDetailsText.h"
 #include "Dialogs/ItemStatusIcons.h"
 #include "Dialogs/PreviewDialogStyle.h"
+#include "Dialogs/TaskEditor.h"
 #include "HTML Preview Control/HtmlPreviewDialog.h"
 #include "HTML Preview Control/PreviewLog.h"
 #include "core/AppServices.h"
@@ -38,6 +40,7 @@ constexpr int kMaxHeaderCategoryIcons = 3;
 constexpr UINT kStrMenu = 462;
 constexpr UINT kStrClose = 409;
 constexpr UINT kStrDelete = 419;
+constexpr UINT kStrEdit = 423;
 constexpr UINT kStrBeamAppointment = 4700;
 constexpr UINT kStrBeamTask = 4701;
 constexpr UINT kStrMakeTask = 4702;
@@ -214,8 +217,8 @@ HMENU ItemDetailsDialog::BuildMenu(int kind, bool taskOpen)
         return nullptr;
     }
     const bool task = kind == kKindTask;
-    // The left soft key stays empty until the item editors are part of the program.
-    AppendMenuW(bar, MF_STRING | MF_GRAYED, 0, L"");
+    AppendMenuW(bar, MF_STRING, kCmdEdit, Res(kStrEdit).c_str());
+    AppendMenuW(popup, MF_STRING, kCmdEdit, Res(kStrEdit).c_str());
     if (task && taskOpen)
         AppendMenuW(popup, MF_STRING, kCmdCompleteTask, Res(kStrCompleteTask).c_str());
     AppendMenuW(popup, MF_STRING, kCmdDelete, Res(kStrDelete).c_str());
@@ -403,10 +406,23 @@ void ItemDetailsDialog::MakeCounterpart()
         ResMessageBox(m_hwnd, kStrCounterpartMade, 0, MB_ICONASTERISK);
 }
 
+INT_PTR ItemDetailsDialog::EditItem()
+{
+    if (m_kind == kKindAppointment) {
+        AppointmentEditor editor;
+        return editor.EditItem(m_hwnd, m_oid, OpenDate(), false);
+    }
+    TaskEditor editor;
+    return editor.EditItem(m_hwnd, m_oid, m_date, false);
+}
+
 void ItemDetailsDialog::OnCommand(HWND, UINT id, HWND, UINT)
 {
     try {
         switch (id) {
+        case kCmdEdit:
+            EndDialog(EditItem());
+            break;
         case kCmdMakeTask:
         case kCmdMakeAppointment:
             MakeCounterpart();

@@ -9,7 +9,7 @@
 class HtmlItemPreview;
 
 // One appointment or task shown read-only as a page, with the commands that
-// act on it: delete, beam, complete a task, and make a task of an
+// act on it: edit, delete, beam, complete a task, and make a task of an
 // appointment or an appointment of a task. A contact goes to the device's
 // own contact form instead.
 class ItemDetailsDialog : public CBaseDialog {
@@ -53,6 +53,8 @@ private:
     void ShowTaskPage();
     void ShowAppointmentPage();
     void MakeCounterpart();
+    // Runs the item's editor; its result.
+    INT_PTR EditItem();
 
     double m_date = 0;
     CEOID m_oid = 0;

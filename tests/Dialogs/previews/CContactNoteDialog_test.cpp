@@ -7,6 +7,8 @@
 
 #include "platform/cemapi/Outbox.h"
 
+#include <aygshell.h>
+
 #include <string>
 #include <vector>
 
@@ -77,4 +79,69 @@ TEST(CContactNoteDialog, AContactWithoutANoteShowsAnEmptyPage)
     EXPECT_TRUE(driver.Finished());
     EXPECT_EQ(L"Bare, Bob", title);
     EXPECT_NE(std::wstring::npos, page.find(L"</head><body><div align=\"center\"></div></body>"));
+}
+
+namespace {
+
+std::wstring StoredNote(PreviewDevice& device, CEOID oid)
+{
+    ComPtr<IDispatch> item;
+    if (FAILED(device.connection.GetItemFromOid(oid, item.Out())) || !item)
+        return L"(gone)";
+    BSTR body = nullptr;
+    item.As<IContact>(IID_IContact)->get_Body(&body);
+    std::wstring text = body ? body : L"";
+    SysFreeString(body);
+    return text;
+}
+
+} // namespace
+
+TEST(CContactNoteDialog, EditingWritesTheNoteBackAndClosesEitherWay)
+{
+    PreviewDevice device;
+    ASSERT_TRUE(device.IsReady());
+    const CEOID ann = device.SaveContact(L"Lee, Ann", nullptr, L"Old note");
+    const CEOID bob = device.SaveContact(L"Bare, Bob");
+    // The program registers the shell's edit class at start-up.
+    ASSERT_TRUE(SHInitExtraControls());
+    struct Case {
+        CEOID oid;
+        const wchar_t* typed; // null: the editor is cancelled
+        const wchar_t* startsWith;
+        const wchar_t* stored;
+    } cases[] = {
+        {ann, L"New note, ring 0301234567", L"Old note", L"New note, ring 0301234567"},
+        {ann, nullptr, L"New note, ring 0301234567", L"New note, ring 0301234567"},
+        {bob, L"First words", L"", L"First words"},
+    };
+    for (const Case& c : cases) {
+        HWND noteDialog = nullptr;
+        std::wstring editorText = L"(not seen)";
+        DialogDriver driver({
+            [&](HWND dialog) {
+                std::wstring page;
+                noteDialog = dialog;
+                return tarvel::test::PageShown(dialog, page) &&
+                       PostCommand(dialog, CContactNoteDialog::kCmdEdit);
+            },
+            [&](HWND dialog) {
+                HWND edit = FindWindowExW(dialog, nullptr, L"CAPEDIT", nullptr);
+                if (dialog == noteDialog || !edit)
+                    return false;
+                wchar_t text[256] = {};
+                GetWindowTextW(edit, text, 256);
+                editorText = text;
+                if (!c.typed)
+                    return PostCommand(dialog, 11005);
+                SetWindowTextW(edit, c.typed);
+                return PostCommand(dialog, 11004);
+            },
+        });
+        // An edit ends the note dialog with nothing more to show.
+        EXPECT_FALSE(CContactNoteDialog::Show(nullptr, c.oid));
+        EXPECT_TRUE(driver.Finished());
+        EXPECT_EQ(c.startsWith, editorText);
+        EXPECT_EQ(c.stored, StoredNote(device, c.oid));
+    }
 }

@@ -117,9 +117,9 @@ TEST_F(ItemDetailsDialogTest, CompletingATaskReopensItWithoutTheCommand)
 
     const std::vector<UINT> open = MenuCommands(ItemDetailsDialog::BuildMenu(3, true));
     const std::vector<UINT> done = MenuCommands(ItemDetailsDialog::BuildMenu(3, false));
-    EXPECT_EQ((std::vector<UINT>{11302, 14010, 14060, 11301, 11005}), open);
-    EXPECT_EQ((std::vector<UINT>{14010, 14060, 11301, 11005}), done);
-    EXPECT_EQ((std::vector<UINT>{14010, 14060, 11300, 11005}),
+    EXPECT_EQ((std::vector<UINT>{11009, 11302, 14010, 14060, 11301, 11005}), open);
+    EXPECT_EQ((std::vector<UINT>{11009, 14010, 14060, 11301, 11005}), done);
+    EXPECT_EQ((std::vector<UINT>{11009, 14010, 14060, 11300, 11005}),
               MenuCommands(ItemDetailsDialog::BuildMenu(1, false)));
 }
 
@@ -214,4 +214,57 @@ TEST_F(ItemDetailsDialogTest, AContactGoesToTheDevicesFormAndAnAcceptedEditIsKep
     item.As<IContact>(IID_IContact)->get_FileAs(&fileAs);
     EXPECT_STREQ(L"Lee-Smith, Ann", fileAs);
     SysFreeString(fileAs);
+}
+
+TEST_F(ItemDetailsDialogTest, EditEndsWithTheEditorsResult)
+{
+    const CEOID oid = SaveTask(L"Edit me", L"");
+    struct Case {
+        UINT editorCommand;
+        bool shown;
+    } cases[] = {{11005, false}, {11004, true}};
+    for (const Case& c : cases) {
+        HWND details = nullptr;
+        DialogDriver driver({
+            [&](HWND dialog) {
+                std::wstring page;
+                details = dialog;
+                return PageShown(dialog, page) && PostCommand(dialog, ItemDetailsDialog::kCmdEdit);
+            },
+            [&](HWND dialog) { return dialog != details && PostCommand(dialog, c.editorCommand); },
+        });
+        EXPECT_EQ(c.shown, ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindTask,
+                                                   DateToday(), 1, kNoOccurrence));
+        EXPECT_TRUE(driver.Finished());
+        EXPECT_EQ(2, driver.DialogsSeen());
+    }
+    EXPECT_TRUE(OpenTask(oid));
+}
+
+TEST_F(ItemDetailsDialogTest, ARecurringAppointmentShowsItsPatternAndTheTappedOccurrence)
+{
+    const double start = DateToday(-14) + 14.0 / 24;
+    ComPtr<IAppointment> appointment(device.connection.CreateAppointment());
+    appointment->put_Subject(Bstr(L"Weekly sync"));
+    appointment->put_Start(start);
+    appointment->put_End(start + 1.0 / 24);
+    ComPtr<IRecurrencePattern> pattern;
+    ASSERT_EQ(S_OK, appointment->GetRecurrencePattern(pattern.Out()));
+    pattern->put_RecurrenceType(olRecursWeekly);
+    pattern->put_Interval(1);
+    pattern->put_PatternStartDate(static_cast<int>(start));
+    ASSERT_EQ(S_OK, appointment->Save());
+    CEOID oid = 0;
+    appointment->get_Oid(&oid);
+
+    std::wstring page;
+    DialogDriver driver({
+        [&](HWND dialog) { return PageShown(dialog, page) && PostCommand(dialog, IDOK); },
+    });
+    EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindAppointment,
+                                        DateToday(), 1, start + 14));
+    EXPECT_TRUE(driver.Finished());
+    EXPECT_TRUE(Contains(page, L"<td class=\"header\">Occurs:</td><td>")) << page;
+    // The occurrence of today, not the series' first day.
+    EXPECT_TRUE(Contains(page, L"<br>Today</td>")) << page;
 }
