@@ -4,6 +4,8 @@
 #include "Dialogs/TaskDates.h"
 #include "Dialogs/TaskEditor.h"
 
+#include "controls/NumSel.h"
+#include "controls/SelectorMessages.h"
 #include "core/CApplication.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
@@ -315,4 +317,69 @@ TEST_F(EditorDialogs, NewAppointmentWithAContactsAddress)
         }
     }
     EXPECT_EQ(0, Count(kFolderCalendar));
+}
+
+TEST_F(EditorDialogs, TypedCharacterStartsTheNotes)
+{
+    const CEOID oid = SaveTask(L"Plan", D, false);
+    {
+        TaskEditor editor;
+        DialogDriver driver;
+        driver.Message(WM_OPTION_CHAR, kTaskRowNotes, MAKELPARAM(10, L'N'))
+            .WaitForNested()
+            .Then([](HWND textEditor) {
+                HWND edit = FindWindowExW(textEditor, nullptr, L"CAPEDIT", nullptr);
+                wchar_t start[32] = L"";
+                GetWindowTextW(edit, start, 32);
+                EXPECT_STREQ(L"N", start) << "the typed character, no placeholder";
+                SetWindowTextW(edit, L"Notes");
+                PostMessageW(textEditor, WM_COMMAND, 11004, 0);
+                return true;
+            })
+            .Idle(2)
+            .Check([&](HWND) { EXPECT_STREQ(L"Notes", editor.GetModel().notes.GetText()); })
+            .Command(11004);
+        EXPECT_EQ(1, editor.EditItem(nullptr, oid, kNoDate, false));
+        EXPECT_FALSE(driver.TimedOut());
+    }
+    auto task = Open<ITask>(oid, IID_ITask);
+    Bstr body;
+    task->get_Body(body.Out());
+    EXPECT_STREQ(L"Notes", body.Text());
+}
+
+TEST_F(EditorDialogs, CountOfOneEndsTheRepetition)
+{
+    TaskItem task;
+    TaskSetDueDate(&task, D);
+    SYSTEMTIME monday{};
+    DateToSystemTime(D, monday);
+    ApplyRecurrenceCode(kRecurWeekly, &monday, &task.recurrence);
+    task.recurrence.noEndDate = 0;
+    task.recurrence.occurrences = 4;
+    task.SetFlags(kItemRecurring, true);
+
+    RecurrenceDialog dialog;
+    DialogDriver driver;
+    driver
+        .Then([&](HWND window) {
+            dialog.GetModel().range.SetValue(kRangeCount);
+            PostMessageW(window, WM_OPTION_CHANGED, kRecurRowRange, 1);
+            return true;
+        })
+        .Idle(2)
+        .Message(WM_OPTION_ACTIVATE, kRecurRowCount, 2)
+        .WaitForNested()
+        .Then([](HWND number) {
+            HWND selector = FindWindowExW(number, nullptr, GetNumSelClassName(), nullptr);
+            SendMessageW(selector, WM_SELECTOR_SET, 1, 0);
+            PostMessageW(number, WM_COMMAND, 11004, 0);
+            return selector != nullptr;
+        })
+        .Idle(2)
+        .Check([&](HWND) { EXPECT_EQ(1, dialog.GetModel().GetCount()); })
+        .Command(11004);
+    EXPECT_EQ(1, dialog.Show(nullptr, RecurrenceTarget{kKindTask, nullptr, &task}));
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_FALSE(task.HasFlag(kItemRecurring)) << "one occurrence does not repeat";
 }
