@@ -11,11 +11,14 @@
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
+#include "pim/ItemTemplate.h"
 #include "pim/TaskItem.h"
 #include "tests/Dialogs/optbase/DialogDriver.h"
 #include "tests/pim/PimTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <string>
 
@@ -382,4 +385,54 @@ TEST_F(EditorDialogs, CountOfOneEndsTheRepetition)
     EXPECT_EQ(1, dialog.Show(nullptr, RecurrenceTarget{kKindTask, nullptr, &task}));
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_FALSE(task.HasFlag(kItemRecurring)) << "one occurrence does not repeat";
+}
+
+TEST_F(EditorDialogs, NewTaskFromAChosenTemplate)
+{
+    tarvel::test::TempDir program;
+    DataFolders& folders = GetApp()->GetDataFolders();
+    folders.Build((program.Path() + L"\\").c_str());
+    folders.CreateFolders();
+    ItemTemplate weekly;
+    weekly.MakeTask();
+    weekly.SetSubject(L"Report");
+    weekly.Duration = 3;
+    weekly.Reminder = 2;
+    weekly.ReminderMin = 600;
+    const std::wstring path = std::wstring(folders.GetFolder(kTemplatesFolder)) + L"weekly.tti";
+    ASSERT_TRUE(weekly.Save(path.c_str()));
+
+    HWND chooser = nullptr;
+    TaskEditor editor;
+    DialogDriver driver;
+    driver
+        .Then([&](HWND top) {
+            chooser = top;
+            HWND list = FindWindowExW(top, nullptr, WC_LISTVIEWW, nullptr);
+            LVITEMW item{};
+            item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
+            PostMessageW(top, WM_COMMAND, 11004, 0);
+            return list != nullptr;
+        })
+        .Then([&](HWND top) { return top != chooser; })
+        .Command(11004);
+    EXPECT_EQ(1, editor.NewItem(nullptr, L"June", kNoDate, D, nullptr));
+    EXPECT_FALSE(driver.TimedOut());
+
+    ComPtr<IPOutlookItemCollection> items;
+    connection.GetTasksFolder()->get_Items(items.Out());
+    ComPtr<IDispatch> first;
+    ASSERT_EQ(S_OK, items->Item(1, first.Out()));
+    auto task = first.As<ITask>(IID_ITask);
+    Bstr subject;
+    task->get_Subject(subject.Out());
+    DATE start = 0, due = 0, reminder = 0;
+    task->get_StartDate(&start);
+    task->get_DueDate(&due);
+    task->get_ReminderTime(&reminder);
+    EXPECT_STREQ(L"Report - June", subject.Text());
+    EXPECT_EQ(D, start);
+    EXPECT_EQ(D + 2, due);
+    EXPECT_NEAR(D + 10.0 / 24, reminder, 1e-6);
 }
