@@ -12,6 +12,7 @@
 #include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
 #include "pim/ItemTemplate.h"
+#include "pim/PimPrompt.h"
 #include "pim/TaskItem.h"
 #include "tests/Dialogs/optbase/DialogDriver.h"
 #include "tests/pim/PimTestFixture.h"
@@ -435,4 +436,44 @@ TEST_F(EditorDialogs, NewTaskFromAChosenTemplate)
     EXPECT_EQ(D, start);
     EXPECT_EQ(D + 2, due);
     EXPECT_NEAR(D + 10.0 / 24, reminder, 1e-6);
+}
+
+namespace {
+
+int g_occurrenceAnswer = IDCANCEL;
+int AnswerOccurrenceQuestion(HWND, const wchar_t*, const wchar_t*, UINT)
+{
+    return g_occurrenceAnswer;
+}
+
+} // namespace
+
+TEST_F(EditorDialogs, OneOccurrenceOfASeries)
+{
+    const CEOID oid = SaveWeekly(L"Standup", D + 9.0 / 24, D + 9.25 / 24, 10);
+    SetPimMessageBoxHook(AnswerOccurrenceQuestion);
+
+    g_occurrenceAnswer = IDCANCEL;
+    AppointmentEditor cancelled;
+    EXPECT_EQ(0, cancelled.EditItem(nullptr, oid, D + 7, false)) << "no dialog";
+
+    g_occurrenceAnswer = IDYES;
+    AppointmentEditor editor;
+    bool seriesRowsGreyed = false, datesFree = false;
+    DialogDriver driver;
+    driver
+        .Check([&](HWND) {
+            AppointmentEditorRows& rows = editor.GetModel();
+            seriesRowsGreyed = rows.recurrence.IsShownDisabled() &&
+                               rows.categories.IsShownDisabled() &&
+                               rows.attendees.IsShownDisabled() &&
+                               rows.sensitivity.IsShownDisabled();
+            datesFree = !rows.startDate.IsShownDisabled();
+            EXPECT_EQ(D + 7, rows.startDate.GetValue()) << "the occurrence's own day";
+        })
+        .Command(11005);
+    EXPECT_EQ(0, editor.EditItem(nullptr, oid, D + 7, false));
+    SetPimMessageBoxHook(nullptr);
+    EXPECT_TRUE(seriesRowsGreyed);
+    EXPECT_TRUE(datesFree);
 }
