@@ -174,6 +174,14 @@ int AppointmentEditor::OnRowAction(int, DWORD id, wchar_t character)
     case kApptRowLocation:
         EditText(id, character);
         break;
+    case kApptRowNotes: {
+        RefString text;
+        if (EditNotes(&m_model.notes, character, &text)) {
+            m_model.SetNotes(text);
+            m_list.RedrawAll();
+        }
+        break;
+    }
     case kApptRowRecurrence:
         EditRecurrence();
         break;

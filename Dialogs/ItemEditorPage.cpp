@@ -1,6 +1,8 @@
 #include "Dialogs/ItemEditorPage.h"
 
 #include "Dialogs/CCategoriesDialog.h"
+#include "Dialogs/EditorRows.h"
+#include "Dialogs/TextEditorDialog.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
 #include "core/CommaList.h"
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr UINT kStrCopy = 420;
+constexpr UINT kStrNotes = 2405;
 
 } // namespace
 
@@ -47,6 +50,14 @@ bool ItemEditorPage::ChooseCategories(const CommaList* current, CommaList* chose
     chosen->Assign(current);
     return CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseItem,
                                    &GetApp()->GetCategories(), chosen, nullptr) == 1;
+}
+
+bool ItemEditorPage::EditNotes(const TextSetting* row, wchar_t character, RefString* text)
+{
+    *text = EditStartText(row, kStrEnterText, character);
+    RefString title = GetResString(kStrNotes);
+    TextEditorDialog editor;
+    return editor.Show(m_hwnd, *text, title, TRUE, FALSE, 0) == 1;
 }
 
 void ItemEditorPage::SaveAndEnd(PimItem* item, bool asCopy)

@@ -7,6 +7,7 @@
 
 class CommaList;
 class PimItem;
+class TextSetting;
 
 // What the appointment and task editors share as pages: their run over the
 // editors' template in the edit font, the OK/Cancel bar with the Back key
@@ -26,6 +27,9 @@ protected:
     // The categories dialog choosing for an item; true on OK with the
     // checked names in chosen.
     bool ChooseCategories(const CommaList* current, CommaList* chosen);
+    // The multi-line text editor over the notes row, starting from the row's
+    // text and a typed character; true on OK with the new text.
+    bool EditNotes(const TextSetting* row, wchar_t character, RefString* text);
     // Writes the item (as a new one for a copy) and ends the dialog; a store
     // error is shown and the editor stays open with the edits.
     void SaveAndEnd(PimItem* item, bool asCopy);

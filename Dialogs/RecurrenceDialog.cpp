@@ -1,5 +1,6 @@
 #include "Dialogs/RecurrenceDialog.h"
 
+#include "Dialogs/SelectorDialogs.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
 #include "core/LanguageModule.h"
@@ -10,6 +11,8 @@ namespace {
 
 constexpr UINT kStrTitle = 2401;
 constexpr int kHeaderIcon = 235;
+constexpr UINT kStrCount = 6104;
+constexpr int kMaxCount = 999;
 constexpr DWORD kRangeRows[] = {kRecurRowRange, kRecurRowEndDate, kRecurRowCount};
 
 } // namespace
@@ -78,6 +81,21 @@ void RecurrenceDialog::OnRowChanged(int, DWORD id)
     }
     SyncRows();
     m_list.RedrawAll();
+}
+
+int RecurrenceDialog::OnRowAction(int, DWORD id, wchar_t)
+{
+    if (id != kRecurRowCount)
+        return 1;
+    int count = m_model.GetCount();
+    RefString title = GetResString(kStrCount);
+    CNumberDialog number;
+    if (number.Run(m_hwnd, count, title, &count, kMaxCount, 1, kHeaderIcon) == 1) {
+        m_model.SetCount(count);
+        SyncRows();
+        m_list.RedrawAll();
+    }
+    return 1;
 }
 
 void RecurrenceDialog::OnCommand(HWND, UINT id, HWND, UINT)

@@ -20,6 +20,7 @@ public:
     INT_PTR Show(HWND owner, const RecurrenceTarget& target);
 
     int AddRows(HWND dialog, WPARAM wParam, LPARAM lParam) override;
+    int OnRowAction(int index, DWORD id, wchar_t character) override;
     void OnRowChanged(int index, DWORD id) override;
     void OnCommand(HWND dialog, UINT id, HWND control, UINT code) override;
 

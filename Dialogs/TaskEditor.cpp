@@ -142,6 +142,14 @@ int TaskEditor::OnRowAction(int, DWORD id, wchar_t character)
     case kTaskRowRecurrence:
         EditRecurrence();
         break;
+    case kTaskRowNotes: {
+        RefString text;
+        if (EditNotes(&m_model.notes, character, &text)) {
+            m_model.SetNotes(text);
+            m_list.RedrawAll();
+        }
+        break;
+    }
     case kTaskRowCategories:
         EditCategories();
         break;

@@ -4,16 +4,22 @@
 #include "Dialogs/TaskDates.h"
 #include "Dialogs/TaskEditor.h"
 
+#include "controls/NumSel.h"
+#include "controls/SelectorMessages.h"
 #include "core/CApplication.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
+#include "pim/ItemTemplate.h"
+#include "pim/PimPrompt.h"
 #include "pim/TaskItem.h"
 #include "tests/Dialogs/optbase/DialogDriver.h"
 #include "tests/pim/PimTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <string>
 
@@ -315,4 +321,159 @@ TEST_F(EditorDialogs, NewAppointmentWithAContactsAddress)
         }
     }
     EXPECT_EQ(0, Count(kFolderCalendar));
+}
+
+TEST_F(EditorDialogs, TypedCharacterStartsTheNotes)
+{
+    const CEOID oid = SaveTask(L"Plan", D, false);
+    {
+        TaskEditor editor;
+        DialogDriver driver;
+        driver.Message(WM_OPTION_CHAR, kTaskRowNotes, MAKELPARAM(10, L'N'))
+            .WaitForNested()
+            .Then([](HWND textEditor) {
+                HWND edit = FindWindowExW(textEditor, nullptr, L"CAPEDIT", nullptr);
+                wchar_t start[32] = L"";
+                GetWindowTextW(edit, start, 32);
+                EXPECT_STREQ(L"N", start) << "the typed character, no placeholder";
+                SetWindowTextW(edit, L"Notes");
+                PostMessageW(textEditor, WM_COMMAND, 11004, 0);
+                return true;
+            })
+            .Idle(2)
+            .Check([&](HWND) { EXPECT_STREQ(L"Notes", editor.GetModel().notes.GetText()); })
+            .Command(11004);
+        EXPECT_EQ(1, editor.EditItem(nullptr, oid, kNoDate, false));
+        EXPECT_FALSE(driver.TimedOut());
+    }
+    auto task = Open<ITask>(oid, IID_ITask);
+    Bstr body;
+    task->get_Body(body.Out());
+    EXPECT_STREQ(L"Notes", body.Text());
+}
+
+TEST_F(EditorDialogs, CountOfOneEndsTheRepetition)
+{
+    TaskItem task;
+    TaskSetDueDate(&task, D);
+    SYSTEMTIME monday{};
+    DateToSystemTime(D, monday);
+    ApplyRecurrenceCode(kRecurWeekly, &monday, &task.recurrence);
+    task.recurrence.noEndDate = 0;
+    task.recurrence.occurrences = 4;
+    task.SetFlags(kItemRecurring, true);
+
+    RecurrenceDialog dialog;
+    DialogDriver driver;
+    driver
+        .Then([&](HWND window) {
+            dialog.GetModel().range.SetValue(kRangeCount);
+            PostMessageW(window, WM_OPTION_CHANGED, kRecurRowRange, 1);
+            return true;
+        })
+        .Idle(2)
+        .Message(WM_OPTION_ACTIVATE, kRecurRowCount, 2)
+        .WaitForNested()
+        .Then([](HWND number) {
+            HWND selector = FindWindowExW(number, nullptr, GetNumSelClassName(), nullptr);
+            SendMessageW(selector, WM_SELECTOR_SET, 1, 0);
+            PostMessageW(number, WM_COMMAND, 11004, 0);
+            return selector != nullptr;
+        })
+        .Idle(2)
+        .Check([&](HWND) { EXPECT_EQ(1, dialog.GetModel().GetCount()); })
+        .Command(11004);
+    EXPECT_EQ(1, dialog.Show(nullptr, RecurrenceTarget{kKindTask, nullptr, &task}));
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_FALSE(task.HasFlag(kItemRecurring)) << "one occurrence does not repeat";
+}
+
+TEST_F(EditorDialogs, NewTaskFromAChosenTemplate)
+{
+    tarvel::test::TempDir program;
+    DataFolders& folders = GetApp()->GetDataFolders();
+    folders.Build((program.Path() + L"\\").c_str());
+    folders.CreateFolders();
+    ItemTemplate weekly;
+    weekly.MakeTask();
+    weekly.SetSubject(L"Report");
+    weekly.Duration = 3;
+    weekly.Reminder = 2;
+    weekly.ReminderMin = 600;
+    const std::wstring path = std::wstring(folders.GetFolder(kTemplatesFolder)) + L"weekly.tti";
+    ASSERT_TRUE(weekly.Save(path.c_str()));
+
+    HWND chooser = nullptr;
+    TaskEditor editor;
+    DialogDriver driver;
+    driver
+        .Then([&](HWND top) {
+            chooser = top;
+            HWND list = FindWindowExW(top, nullptr, WC_LISTVIEWW, nullptr);
+            LVITEMW item{};
+            item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
+            PostMessageW(top, WM_COMMAND, 11004, 0);
+            return list != nullptr;
+        })
+        .Then([&](HWND top) { return top != chooser; })
+        .Command(11004);
+    EXPECT_EQ(1, editor.NewItem(nullptr, L"June", kNoDate, D, nullptr));
+    EXPECT_FALSE(driver.TimedOut());
+
+    ComPtr<IPOutlookItemCollection> items;
+    connection.GetTasksFolder()->get_Items(items.Out());
+    ComPtr<IDispatch> first;
+    ASSERT_EQ(S_OK, items->Item(1, first.Out()));
+    auto task = first.As<ITask>(IID_ITask);
+    Bstr subject;
+    task->get_Subject(subject.Out());
+    DATE start = 0, due = 0, reminder = 0;
+    task->get_StartDate(&start);
+    task->get_DueDate(&due);
+    task->get_ReminderTime(&reminder);
+    EXPECT_STREQ(L"Report - June", subject.Text());
+    EXPECT_EQ(D, start);
+    EXPECT_EQ(D + 2, due);
+    EXPECT_NEAR(D + 10.0 / 24, reminder, 1e-6);
+}
+
+namespace {
+
+int g_occurrenceAnswer = IDCANCEL;
+int AnswerOccurrenceQuestion(HWND, const wchar_t*, const wchar_t*, UINT)
+{
+    return g_occurrenceAnswer;
+}
+
+} // namespace
+
+TEST_F(EditorDialogs, OneOccurrenceOfASeries)
+{
+    const CEOID oid = SaveWeekly(L"Standup", D + 9.0 / 24, D + 9.25 / 24, 10);
+    SetPimMessageBoxHook(AnswerOccurrenceQuestion);
+
+    g_occurrenceAnswer = IDCANCEL;
+    AppointmentEditor cancelled;
+    EXPECT_EQ(0, cancelled.EditItem(nullptr, oid, D + 7, false)) << "no dialog";
+
+    g_occurrenceAnswer = IDYES;
+    AppointmentEditor editor;
+    bool seriesRowsGreyed = false, datesFree = false;
+    DialogDriver driver;
+    driver
+        .Check([&](HWND) {
+            AppointmentEditorRows& rows = editor.GetModel();
+            seriesRowsGreyed = rows.recurrence.IsShownDisabled() &&
+                               rows.categories.IsShownDisabled() &&
+                               rows.attendees.IsShownDisabled() &&
+                               rows.sensitivity.IsShownDisabled();
+            datesFree = !rows.startDate.IsShownDisabled();
+            EXPECT_EQ(D + 7, rows.startDate.GetValue()) << "the occurrence's own day";
+        })
+        .Command(11005);
+    EXPECT_EQ(0, editor.EditItem(nullptr, oid, D + 7, false));
+    SetPimMessageBoxHook(nullptr);
+    EXPECT_TRUE(seriesRowsGreyed);
+    EXPECT_TRUE(datesFree);
 }
