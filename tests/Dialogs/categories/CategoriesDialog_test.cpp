@@ -222,6 +222,89 @@ TEST_F(CategoriesDialogCommands, PartsOfARowLeadToTheirCommands)
         EXPECT_NE(categories, nested) << "the icon chooser, then the time windows";
 }
 
+// Types the name into the name dialog and confirms it.
+DialogScript::Step TypeName(const wchar_t* name)
+{
+    return [name](HWND dialog) {
+        HWND edit = FindWindowExW(dialog, nullptr, L"CAPEDIT", nullptr);
+        SetWindowTextW(edit, name);
+        Command(dialog, kCmdDialogOk);
+    };
+}
+
+TEST_F(CategoriesDialogCommands, NewCategoriesAreAddedCheckedAndStored)
+{
+    SaveWithCategories(L"Work");
+    LoadTable();
+    CommaList128 checked;
+    int rows = 0, selected = -1;
+    DialogScript script({
+        [](HWND d) { Command(d, 12105); },
+        TypeName(L"  Travel "),
+        [](HWND d) { Command(d, 12105); },
+        TypeName(L"work"), // the table has it already
+        [&](HWND d) {
+            rows = RowCount(ListOf(d));
+            selected = static_cast<int>(SendMessageW(ListOf(d), LVM_GETNEXTITEM,
+                                                     static_cast<WPARAM>(-1), LVNI_SELECTED));
+            Command(d, kCmdDialogOk);
+        },
+    });
+    EXPECT_EQ(1, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kChooseItem, &table,
+                                         &checked, nullptr));
+    EXPECT_EQ(2, rows);
+    EXPECT_EQ(1, selected) << "the new category's row, the last";
+    ASSERT_EQ(1, checked.GetCount());
+    EXPECT_STREQ(L"Travel", checked.GetItem(0));
+    EXPECT_TRUE(Contains(StoreCategories(), L"Travel"));
+    EXPECT_EQ(2, table.GetCount());
+}
+
+TEST_F(CategoriesDialogCommands, AFullTableTakesNoNewCategory)
+{
+    LoadTable();
+    for (int i = 0; table.GetCount() < table.GetCapacity(); ++i)
+        ASSERT_GE(table.Add((L"Category " + std::to_wstring(i)).c_str(), false), 0);
+    const int full = table.GetCount();
+    int rows = 0;
+    DialogScript script({
+        [](HWND d) { Command(d, 12105); },
+        TypeName(L"One more"),
+        [&](HWND d) {
+            rows = RowCount(ListOf(d));
+            Command(d, kCmdDialogCancel);
+        },
+    });
+    EXPECT_EQ(0, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr,
+                                         nullptr));
+    EXPECT_EQ(full + 2, rows);
+    EXPECT_EQ(full, table.GetCount());
+    EXPECT_FALSE(Contains(StoreCategories(), L"One more"));
+}
+
+TEST_F(CategoriesDialogCommands, ThePaletteSetsTheColour)
+{
+    SaveWithCategories(L"Home, Work");
+    LoadTable();
+    DialogScript script({
+        [](HWND d) {
+            SelectRow(ListOf(d), 1);
+            Command(d, 12102);
+        },
+        [](HWND palette) { Command(palette, kCmdDialogCancel); },
+        [](HWND d) {
+            SelectRow(ListOf(d), 0);
+            Command(d, 12102);
+        },
+        [](HWND palette) { Command(palette, kCmdDialogOk); },
+        [](HWND d) { Command(d, kCmdDialogOk); },
+    });
+    CCategoriesDialog::Show(nullptr, CCategoriesDialog::kChooseFilter, &table, nullptr, nullptr);
+    EXPECT_EQ(5u, script.StepsRun());
+    EXPECT_TRUE(table.GetEntry(0)->HasColor()) << "Home, chosen";
+    EXPECT_FALSE(table.GetEntry(1)->HasColor()) << "Work, cancelled";
+}
+
 TEST_F(CategoriesDialogCommands, RefusesUnknownModesAndMissingTables)
 {
     LoadTable();
