@@ -305,6 +305,32 @@ TEST_F(CategoriesDialogCommands, ThePaletteSetsTheColour)
     EXPECT_FALSE(table.GetEntry(1)->HasColor()) << "Work, cancelled";
 }
 
+TEST_F(CategoriesDialogCommands, TypedKeysJumpToCategories)
+{
+    SaveWithCategories(L"Garden, Home, Work");
+    LoadTable();
+    std::vector<int> selected;
+    auto selection = [&](HWND d) {
+        selected.push_back(static_cast<int>(
+            SendMessageW(ListOf(d), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
+    };
+    DialogScript script({
+        [](HWND d) { PostKeyDown(ListOf(d), 'W'); },
+        selection,
+        [](HWND d) {
+            // A keypad that reports letters on release: H pressed, G released.
+            GetOptions()->App.RevKey.SetValue(1);
+            PostKeyDown(ListOf(d), 'H');
+            PostMessageW(ListOf(d), WM_KEYUP, 'G', 0xC0000001);
+        },
+        selection,
+        [](HWND d) { Command(d, kCmdDialogOk); },
+    });
+    CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr);
+    GetOptions()->App.RevKey.SetValue(0);
+    EXPECT_EQ((std::vector<int>{4, 2}), selected) << "Work, then Garden";
+}
+
 TEST_F(CategoriesDialogCommands, RefusesUnknownModesAndMissingTables)
 {
     LoadTable();
