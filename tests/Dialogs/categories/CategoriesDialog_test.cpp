@@ -307,7 +307,8 @@ TEST_F(CategoriesDialogCommands, ThePaletteSetsTheColour)
 
 TEST_F(CategoriesDialogCommands, TypedKeysJumpToCategories)
 {
-    SaveWithCategories(L"Garden, Home, Work");
+    // Names on keys of their own, with or without the keypad's letter groups.
+    SaveWithCategories(L"Garden, Pool, Work");
     LoadTable();
     std::vector<int> selected;
     auto selection = [&](HWND d) {
@@ -318,17 +319,17 @@ TEST_F(CategoriesDialogCommands, TypedKeysJumpToCategories)
         [](HWND d) { PostKeyDown(ListOf(d), 'W'); },
         selection,
         [](HWND d) {
-            // A keypad that reports letters on release: H pressed, G released.
+            // A keypad that reports letters on release: A pressed, P released.
             GetOptions()->App.RevKey.SetValue(1);
-            PostKeyDown(ListOf(d), 'H');
-            PostMessageW(ListOf(d), WM_KEYUP, 'G', 0xC0000001);
+            PostKeyDown(ListOf(d), 'A');
+            PostMessageW(ListOf(d), WM_KEYUP, 'P', 0xC0000001);
         },
         selection,
         [](HWND d) { Command(d, kCmdDialogOk); },
     });
     CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr);
     GetOptions()->App.RevKey.SetValue(0);
-    EXPECT_EQ((std::vector<int>{4, 2}), selected) << "Work, then Garden";
+    EXPECT_EQ((std::vector<int>{4, 3}), selected) << "Work, then Pool";
 }
 
 TEST_F(CategoriesDialogCommands, RefusesUnknownModesAndMissingTables)
