@@ -184,11 +184,42 @@ TEST_F(CategoriesDialogCommands, IconsComeFromTheChooserAndColoursClear)
     EXPECT_EQ(nullptr, table.GetIcon(0, 16, &size));
 }
 
+// The items of each pop-up menu that opens on this thread.
+class MenuWatch {
+public:
+    MenuWatch()
+    {
+        s_menus.clear();
+        m_hook = SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~MenuWatch() { UnhookWindowsHookEx(m_hook); }
+    MenuWatch(const MenuWatch&) = delete;
+    MenuWatch& operator=(const MenuWatch&) = delete;
+
+    static inline std::vector<std::vector<UINT>> s_menus;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->message == WM_INITMENUPOPUP) {
+            HMENU menu = reinterpret_cast<HMENU>(message->wParam);
+            std::vector<UINT> ids;
+            for (int i = 0; i < GetMenuItemCount(menu); ++i)
+                ids.push_back(GetMenuItemID(menu, i));
+            s_menus.push_back(ids);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HHOOK m_hook = nullptr;
+};
+
 TEST_F(CategoriesDialogCommands, PartsOfARowLeadToTheirCommands)
 {
     SaveWithCategories(L"Work");
     LoadTable();
-    HWND categories = nullptr, menu = nullptr;
+    HWND categories = nullptr;
     std::vector<HWND> opened;
     auto activate = [&](int part) {
         return [&, part](HWND d) {
@@ -201,12 +232,10 @@ TEST_F(CategoriesDialogCommands, PartsOfARowLeadToTheirCommands)
         opened.push_back(d);
         BackKey(d);
     };
+    MenuWatch watch;
     DialogScript script({
         activate(CCategoryList::kPartName),
-        [&](HWND) {
-            menu = FindWindowW(L"#32768", nullptr);
-            EndMenu();
-        },
+        [](HWND) { EndMenu(); },
         activate(CCategoryList::kPartIcon),
         cancelNested,
         activate(CCategoryList::kPartTimeWindow),
@@ -216,7 +245,8 @@ TEST_F(CategoriesDialogCommands, PartsOfARowLeadToTheirCommands)
     EXPECT_EQ(1, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr,
                                          nullptr));
     EXPECT_EQ(7u, script.StepsRun());
-    EXPECT_NE(nullptr, menu) << "the name opens the row's menu";
+    ASSERT_FALSE(MenuWatch::s_menus.empty()) << "the name opens the row's menu";
+    EXPECT_EQ((std::vector<UINT>{12100, 12102, 12104}), MenuWatch::s_menus[0]);
     ASSERT_EQ(2u, opened.size());
     for (HWND nested : opened)
         EXPECT_NE(categories, nested) << "the icon chooser, then the time windows";
