@@ -3,6 +3,8 @@
 #include <devicecompat.h>
 
 #include "Dialogs/CIconChooserDialog.h"
+#include "Dialogs/CPaletteDialog.h"
+#include "Dialogs/TextEditorDialog.h"
 #include "Dialogs/CategoryTimeWindowDialog.h"
 #include "Dialogs/OwnerDrawnList.h"
 #include "core/AppServices.h"
@@ -194,6 +196,13 @@ void CCategoriesDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
     case kCmdDialogCancel:
         EndDialog(0);
         return;
+    case kCmdNew:
+        // A new category needs no selected row: a list without categories
+        // must be able to get its first.
+        if (m_mode != kChooseFilter)
+            NewCategory();
+        SetFocus(m_list.GetWindow());
+        return;
     default:
         break;
     }
@@ -225,6 +234,18 @@ void CCategoriesDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
             m_table->DeleteIcon(name);
         m_list.RedrawRow(row);
         break;
+    case kCmdSetColor: {
+        PaletteRequest request = {};
+        request.parent = dialog;
+        request.instance = ProgramModule();
+        request.initial = entry->m_color & 0xFFFFFF;
+        request.title = name;
+        request.headerIcon = kPaletteHeaderIcon;
+        if (RunPaletteDialog(&request) == 1)
+            entry->m_color = request.chosen;
+        m_list.RedrawRow(row);
+        break;
+    }
     case kCmdClearColor:
         entry->m_color = CategoryInfo::kNoColor;
         m_list.RedrawRow(row);
@@ -243,6 +264,18 @@ void CCategoriesDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
         return;
     }
     SetFocus(m_list.GetWindow());
+}
+
+void CCategoriesDialog::NewCategory()
+{
+    RefString text;
+    CategoryNameDialog nameDialog;
+    if (!nameDialog.Show(m_hwnd, text, GetResString(kStringNew)) || text.IsEmpty())
+        return;
+    text.Trim();
+    // The table refuses an empty name, one it has and any name once full.
+    if (m_table->Add(text, true) >= 0)
+        m_list.AddCategoryRow(text, m_mode != kEdit, true);
 }
 
 void CCategoriesDialog::DeleteCategory(int entryIndex, const wchar_t* name)

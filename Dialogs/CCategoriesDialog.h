@@ -46,6 +46,7 @@ public:
 private:
     void ShowRowMenu(int row);
     bool IsSpecialEntry(int entryIndex) const;
+    void NewCategory();
     void DeleteCategory(int entryIndex, const wchar_t* name);
 
     CCategoryList m_list;

@@ -4,7 +4,9 @@
 
 #include <cwchar>
 
+#include "Dialogs/TextEditorDialog.h"
 #include "core/AppServices.h"
+#include "core/DeviceTraits.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "pim/CategoryTable.h"
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr int kHeaderIcon = 200;
+constexpr int kHelpHeaderIcon = 270;
 constexpr int kMaxNameChars = 259;
 constexpr int kMaxHelpChars = 2047;
 constexpr int kMinutesPerHour = 60;
@@ -230,8 +233,12 @@ void CategoryTimeWindowDialog::ShowHelp()
     }
     if (text.Length() > kMaxHelpChars)
         text = RefString(text.c_str(), kMaxHelpChars);
-    RefString caption(GetResString(kStringTitle));
-    AppMessageBox(m_hwnd, text, caption, MB_ICONINFORMATION);
+    if (GetDeviceTraits().touchScreen) {
+        CTextViewDialog view;
+        view.Show(m_hwnd, text, GetResString(kStringTitle), kHelpHeaderIcon);
+    } else {
+        AppMessageBox(m_hwnd, text, GetResString(kStringTitle), MB_ICONINFORMATION);
+    }
 }
 
 void CategoryTimeWindowDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)

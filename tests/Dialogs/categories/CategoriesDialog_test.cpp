@@ -184,11 +184,42 @@ TEST_F(CategoriesDialogCommands, IconsComeFromTheChooserAndColoursClear)
     EXPECT_EQ(nullptr, table.GetIcon(0, 16, &size));
 }
 
+// The items of each pop-up menu that opens on this thread.
+class MenuWatch {
+public:
+    MenuWatch()
+    {
+        s_menus.clear();
+        m_hook = SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~MenuWatch() { UnhookWindowsHookEx(m_hook); }
+    MenuWatch(const MenuWatch&) = delete;
+    MenuWatch& operator=(const MenuWatch&) = delete;
+
+    static inline std::vector<std::vector<UINT>> s_menus;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->message == WM_INITMENUPOPUP) {
+            HMENU menu = reinterpret_cast<HMENU>(message->wParam);
+            std::vector<UINT> ids;
+            for (int i = 0; i < GetMenuItemCount(menu); ++i)
+                ids.push_back(GetMenuItemID(menu, i));
+            s_menus.push_back(ids);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HHOOK m_hook = nullptr;
+};
+
 TEST_F(CategoriesDialogCommands, PartsOfARowLeadToTheirCommands)
 {
     SaveWithCategories(L"Work");
     LoadTable();
-    HWND categories = nullptr, menu = nullptr;
+    HWND categories = nullptr;
     std::vector<HWND> opened;
     auto activate = [&](int part) {
         return [&, part](HWND d) {
@@ -201,12 +232,10 @@ TEST_F(CategoriesDialogCommands, PartsOfARowLeadToTheirCommands)
         opened.push_back(d);
         BackKey(d);
     };
+    MenuWatch watch;
     DialogScript script({
         activate(CCategoryList::kPartName),
-        [&](HWND) {
-            menu = FindWindowW(L"#32768", nullptr);
-            EndMenu();
-        },
+        [](HWND) { EndMenu(); },
         activate(CCategoryList::kPartIcon),
         cancelNested,
         activate(CCategoryList::kPartTimeWindow),
@@ -216,10 +245,121 @@ TEST_F(CategoriesDialogCommands, PartsOfARowLeadToTheirCommands)
     EXPECT_EQ(1, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr,
                                          nullptr));
     EXPECT_EQ(7u, script.StepsRun());
-    EXPECT_NE(nullptr, menu) << "the name opens the row's menu";
+    ASSERT_FALSE(MenuWatch::s_menus.empty()) << "the name opens the row's menu";
+    EXPECT_EQ((std::vector<UINT>{12100, 12102, 12104}), MenuWatch::s_menus[0]);
     ASSERT_EQ(2u, opened.size());
     for (HWND nested : opened)
         EXPECT_NE(categories, nested) << "the icon chooser, then the time windows";
+}
+
+// Types the name into the name dialog and confirms it.
+DialogScript::Step TypeName(const wchar_t* name)
+{
+    return [name](HWND dialog) {
+        HWND edit = FindWindowExW(dialog, nullptr, L"CAPEDIT", nullptr);
+        SetWindowTextW(edit, name);
+        Command(dialog, kCmdDialogOk);
+    };
+}
+
+TEST_F(CategoriesDialogCommands, NewCategoriesAreAddedCheckedAndStored)
+{
+    SaveWithCategories(L"Work");
+    LoadTable();
+    CommaList128 checked;
+    int rows = 0, selected = -1;
+    DialogScript script({
+        [](HWND d) { Command(d, 12105); },
+        TypeName(L"  Travel "),
+        [](HWND d) { Command(d, 12105); },
+        TypeName(L"work"), // the table has it already
+        [&](HWND d) {
+            rows = RowCount(ListOf(d));
+            selected = static_cast<int>(SendMessageW(ListOf(d), LVM_GETNEXTITEM,
+                                                     static_cast<WPARAM>(-1), LVNI_SELECTED));
+            Command(d, kCmdDialogOk);
+        },
+    });
+    EXPECT_EQ(1, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kChooseItem, &table,
+                                         &checked, nullptr));
+    EXPECT_EQ(2, rows);
+    EXPECT_EQ(1, selected) << "the new category's row, the last";
+    ASSERT_EQ(1, checked.GetCount());
+    EXPECT_STREQ(L"Travel", checked.GetItem(0));
+    EXPECT_TRUE(Contains(StoreCategories(), L"Travel"));
+    EXPECT_EQ(2, table.GetCount());
+}
+
+TEST_F(CategoriesDialogCommands, AFullTableTakesNoNewCategory)
+{
+    LoadTable();
+    for (int i = 0; table.GetCount() < table.GetCapacity(); ++i)
+        ASSERT_GE(table.Add((L"Category " + std::to_wstring(i)).c_str(), false), 0);
+    const int full = table.GetCount();
+    int rows = 0;
+    DialogScript script({
+        [](HWND d) { Command(d, 12105); },
+        TypeName(L"One more"),
+        [&](HWND d) {
+            rows = RowCount(ListOf(d));
+            Command(d, kCmdDialogCancel);
+        },
+    });
+    EXPECT_EQ(0, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr,
+                                         nullptr));
+    EXPECT_EQ(full + 2, rows);
+    EXPECT_EQ(full, table.GetCount());
+    EXPECT_FALSE(Contains(StoreCategories(), L"One more"));
+}
+
+TEST_F(CategoriesDialogCommands, ThePaletteSetsTheColour)
+{
+    SaveWithCategories(L"Home, Work");
+    LoadTable();
+    DialogScript script({
+        [](HWND d) {
+            SelectRow(ListOf(d), 1);
+            Command(d, 12102);
+        },
+        [](HWND palette) { Command(palette, kCmdDialogCancel); },
+        [](HWND d) {
+            SelectRow(ListOf(d), 0);
+            Command(d, 12102);
+        },
+        [](HWND palette) { Command(palette, kCmdDialogOk); },
+        [](HWND d) { Command(d, kCmdDialogOk); },
+    });
+    CCategoriesDialog::Show(nullptr, CCategoriesDialog::kChooseFilter, &table, nullptr, nullptr);
+    EXPECT_EQ(5u, script.StepsRun());
+    EXPECT_TRUE(table.GetEntry(0)->HasColor()) << "Home, chosen";
+    EXPECT_FALSE(table.GetEntry(1)->HasColor()) << "Work, cancelled";
+}
+
+TEST_F(CategoriesDialogCommands, TypedKeysJumpToCategories)
+{
+    // Names on keys of their own, with or without the keypad's letter groups.
+    SaveWithCategories(L"Garden, Pool, Work");
+    LoadTable();
+    std::vector<int> selected;
+    auto selection = [&](HWND d) {
+        selected.push_back(static_cast<int>(
+            SendMessageW(ListOf(d), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
+    };
+    DialogScript script({
+        [](HWND d) { PostKeyDown(ListOf(d), 'W'); },
+        selection,
+        [](HWND d) {
+            // A keypad that reports letters on release: A pressed, P released.
+            GetOptions()->App.RevKey.SetValue(1);
+            PostKeyDown(ListOf(d), 'A');
+            PostMessageW(ListOf(d), WM_KEYUP, 'P', 0xC0000001);
+        },
+        selection,
+        [](HWND d) { Command(d, kCmdDialogOk); },
+    });
+    CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr);
+    GetOptions()->App.RevKey.SetValue(0);
+    EXPECT_EQ((std::vector<int>{4, 3}), selected) << "Work, then Pool";
 }
 
 TEST_F(CategoriesDialogCommands, RefusesUnknownModesAndMissingTables)

@@ -161,6 +161,8 @@ protected:
         GetApp()->GetDataFolders().Build((m_program.Path() + L"\\").c_str());
         CreateDirectoryW(GetApp()->GetFolder(kIconsFolder), nullptr);
         GetImageCache()->SetModule(GetModuleHandleW(nullptr));
+        // The name dialog's edit field is the shell's.
+        SHInitExtraControls();
         static bool defined = false;
         if (!defined) {
             GetOptions()->DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});

@@ -3,6 +3,7 @@
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 
 #include "Dialogs/CCategoriesDialog.h"
+#include "core/DeviceTraits.h"
 
 namespace tarvel::test {
 namespace {
@@ -62,6 +63,44 @@ TEST_F(TimeWindowTest, RowsEditTheRecordAndItIsWrittenBackOnClosing)
         EXPECT_EQ(1, CategoryTimeWindowDialog::Show(nullptr, L"Work", &window)) << c.name;
         EXPECT_EQ(c.after, Values(window)) << c.name;
     }
+}
+
+TEST_F(TimeWindowTest, HelpShowsItsTextsInTheEditionsWay)
+{
+    std::wstring expected = GetResString(17600);
+    for (UINT id : {17601u, 17602u, 17603u})
+        expected += std::wstring(L"\r\n\r\n") + GetResString(id);
+    CategoryTimeWindow window = {};
+
+    // Pocket PC: the text view.
+    std::wstring shown;
+    DialogScript view({
+        [](HWND d) { PressOnRow(d, 7, VK_RETURN); },
+        [&](HWND text) {
+            wchar_t buffer[2048] = {};
+            GetWindowTextW(FindWindowExW(text, nullptr, L"CAPEDIT", nullptr), buffer, 2048);
+            shown = buffer;
+            Command(text, kCmdDialogOk);
+        },
+        [](HWND d) { Command(d, kCmdDialogOk); },
+    });
+    CategoryTimeWindowDialog::Show(nullptr, L"Work", &window);
+    EXPECT_EQ(expected, shown);
+    EXPECT_TRUE(s_boxes.empty());
+
+    // Smartphone: a message box.
+    DeviceTraits smartphone;
+    smartphone.touchScreen = false;
+    SetDeviceTraits(smartphone);
+    DialogScript box({
+        [](HWND d) { PressOnRow(d, 7, VK_RETURN); },
+        [](HWND d) { Command(d, kCmdDialogOk); },
+    });
+    CategoryTimeWindowDialog::Show(nullptr, L"Work", &window);
+    SetDeviceTraits(DeviceTraits{});
+    ASSERT_EQ(1u, s_boxes.size());
+    EXPECT_EQ(expected, s_boxes[0].text);
+    EXPECT_EQ(GetResString(4303), s_boxes[0].caption);
 }
 
 TEST_F(TimeWindowTest, NoNameOrRecordShowsNothing)
