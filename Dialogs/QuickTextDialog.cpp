@@ -196,6 +196,11 @@ BOOL QuickTextDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD
     CreateEdit(dialog);
     CreateList(dialog);
     FillList();
+    // The dialog took its size before the controls existed; the field gets
+    // its text once it has its width, so that the text shows from its start.
+    RECT free = GetDialogFreeArea(dialog, m_header);
+    Layout(dialog, free);
+    SetUpEdit();
     return TRUE;
 }
 
@@ -235,10 +240,15 @@ void QuickTextDialog::CreateEdit(HWND dialog)
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 0,
                              10, 10, dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)),
                              GetModuleHandleW(nullptr), nullptr);
+    if (m_edit)
+        SendMessageW(m_edit, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(10, 0)), FALSE);
+}
+
+void QuickTextDialog::SetUpEdit()
+{
     if (!m_edit)
         return;
-    SendMessageW(m_edit, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(10, 0)), FALSE);
     if (!m_text.IsEmpty()) {
         SetWindowTextW(m_edit, m_text);
         const int length = GetWindowTextLengthW(m_edit);
