@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "Dialogs/CAboutDialog.h"
 #include "controls/DatePicker.h"
 #include "core/AppCommands.h"
 #include "core/AppMessages.h"
@@ -47,10 +48,11 @@ int PickDate(HWND owner, SYSTEMTIME* date)
                           fonts->GetFont(9, 0), fonts->GetFont(9, 1));
 }
 
-// The services of the global commands that exist in the program so far.
+// The dialogs and services the global commands open.
 void RegisterCommandServices()
 {
     AppCommandServices services;
+    services.showAbout = [](HWND owner) { CAboutDialog::Show(owner); };
     services.saveColors = [] { return GetColorScheme()->Save(); };
     services.pickDate = PickDate;
     services.getNewItemTimes = [](CViewBase* view, double day, double* start, double* end) {

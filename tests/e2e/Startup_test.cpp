@@ -356,3 +356,21 @@ TEST(Startup, OpenShowsTheItemWithoutAMainWindow)
     PostMessageW(dialog, WM_COMMAND, 11005, 0);
     EXPECT_EQ(0, tarvel.WaitForExit());
 }
+
+TEST(Startup, TheAboutCommandOpensTheAboutDialogOverTheMainWindow)
+{
+    TarvelHarness tarvel;
+    ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+    ASSERT_TRUE(WaitForPostStart(tarvel));
+    DeclineDefaultLinks(tarvel);
+    ASSERT_TRUE(WaitFor([&] { return FindShownView(tarvel.MainWindow()) != nullptr; }, 5000));
+
+    PostMessageW(tarvel.MainWindow(), WM_COMMAND, 10001, 0);
+    HWND about = tarvel.WaitForWindow(L"#32770");
+    ASSERT_NE(nullptr, about);
+    EXPECT_EQ(tarvel.MainWindow(), GetWindow(about, GW_OWNER));
+    EXPECT_FALSE(tarvel.Screenshot(L"e2e-about").empty());
+    PostMessageW(about, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }, 5000));
+    EXPECT_EQ(1, tarvel.Stop());
+}
