@@ -2,6 +2,7 @@
 
 #include "Dialogs/CCategoriesDialog.h"
 #include "Dialogs/QuickTextDialog.h"
+#include "Dialogs/TextEditorDialog.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
 #include "core/CommaList.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr UINT kStringSubject = 711;
 constexpr UINT kStringLocation = 2407;
+constexpr UINT kStringNotes = 2405;
 constexpr UINT kStringNoText = 7000;
 constexpr UINT kStringNoCategories = 7002;
 
@@ -85,6 +87,17 @@ bool ItemTemplateEditor::EditQuickTextRow(TextSetting& row, bool location, int q
         m_template.SetLocation(text);
     else
         m_template.SetSubject(text);
+    ShowText(row, text, kStringNoText);
+    return true;
+}
+
+bool ItemTemplateEditor::EditNotesRow(TextSetting& row, wchar_t typed)
+{
+    RefString text = PrepareRowText(m_template.GetNotes(), typed);
+    TextEditorDialog editor;
+    if (editor.Show(m_hwnd, text, GetResString(kStringNotes), TRUE, FALSE, 0) != 1)
+        return false;
+    m_template.SetNotes(text);
     ShowText(row, text, kStringNoText);
     return true;
 }

@@ -39,6 +39,7 @@ protected:
 
     // The row actions of the text rows; true when the template changed.
     bool EditQuickTextRow(TextSetting& row, bool location, int quickTextKind, wchar_t typed);
+    bool EditNotesRow(TextSetting& row, wchar_t typed);
     bool EditCategoriesRow(TextSetting& row);
 
     ItemTemplate m_template;

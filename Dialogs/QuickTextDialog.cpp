@@ -9,6 +9,7 @@
 
 #include "Dialogs/OwnerDrawnList.h"
 #include "Dialogs/TemplateListView.h"
+#include "Dialogs/TextEditorDialog.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
 #include "core/CFontCache.h"
@@ -27,19 +28,10 @@ constexpr UINT kListId = 2001;
 // Posted to the dialog by itself.
 constexpr UINT kMsgFocusEdit = 2024;
 constexpr UINT kMsgFocusList = 2025;
-constexpr UINT kMsgEditTapHold = 2374; // wParam the edit field, lParam the pen position
 
 constexpr UINT kActionKey = 0x86;
 
-constexpr UINT kCmdInsertContact = 12101;
-constexpr UINT kCmdInsertContactValue = 12102;
 constexpr UINT kCmdAddToList = 12200;
-constexpr UINT kCmdCut = 13000;
-constexpr UINT kCmdCopy = 13001;
-constexpr UINT kCmdPaste = 13002;
-constexpr UINT kCmdClear = 13003;
-constexpr UINT kCmdDeleteSelection = 13004;
-constexpr UINT kCmdClearAll = 13005;
 constexpr UINT kCmdMoveUp = 13100;
 constexpr UINT kCmdMoveDown = 13101;
 constexpr UINT kCmdDeleteEntry = 14010;
@@ -92,12 +84,6 @@ TextSetting* OptionOfKind(int kind)
     default:
         return nullptr;
     }
-}
-
-bool ClipboardHasText()
-{
-    return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_OEMTEXT) ||
-           IsClipboardFormatAvailable(CF_UNICODETEXT);
 }
 
 void EnableCommand(HMENU menu, UINT id, bool on)
@@ -196,6 +182,11 @@ BOOL QuickTextDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD
     CreateEdit(dialog);
     CreateList(dialog);
     FillList();
+    // The dialog took its size before the controls existed; the field gets
+    // its text once it has its width, so that the text shows from its start.
+    RECT free = GetDialogFreeArea(dialog, m_header);
+    Layout(dialog, free);
+    SetUpEdit();
     return TRUE;
 }
 
@@ -211,9 +202,9 @@ void QuickTextDialog::BuildMenuBar(HWND dialog)
     AppendMenuW(popup, MF_STRING, kCmdAddToList,
                 GetResString(m_kind == kApptLocation ? kStringAddLocation : kStringAddSubject));
     HMENU editMenu = CreatePopupMenu();
-    AppendMenuW(editMenu, MF_STRING, kCmdCopy, GetResString(kStringCopy));
-    AppendMenuW(editMenu, MF_STRING, kCmdPaste, GetResString(kStringPaste));
-    AppendMenuW(editMenu, MF_STRING, kCmdClearAll, GetResString(kStringClearAll));
+    AppendMenuW(editMenu, MF_STRING, kCmdEditCopy, GetResString(kStringCopy));
+    AppendMenuW(editMenu, MF_STRING, kCmdEditPaste, GetResString(kStringPaste));
+    AppendMenuW(editMenu, MF_STRING, kCmdEditClearAll, GetResString(kStringClearAll));
     AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(editMenu),
                 GetResString(kStringEditMenu));
     AppendMenuW(popup, MF_STRING, kCmdMoveUp, GetResString(kStringMoveUp));
@@ -235,10 +226,15 @@ void QuickTextDialog::CreateEdit(HWND dialog)
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 0,
                              10, 10, dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)),
                              GetModuleHandleW(nullptr), nullptr);
+    if (m_edit)
+        SendMessageW(m_edit, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(10, 0)), FALSE);
+}
+
+void QuickTextDialog::SetUpEdit()
+{
     if (!m_edit)
         return;
-    SendMessageW(m_edit, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(10, 0)), FALSE);
     if (!m_text.IsEmpty()) {
         SetWindowTextW(m_edit, m_text);
         const int length = GetWindowTextLengthW(m_edit);
@@ -412,7 +408,7 @@ LRESULT QuickTextDialog::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             SelectEntry(0);
         }
         return TRUE;
-    case kMsgEditTapHold:
+    case WM_EDIT_TAPHOLD:
         if (reinterpret_cast<HWND>(wParam) == m_edit)
             ShowContextMenu(lParam);
         return TRUE;
@@ -428,11 +424,11 @@ void QuickTextDialog::ShowContextMenu(LPARAM penPosition)
         return;
     AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(InsertContactMenu()),
                 GetResString(kStringInsertContactMenu));
-    AppendMenuW(menu, MF_STRING, kCmdCut, GetResString(kStringCut));
-    AppendMenuW(menu, MF_STRING, kCmdCopy, GetResString(kStringCopy));
-    AppendMenuW(menu, MF_STRING, kCmdPaste, GetResString(kStringPaste));
-    AppendMenuW(menu, MF_STRING, kCmdDeleteSelection, GetResString(kStringDelete));
-    AppendMenuW(menu, MF_STRING, kCmdClearAll, GetResString(kStringClearAllContext));
+    AppendMenuW(menu, MF_STRING, kCmdEditCut, GetResString(kStringCut));
+    AppendMenuW(menu, MF_STRING, kCmdEditCopy, GetResString(kStringCopy));
+    AppendMenuW(menu, MF_STRING, kCmdEditPaste, GetResString(kStringPaste));
+    AppendMenuW(menu, MF_STRING, kCmdEditCutSelection, GetResString(kStringDelete));
+    AppendMenuW(menu, MF_STRING, kCmdEditClearAll, GetResString(kStringClearAllContext));
     POINT pen = {static_cast<short>(LOWORD(penPosition)), static_cast<short>(HIWORD(penPosition))};
     ClientToScreen(m_edit, &pen);
     TrackPopupMenuEx(menu, 0, pen.x, pen.y, m_hwnd, nullptr);
@@ -444,23 +440,16 @@ void QuickTextDialog::OnInitMenuPopup(HWND, HMENU menu, UINT, BOOL)
     const HWND focus = GetFocus();
     const bool inEdit = m_edit && focus == m_edit;
     const bool inList = m_list && focus == m_list;
-    bool hasText = false;
-    bool hasSelection = false;
-    if (inEdit) {
-        hasText = GetWindowTextLengthW(m_edit) > 0;
-        DWORD start = 0, end = 0;
-        SendMessageW(m_edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                     reinterpret_cast<LPARAM>(&end));
-        hasSelection = start != end;
-    }
     EnableCommand(menu, kCmdInsertContact, inEdit);
     EnableCommand(menu, kCmdInsertContactValue, inEdit);
-    EnableCommand(menu, kCmdAddToList, inEdit && hasText);
-    EnableCommand(menu, kCmdPaste, inEdit && ClipboardHasText());
-    EnableCommand(menu, kCmdCut, inEdit && hasSelection);
-    EnableCommand(menu, kCmdCopy, inEdit && hasSelection);
-    EnableCommand(menu, kCmdDeleteSelection, inEdit && hasSelection);
-    EnableCommand(menu, kCmdClearAll, inEdit && hasText);
+    EnableCommand(menu, kCmdAddToList, inEdit && GetWindowTextLengthW(m_edit) > 0);
+    if (inEdit) {
+        UpdateEditMenuState(menu, m_edit);
+    } else {
+        for (UINT id : {kCmdEditCut, kCmdEditCopy, kCmdEditPaste, kCmdEditCutSelection,
+                        kCmdEditClearAll})
+            EnableCommand(menu, id, false);
+    }
     EnableCommand(menu, kCmdDeleteEntry, inList);
     EnableCommand(menu, kCmdMoveUp, inList);
     EnableCommand(menu, kCmdMoveDown, inList);
@@ -495,20 +484,20 @@ void QuickTextDialog::OnCommand(HWND, UINT id, HWND, UINT)
     case kCmdAddToList:
         AddTypedText();
         break;
-    case kCmdCut:
-    case kCmdDeleteSelection:
+    case kCmdEditCut:
+    case kCmdEditCutSelection:
         PostMessageW(m_edit, WM_CUT, 0, 0);
         break;
-    case kCmdCopy:
+    case kCmdEditCopy:
         PostMessageW(m_edit, WM_COPY, 0, 0);
         break;
-    case kCmdPaste:
+    case kCmdEditPaste:
         PostMessageW(m_edit, WM_PASTE, 0, 0);
         break;
-    case kCmdClear:
+    case kCmdEditClear:
         PostMessageW(m_edit, WM_CLEAR, 0, 0);
         break;
-    case kCmdClearAll:
+    case kCmdEditClearAll:
         SendMessageW(m_edit, EM_SETSEL, 0, -1);
         PostMessageW(m_edit, WM_CLEAR, 0, 0);
         break;
@@ -656,7 +645,7 @@ LRESULT CALLBACK QuickTextDialog::EditProc(HWND window, UINT message, WPARAM wPa
             gesture.ptDown.y = static_cast<short>(HIWORD(lParam));
             gesture.dwFlags = SHRG_RETURNCMD;
             if (SHRecognizeGesture(&gesture) == GN_CONTEXTMENU) {
-                PostMessageW(self->m_hwnd, kMsgEditTapHold, reinterpret_cast<WPARAM>(window),
+                PostMessageW(self->m_hwnd, WM_EDIT_TAPHOLD, reinterpret_cast<WPARAM>(window),
                              lParam);
                 return 0;
             }

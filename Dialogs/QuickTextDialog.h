@@ -48,6 +48,7 @@ private:
 
     void BuildMenuBar(HWND dialog);
     void CreateEdit(HWND dialog);
+    void SetUpEdit();
     void CreateList(HWND dialog);
     void FillList();
     void WriteListBack();

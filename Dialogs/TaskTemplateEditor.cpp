@@ -206,6 +206,9 @@ int TaskTemplateEditor::OnRowAction(int, DWORD id, wchar_t character)
     case kRowCategories:
         EditCategoriesRow(m_categories);
         break;
+    case kRowNotes:
+        EditNotesRow(m_notes, character);
+        break;
     default:
         break;
     }

@@ -163,8 +163,12 @@ BOOL TemplateChooser::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD
         Fill();
     }
     BuildMenuBar(dialog);
-    if (m_list)
+    if (m_list) {
+        // The dialog took its size before the list existed.
+        RECT free = GetDialogFreeArea(dialog, m_header);
+        Layout(dialog, free);
         SetFocus(m_list);
+    }
     return TRUE;
 }
 

@@ -26,5 +26,10 @@ void FitTextListColumn(HWND list)
     int width = GetSystemMetrics(SM_CXSCREEN);
     if (ListView_GetCountPerPage(list) < ListView_GetItemCount(list))
         width -= GetSystemMetrics(SM_CXVSCROLL);
+    // The device's list spans the screen and never scrolls sideways; a list
+    // in a framed window is narrower, and the column stays inside it.
+    RECT client = {};
+    if (GetClientRect(list, &client) && client.right > 0 && client.right < width)
+        width = client.right;
     ListView_SetColumnWidth(list, 0, width);
 }

@@ -15,5 +15,6 @@ constexpr DWORD kTextListExStyle = 0x30000060;
 // width 10; null when it cannot be made.
 HWND CreateTextList(HWND parent, UINT id);
 // The column spans the screen's width, less a vertical scroll bar while the
-// rows do not fit on one page: the texts never scroll sideways.
+// rows do not fit on one page, and never more than the list's own width: the
+// texts never scroll sideways.
 void FitTextListColumn(HWND list);

@@ -10,6 +10,7 @@
 #include "Dialogs/QuickTextDialog.h"
 #include "Dialogs/TaskTemplateEditor.h"
 #include "Dialogs/TemplateChooser.h"
+#include "Dialogs/TextEditorDialog.h"
 #include "pim/ItemTemplate.h"
 #include "settings/SettingItem.h"
 #include "tests/Dialogs/templates/DialogDriver.h"
@@ -308,4 +309,37 @@ TEST(TemplateEditors, ManagedTemplatesAreCreatedAndEditedFromTheChooser)
     EXPECT_EQ(5u, driver.StepsRun());
     EXPECT_EQ((std::vector<std::wstring>{L"Standup"}), afterNew);
     EXPECT_EQ(1u, TemplateFiles(folder).size());
+}
+
+TEST(TemplateEditors, NotesAreWrittenInTheTextEditorStartingWithTheTypedLetter)
+{
+    ProgramFolder folder;
+    std::wstring started;
+    DialogDriver driver({[](HWND dialog) {
+                             Editor(dialog)->GetList().SelectRowAndFocus(10);
+                             PostMessageW(RowList(dialog), WM_CHAR, L'P', 1);
+                             return true;
+                         },
+                         [&](HWND dialog) {
+                             auto* notes = DialogObject<TextEditorDialog>(dialog);
+                             if (!notes || !notes->GetEdit())
+                                 return false;
+                             wchar_t text[64] = {};
+                             GetWindowTextW(notes->GetEdit(), text, 64);
+                             started = text;
+                             SetWindowTextW(notes->GetEdit(), L"Points\r\nActions");
+                             PostCommand(dialog, kCmdOk);
+                             return true;
+                         },
+                         [](HWND dialog) {
+                             if (!DialogObject<TaskTemplateEditor>(dialog))
+                                 return false;
+                             PostCommand(dialog, kCmdOk);
+                             return true;
+                         }});
+    EXPECT_EQ(1, TaskTemplateEditor::ShowNew(nullptr));
+    EXPECT_EQ(L"P", started);
+    ItemTemplate saved;
+    ASSERT_TRUE(saved.Load((folder.Templates() + L"000.tti").c_str()));
+    EXPECT_STREQ(L"Points\r\nActions", saved.GetNotes());
 }
