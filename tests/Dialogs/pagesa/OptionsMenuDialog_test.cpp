@@ -4,7 +4,13 @@
 #include <vector>
 
 #include "Dialogs/CAboutDialog.h"
+#include "Dialogs/CCategoriesDialog.h"
+#include "Dialogs/CColorSettingsDialog.h"
+#include "Dialogs/CalendarOptionsPage.h"
 #include "Dialogs/GeneralOptionsPage.h"
+#include "Dialogs/PreviewOptionsPage.h"
+#include "Dialogs/RemindersOptionsPage.h"
+#include "Dialogs/TemplateChooser.h"
 #include "Dialogs/OptionsMenuDialog.h"
 #include "Dialogs/ThemesPage.h"
 #include "Dialogs/ViewOrderPage.h"
@@ -69,8 +75,9 @@ TEST_F(OptionsDialog, RowsNameTheAreasThenEveryView)
     EXPECT_EQ(1, dialog.Show(nullptr));
     const DWORD view = kRowViewFlag;
     // Switched-off views are listed too, after the switched-on ones.
-    EXPECT_EQ((std::vector<DWORD>{kRowAbout, kRowGeneral, kRowCategories, kRowThemes,
-                                  view | kViewAgenda, view | kViewToday,
+    EXPECT_EQ((std::vector<DWORD>{kRowAbout, kRowGeneral, kRowColors, kRowCategories,
+                                  kRowTemplates, kRowThemes, kRowCalendar, kRowReminders,
+                                  kRowPreview, view | kViewAgenda, view | kViewToday,
                                   view | kViewWeek, view | kViewMonth, view | kViewTasks,
                                   view | kViewContacts, view | kViewSearch}),
               rows);
@@ -120,7 +127,13 @@ TEST_F(OptionsDialog, EachAreaRowOpensItsPage)
         bool (*is)(HWND);
     } cases[] = {
         {kRowGeneral, Is<GeneralOptionsPage>},
+        {kRowColors, Is<CColorSettingsDialog>},
+        {kRowCategories, Is<CCategoriesDialog>},
+        {kRowTemplates, Is<TemplateChooser>},
         {kRowThemes, Is<ThemesPage>},
+        {kRowCalendar, Is<CalendarOptionsPage>},
+        {kRowReminders, Is<RemindersOptionsPage>},
+        {kRowPreview, Is<PreviewOptionsPage>},
     };
     for (const Case& c : cases) {
         bool opened = false;
