@@ -17,6 +17,9 @@ int PagesTest::AnswerBox(HWND, const wchar_t* text, const wchar_t*, UINT flags)
 {
     s_boxes.push_back(text ? text : L"");
     s_boxFlags.push_back(flags);
+    // Yes stands for OK where a box asks OK or Cancel.
+    if (s_answer == IDYES && (flags & MB_TYPEMASK) != MB_YESNO)
+        return IDOK;
     return s_answer;
 }
 
