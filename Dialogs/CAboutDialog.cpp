@@ -65,7 +65,7 @@ void DrawTextAt(HDC dc, const wchar_t* text, RECT rect, int dx, int dy, COLORREF
     DrawTextW(dc, text, -1, &rect, kTextFormat);
 }
 
-}  // namespace
+} // namespace
 
 AboutTextLayout LayoutAboutTexts(HDC dc, const RECT& area, int logoHeight, const wchar_t* identity,
                                  int dpiX, int dpiY)
@@ -249,7 +249,8 @@ void CAboutDialog::Paint(HDC dc, const RECT& area)
 {
     CImageCache* images = GetImageCache();
     int pictureWidth = 0, pictureHeight = 0, index = 0;
-    if (HIMAGELIST tile = images->GetImage(kBackgroundPicture, &pictureWidth, &pictureHeight, &index))
+    if (HIMAGELIST tile =
+            images->GetImage(kBackgroundPicture, &pictureWidth, &pictureHeight, &index))
         TileImageList(dc, area, tile, index);
     else
         FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

@@ -44,8 +44,8 @@ struct AreaRow {
 
 // The option areas below the About row, in their order.
 constexpr AreaRow kAreaRows[] = {
-    {kRowGeneral, kIdsGeneral},     {kRowColors, kIdsColors},       {kRowCategories, kIdsCategories},
-    {kRowTemplates, kIdsTemplates}, {kRowThemes, kIdsThemes},       {kRowCalendar, kIdsCalendar},
+    {kRowGeneral, kIdsGeneral},     {kRowColors, kIdsColors},   {kRowCategories, kIdsCategories},
+    {kRowTemplates, kIdsTemplates}, {kRowThemes, kIdsThemes},   {kRowCalendar, kIdsCalendar},
     {kRowReminders, kIdsReminders}, {kRowPreview, kIdsPreview},
 };
 
@@ -62,7 +62,7 @@ void FormatAboutLabel(wchar_t* label, int size)
     label[size - 1] = 0;
 }
 
-}  // namespace
+} // namespace
 
 INT_PTR OptionsMenuDialog::Show(HWND owner)
 {
@@ -74,7 +74,8 @@ INT_PTR OptionsMenuDialog::Show(HWND owner)
     CopyTextBounded(title, 64, GetResString(kIdsTitle));
     INT_PTR result;
     do {
-        result = DoModal(owner, ProgramModule(), kDialogTemplateCaptioned, title, TRUE, kHeaderIcon);
+        result =
+            DoModal(owner, ProgramModule(), kDialogTemplateCaptioned, title, TRUE, kHeaderIcon);
     } while (result == kCmdAllOptions);
 
     const int viewAfter = views.GetCurrentViewId();
@@ -119,8 +120,8 @@ void OptionsMenuDialog::AddViewRows()
         return;
     for (int i = 0; i < count; ++i)
         AddOptionRow(m_rows, kRowCommand, nullptr,
-                     static_cast<DWORD>(list[i].viewId) | kRowViewFlag, list[i].title, nullptr, TRUE,
-                     FALSE);
+                     static_cast<DWORD>(list[i].viewId) | kRowViewFlag, list[i].title, nullptr,
+                     TRUE, FALSE);
     LocalFree(list);
 }
 

@@ -182,8 +182,7 @@ TEST_F(AboutDialog, TheWebPageCommandOpensTheProductsPage)
     driver.Command(1, kCmdAboutWebPage).Command(1, kCmdDialogOk);
     CAboutDialog::Show(nullptr);
     std::vector<tarvel::deviceshell::ProgramStart> starts;
-    for (DWORD start = GetTickCount(); starts.empty() && GetTickCount() - start < 10000;
-         Sleep(50))
+    for (DWORD start = GetTickCount(); starts.empty() && GetTickCount() - start < 10000; Sleep(50))
         tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::BrowserStartsPath(), starts);
     ASSERT_EQ(1u, starts.size());
     EXPECT_EQ(GetWebPageAddress(kWebProductPage), starts[0].commandLine);
@@ -239,16 +238,14 @@ TEST_F(AboutDialog, AnUpdateDownloadSwapsTheMenuAndTurnsTheStatusIntoProgress)
                 progress = text;
                 PostMessageW(dialog, WM_COMMAND, kCmdAboutCancelDownload, 0);
             })
-        .At(1,
-            [&](HWND dialog) {
-                SetEvent(gate);
-                for (DWORD start = GetTickCount(); GetTickCount() - start < 10000 &&
-                                                   IsDownloadRunning();
-                     Sleep(20)) {
-                }
-                afterCancel = popup(dialog);
-                PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
-            });
+        .At(1, [&](HWND dialog) {
+            SetEvent(gate);
+            for (DWORD start = GetTickCount();
+                 GetTickCount() - start < 10000 && IsDownloadRunning(); Sleep(20)) {
+            }
+            afterCancel = popup(dialog);
+            PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
+        });
     CAboutDialog::Show(nullptr);
 
     EXPECT_EQ((std::vector<UINT>{kCmdAboutWebPage, kCmdAboutCancelDownload}), whileRunning);
@@ -288,4 +285,4 @@ TEST(AboutLayout, MarginsFollowTheDpi)
     EXPECT_EQ(4, bare.identity.top);
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,7 @@ namespace {
 DialogDriver* g_driver = nullptr;
 constexpr DWORD kGiveUpAfter = 5000;
 
-}  // namespace
+} // namespace
 
 DialogDriver::DialogDriver()
 {
@@ -90,4 +90,4 @@ void PostKey(HWND window, UINT key)
     PostMessageW(window, WM_KEYUP, key, 1 | scan | (1 << 30) | (1u << 31));
 }
 
-}  // namespace tarvel::test
+} // namespace tarvel::test

@@ -50,9 +50,8 @@ protected:
     }
     template <class Dialog> static bool Is(HWND dialog)
     {
-        return dynamic_cast<Dialog*>(
-                   reinterpret_cast<CBaseDialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA))) !=
-               nullptr;
+        return dynamic_cast<Dialog*>(reinterpret_cast<CBaseDialog*>(
+                   GetWindowLongPtrW(dialog, GWLP_USERDATA))) != nullptr;
     }
 
     HWND m_main = nullptr;
@@ -75,11 +74,11 @@ TEST_F(OptionsDialog, RowsNameTheAreasThenEveryView)
     EXPECT_EQ(1, dialog.Show(nullptr));
     const DWORD view = kRowViewFlag;
     // Switched-off views are listed too, after the switched-on ones.
-    EXPECT_EQ((std::vector<DWORD>{kRowAbout, kRowGeneral, kRowColors, kRowCategories,
-                                  kRowTemplates, kRowThemes, kRowCalendar, kRowReminders,
-                                  kRowPreview, view | kViewAgenda, view | kViewToday,
-                                  view | kViewWeek, view | kViewMonth, view | kViewTasks,
-                                  view | kViewContacts, view | kViewSearch}),
+    EXPECT_EQ((std::vector<DWORD>{kRowAbout, kRowGeneral, kRowColors, kRowCategories, kRowTemplates,
+                                  kRowThemes, kRowCalendar, kRowReminders, kRowPreview,
+                                  view | kViewAgenda, view | kViewToday, view | kViewWeek,
+                                  view | kViewMonth, view | kViewTasks, view | kViewContacts,
+                                  view | kViewSearch}),
               rows);
     EXPECT_EQ(L"About Tarvel\u00AE", about);
 }
@@ -144,12 +143,11 @@ TEST_F(OptionsDialog, EachAreaRowOpensItsPage)
                     opened = c.is(dialog);
                     PostKey(dialog, VK_ESCAPE);
                 })
-            .At(1,
-                [&](HWND dialog) {
-                    // The list has the focus again.
-                    EXPECT_EQ(PageOf(dialog)->GetList().GetWindow(), GetFocus()) << c.row;
-                    PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
-                });
+            .At(1, [&](HWND dialog) {
+                // The list has the focus again.
+                EXPECT_EQ(PageOf(dialog)->GetList().GetWindow(), GetFocus()) << c.row;
+                PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
+            });
         OptionsMenuDialog dialog;
         dialog.Show(nullptr);
         EXPECT_TRUE(opened) << c.row;
@@ -166,16 +164,15 @@ TEST_F(OptionsDialog, AChangedCurrentViewIsShownOnceTheDialogCloses)
         .At(3, [](HWND dialog) { StepRow(dialog, kViewToday); })
         .Command(3, kCmdDialogOk)
         .Command(2, kCmdDialogOk)
-        .At(1,
-            [&](HWND dialog) {
-                // Nothing is posted while the options dialog is open.
-                EXPECT_TRUE(Switches().empty());
-                PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
-            });
+        .At(1, [&](HWND dialog) {
+            // Nothing is posted while the options dialog is open.
+            EXPECT_TRUE(Switches().empty());
+            PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
+        });
     OptionsMenuDialog dialog;
     dialog.Show(nullptr);
     EXPECT_TRUE(driver.AllStepsRan());
     EXPECT_EQ(std::vector<WPARAM>{kViewAgenda}, Switches());
 }
 
-}  // namespace
+} // namespace

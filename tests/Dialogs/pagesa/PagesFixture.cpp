@@ -82,7 +82,7 @@ void PagesTest::TearDown()
     CoUninitialize();
 }
 
-}  // namespace tarvel::test
+} // namespace tarvel::test
 
 namespace tarvel::test {
 
@@ -126,7 +126,7 @@ void SelectAndPress(HWND dialog, DWORD id, UINT key)
     PostKey(page->GetList().GetWindow(), key);
 }
 
-}  // namespace
+} // namespace
 
 void ActivateRow(HWND dialog, DWORD id)
 {
@@ -153,4 +153,4 @@ std::vector<std::pair<UINT, bool>> PreparePopup(HWND dialog, const std::vector<U
     return state;
 }
 
-}  // namespace tarvel::test
+} // namespace tarvel::test
