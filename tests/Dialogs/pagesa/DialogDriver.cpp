@@ -56,8 +56,8 @@ void CALLBACK DialogDriver::TimerProc(HWND, UINT, UINT_PTR, DWORD)
 
 int DialogDriver::LiveDepth()
 {
-    while (!m_dialogs.empty() && !IsWindow(m_dialogs.back()))
-        m_dialogs.pop_back();
+    // A dialog may end while no step watches, before the next one opens.
+    std::erase_if(m_dialogs, [](HWND dialog) { return !IsWindow(dialog); });
     return static_cast<int>(m_dialogs.size());
 }
 

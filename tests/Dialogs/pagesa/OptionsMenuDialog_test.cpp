@@ -100,6 +100,26 @@ TEST_F(OptionsDialog, OkCancelAndBackAllCloseWithOne)
     EXPECT_TRUE(Switches().empty());
 }
 
+TEST_F(OptionsDialog, EndingWithAllOptionsRunsTheDialogOnceMore)
+{
+    int runs = 0;
+    DialogDriver driver;
+    driver
+        .At(1,
+            [&](HWND dialog) {
+                ++runs;
+                PostMessageW(dialog, WM_COMMAND, kCmdAllOptions, 0);
+            })
+        .At(1,
+            [&](HWND dialog) {
+                ++runs;
+                PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
+            });
+    OptionsMenuDialog dialog;
+    EXPECT_EQ(1, dialog.Show(nullptr));
+    EXPECT_EQ(2, runs);
+}
+
 TEST_F(OptionsDialog, TheAboutRowAndTheAboutCommandOpenTheAboutDialog)
 {
     int aboutOpened = 0;
