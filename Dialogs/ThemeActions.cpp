@@ -94,6 +94,13 @@ bool AskYesNo(HWND owner, const wchar_t* text)
 
 } // namespace
 
+bool ThemeFolderList::Filter(const WIN32_FIND_DATAW& entry)
+{
+    if (wcscmp(entry.cFileName, L".") == 0 || wcscmp(entry.cFileName, L"..") == 0)
+        return false;
+    return CSubfolderList::Filter(entry);
+}
+
 bool IsBackupThemeFolder(const wchar_t* folderPath)
 {
     // The whole folder is compared, so that a theme whose name only begins

@@ -2,8 +2,14 @@
 
 #include <windows.h>
 
-// The folders of "Themes" are listed by the palette's ThemeFolderList.
-#include "Dialogs/CPaletteDialog.h"
+#include "core/CFolderFileList.h"
+
+// The folders of "Themes", without the desktop's "." and ".." entries that
+// the device's file system never lists.
+class ThemeFolderList : public CSubfolderList {
+public:
+    bool Filter(const WIN32_FIND_DATAW& entry) override;
+};
 
 // Applying a theme, going back to the program's own look and keeping the
 // backup theme "My Backup". Each asks the user first where it says so; the
