@@ -150,7 +150,7 @@ void SetSubject(AboutMail& mail, const wchar_t* text)
     mail.subject = RefString(text, static_cast<int>(wcsnlen(text, kMaxSubject)));
 }
 
-}  // namespace
+} // namespace
 
 void BuildDiagnosticMail(AboutMail& mail)
 {

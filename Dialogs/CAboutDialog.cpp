@@ -20,6 +20,8 @@
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/ScreenScaling.h"
+#include "integration/CVersionInfo.h"
+#include "integration/UpdateChecker.h"
 #include "integration/WebAccess.h"
 
 namespace {
@@ -63,7 +65,7 @@ void DrawTextAt(HDC dc, const wchar_t* text, RECT rect, int dx, int dy, COLORREF
     DrawTextW(dc, text, -1, &rect, kTextFormat);
 }
 
-}  // namespace
+} // namespace
 
 AboutTextLayout LayoutAboutTexts(HDC dc, const RECT& area, int logoHeight, const wchar_t* identity,
                                  int dpiX, int dpiY)
@@ -151,6 +153,9 @@ void CAboutDialog::OnCommand(HWND, UINT id, HWND, UINT)
     case kCmdAboutPreparedMail:
         SendPreparedMail();
         break;
+    case kCmdAboutCheckUpdates:
+        CheckUpdates();
+        break;
     case kCmdAboutCancelDownload:
         CancelDownload();
         break;
@@ -198,6 +203,9 @@ LRESULT CAboutDialog::OnMessage(HWND, UINT message, WPARAM, LPARAM)
 
 void CAboutDialog::GetStatusText(wchar_t* text, int size) const
 {
+    // While an update downloads, the pages tell that it runs and how far.
+    if (GetAboutStatusText(m_statusPage, text, size))
+        return;
     _snwprintf(text, size, L"%ls", GetResString(kIdsStatusIdle));
     text[size - 1] = 0;
 }
@@ -241,7 +249,8 @@ void CAboutDialog::Paint(HDC dc, const RECT& area)
 {
     CImageCache* images = GetImageCache();
     int pictureWidth = 0, pictureHeight = 0, index = 0;
-    if (HIMAGELIST tile = images->GetImage(kBackgroundPicture, &pictureWidth, &pictureHeight, &index))
+    if (HIMAGELIST tile =
+            images->GetImage(kBackgroundPicture, &pictureWidth, &pictureHeight, &index))
         TileImageList(dc, area, tile, index);
     else
         FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -281,6 +290,13 @@ void CAboutDialog::Paint(HDC dc, const RECT& area)
     DrawTextAt(dc, version, layout.version, 0, 0, RGB(0, 0, 0));
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
+}
+
+void CAboutDialog::CheckUpdates()
+{
+    CVersionInfo info;
+    if (CheckForUpdates(m_hwnd, &info, false) && info.selected)
+        OfferUpdate(m_hwnd, info.selected);
 }
 
 void CAboutDialog::SendDiagnosticMail()

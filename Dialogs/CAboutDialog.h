@@ -57,6 +57,7 @@ private:
     void StartStatusTimer();
     void StopStatusTimer();
     void Paint(HDC dc, const RECT& area);
+    void CheckUpdates();
     void SendDiagnosticMail();
     void SendPreparedMail();
 

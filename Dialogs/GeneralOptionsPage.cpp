@@ -68,7 +68,7 @@ void RewriteChangedLinks(const AppOptions& options, const bool* before)
         NotifyAppButtonChange();
 }
 
-}  // namespace
+} // namespace
 
 void FormatLanguageChoice(const wchar_t* language, const wchar_t* country, wchar_t* out, int size)
 {
@@ -84,8 +84,8 @@ void GeneralOptionsPage::DefineLanguageSetting(LANGID inUse)
     LanguageList& languages = GetApp()->GetLanguageList();
     languages.Scan();
     const int count = languages.Count();
-    auto* texts = new (std::nothrow) wchar_t[static_cast<size_t>(count > 0 ? count : 1) *
-                                              kLanguageChoiceChars];
+    auto* texts = new (std::nothrow)
+        wchar_t[static_cast<size_t>(count > 0 ? count : 1) * kLanguageChoiceChars];
     auto* table = new (std::nothrow) ChoiceEntry[count > 0 ? count : 1];
     int defined = 0;
     if (texts && table) {

@@ -4,7 +4,12 @@
 
 #include "Dialogs/CAboutDialog.h"
 #include "Dialogs/CCategoriesDialog.h"
+#include "Dialogs/CColorSettingsDialog.h"
+#include "Dialogs/CalendarOptionsPage.h"
 #include "Dialogs/GeneralOptionsPage.h"
+#include "Dialogs/PreviewOptionsPage.h"
+#include "Dialogs/RemindersOptionsPage.h"
+#include "Dialogs/TemplateChooser.h"
 #include "Dialogs/ThemesPage.h"
 #include "Views/CViewBase.h"
 #include "Views/CViewManager.h"
@@ -20,8 +25,13 @@ enum OptionsString : UINT {
     kIdsTitle = 429,
     kIdsAbout = 17512,
     kIdsGeneral = 1900,
+    kIdsColors = 2004,
     kIdsCategories = 804,
+    kIdsTemplates = 24002,
     kIdsThemes = 22000,
+    kIdsCalendar = 4100,
+    kIdsReminders = 658,
+    kIdsPreview = 4210,
 };
 
 constexpr int kHeaderIcon = 100;
@@ -34,10 +44,17 @@ struct AreaRow {
 
 // The option areas below the About row, in their order.
 constexpr AreaRow kAreaRows[] = {
-    {kRowGeneral, kIdsGeneral},
-    {kRowCategories, kIdsCategories},
-    {kRowThemes, kIdsThemes},
+    {kRowGeneral, kIdsGeneral},     {kRowColors, kIdsColors},   {kRowCategories, kIdsCategories},
+    {kRowTemplates, kIdsTemplates}, {kRowThemes, kIdsThemes},   {kRowCalendar, kIdsCalendar},
+    {kRowReminders, kIdsReminders}, {kRowPreview, kIdsPreview},
 };
+
+// Runs a page of the options on the stack over the owner.
+template <class Page> void RunPage(HWND owner)
+{
+    Page page;
+    page.Show(owner);
+}
 
 void FormatAboutLabel(wchar_t* label, int size)
 {
@@ -45,7 +62,7 @@ void FormatAboutLabel(wchar_t* label, int size)
     label[size - 1] = 0;
 }
 
-}  // namespace
+} // namespace
 
 INT_PTR OptionsMenuDialog::Show(HWND owner)
 {
@@ -57,7 +74,8 @@ INT_PTR OptionsMenuDialog::Show(HWND owner)
     CopyTextBounded(title, 64, GetResString(kIdsTitle));
     INT_PTR result;
     do {
-        result = DoModal(owner, ProgramModule(), kDialogTemplateCaptioned, title, TRUE, kHeaderIcon);
+        result =
+            DoModal(owner, ProgramModule(), kDialogTemplateCaptioned, title, TRUE, kHeaderIcon);
     } while (result == kCmdAllOptions);
 
     const int viewAfter = views.GetCurrentViewId();
@@ -102,8 +120,8 @@ void OptionsMenuDialog::AddViewRows()
         return;
     for (int i = 0; i < count; ++i)
         AddOptionRow(m_rows, kRowCommand, nullptr,
-                     static_cast<DWORD>(list[i].viewId) | kRowViewFlag, list[i].title, nullptr, TRUE,
-                     FALSE);
+                     static_cast<DWORD>(list[i].viewId) | kRowViewFlag, list[i].title, nullptr,
+                     TRUE, FALSE);
     LocalFree(list);
 }
 
@@ -134,20 +152,35 @@ void OptionsMenuDialog::OpenArea(DWORD id)
     case kRowAbout:
         CAboutDialog::Show(m_hwnd);
         break;
-    case kRowGeneral: {
-        GeneralOptionsPage page;
-        page.Show(m_hwnd);
+    case kRowGeneral:
+        RunPage<GeneralOptionsPage>(m_hwnd);
+        break;
+    case kRowColors: {
+        CColorSettingsDialog colors;
+        colors.Run(m_hwnd);
         break;
     }
     case kRowCategories:
         CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kEdit, &GetApp()->GetCategories(),
                                 nullptr, nullptr);
         break;
-    case kRowThemes: {
-        ThemesPage page;
-        page.Show(m_hwnd);
+    case kRowTemplates: {
+        wchar_t path[MAX_PATH] = {};
+        TemplateChooser::Show(m_hwnd, TemplateChooser::kModeManage, path, 0);
         break;
     }
+    case kRowThemes:
+        RunPage<ThemesPage>(m_hwnd);
+        break;
+    case kRowCalendar:
+        RunPage<CalendarOptionsPage>(m_hwnd);
+        break;
+    case kRowReminders:
+        RunPage<RemindersOptionsPage>(m_hwnd);
+        break;
+    case kRowPreview:
+        RunPage<PreviewOptionsPage>(m_hwnd);
+        break;
     default:
         break;
     }

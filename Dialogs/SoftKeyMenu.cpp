@@ -7,7 +7,7 @@ namespace {
 
 constexpr UINT kIdsOk = 407;
 
-}  // namespace
+} // namespace
 
 HMENU CreateSoftKeyMenu(UINT popupTextId, const SoftKeyMenuItem* items, int count)
 {

@@ -92,7 +92,7 @@ bool AskYesNo(HWND owner, const wchar_t* text)
     return AppMessageBox(owner, text, GetProductName(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-}  // namespace
+} // namespace
 
 bool ThemeFolderList::Filter(const WIN32_FIND_DATAW& entry)
 {

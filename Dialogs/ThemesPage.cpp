@@ -31,13 +31,13 @@ constexpr int kBackupFolderName = 8;
 HMENU BuildThemesMenu()
 {
     const SoftKeyMenuItem items[] = {
-        {kCmdAboutThemes, kIdsAboutThemes}, {kCmdMoreThemes, kIdsMoreThemes}, {0, 0},
+        {kCmdAboutThemes, kIdsAboutThemes}, {kCmdMoreThemes, kIdsMoreThemes},          {0, 0},
         {kCmdBackUpLook, kIdsBackUpLook},   {kCmdDeleteThemeBackup, kIdsDeleteBackup},
     };
     return CreateSoftKeyMenu(kIdsMenu, items, sizeof items / sizeof items[0]);
 }
 
-}  // namespace
+} // namespace
 
 INT_PTR ThemesPage::Show(HWND owner)
 {
@@ -139,8 +139,8 @@ void ThemesPage::OnCommand(HWND dialog, UINT id, HWND, UINT)
 void ThemesPage::OnInitMenuPopup(HWND, HMENU menu, UINT, BOOL)
 {
     const SettingsRow* row = m_list.GetSelectedRow();
-    const bool isBackup = row && row->label &&
-                          _wcsicmp(row->label, GetFixedFileName(kBackupFolderName)) == 0;
+    const bool isBackup =
+        row && row->label && _wcsicmp(row->label, GetFixedFileName(kBackupFolderName)) == 0;
     EnableMenuItem(menu, kCmdDeleteThemeBackup, MF_BYCOMMAND | (isBackup ? MF_ENABLED : MF_GRAYED));
 }
 

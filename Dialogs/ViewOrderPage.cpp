@@ -33,7 +33,7 @@ HMENU BuildViewOrderMenu()
     return CreateSoftKeyMenu(kIdsMenu, items, sizeof items / sizeof items[0]);
 }
 
-}  // namespace
+} // namespace
 
 void BuildViewOrderText(const int* ids, const bool* on, int count, RefString& text)
 {

@@ -4,6 +4,7 @@
 
 #include "platform/cemapi/Outbox.h"
 #include "platform/deviceshell/ProgramStarts.h"
+#include "tests/integration/LoopbackHttpServer.h"
 
 #include <string>
 #include <vector>
@@ -12,12 +13,18 @@
 #include "Dialogs/CAboutDialog.h"
 #include "core/AboutTexts.h"
 #include "core/GdiHolders.h"
+#include "integration/UpdateChecker.h"
+#include "integration/WebAccess.h"
 #include "tests/Dialogs/pagesa/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
 using namespace tarvel::test;
 
+using tarvel::test::LoopbackHttpServer;
+
 namespace {
+
+constexpr wchar_t kProgramKey[] = L"Software\\Corvane\\Tarvel";
 
 class AboutDialog : public PagesTest {
 protected:
@@ -175,11 +182,83 @@ TEST_F(AboutDialog, TheWebPageCommandOpensTheProductsPage)
     driver.Command(1, kCmdAboutWebPage).Command(1, kCmdDialogOk);
     CAboutDialog::Show(nullptr);
     std::vector<tarvel::deviceshell::ProgramStart> starts;
-    for (DWORD start = GetTickCount(); starts.empty() && GetTickCount() - start < 10000;
-         Sleep(50))
+    for (DWORD start = GetTickCount(); starts.empty() && GetTickCount() - start < 10000; Sleep(50))
         tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::BrowserStartsPath(), starts);
     ASSERT_EQ(1u, starts.size());
     EXPECT_EQ(GetWebPageAddress(kWebProductPage), starts[0].commandLine);
+}
+
+TEST_F(AboutDialog, AnUpdateDownloadSwapsTheMenuAndTurnsTheStatusIntoProgress)
+{
+    LoopbackHttpServer server;
+    const std::wstring host = server.Host();
+    const std::string narrowHost(host.begin(), host.end());
+    server.Serve("/tarvel/versioninfo.txt", "Rel.Ver=2.1.9999\r\nRel.File=" + narrowHost +
+                                                "/tarvel/TarvelUpdate.cab\r\nRel.Ena=1\r\n"
+                                                "Rel.Size=40000\r\n");
+    HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    server.Serve("/tarvel/TarvelUpdate.cab",
+                 LoopbackHttpServer::Response{200, std::string(40000, 'x'), 4, gate});
+    const std::wstring address = L"http://" + host + L"/";
+    RegSetKeyValueW(HKEY_CURRENT_USER, kProgramKey, L"UpdateServer", REG_SZ, address.c_str(),
+                    static_cast<DWORD>((address.size() + 1) * sizeof(wchar_t)));
+    HWND main = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                nullptr, nullptr);
+    App().SetMainWindow(main);
+
+    std::vector<UINT> whileRunning, afterCancel;
+    std::wstring status[2], progress;
+    LONG received = 0;
+    auto popup = [](HWND dialog) {
+        std::vector<UINT> ids;
+        for (const auto& item : PreparePopup(dialog, {kCmdAboutWebPage, kCmdAboutCheckUpdates}))
+            ids.push_back(item.first);
+        return ids;
+    };
+    DialogDriver driver;
+    driver.Command(1, kCmdAboutCheckUpdates)
+        .At(1,
+            [&](HWND dialog) {
+                DownloadState state{};
+                for (DWORD start = GetTickCount();
+                     GetTickCount() - start < 10000 && state.bytesRead == 0; Sleep(20))
+                    GetDownloadState(&state);
+                whileRunning = popup(dialog);
+                auto* self =
+                    reinterpret_cast<CAboutDialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+                wchar_t text[256];
+                self->GetStatusText(text, 256);
+                status[0] = text;
+                SendMessageW(dialog, WM_TIMER, CAboutDialog::kStatusTimer, 0);
+                self->GetStatusText(text, 256);
+                status[1] = text;
+                GetDownloadState(&state);
+                received = state.bytesRead;
+                _snwprintf(text, 256, GetResString(19010), static_cast<int>(received));
+                progress = text;
+                PostMessageW(dialog, WM_COMMAND, kCmdAboutCancelDownload, 0);
+            })
+        .At(1, [&](HWND dialog) {
+            SetEvent(gate);
+            for (DWORD start = GetTickCount();
+                 GetTickCount() - start < 10000 && IsDownloadRunning(); Sleep(20)) {
+            }
+            afterCancel = popup(dialog);
+            PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
+        });
+    CAboutDialog::Show(nullptr);
+
+    EXPECT_EQ((std::vector<UINT>{kCmdAboutWebPage, kCmdAboutCancelDownload}), whileRunning);
+    EXPECT_EQ(GetResString(19011), status[0]);
+    EXPECT_EQ(progress, status[1]);
+    EXPECT_GT(received, 0);
+    EXPECT_NE(std::wstring::npos, progress.find(std::to_wstring(received))) << progress;
+    EXPECT_EQ((std::vector<UINT>{kCmdAboutWebPage, kCmdAboutCheckUpdates}), afterCancel);
+
+    App().SetMainWindow(nullptr);
+    DestroyWindow(main);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
+    CloseHandle(gate);
 }
 
 TEST(AboutLayout, MarginsFollowTheDpi)
@@ -206,4 +285,4 @@ TEST(AboutLayout, MarginsFollowTheDpi)
     EXPECT_EQ(4, bare.identity.top);
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,7 @@ namespace {
 DialogDriver* g_driver = nullptr;
 constexpr DWORD kGiveUpAfter = 5000;
 
-}  // namespace
+} // namespace
 
 DialogDriver::DialogDriver()
 {
@@ -56,8 +56,8 @@ void CALLBACK DialogDriver::TimerProc(HWND, UINT, UINT_PTR, DWORD)
 
 int DialogDriver::LiveDepth()
 {
-    while (!m_dialogs.empty() && !IsWindow(m_dialogs.back()))
-        m_dialogs.pop_back();
+    // A dialog may end while no step watches, before the next one opens.
+    std::erase_if(m_dialogs, [](HWND dialog) { return !IsWindow(dialog); });
     return static_cast<int>(m_dialogs.size());
 }
 
@@ -90,4 +90,4 @@ void PostKey(HWND window, UINT key)
     PostMessageW(window, WM_KEYUP, key, 1 | scan | (1 << 30) | (1u << 31));
 }
 
-}  // namespace tarvel::test
+} // namespace tarvel::test

@@ -53,4 +53,4 @@ private:
 // Posts a key's press and release, as the desktop keyboard would.
 void PostKey(HWND window, UINT key);
 
-}  // namespace tarvel::test
+} // namespace tarvel::test

@@ -229,4 +229,4 @@ TEST_F(GeneralPage, TheEditionDecidesBetweenInputModeAndNavigationBar)
     }
 }
 
-}  // namespace
+} // namespace

@@ -4,7 +4,13 @@
 #include <vector>
 
 #include "Dialogs/CAboutDialog.h"
+#include "Dialogs/CCategoriesDialog.h"
+#include "Dialogs/CColorSettingsDialog.h"
+#include "Dialogs/CalendarOptionsPage.h"
 #include "Dialogs/GeneralOptionsPage.h"
+#include "Dialogs/PreviewOptionsPage.h"
+#include "Dialogs/RemindersOptionsPage.h"
+#include "Dialogs/TemplateChooser.h"
 #include "Dialogs/OptionsMenuDialog.h"
 #include "Dialogs/ThemesPage.h"
 #include "Dialogs/ViewOrderPage.h"
@@ -44,9 +50,8 @@ protected:
     }
     template <class Dialog> static bool Is(HWND dialog)
     {
-        return dynamic_cast<Dialog*>(
-                   reinterpret_cast<CBaseDialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA))) !=
-               nullptr;
+        return dynamic_cast<Dialog*>(reinterpret_cast<CBaseDialog*>(
+                   GetWindowLongPtrW(dialog, GWLP_USERDATA))) != nullptr;
     }
 
     HWND m_main = nullptr;
@@ -69,10 +74,11 @@ TEST_F(OptionsDialog, RowsNameTheAreasThenEveryView)
     EXPECT_EQ(1, dialog.Show(nullptr));
     const DWORD view = kRowViewFlag;
     // Switched-off views are listed too, after the switched-on ones.
-    EXPECT_EQ((std::vector<DWORD>{kRowAbout, kRowGeneral, kRowCategories, kRowThemes,
-                                  view | kViewAgenda, view | kViewToday,
-                                  view | kViewWeek, view | kViewMonth, view | kViewTasks,
-                                  view | kViewContacts, view | kViewSearch}),
+    EXPECT_EQ((std::vector<DWORD>{kRowAbout, kRowGeneral, kRowColors, kRowCategories, kRowTemplates,
+                                  kRowThemes, kRowCalendar, kRowReminders, kRowPreview,
+                                  view | kViewAgenda, view | kViewToday, view | kViewWeek,
+                                  view | kViewMonth, view | kViewTasks, view | kViewContacts,
+                                  view | kViewSearch}),
               rows);
     EXPECT_EQ(L"About Tarvel\u00AE", about);
 }
@@ -92,6 +98,26 @@ TEST_F(OptionsDialog, OkCancelAndBackAllCloseWithOne)
         EXPECT_EQ(0, driver.Abandoned()) << how;
     }
     EXPECT_TRUE(Switches().empty());
+}
+
+TEST_F(OptionsDialog, EndingWithAllOptionsRunsTheDialogOnceMore)
+{
+    int runs = 0;
+    DialogDriver driver;
+    driver
+        .At(1,
+            [&](HWND dialog) {
+                ++runs;
+                PostMessageW(dialog, WM_COMMAND, kCmdAllOptions, 0);
+            })
+        .At(1,
+            [&](HWND dialog) {
+                ++runs;
+                PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
+            });
+    OptionsMenuDialog dialog;
+    EXPECT_EQ(1, dialog.Show(nullptr));
+    EXPECT_EQ(2, runs);
 }
 
 TEST_F(OptionsDialog, TheAboutRowAndTheAboutCommandOpenTheAboutDialog)
@@ -120,7 +146,13 @@ TEST_F(OptionsDialog, EachAreaRowOpensItsPage)
         bool (*is)(HWND);
     } cases[] = {
         {kRowGeneral, Is<GeneralOptionsPage>},
+        {kRowColors, Is<CColorSettingsDialog>},
+        {kRowCategories, Is<CCategoriesDialog>},
+        {kRowTemplates, Is<TemplateChooser>},
         {kRowThemes, Is<ThemesPage>},
+        {kRowCalendar, Is<CalendarOptionsPage>},
+        {kRowReminders, Is<RemindersOptionsPage>},
+        {kRowPreview, Is<PreviewOptionsPage>},
     };
     for (const Case& c : cases) {
         bool opened = false;
@@ -131,12 +163,11 @@ TEST_F(OptionsDialog, EachAreaRowOpensItsPage)
                     opened = c.is(dialog);
                     PostKey(dialog, VK_ESCAPE);
                 })
-            .At(1,
-                [&](HWND dialog) {
-                    // The list has the focus again.
-                    EXPECT_EQ(PageOf(dialog)->GetList().GetWindow(), GetFocus()) << c.row;
-                    PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
-                });
+            .At(1, [&](HWND dialog) {
+                // The list has the focus again.
+                EXPECT_EQ(PageOf(dialog)->GetList().GetWindow(), GetFocus()) << c.row;
+                PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
+            });
         OptionsMenuDialog dialog;
         dialog.Show(nullptr);
         EXPECT_TRUE(opened) << c.row;
@@ -153,16 +184,15 @@ TEST_F(OptionsDialog, AChangedCurrentViewIsShownOnceTheDialogCloses)
         .At(3, [](HWND dialog) { StepRow(dialog, kViewToday); })
         .Command(3, kCmdDialogOk)
         .Command(2, kCmdDialogOk)
-        .At(1,
-            [&](HWND dialog) {
-                // Nothing is posted while the options dialog is open.
-                EXPECT_TRUE(Switches().empty());
-                PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
-            });
+        .At(1, [&](HWND dialog) {
+            // Nothing is posted while the options dialog is open.
+            EXPECT_TRUE(Switches().empty());
+            PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
+        });
     OptionsMenuDialog dialog;
     dialog.Show(nullptr);
     EXPECT_TRUE(driver.AllStepsRan());
     EXPECT_EQ(std::vector<WPARAM>{kViewAgenda}, Switches());
 }
 
-}  // namespace
+} // namespace

@@ -17,6 +17,9 @@ int PagesTest::AnswerBox(HWND, const wchar_t* text, const wchar_t*, UINT flags)
 {
     s_boxes.push_back(text ? text : L"");
     s_boxFlags.push_back(flags);
+    // Yes stands for OK where a box asks OK or Cancel.
+    if (s_answer == IDYES && (flags & MB_TYPEMASK) != MB_YESNO)
+        return IDOK;
     return s_answer;
 }
 
@@ -79,7 +82,7 @@ void PagesTest::TearDown()
     CoUninitialize();
 }
 
-}  // namespace tarvel::test
+} // namespace tarvel::test
 
 namespace tarvel::test {
 
@@ -123,7 +126,7 @@ void SelectAndPress(HWND dialog, DWORD id, UINT key)
     PostKey(page->GetList().GetWindow(), key);
 }
 
-}  // namespace
+} // namespace
 
 void ActivateRow(HWND dialog, DWORD id)
 {
@@ -150,4 +153,4 @@ std::vector<std::pair<UINT, bool>> PreparePopup(HWND dialog, const std::vector<U
     return state;
 }
 
-}  // namespace tarvel::test
+} // namespace tarvel::test

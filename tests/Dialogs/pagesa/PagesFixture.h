@@ -56,4 +56,4 @@ void StepRow(HWND dialog, DWORD id);
 // a pop-up holding the given items.
 std::vector<std::pair<UINT, bool>> PreparePopup(HWND dialog, const std::vector<UINT>& items);
 
-}  // namespace tarvel::test
+} // namespace tarvel::test

@@ -37,12 +37,12 @@ TEST_F(ThemeActions, ApplyingAThemeBacksUpTheLookAndTakesOverItsPictures)
 {
     std::wstring theme = MakeTheme(L"Ocean", RGB(1, 2, 3));
     // Wider than the screen: converted. Small: used from the theme. None for tasks.
-    ASSERT_TRUE(WriteBytes(theme + L"\\noitems.jpg",
-                           EncodePicture(GUID_ContainerFormatJpeg, 800, 200, RGB(0, 0, 255),
-                                         RGB(255, 0, 0))));
-    ASSERT_TRUE(WriteBytes(theme + L"\\apptbkg.gif",
-                           EncodePicture(GUID_ContainerFormatGif, 8, 8, RGB(0, 0, 255),
-                                         RGB(255, 0, 0))));
+    ASSERT_TRUE(
+        WriteBytes(theme + L"\\noitems.jpg", EncodePicture(GUID_ContainerFormatJpeg, 800, 200,
+                                                           RGB(0, 0, 255), RGB(255, 0, 0))));
+    ASSERT_TRUE(
+        WriteBytes(theme + L"\\apptbkg.gif",
+                   EncodePicture(GUID_ContainerFormatGif, 8, 8, RGB(0, 0, 255), RGB(255, 0, 0))));
     AppOptions& options = Options().App;
     options.ImgTaskPrv.SetText(L"\\old\\task.bmp");
     App().GetColors().ContactEvent.SetValue(RGB(7, 7, 7));
@@ -128,4 +128,4 @@ TEST_F(ThemeActions, TheDefaultLookIsRestoredAfterABackup)
     EXPECT_TRUE(FileExists(Themes() + L"My Backup\\colors.dat"));
 }
 
-}  // namespace
+} // namespace

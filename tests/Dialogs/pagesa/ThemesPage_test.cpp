@@ -84,7 +84,7 @@ TEST_F(ThemesPageTest, OnlyFoldersWithColoursAreListedAndKeepTheirPlace)
     EXPECT_EQ(1, page.Show(nullptr));
     EXPECT_EQ(ExpectedIds(), ids);
     ASSERT_EQ(3u, ids.size());
-    EXPECT_EQ(ids[1] + 2, ids[2]);  // Broken's place is skipped
+    EXPECT_EQ(ids[1] + 2, ids[2]); // Broken's place is skipped
     EXPECT_EQ((std::vector<std::wstring>{L"Tarvel", L"Autumn", L"Coast"}), labels);
 }
 
@@ -117,7 +117,7 @@ TEST_F(ThemesPageTest, ApplyingAThemeListsTheBackupWhoseDeleteIsOfferedOnItsRowO
     ThemesPage page;
     page.Show(nullptr);
     EXPECT_STREQ(L"Autumn", Options().App.Theme.GetText());
-    EXPECT_EQ(2u, s_boxes.size());  // the question and the news
+    EXPECT_EQ(2u, s_boxes.size()); // the question and the news
     ASSERT_EQ(1u, onBackup.size());
     EXPECT_FALSE(onBackup[0].second);
     ASSERT_EQ(2u, onTheme.size());
@@ -194,4 +194,4 @@ TEST_F(ThemesPageTest, FoldersBeyondTheFortyEighthAreListedButNotApplied)
     EXPECT_STREQ(L"", Options().App.Theme.GetText());
 }
 
-}  // namespace
+} // namespace

@@ -19,10 +19,8 @@ TEST(ViewOrderText, OnlySwitchedOnViewsAndACommaUnlessOnTheLastRow)
         bool on[3];
         const wchar_t* text;
     } cases[] = {
-        {{true, true, true}, L"1,2,3"},
-        {{true, true, false}, L"1,2,"},
-        {{false, true, true}, L"2,3"},
-        {{true, false, true}, L"1,3"},
+        {{true, true, true}, L"1,2,3"}, {{true, true, false}, L"1,2,"},
+        {{false, true, true}, L"2,3"},  {{true, false, true}, L"1,3"},
         {{false, false, false}, L""},
     };
     for (const Case& c : cases) {
@@ -140,8 +138,8 @@ TEST_F(ViewOrder, WithEveryViewOffTheFirstStaysOn)
     DialogDriver driver;
     driver.At(1, [](HWND dialog) {
         for (DWORD id : RowIds(dialog))
-            static_cast<ToggleSetting*>(PageOf(dialog)->GetList().GetSettingAt(
-                                            RowIndex(dialog, id)))
+            static_cast<ToggleSetting*>(
+                PageOf(dialog)->GetList().GetSettingAt(RowIndex(dialog, id)))
                 ->SetValue(0);
         PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);
     });
@@ -151,4 +149,4 @@ TEST_F(ViewOrder, WithEveryViewOffTheFirstStaysOn)
     EXPECT_STREQ(L"2", Options().App.ViewOrder.GetText());
 }
 
-}  // namespace
+} // namespace
