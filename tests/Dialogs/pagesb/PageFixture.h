@@ -16,8 +16,16 @@ protected:
     {
         const LCID english = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
         SetDateLocales(english, english);
-        options().DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
-        GetApp()->GetColors().DefineColors(nullptr, nullptr, nullptr, nullptr);
+        // A store keeps every definition it is given: defined once, then
+        // put back to the defaults for each test.
+        static bool defined = false;
+        if (!defined) {
+            options().DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
+            GetApp()->GetColors().DefineColors(nullptr, nullptr, nullptr, nullptr);
+            defined = true;
+        }
+        options().Revert(0);
+        GetApp()->GetColors().Revert(0);
     }
     void TearDown() override { SetDateLocales(LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT); }
 

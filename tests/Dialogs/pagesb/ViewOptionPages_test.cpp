@@ -4,6 +4,7 @@
 
 #include "DialogDriver.h"
 #include "Dialogs/AgendaOptionsPage.h"
+#include "core/AppServices.h"
 #include "Dialogs/ContactsOptionsPage.h"
 #include "Dialogs/DateFormatChoice.h"
 #include "Dialogs/MonthOptionsPage.h"
@@ -96,6 +97,23 @@ TEST_F(ViewOptionPages, FirstRowAndMenuItemBothAskForAllOptions)
     DialogDriver back;
     back.Idle(2).BackKey();
     EXPECT_EQ(1, month.ShowOptions(nullptr));
+}
+
+TEST_F(ViewOptionPages, LastRowOpensEveryColour)
+{
+    SearchOptionsPage page;
+    DialogDriver driver;
+    int colours = 0;
+    driver.Idle(2).Then([&](HWND) {
+        page.GetList().SelectRowAndFocus(RowIndex(page, kRowColorSettings));
+        return true;
+    });
+    driver.Key(VK_RIGHT).WaitForNested().Idle(1).Check(
+        [&](HWND nested) { colours = ListCount(GetDlgItem(nested, kSettingsListId)); });
+    driver.Command(kCmdDialogOk).Idle(2).BackKey();
+    EXPECT_EQ(1, page.Show(nullptr));
+    EXPECT_EQ(2, driver.OpenedCount());
+    EXPECT_EQ(CColorScheme::kColorCount, colours);
 }
 
 TEST_F(ViewOptionPages, TasksSwitchGreysFourRowsAndKeepsTheirValues)
