@@ -12,7 +12,12 @@
 
 CViewBase::CViewBase() : m_module(GetExeModuleHandle()) {}
 
-CViewBase::~CViewBase() = default;
+CViewBase::~CViewBase()
+{
+    for (HICON icon : m_icons)
+        if (icon)
+            DestroyIcon(icon);
+}
 
 void CViewBase::InitDefaults() {}
 
@@ -39,6 +44,20 @@ int CViewBase::LastDay()
 const wchar_t* CViewBase::GetName()
 {
     return GetResString(m_nameStringId);
+}
+
+HICON CViewBase::GetIcon(int size)
+{
+    static const int kSizes[] = {16, 22, 32, 44, 64};
+    if (!m_iconId)
+        return nullptr;
+    int slot = 0;
+    while (slot < 4 && kSizes[slot] < size)
+        ++slot;
+    if (!m_icons[slot])
+        m_icons[slot] = static_cast<HICON>(LoadImageW(m_module, MAKEINTRESOURCEW(m_iconId),
+                                                      IMAGE_ICON, kSizes[slot], kSizes[slot], 0));
+    return m_icons[slot];
 }
 
 const wchar_t* CViewBase::GetTitle()

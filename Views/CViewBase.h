@@ -45,6 +45,10 @@ public:
     virtual int LastDay();
     virtual const wchar_t* GetName();
     virtual const wchar_t* GetTitle();
+    // The view's icon at 16, 22, 32, 44 or 64 pixels (another size gets the
+    // next larger one, at most 64), loaded on first request and kept by the
+    // view; null when the view has none.
+    HICON GetIcon(int size);
     // Runs the view's own options page; kShowAllOptions when it has none.
     virtual int ShowOptions(HWND parent);
     // The view's own category filter; the flag is set when the filter also
@@ -90,6 +94,7 @@ protected:
     int m_interestMask = 0;
     int m_firstDataNeed = 0;
     int m_iconId = 0;
+    HICON m_icons[5] = {};
     UINT m_nameStringId = 0;
     UINT m_titleStringId = 0;
     HMODULE m_module = nullptr;

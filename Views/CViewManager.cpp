@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "Dialogs/ViewLauncher.h"
 #include "Views/CViewBase.h"
 #include "Views/ViewIds.h"
 #include "core/CApplication.h"
@@ -234,6 +235,17 @@ int CViewManager::GetHistory(int* ids, int capacity) const
         if (n < capacity)
             ids[n++] = m_history[i];
     return n;
+}
+
+int CViewManager::OpenViewLauncher(HWND parent)
+{
+    if (!parent)
+        parent = GetCurrentViewWindow();
+    if (!parent)
+        parent = m_mainWindow;
+    int chosen = ViewLauncher::ShowViewLauncher(parent, this);
+    // The companion and update entries act by themselves and are no view.
+    return chosen >= kViewAgenda && chosen <= kViewCalendar ? chosen : m_currentViewId;
 }
 
 bool CViewManager::SwitchToView(int viewId, bool push)

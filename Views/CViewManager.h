@@ -57,6 +57,10 @@ public:
     // id 0 means the current view, or the first in the order when there is
     // none. False when no registered view has the id.
     bool SwitchToView(int viewId, bool push);
+    // Runs the view launcher over the parent (the current view's window when
+    // null, else the main window): the view id the user chose, or the
+    // current id when the choice was no view.
+    int OpenViewLauncher(HWND parent);
     bool SwitchToNextView();
     // Back to the view left last; with an empty history the shell's back
     // navigation when asked. True when a view was switched to.

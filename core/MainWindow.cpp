@@ -8,6 +8,7 @@
 #include "core/DrawHelpers.h"
 #include "core/LogFile.h"
 #include "core/ShortcutFiles.h"
+#include "integration/UpdatePackage.h"
 
 namespace {
 
@@ -220,6 +221,9 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SAVE_SETTINGS:
         app->m_colors.Save();
         app->m_options.Save();
+        return 0;
+    case WM_UPDATE_DOWNLOADED:
+        OnUpdateDownloaded(window, wParam, lParam);
         return 0;
     case WM_RELOAD_OPTIONS:
         app->m_options.Load();

@@ -28,6 +28,10 @@ public:
     // Reads the registered add-ins of the set's kind, once; false when the
     // kind has none registered.
     bool LoadAddIns();
+    // Adds the set's add-ins (baseId + their index) and the shell's menu
+    // extensions (blocks of 100 ids after the add-ins) for the item to the
+    // menu, after a separator; the number of items added.
+    int BuildMenu(HMENU menu, DWORD oid, UINT baseId);
     // Runs the command of the last built menu on the item; false when the id
     // is not one of that menu's.
     bool InvokeCommand(HWND window, UINT id, DWORD oid);
@@ -64,6 +68,13 @@ private:
     CAddInDataObject m_dataObject;
 };
 
+// Appends the items of src to dest, leaving out those whose text dest
+// already has (case ignored); with separatorFirst a separator goes before the
+// first one when dest was not empty. The number of items appended.
+int MergeMenuItems(HMENU dest, HMENU src, bool separatorFirst);
+// The number of items of the menu, at most 256.
+int CountMenuItems(HMENU menu);
+
 // The add-in host of the application: one set per item kind.
 class CPimAddIns {
 public:
@@ -75,6 +86,11 @@ public:
 
     // Once per process: initialises the three sets.
     void LoadAll();
+    // Adds the add-in and extension entries of the item's kind to an item
+    // menu and remembers the item: the kind comes from the oid's top bits, or
+    // is given (1 appointment, 2 contact, 3 task) when the oid is 0. The
+    // number of items added.
+    int AppendItemMenu(HMENU menu, DWORD oid, UINT baseId, int kind);
     // Runs an add-in or extension command (20000 to 34999) on the item whose
     // menu was built last; false when it ran nothing.
     bool RunCommand(HWND window, UINT id);

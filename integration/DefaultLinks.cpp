@@ -72,8 +72,12 @@ void ReplaceCalendarButton(HKEY key, bool replace, const wchar_t* programPath)
     if (!ReadRegText(key, L"APP4_Path", path, 257))
         return;
     if (replace) {
-        if (path[0] && !NamesThisProgram(path))
+        // The button's own command line is kept like the contacts button's,
+        // so that giving the button back restores all of what it started.
+        if (path[0] && !NamesThisProgram(path)) {
             CopyRegValue(key, L"APP4_Path", L"APP4_Path.Backup");
+            CopyRegValue(key, L"APP4_CmdLine", L"APP4_CmdLine.Backup");
+        }
         WriteRegText(key, L"APP4_Path", programPath);
         WriteRegText(key, L"APP4_CmdLine", L"goto calendar");
         return;
@@ -83,7 +87,12 @@ void ReplaceCalendarButton(HKEY key, bool replace, const wchar_t* programPath)
         WriteRegText(key, L"APP4_Path", backup);
         RegDeleteValueW(key, L"APP4_Path.Backup");
     }
-    RegDeleteValueW(key, L"APP4_CmdLine");
+    if (ReadRegText(key, L"APP4_CmdLine.Backup", backup, MAX_PATH)) {
+        WriteRegText(key, L"APP4_CmdLine", backup);
+        RegDeleteValueW(key, L"APP4_CmdLine.Backup");
+    } else {
+        RegDeleteValueW(key, L"APP4_CmdLine");
+    }
 }
 
 void ReplaceContactsButton(HKEY key, bool replace, const wchar_t* programPath)

@@ -1,10 +1,264 @@
+#include <devicecompat.h>
+
 #include "integration/UpdateChecker.h"
 
-#include <windows.h>
-
 #include <cstdio>
+#include <cwchar>
 
+#include "core/AppServices.h"
 #include "core/CApplication.h"
+#include "core/CDeviceInfo.h"
+#include "core/DateText.h"
+#include "core/DateTime.h"
+#include "core/LanguageModule.h"
+#include "core/RefString.h"
+#include "integration/CVersionInfo.h"
+#include "integration/RegistryText.h"
+#include "integration/UpdatePackage.h"
+#include "integration/WebAccess.h"
+
+namespace {
+
+constexpr wchar_t kProgramKey[] = L"Software\\Corvane\\Tarvel";
+constexpr wchar_t kDefaultServer[] = L"https://www.corvane.com";
+constexpr DWORD kRecordSize = 10240;
+constexpr UINT kWmUpdateDownloaded = 0x8064;
+
+constexpr UINT kIdsAskAgain = 18999;
+constexpr UINT kIdsAsk = 19000;
+constexpr UINT kIdsNothingOffered = 19001;
+constexpr UINT kIdsInstalledVersion = 19002;
+constexpr UINT kIdsAvailableVersion = 19003;
+constexpr UINT kIdsNote = 19004;
+constexpr UINT kIdsNewer = 19005;
+constexpr UINT kIdsNewMajor = 19006;
+constexpr UINT kIdsDownloadStarts = 19007;
+constexpr UINT kIdsLatest = 19008;
+constexpr UINT kIdsNoRecord = 19009;
+constexpr UINT kIdsBytesReceived = 19010;
+constexpr UINT kIdsDownloading = 19011;
+
+int Show(HWND owner, const wchar_t* text, UINT flags)
+{
+    return AppMessageBox(owner, text, GetProductName(), flags);
+}
+
+int ShowRes(HWND owner, UINT id, UINT flags)
+{
+    return Show(owner, GetResString(id), flags);
+}
+
+// The wait cursor for the life of the object, when one is wanted.
+class WaitCursor {
+public:
+    explicit WaitCursor(bool show)
+        : m_previous(show ? SetCursor(LoadCursorW(nullptr, IDC_WAIT)) : nullptr), m_shown(show)
+    {
+    }
+    ~WaitCursor() { Restore(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void Restore()
+    {
+        if (m_shown)
+            SetCursor(m_previous);
+        m_shown = false;
+    }
+
+private:
+    HCURSOR m_previous;
+    bool m_shown;
+};
+
+VersionChannel* SelectChannel(CVersionInfo& info, COptions& options)
+{
+    if (options.App.Development.GetValue())
+        return &info.Dev;
+    if (IsUnsignedPromptPolicyOn() && info.Usn.Ena.GetValue() == 1)
+        return &info.Usn;
+    return &info.Rel;
+}
+
+// Reads, parses and compares; the outcome without recording the time.
+bool CompareWithRecord(HWND owner, CVersionInfo& info, bool silent, COptions& options)
+{
+    WaitCursor wait(!silent);
+    wchar_t url[1024];
+    FormatUpdateServerUrl(kVersionRecordPath, url, ARRAYSIZE(url));
+    char record[kRecordSize];
+    DWORD size = sizeof record;
+    if (!ReadUrlToBuffer(url, record, &size, false) || size == 0) {
+        wait.Restore();
+        if (!silent)
+            ShowRes(owner, kIdsNoRecord, MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    wait.Restore();
+    if (!info.Fill(record, size))
+        return false;
+    for (int i = 0; i < CVersionInfo::kChannelCount; ++i)
+        info.Channel(i).Parse();
+    VersionChannel* channel = SelectChannel(info, options);
+    info.selected = channel;
+    if (channel->Ena.GetValue() == 0) {
+        if (!silent)
+            ShowRes(owner, kIdsNothingOffered, MB_OK | MB_ICONINFORMATION);
+    } else if (GetBuildNumber() < channel->build) {
+        options.App.UpdatesAvailable.SetValue(1);
+        return true;
+    }
+    options.App.UpdatesAvailable.SetValue(0);
+    if (!silent)
+        ShowRes(owner, kIdsLatest, MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+int IntervalDays(int choice)
+{
+    static const int kDays[] = {0, 1, 7, 14, 30, 60, 90};
+    return choice >= 1 && choice <= 6 ? kDays[choice] : 7;
+}
+
+DWORD WINAPI CheckUpdatesThread(LPVOID parameter)
+{
+    auto* app = static_cast<CApplication*>(parameter);
+    // Another check holds the lock: that one answers for both.
+    if (!TryEnterCriticalSection(app->GetLock()))
+        return 0;
+    {
+        CVersionInfo info;
+        CheckForUpdates(nullptr, &info, true);
+    }
+    LeaveCriticalSection(app->GetLock());
+    return 0;
+}
+
+void AppendFormat(RefString& text, const wchar_t* format, int a, int b, int c)
+{
+    wchar_t buffer[64];
+    _snwprintf(buffer, ARRAYSIZE(buffer), format, a, b, c);
+    buffer[ARRAYSIZE(buffer) - 1] = 0;
+    text.Append(buffer);
+}
+
+RefString BuildOfferText(const VersionChannel& channel)
+{
+    wchar_t line[512];
+    _snwprintf(line, ARRAYSIZE(line), GetResString(kIdsNewer), GetProductName());
+    line[ARRAYSIZE(line) - 1] = 0;
+    RefString text(line);
+    text.Append(L"\n\n");
+    text.Append(GetResString(kIdsInstalledVersion));
+    text.Append(L" ");
+    AppendFormat(text, L"%d.%d.%d", CApplication::kVersionMajor, CApplication::kVersionMinor,
+                 GetBuildNumber());
+    text.Append(L"\n");
+    text.Append(GetResString(kIdsAvailableVersion));
+    text.Append(L" ");
+    AppendFormat(text, L"%d.%d.%d", channel.major, channel.minor, channel.build);
+    wchar_t day[kShortDateChars];
+    FormatShortDate(channel.date, day, kShortDateChars);
+    text.Append(L" (");
+    text.Append(day);
+    text.Append(L")\n");
+    text.Append(GetResString(kIdsNote));
+    text.Append(L" ");
+    text.Append(channel.Note.GetText());
+    return text;
+}
+
+}  // namespace
+
+void GetUpdateServer(wchar_t* server, int size)
+{
+    if (!server || size <= 0)
+        return;
+    HKEY key = nullptr;
+    bool read = false;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        read = ReadRegText(key, L"UpdateServer", server, size) && *server;
+        RegCloseKey(key);
+    }
+    if (!read) {
+        wcsncpy(server, kDefaultServer, size - 1);
+        server[size - 1] = 0;
+    }
+    // The paths on it begin with their own slash.
+    size_t length = wcslen(server);
+    if (length > 0 && server[length - 1] == L'/')
+        server[length - 1] = 0;
+}
+
+void FormatUpdateServerUrl(const wchar_t* path, wchar_t* url, int size)
+{
+    wchar_t server[512];
+    GetUpdateServer(server, ARRAYSIZE(server));
+    _snwprintf(url, size, L"%s%s%s", wcsstr(server, L"://") ? L"" : L"http://", server,
+               path ? path : L"");
+    url[size - 1] = 0;
+}
+
+bool CheckForUpdates(HWND owner, CVersionInfo* info, bool silent)
+{
+    COptions& options = GetApp()->GetOptions();
+    if (!silent) {
+        wchar_t question[512];
+        _snwprintf(question, ARRAYSIZE(question),
+                   GetResString(options.App.UpdatesAvailable.GetValue() ? kIdsAskAgain : kIdsAsk),
+                   GetProductName());
+        question[ARRAYSIZE(question) - 1] = 0;
+        if (Show(owner, question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+    }
+    if (!info)
+        return false;
+    bool newer = CompareWithRecord(owner, *info, silent, options);
+    options.App.UpdatesCheckLastDate.SetValue(DateNowUtc());
+    return newer;
+}
+
+bool OfferUpdate(HWND owner, VersionChannel* channel)
+{
+    if (!channel)
+        return false;
+    RefString text;
+    {
+        WaitCursor wait(true);
+        text = BuildOfferText(*channel);
+    }
+    if (CApplication::kVersionMajor < channel->major &&
+        ShowRes(owner, kIdsNewMajor, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+        return false;
+    if (Show(owner, text.c_str() ? text.c_str() : L"", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    if (ShowRes(owner, kIdsDownloadStarts, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+        return false;
+    CApplication* app = GetApp();
+    // The digest comes with the record the user was just shown; the package
+    // must match it before it is offered for installation.
+    SetExpectedPackageDigest(channel->Sha256.GetText());
+    bool started = StartDownload(channel->File.GetText(), true, app->GetFolder(kUpdatesFolder),
+                                 kUpdatePackageName, app->GetMainWindow(), kWmUpdateDownloaded,
+                                 static_cast<DWORD>(channel->Size.GetValue()));
+    app->GetOptions().App.UpdatesAvailable.SetValue(started ? 0 : 1);
+    return started;
+}
+
+bool ScheduleUpdateCheck()
+{
+    CApplication* app = GetApp();
+    AppOptions& options = app->GetOptions().App;
+    int interval = options.UpdatesCheckInterval.GetValue();
+    if (interval == 0 || options.UpdatesAvailable.GetValue())
+        return false;
+    if (options.UpdatesCheckLastDate.GetValue() + IntervalDays(interval) >= DateNowUtc())
+        return false;
+    HANDLE thread = CreateThread(nullptr, 0, CheckUpdatesThread, app, 0, nullptr);
+    if (!thread)
+        return false;
+    CloseHandle(thread);
+    return true;
+}
 
 void DeleteUpdateCab()
 {
@@ -15,4 +269,22 @@ void DeleteUpdateCab()
     _snwprintf(path, MAX_PATH, L"%s%s", folder, kUpdatePackageName);
     path[MAX_PATH - 1] = 0;
     DeleteFileW(path);
+}
+
+bool GetAboutStatusText(int kind, wchar_t* text, int size)
+{
+    if (!text || size <= 0)
+        return false;
+    text[0] = 0;
+    if (!IsDownloadRunning())
+        return false;
+    if (kind == 0) {
+        wcsncpy(text, GetResString(kIdsDownloading), size - 1);
+    } else {
+        DownloadState state;
+        GetDownloadState(&state);
+        _snwprintf(text, size, GetResString(kIdsBytesReceived), static_cast<int>(state.bytesRead));
+    }
+    text[size - 1] = 0;
+    return true;
 }

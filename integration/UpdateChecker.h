@@ -1,8 +1,37 @@
 #pragma once
 
+#include <windows.h>
+
+class CVersionInfo;
+class VersionChannel;
+
 // The name of the downloaded update package in the Updates folder.
 constexpr wchar_t kUpdatePackageName[] = L"TarvelUpdate.cab";
+// Where the maker's web server publishes the version record.
+constexpr wchar_t kVersionRecordPath[] = L"/tarvel/versioninfo.txt";
 
+// The maker's web server: the text value "UpdateServer" of the program's key
+// "Software\Corvane\Tarvel" (HKEY_CURRENT_USER) when set, else the maker's
+// own address. It may carry its scheme ("https://host"); without one,
+// "http://" is meant.
+void GetUpdateServer(wchar_t* server, int size);
+// An address on that server: the server followed by the path.
+void FormatUpdateServerUrl(const wchar_t* path, wchar_t* url, int size);
+
+// One check for a newer build (asking first unless silent); true when one
+// was found. Records the outcome in App.UpdatesAvailable and the time in
+// App.UpdatesCheckLastDate.
+bool CheckForUpdates(HWND owner, CVersionInfo* info, bool silent);
+// Shows the channel's version and, when the user wants it, starts the
+// package's download; true when the download started.
+bool OfferUpdate(HWND owner, VersionChannel* channel);
+// Starts the silent check on a thread of its own when one is due; true when
+// it started one. Called before every pop-up menu, so it never waits.
+bool ScheduleUpdateCheck();
 // Deletes an update package left from an earlier download; nothing when
 // there is none.
 void DeleteUpdateCab();
+// The About dialog's status line while a download runs (kind 0: that a
+// download runs; any other: the bytes received so far); false, with an empty
+// text, when none runs.
+bool GetAboutStatusText(int kind, wchar_t* text, int size);

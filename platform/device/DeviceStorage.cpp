@@ -104,6 +104,26 @@ BOOL WINAPI DeviceFindClose(HANDLE find)
     return ::FindClose(find);
 }
 
+HANDLE WINAPI DeviceFindFirstFileW(LPCWSTR path, LPWIN32_FIND_DATAW findData)
+{
+    std::wstring hostPath;
+    if (path && MapCardPath(path, hostPath)) {
+        // The card's root maps with a closing backslash; a pattern must not end in one.
+        if (hostPath.size() > 1 && hostPath.back() == L'\\' && path[wcslen(path) - 1] != L'\\')
+            hostPath.pop_back();
+        return ::FindFirstFileW(hostPath.c_str(), findData);
+    }
+    return ::FindFirstFileW(path, findData);
+}
+
+DWORD WINAPI DeviceGetFileAttributesW(LPCWSTR path)
+{
+    std::wstring hostPath;
+    if (path && MapCardPath(path, hostPath))
+        return ::GetFileAttributesW(hostPath.c_str());
+    return ::GetFileAttributesW(path);
+}
+
 BOOL WINAPI DeviceGetDiskFreeSpaceExW(LPCWSTR path, PULARGE_INTEGER freeToCaller,
                                       PULARGE_INTEGER total, PULARGE_INTEGER totalFree)
 {

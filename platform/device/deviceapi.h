@@ -86,6 +86,10 @@ void WINAPI DeviceGetSystemTimeAsFileTime(LPFILETIME time);
 LANGID WINAPI DeviceGetUserDefaultLangID();
 LANGID WINAPI DeviceGetUserDefaultUILanguage();
 BOOL WINAPI DeviceFindClose(HANDLE find);
+// Files on a storage card are named by the card ("\Storage Card\a.txt" or
+// "Storage Card\a.txt"); every other path is the host's.
+HANDLE WINAPI DeviceFindFirstFileW(LPCWSTR path, LPWIN32_FIND_DATAW findData);
+DWORD WINAPI DeviceGetFileAttributesW(LPCWSTR path);
 BOOL WINAPI DeviceGetDiskFreeSpaceExW(LPCWSTR path, PULARGE_INTEGER freeToCaller,
                                       PULARGE_INTEGER total, PULARGE_INTEGER totalFree);
 HRESULT WINAPI DeviceCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,

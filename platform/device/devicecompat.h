@@ -12,7 +12,8 @@
 // --- Core system (platform/device) -------------------------------------------
 // The operating-system version, the CE-only system parameters, the screen, the
 // system font, resource texts, the phone probe, the device clock, the user
-// interface language, storage cards and the odd-handle foreground call.
+// interface language, storage cards (and the files on them) and the
+// odd-handle foreground call.
 #define GetVersionExW DeviceGetVersionExW
 #define SystemParametersInfoW DeviceSystemParametersInfoW
 #define GetSystemMetrics DeviceGetSystemMetrics
@@ -29,6 +30,8 @@
 #define GetUserDefaultLangID DeviceGetUserDefaultLangID
 #define GetUserDefaultUILanguage DeviceGetUserDefaultUILanguage
 #define FindClose DeviceFindClose
+#define FindFirstFileW DeviceFindFirstFileW
+#define GetFileAttributesW DeviceGetFileAttributesW
 #define GetDiskFreeSpaceExW DeviceGetDiskFreeSpaceExW
 
 // --- Pictures (platform/imaging) ---------------------------------------------

@@ -35,7 +35,10 @@ UINT LoadExtension(HKEY classKey, const wchar_t* clsidText, IDataObject* data, H
     if (FAILED(CLSIDFromString(clsidText, &clsid)))
         return 0;
     IContextMenu* contextMenu = nullptr;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IContextMenu,
+    // The interface ids come from the interfaces themselves: the import
+    // library's copies share one object with ids that the PIM store defines
+    // too, and a program linking both would hold them twice.
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IContextMenu),
                                 reinterpret_cast<void**>(&contextMenu))))
         return 0;
     bool ready = false;
@@ -43,7 +46,7 @@ UINT LoadExtension(HKEY classKey, const wchar_t* clsidText, IDataObject* data, H
     HKEY extensionKey = nullptr;
     if (RegOpenKeyExW(classKey, clsidText, 0, KEY_READ, &extensionKey) == ERROR_SUCCESS &&
         SUCCEEDED(
-            contextMenu->QueryInterface(IID_IShellExtInit, reinterpret_cast<void**>(&init)))) {
+            contextMenu->QueryInterface(__uuidof(IShellExtInit), reinterpret_cast<void**>(&init)))) {
         ready = SUCCEEDED(init->Initialize(nullptr, data, extensionKey));
         init->Release();
     }

@@ -2,6 +2,18 @@
 
 #include "integration/CPimAddIns.h"
 
+#include <string>
+#include <vector>
+
+#include "platform/shellext/ExtensionRegistry.h"
+#include "platform/shellext/SampleRecords.h"
+#include "tests/platform/DeviceFolderScope.h"
+#include "tests/support/TestSupport.h"
+
+using tarvel::test::DeviceFolderScope;
+using tarvel::test::ExeDir;
+namespace shellext = tarvel::shellext;
+
 namespace {
 
 TEST(CAddInDataObject, HandsTheItemToTheExtensions)
@@ -85,6 +97,111 @@ TEST(CPimAddIns, NoCommandRunsBeforeAnItemMenuWasBuilt)
     EXPECT_EQ(kAddInCalendar, addIns.Calendar().GetKind());
     EXPECT_FALSE(addIns.RunCommand(nullptr, 20000));
     EXPECT_FALSE(addIns.RunCommand(nullptr, 0));
+}
+
+std::vector<std::wstring> MenuTexts(HMENU menu)
+{
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < CountMenuItems(menu); ++i) {
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, i, text, 256, MF_BYPOSITION);
+        texts.push_back(GetMenuState(menu, i, MF_BYPOSITION) & MF_SEPARATOR ? L"-" : text);
+    }
+    return texts;
+}
+
+TEST(MenuMerge, TextsTheMenuHasAreLeftOutAndASeparatorLeadsTheRest)
+{
+    HMENU dest = CreatePopupMenu();
+    AppendMenuW(dest, MF_STRING, 1, L"Edit");
+    HMENU src = CreatePopupMenu();
+    AppendMenuW(src, MF_STRING, 10, L"Beam");
+    AppendMenuW(src, MF_STRING, 11, L"EDIT");
+    AppendMenuW(src, MF_STRING | MF_GRAYED, 12, L"Print");
+    EXPECT_EQ(2, MergeMenuItems(dest, src, true));
+    EXPECT_EQ(MenuTexts(dest), (std::vector<std::wstring>{L"Edit", L"-", L"Beam", L"Print"}));
+    EXPECT_EQ(12u, GetMenuItemID(dest, 3));
+    EXPECT_TRUE(GetMenuState(dest, 3, MF_BYPOSITION) & MF_GRAYED);
+
+    HMENU empty = CreatePopupMenu();
+    EXPECT_EQ(0, MergeMenuItems(dest, empty, true));
+    EXPECT_EQ(2, MergeMenuItems(empty, src, true) - 1) << "no separator in an empty menu";
+    EXPECT_EQ(MenuTexts(empty), (std::vector<std::wstring>{L"Beam", L"EDIT", L"Print"}));
+    for (HMENU menu : {dest, src, empty})
+        DestroyMenu(menu);
+}
+
+// Add-ins and the shell's menu extensions of the tasks, as the sample DLLs
+// built beside the tests provide them.
+class ItemMenus : public testing::Test {
+protected:
+    static constexpr wchar_t kKey[] = L"SOFTWARE\\Microsoft\\PimApps\\PimExtensions";
+
+    void SetUp() override
+    {
+        Clean();
+        ASSERT_TRUE(shellext::RegisterPimAddIn(
+            {L"Tasks", L"Blank", (ExeDir() + L"\\" + shellext::kSamplePimAddInDll), L""}, kKey));
+        ASSERT_TRUE(shellext::RegisterPimAddIn(
+            {L"Tasks", L"Print", (ExeDir() + L"\\" + shellext::kSamplePimAddInDll), L"Print task"},
+            kKey));
+        ASSERT_TRUE(shellext::RegisterInprocServer(
+            shellext::CLSID_SampleMenuExtension,
+            ExeDir() + L"\\" + shellext::kSampleMenuExtensionDll));
+        ASSERT_TRUE(shellext::RegisterContextMenuExtension(
+            L"Tasks", L"Main_ContextMenu", shellext::CLSID_SampleMenuExtension, {L"Beam", L"edit"}));
+    }
+    void TearDown() override { Clean(); }
+    static void Clean()
+    {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kKey);
+        shellext::RemoveContextMenuContext(L"Tasks");
+        shellext::UnregisterInprocServer(shellext::CLSID_SampleMenuExtension);
+    }
+
+    DeviceFolderScope m_device;
+};
+
+TEST_F(ItemMenus, EntriesOfTheLastItemMenuRunOnItsItem)
+{
+    CPimAddIns addIns;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"Edit");
+    const DWORD task = 0xC0000007;
+    ASSERT_EQ(2, addIns.AppendItemMenu(menu, task, 25000, 0));
+    EXPECT_EQ(MenuTexts(menu), (std::vector<std::wstring>{L"Edit", L"-", L"Print task", L"Beam"}));
+    const UINT addInId = GetMenuItemID(menu, 2);
+    const UINT extensionId = GetMenuItemID(menu, 3);
+    // The blank add-in shows nothing but keeps its id: the extensions follow
+    // both add-ins.
+    EXPECT_EQ(addInId, 25001u);
+    EXPECT_GE(extensionId, 25002u);
+    EXPECT_LT(extensionId, 25102u);
+
+    EXPECT_TRUE(addIns.RunCommand(nullptr, addInId));
+    EXPECT_TRUE(addIns.RunCommand(nullptr, extensionId));
+    EXPECT_FALSE(addIns.RunCommand(nullptr, 25000));  // the blank one is not in the menu
+
+    std::vector<shellext::AddInCall> calls;
+    ASSERT_TRUE(shellext::ReadAddInCalls(calls));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, kAddInTasks);
+    EXPECT_EQ(calls[0].oids, std::vector<DWORD>{task});
+    std::vector<shellext::ExtensionInvocation> invocations;
+    ASSERT_TRUE(shellext::ReadExtensionInvocations(invocations));
+    ASSERT_EQ(invocations.size(), 1u);
+    EXPECT_EQ(invocations[0].item, L"Beam");
+    EXPECT_TRUE(invocations[0].pimItems);
+    EXPECT_EQ(invocations[0].oid, task);
+
+    // A contact's menu comes next: the task's ids no longer run anything.
+    HMENU contactMenu = CreatePopupMenu();
+    EXPECT_EQ(0, addIns.AppendItemMenu(contactMenu, 0x80000003, 30000, 0));
+    EXPECT_EQ(0, CountMenuItems(contactMenu));
+    EXPECT_FALSE(addIns.RunCommand(nullptr, addInId));
+    EXPECT_FALSE(addIns.RunCommand(nullptr, extensionId));
+    DestroyMenu(menu);
+    DestroyMenu(contactMenu);
 }
 
 }  // namespace

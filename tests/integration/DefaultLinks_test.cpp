@@ -165,6 +165,14 @@ TEST_F(DefaultLinks, TheHandsetsButtonsOneAtATime)
     EXPECT_EQ(L"-list", Get(HKEY_CURRENT_USER, kKeybd, L"APP5_CmdLine"));
     EXPECT_EQ(L"\\Windows\\calendar.exe", Get(HKEY_CURRENT_USER, kKeybd, L"APP4_Path"));
     EXPECT_EQ(L"<none>", Get(HKEY_CURRENT_USER, kKeybd, L"APP4_CmdLine"));
+
+    // A command line of the calendar button's own comes back with it.
+    Set(HKEY_CURRENT_USER, kKeybd, L"APP4_CmdLine", L"-week");
+    ReplaceDefaultAppLinks(true, kLinkCalendar);
+    EXPECT_EQ(L"goto calendar", Get(HKEY_CURRENT_USER, kKeybd, L"APP4_CmdLine"));
+    ReplaceDefaultAppLinks(false, kLinkCalendar);
+    EXPECT_EQ(L"-week", Get(HKEY_CURRENT_USER, kKeybd, L"APP4_CmdLine"));
+    EXPECT_EQ(L"<none>", Get(HKEY_CURRENT_USER, kKeybd, L"APP4_CmdLine.Backup"));
 }
 
 }  // namespace

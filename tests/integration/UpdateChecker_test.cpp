@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/AppServices.h"
+#include "core/CApplication.h"
+#include "core/DateTime.h"
+#include "core/LanguageModule.h"
+#include "integration/CVersionInfo.h"
+#include "integration/UpdateChecker.h"
+#include "integration/UpdatePackage.h"
+#include "integration/WebAccess.h"
+#include "platform/deviceshell/ProgramStarts.h"
+#include "tests/integration/LoopbackHttpServer.h"
+#include "tests/platform/DeviceFolderScope.h"
+
+using tarvel::test::DeviceFolderScope;
+using tarvel::test::LoopbackHttpServer;
+using tarvel::test::TempDir;
+
+namespace {
+
+constexpr wchar_t kProgramKey[] = L"Software\\Corvane\\Tarvel";
+constexpr UINT kDownloaded = 0x8064;
+
+// The questions and messages shown, answered from a script (IDYES or IDOK
+// when the script has run out).
+struct MessageBoxes {
+    std::vector<std::wstring> shown;
+    std::deque<int> answers;
+};
+MessageBoxes g_boxes;
+
+int Answer(HWND, const wchar_t* text, const wchar_t*, UINT flags)
+{
+    g_boxes.shown.push_back(text);
+    int answer = (flags & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+    if (!g_boxes.answers.empty()) {
+        answer = g_boxes.answers.front();
+        g_boxes.answers.pop_front();
+    }
+    return answer;
+}
+
+std::wstring Res(UINT id)
+{
+    return GetResString(id);
+}
+
+std::wstring Formatted(UINT id)
+{
+    wchar_t text[512];
+    _snwprintf(text, 512, GetResString(id), GetProductName());
+    return text;
+}
+
+class Updates : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!GetLanguageModuleHandle())
+            SetLanguageModuleHandle(LoadLanguageModule(kFallbackLanguage));
+        g_boxes = MessageBoxes();
+        SetAppMessageBoxHook(Answer);
+        std::wstring server = L"http://" + m_server.Host() + L"/";
+        RegSetKeyValueW(HKEY_CURRENT_USER, kProgramKey, L"UpdateServer", REG_SZ, server.c_str(),
+                        static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t)));
+        CApplication* app = GetApp();
+        app->GetDataFolders().Build((m_program.Path() + L"\\").c_str());
+        app->GetDataFolders().CreateFolders();
+        m_window = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   nullptr, nullptr);
+        app->SetMainWindow(m_window);
+        Options().App.UpdatesAvailable.SetValue(0);
+        Options().App.UpdatesCheckLastDate.SetValue(0.0);
+        Options().App.Development.SetValue(0);
+        Options().App.UpdatesCheckInterval.SetValue(0);
+    }
+    void TearDown() override
+    {
+        SetAppMessageBoxHook(nullptr);
+        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
+        GetApp()->SetMainWindow(nullptr);
+        DestroyWindow(m_window);
+        Options().App.UpdatesAvailable.SetValue(0);
+        Options().App.UpdatesCheckLastDate.SetValue(0.0);
+        Options().App.Development.SetValue(0);
+        Options().App.UpdatesCheckInterval.SetValue(0);
+        // The options record belongs to the whole process: leave no path to
+        // this test's folders behind.
+        GetApp()->GetDataFolders() = DataFolders();
+    }
+    static COptions& Options() { return GetApp()->GetOptions(); }
+
+    void Publish(const std::string& record) { m_server.Serve("/tarvel/versioninfo.txt", record); }
+    std::wstring Package() const { return m_program / L"Updates\\TarvelUpdate.cab"; }
+
+    // The download's final message as the main window gets it.
+    bool WaitForDownload(MSG& msg)
+    {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(10))
+            if (PeekMessageW(&msg, m_window, kDownloaded, kDownloaded, PM_REMOVE))
+                return true;
+        return false;
+    }
+
+    DeviceFolderScope m_device;
+    LoopbackHttpServer m_server;
+    TempDir m_program;
+    HWND m_window = nullptr;
+};
+
+TEST(VersionChannel, VersionAndDateAreReadFromTheirTexts)
+{
+    struct Case {
+        const wchar_t* ver;
+        int major, minor, build;
+    };
+    const Case cases[] = {
+        {L"2.1.8275", 2, 1, 8275},
+        {L"8275", 0, 0, 0},    // no point: no build
+        {L"2.", 0, 0, 0},      // too short to hold a version
+        {L"1.8275", 0, 0, 8275},  // one point: the build alone
+        {L"10.20.30.40", 10, 30, 40},  // the major is read up to its point
+    };
+    for (const Case& c : cases) {
+        CVersionInfo info;
+        info.Rel.Ver.SetText(c.ver);
+        info.Rel.Date.SetText(L"01152008");
+        info.Rel.Parse();
+        EXPECT_EQ(info.Rel.major, c.major) << c.ver;
+        EXPECT_EQ(info.Rel.minor, c.minor) << c.ver;
+        EXPECT_EQ(info.Rel.build, c.build) << c.ver;
+        EXPECT_EQ(info.Rel.date, SystemTimeToDate(SYSTEMTIME{2008, 1, 0, 15, 0, 0, 0, 0}))
+            << c.ver;
+    }
+    CVersionInfo info;
+    info.Rel.Ver.SetText(L"2.1.8275");
+    info.Rel.Date.SetText(L"0115");
+    double before = DateNow();
+    info.Rel.Parse();
+    EXPECT_GE(info.Rel.date, before - 1.0 / 86400);  // too short: today
+    EXPECT_LE(info.Rel.date, DateNow() + 1.0 / 86400);
+}
+
+TEST_F(Updates, ACheckComparesTheChosenChannelsBuildAndRecordsItsOutcome)
+{
+    struct Case {
+        const char* record;
+        bool development;
+        bool newer;
+        std::vector<UINT> messages;  // after the question
+    };
+    const Case cases[] = {
+        {"Rel.Ver=2.1.8275\r\nRel.Ena=1\r\n", false, true, {}},
+        {"Rel.Ver=3.0.8274\r\nRel.Ena=1\r\n", false, false, {19008}},  // only builds count
+        {"Rel.Ver=2.1.9000\r\nRel.Ena=0\r\n", false, false, {19001, 19008}},
+        // The development channel decides even when it offers nothing.
+        {"Rel.Ver=2.1.9000\r\nRel.Ena=1\r\nDev.Ver=2.1.9001\r\nDev.Ena=0\r\n", true, false,
+         {19001, 19008}},
+        {"Rel.Ver=2.1.8000\r\nRel.Ena=1\r\nDev.Ver=2.1.9001\r\nDev.Ena=1\r\n", true, true, {}},
+        // Devices that ask before running unsigned code take their own channel.
+        {"Rel.Ver=2.1.8000\r\nRel.Ena=1\r\nUsn.Ver=2.1.8300\r\nUsn.Ena=1\r\n", false, true, {}},
+        {"Greeting=hello\r\n", false, false, {}},  // nothing recognised: no message
+    };
+    for (const Case& c : cases) {
+        Publish(c.record);
+        Options().App.Development.SetValue(c.development);
+        Options().App.UpdatesAvailable.SetValue(c.newer ? 0 : 1);
+        Options().App.UpdatesCheckLastDate.SetValue(0.0);
+        g_boxes = MessageBoxes();
+        CVersionInfo info;
+        EXPECT_EQ(CheckForUpdates(nullptr, &info, false), c.newer) << c.record;
+        std::vector<std::wstring> expected{Formatted(c.newer ? 19000 : 18999)};
+        for (UINT id : c.messages)
+            expected.push_back(Res(id));
+        EXPECT_EQ(g_boxes.shown, expected) << c.record;
+        if (c.messages.size() > 0 || c.newer) {
+            EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), c.newer ? 1 : 0) << c.record;
+        }
+        EXPECT_GT(Options().App.UpdatesCheckLastDate.GetValue(), DateNowUtc() - 0.01) << c.record;
+    }
+}
+
+TEST_F(Updates, ADeclinedOrFailedCheckSaysSoAndOnlyTheDeclinedOneRecordsNothing)
+{
+    g_boxes.answers = {IDNO};
+    CVersionInfo info;
+    EXPECT_FALSE(CheckForUpdates(nullptr, &info, false));
+    EXPECT_EQ(Options().App.UpdatesCheckLastDate.GetValue(), 0.0);
+    EXPECT_TRUE(m_server.Requests().empty());
+
+    // No record on the server: its error page is not taken for one.
+    EXPECT_FALSE(CheckForUpdates(nullptr, &info, false));
+    EXPECT_EQ(g_boxes.shown.back(), Res(19009));
+    EXPECT_GT(Options().App.UpdatesCheckLastDate.GetValue(), 0.0);
+
+    g_boxes = MessageBoxes();
+    Publish("Rel.Ver=2.1.8275\r\nRel.Ena=1\r\n");
+    EXPECT_TRUE(CheckForUpdates(nullptr, &info, true));
+    EXPECT_TRUE(g_boxes.shown.empty());  // silent
+}
+
+TEST_F(Updates, TheScheduledCheckRunsWhenDueAndNotWhileAnotherHoldsTheLock)
+{
+    Publish("Rel.Ver=2.1.8275\r\nRel.Ena=1\r\n");
+    double now = DateNowUtc();
+    Options().App.UpdatesCheckInterval.SetValue(2);  // weekly
+    Options().App.UpdatesCheckLastDate.SetValue(now - 6);
+    EXPECT_FALSE(ScheduleUpdateCheck());
+    Options().App.UpdatesCheckInterval.SetValue(0);
+    Options().App.UpdatesCheckLastDate.SetValue(now - 100);
+    EXPECT_FALSE(ScheduleUpdateCheck());
+
+    Options().App.UpdatesCheckInterval.SetValue(2);
+    EnterCriticalSection(GetApp()->GetLock());
+    EXPECT_TRUE(ScheduleUpdateCheck());
+    Sleep(500);
+    LeaveCriticalSection(GetApp()->GetLock());
+    EXPECT_TRUE(m_server.Requests().empty());
+    EXPECT_EQ(Options().App.UpdatesCheckLastDate.GetValue(), now - 100);
+
+    Options().App.UpdatesCheckLastDate.SetValue(now - 8);
+    EXPECT_TRUE(ScheduleUpdateCheck());
+    for (DWORD start = GetTickCount();
+         GetTickCount() - start < 10000 && !Options().App.UpdatesAvailable.GetValue(); Sleep(20)) {
+    }
+    EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), 1);
+    for (DWORD start = GetTickCount();
+         GetTickCount() - start < 10000 && Options().App.UpdatesCheckLastDate.GetValue() < now;
+         Sleep(20)) {
+    }
+    EXPECT_GE(Options().App.UpdatesCheckLastDate.GetValue(), now);
+    EXPECT_TRUE(g_boxes.shown.empty());
+    EXPECT_FALSE(ScheduleUpdateCheck());  // an update is known: no more checks
+}
+
+class UpdateInstall : public Updates {
+protected:
+    // Publishes a package and a record naming it with the given digest, runs
+    // the check and the offer, and hands the download's end to the main
+    // window's handler.
+    void OfferAndDownload(const std::string& package, const std::string& digest)
+    {
+        m_server.Serve("/files/TarvelUpdate.cab", package);
+        std::wstring wideHost = m_server.Host();
+        std::string host(wideHost.begin(), wideHost.end());
+        Publish("Rel.Ver=2.1.8275\r\nRel.Ena=1\r\nRel.Date=01152008\r\nRel.Note=Faster\r\n"
+                "Rel.File=" + host + "/files/TarvelUpdate.cab\r\nRel.Sha256=" + digest + "\r\n");
+        CVersionInfo info;
+        ASSERT_TRUE(CheckForUpdates(nullptr, &info, true));
+        ASSERT_TRUE(OfferUpdate(nullptr, info.selected));
+        EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), 0);
+        MSG msg;
+        ASSERT_TRUE(WaitForDownload(msg));
+        OnUpdateDownloaded(m_window, msg.wParam, msg.lParam);
+    }
+    std::vector<std::wstring> Installs(size_t expected)
+    {
+        std::vector<tarvel::deviceshell::ProgramStart> starts;
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
+            starts.clear();
+            tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::InstallRecordsPath(),
+                                                   starts);
+            if (starts.size() >= expected)
+                break;
+        }
+        std::vector<std::wstring> lines;
+        for (const auto& start : starts)
+            lines.push_back(start.commandLine);
+        return lines;
+    }
+};
+
+// SHA-256 of "TarvelUpdate package".
+constexpr char kPackage[] = "TarvelUpdate package";
+
+std::string DigestOf(const std::string& bytes)
+{
+    TempDir dir;
+    tarvel::test::WriteBytes(dir / L"p", bytes);
+    wchar_t hex[65];
+    if (!ComputeFileSha256((dir / L"p").c_str(), hex, 65))
+        return "";
+    std::wstring text = hex;
+    return std::string(text.begin(), text.end());
+}
+
+TEST_F(UpdateInstall, AMatchingPackageIsOfferedAndHandedToTheInstaller)
+{
+    // The digest of a known text, so that a wrong hash cannot pass by itself.
+    EXPECT_EQ(DigestOf("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    std::string digest = DigestOf(kPackage);
+    for (char& c : digest)
+        c = static_cast<char>(toupper(c));  // the record may spell it either way
+    OfferAndDownload(kPackage, digest);
+    ASSERT_GE(g_boxes.shown.size(), 3u);
+    EXPECT_NE(g_boxes.shown[0].find(L"2.1.8275"), std::wstring::npos) << g_boxes.shown[0];
+    EXPECT_NE(g_boxes.shown[0].find(L"Faster"), std::wstring::npos);
+    EXPECT_EQ(g_boxes.shown[1], Res(19007));
+    EXPECT_EQ(g_boxes.shown.back(), Res(19012));
+    EXPECT_EQ(Installs(1), std::vector<std::wstring>{L"\"" + Package() + L"\""});
+}
+
+TEST_F(UpdateInstall, APackageThatDoesNotMatchIsDeletedWithoutAsking)
+{
+    OfferAndDownload("TarvelUpdate package, altered", DigestOf(kPackage));
+    EXPECT_FALSE(tarvel::test::FileExists(Package()));
+    EXPECT_EQ(g_boxes.shown.back(), Res(19014));
+    EXPECT_TRUE(Installs(0).empty());
+}
+
+TEST_F(UpdateInstall, ARecordWithoutADigestInstallsNothing)
+{
+    OfferAndDownload(kPackage, "");
+    EXPECT_FALSE(tarvel::test::FileExists(Package()));
+    EXPECT_TRUE(Installs(0).empty());
+}
+
+TEST_F(UpdateInstall, AFailedDownloadIsReportedAndTheUpdateStaysAvailable)
+{
+    OfferAndDownload("", DigestOf(""));
+    EXPECT_EQ(g_boxes.shown.back(), Res(19013));
+    EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), 1);
+    EXPECT_TRUE(Installs(0).empty());
+}
+
+TEST_F(Updates, AnOfferTheUserTurnsDownDownloadsNothing)
+{
+    CVersionInfo info;
+    info.Rel.Ver.SetText(L"3.0.9000");
+    info.Rel.Parse();
+    Options().App.UpdatesAvailable.SetValue(1);
+    g_boxes.answers = {IDCANCEL};  // the new major version's warning
+    EXPECT_FALSE(OfferUpdate(nullptr, &info.Rel));
+    g_boxes.answers = {IDOK, IDNO};
+    EXPECT_FALSE(OfferUpdate(nullptr, &info.Rel));
+    EXPECT_FALSE(IsDownloadRunning());
+    EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), 1);
+    wchar_t status[100];
+    EXPECT_FALSE(GetAboutStatusText(0, status, 100));
+    EXPECT_STREQ(status, L"");
+}
+
+}  // namespace
