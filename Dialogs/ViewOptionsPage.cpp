@@ -1,5 +1,6 @@
 #include "Dialogs/ViewOptionsPage.h"
 
+#include "Dialogs/CColorSettingsDialog.h"
 #include "Dialogs/DateFormatChoice.h"
 #include "Dialogs/OptionPageRows.h"
 #include "Dialogs/ViewOptionRules.h"
@@ -24,9 +25,13 @@ int ViewOptionsPage::AddRows(HWND dialog, WPARAM, LPARAM)
     return 0;
 }
 
-int ViewOptionsPage::OnRowAction(int, DWORD, wchar_t)
+int ViewOptionsPage::OnRowAction(int, DWORD id, wchar_t)
 {
-    return 0;
+    if (id != kRowColorSettings)
+        return 0;
+    CColorSettingsDialog colors;
+    colors.Run(m_hwnd);
+    return 1;
 }
 
 void ViewOptionsPage::OnRowChanged(int, DWORD id)

@@ -37,11 +37,8 @@ TEST_F(CalendarPages, CommandRowsOpenTheSubPages)
         CalendarOptionsPage page;
         DialogDriver driver;
         int subRows = 0;
-        driver.Idle(2).Then([&](HWND) {
-            page.GetList().SelectRowAndFocus(RowIndex(page, c.row));
-            return true;
-        });
-        driver.Key(VK_RIGHT).WaitForNested().Idle(1).Check([&](HWND nested) {
+        driver.Idle(2).Then(PressOnRow(page, c.row, VK_RIGHT));
+        driver.WaitForNested().Idle(1).Check([&](HWND nested) {
             HWND list = GetDlgItem(nested, kSettingsListId);
             subRows = ListCount(list);
         });

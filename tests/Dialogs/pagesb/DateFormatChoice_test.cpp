@@ -12,10 +12,9 @@
 #include "core/DateTime.h"
 #include "settings/TextChoiceSetting.h"
 #include "settings/TextSetting.h"
+#include "PageFixture.h"
 
 namespace {
-
-const LCID kEnglishUs = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
 
 SYSTEMTIME Day(int year, int month, int day)
 {
@@ -57,12 +56,11 @@ TEST(DateFormatSample, DayIsAlwaysThirteenOrMore)
 }
 
 // The choices are built on a pinned day in an English (US) locale.
-class DateFormatChoiceTest : public testing::Test {
+class DateFormatChoiceTest : public PageTest {
 protected:
     void SetUp() override
     {
-        SetDateLocales(kEnglishUs, kEnglishUs);
-        GetApp()->GetOptions().DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
+        PageTest::SetUp();
         SYSTEMTIME pinned = Day(2009, 3, 5);
         PinDeviceClock(&pinned);
         sample = DateFromParts(3, 17, 2009);
@@ -70,7 +68,7 @@ protected:
     void TearDown() override
     {
         PinDeviceClock(nullptr);
-        SetDateLocales(LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT);
+        PageTest::TearDown();
     }
 
     std::unique_ptr<TextChoiceSetting> Build(const wchar_t* current, const int* types, int count)

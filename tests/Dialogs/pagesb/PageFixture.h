@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "DialogDriver.h"
 #include "Dialogs/OptionPage.h"
 #include "core/CApplication.h"
 #include "core/DateText.h"
@@ -16,8 +19,16 @@ protected:
     {
         const LCID english = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
         SetDateLocales(english, english);
-        options().DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
-        GetApp()->GetColors().DefineColors(nullptr, nullptr, nullptr, nullptr);
+        // A store keeps every definition it is given: defined once, then
+        // put back to the defaults for each test.
+        static bool defined = false;
+        if (!defined) {
+            options().DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
+            GetApp()->GetColors().DefineColors(nullptr, nullptr, nullptr, nullptr);
+            defined = true;
+        }
+        options().Revert(0);
+        GetApp()->GetColors().Revert(0);
     }
     void TearDown() override { SetDateLocales(LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT); }
 
@@ -45,4 +56,30 @@ inline int SettingIndex(OptionPage& page, const SettingItem& setting)
             return i;
     }
     return -1;
+}
+
+// Presses the key on the list itself after selecting the row found when the
+// step runs, so that the key reaches the list even while another program
+// holds the focus.
+inline DialogDriver::Step PressOn(OptionPage& page, std::function<int()> findRow, UINT key)
+{
+    return [&page, findRow, key](HWND) {
+        CSettingsList& list = page.GetList();
+        list.SelectRowAndFocus(findRow());
+        PostMessageW(list.GetWindow(), WM_KEYDOWN, key, 1);
+        PostMessageW(list.GetWindow(), WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+        return true;
+    };
+}
+
+inline DialogDriver::Step PressOnRow(OptionPage& page, DWORD id, UINT key)
+{
+    return PressOn(
+        page, [&page, id] { return RowIndex(page, id); }, key);
+}
+
+inline DialogDriver::Step PressOnSetting(OptionPage& page, const SettingItem& setting, UINT key)
+{
+    return PressOn(
+        page, [&page, &setting] { return SettingIndex(page, setting); }, key);
 }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include <devicecompat.h>
+#include <objbase.h>
 
 #include "DialogDriver.h"
 #include "Dialogs/PreviewOptionsPage.h"
 #include "Dialogs/RemindersOptionsPage.h"
 #include "PageFixture.h"
+#include "core/Pictures.h"
+#include "tests/platform/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
 using namespace tarvel::test;
@@ -135,6 +141,43 @@ TEST_F(PreviewPage, ResetRowOnAColourGoesToThePageBase)
     page.Show(nullptr);
     EXPECT_EQ(links.GetDefault(), links.GetValue());
     EXPECT_EQ(dir / L"Sunset.bmp", options().App.ImgTaskPrv.GetText());
+}
+
+TEST_F(PreviewPage, ChosenPictureIsFittedIntoItsFolder)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    GetApp()->GetDataFolders().Build((dir.Path() + L"\\").c_str());
+    const std::wstring folder = dir / L"Images\\NoItems";
+    CreateDirectoryW((dir / L"Images").c_str(), nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(WriteBytes(folder + L"\\older.bmp", "the picture chosen before"));
+    const std::wstring picked = dir / L"holiday.jpg";
+    ASSERT_TRUE(WriteBytes(
+        picked, EncodePicture(GUID_ContainerFormatJpeg, 960, 720, RGB(255, 0, 0), RGB(0, 0, 255))));
+    PreviewOptionsPage page;
+    DialogDriver driver;
+    Shown row;
+    driver.Idle(2).Then(PressOnRow(page, PreviewOptionsPage::kRowNoItemsPicture, VK_RIGHT));
+    driver.WaitForNested().Idle(3).Check([&](HWND chooser) {
+        constexpr int kFileNameBox = 0x47C;
+        SetDlgItemTextW(chooser, kFileNameBox, picked.c_str());
+        PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+    });
+    driver.Idle(10).Check([&](HWND) { row = RowOf(page, PreviewOptionsPage::kRowNoItemsPicture); });
+    driver.BackKey();
+    page.Show(nullptr);
+    CoUninitialize();
+
+    const std::wstring stored = options().App.ImgNoItems.GetText();
+    EXPECT_EQ(folder + L"\\holiday.bmp", stored);
+    EXPECT_FALSE(FileExists(folder + L"\\older.bmp"));
+    int width = 0, height = 0;
+    ASSERT_TRUE(GetPictureFileSize(stored.c_str(), &width, &height));
+    const int side = std::max(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(side, width);
+    EXPECT_EQ(side * 3 / 4, height);
+    EXPECT_EQ(L"holiday", row.text);
+    EXPECT_FALSE(row.arrow);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "DialogDriver.h"
 #include "Dialogs/AgendaOptionsPage.h"
+#include "core/AppServices.h"
 #include "Dialogs/ContactsOptionsPage.h"
 #include "Dialogs/DateFormatChoice.h"
 #include "Dialogs/MonthOptionsPage.h"
@@ -24,11 +25,7 @@ using ViewOptionPages = PageTest;
 // switches a two-state row.
 DialogDriver& Switch(DialogDriver& driver, OptionPage& page, const SettingItem& setting)
 {
-    driver.Then([&page, &setting](HWND) {
-        page.GetList().SelectRowAndFocus(SettingIndex(page, setting));
-        return true;
-    });
-    return driver.Key(VK_RIGHT);
+    return driver.Then(PressOnSetting(page, setting, VK_RIGHT));
 }
 
 TEST_F(ViewOptionPages, EveryPageRunsFromAllOptionsToColourSettings)
@@ -78,7 +75,7 @@ TEST_F(ViewOptionPages, FirstRowAndMenuItemBothAskForAllOptions)
     {
         TodayOptionsPage page;
         DialogDriver driver;
-        driver.Idle(2).Key(VK_RIGHT); // row 0 is selected: the all-options row
+        driver.Idle(2).Then(PressOnRow(page, kRowAllOptions, VK_RIGHT));
         EXPECT_EQ(9600, page.Show(nullptr));
     }
     {
@@ -96,6 +93,20 @@ TEST_F(ViewOptionPages, FirstRowAndMenuItemBothAskForAllOptions)
     DialogDriver back;
     back.Idle(2).BackKey();
     EXPECT_EQ(1, month.ShowOptions(nullptr));
+}
+
+TEST_F(ViewOptionPages, LastRowOpensEveryColour)
+{
+    SearchOptionsPage page;
+    DialogDriver driver;
+    int colours = 0;
+    driver.Idle(2).Then(PressOnRow(page, kRowColorSettings, VK_RIGHT));
+    driver.WaitForNested().Idle(1).Check(
+        [&](HWND nested) { colours = ListCount(GetDlgItem(nested, kSettingsListId)); });
+    driver.Command(kCmdDialogOk).Idle(2).BackKey();
+    EXPECT_EQ(1, page.Show(nullptr));
+    EXPECT_EQ(2, driver.OpenedCount());
+    EXPECT_EQ(CColorScheme::kColorCount, colours);
 }
 
 TEST_F(ViewOptionPages, TasksSwitchGreysFourRowsAndKeepsTheirValues)
