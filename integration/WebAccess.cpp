@@ -4,6 +4,8 @@
 
 #include <connmgr_proxy.h>
 
+#include "integration/ProgramStart.h"
+
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -145,15 +147,7 @@ bool StartBrowser(const wchar_t* url)
         return false;
     wchar_t commandLine[kUrlSize];
     EncodeForCommandLine(url, commandLine, kUrlSize);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(kBrowser, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
+    return StartProgram(kBrowser, commandLine);
 }
 
 bool OpenUrlInBrowser(const wchar_t* text)

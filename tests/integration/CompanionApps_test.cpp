@@ -7,6 +7,7 @@
 
 #include "integration/CompanionApps.h"
 #include "platform/deviceshell/ProgramStarts.h"
+#include "tests/integration/ProgramStartsWait.h"
 #include "tests/platform/DeviceFolderScope.h"
 
 using tarvel::test::DeviceFolderScope;
@@ -79,15 +80,9 @@ protected:
     }
     size_t Started(size_t expected)
     {
-        std::vector<tarvel::deviceshell::ProgramStart> starts;
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
-            starts.clear();
-            tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::BrowserStartsPath(),
-                                                   starts);
-            if (starts.size() >= expected)
-                break;
-        }
-        return starts.size();
+        return tarvel::test::WaitForProgramStarts(tarvel::deviceshell::BrowserStartsPath(),
+                                                  expected)
+            .size();
     }
 
     DeviceFolderScope m_device;

@@ -8,12 +8,16 @@
 #include "core/CApplication.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
+#include "controls/IconGrid.h"
+#include "core/AppCommands.h"
 #include "integration/CVersionInfo.h"
+#include "integration/IntegrationHooks.h"
 #include "integration/UpdateChecker.h"
 #include "integration/UpdatePackage.h"
 #include "integration/WebAccess.h"
 #include "platform/deviceshell/ProgramStarts.h"
 #include "tests/integration/LoopbackHttpServer.h"
+#include "tests/integration/ProgramStartsWait.h"
 #include "tests/platform/DeviceFolderScope.h"
 
 using tarvel::test::DeviceFolderScope;
@@ -237,6 +241,38 @@ TEST_F(Updates, TheScheduledCheckRunsWhenDueAndNotWhileAnotherHoldsTheLock)
     EXPECT_FALSE(ScheduleUpdateCheck());  // an update is known: no more checks
 }
 
+TEST_F(Updates, AWindowObjectsPopUpMenuStartsTheDueCheckAndExitStopsTheDownload)
+{
+    Publish("Rel.Ver=2.1.8275\r\nRel.Ena=1\r\n");
+    Options().App.UpdatesCheckInterval.SetValue(1);
+    InstallIntegrationHooks();
+    IconGrid window;
+    ASSERT_TRUE(window.Create(WS_POPUP, 0, 0, 0, 50, 50, nullptr, 0, GetModuleHandleW(nullptr)));
+    HMENU menu = CreatePopupMenu();
+    SendMessageW(window.GetHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    for (DWORD start = GetTickCount();
+         GetTickCount() - start < 10000 && !Options().App.UpdatesAvailable.GetValue(); Sleep(20)) {
+    }
+    // The check ends by recording its time.
+    for (DWORD start = GetTickCount();
+         GetTickCount() - start < 10000 && Options().App.UpdatesCheckLastDate.GetValue() == 0.0;
+         Sleep(20)) {
+    }
+    SetMenuPopupHook(nullptr);
+    EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), 1);
+    DestroyMenu(menu);
+    DestroyWindow(window.GetHwnd());
+
+    AppCommandServices services;
+    AddIntegrationServices(services);
+    ASSERT_TRUE(services.cancelDownload);
+    DownloadState state;
+    services.cancelDownload();
+    GetDownloadState(&state);
+    EXPECT_EQ(state.cancel, 1);
+    ResetDownloadState();
+}
+
 class UpdateInstall : public Updates {
 protected:
     // Publishes a package and a record naming it with the given digest, runs
@@ -259,18 +295,8 @@ protected:
     }
     std::vector<std::wstring> Installs(size_t expected)
     {
-        std::vector<tarvel::deviceshell::ProgramStart> starts;
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
-            starts.clear();
-            tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::InstallRecordsPath(),
-                                                   starts);
-            if (starts.size() >= expected)
-                break;
-        }
-        std::vector<std::wstring> lines;
-        for (const auto& start : starts)
-            lines.push_back(start.commandLine);
-        return lines;
+        return tarvel::test::WaitForProgramStarts(tarvel::deviceshell::InstallRecordsPath(),
+                                                  expected);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "integration/WebAccess.h"
 #include "platform/deviceshell/ProgramStarts.h"
 #include "tests/integration/LoopbackHttpServer.h"
+#include "tests/integration/ProgramStartsWait.h"
 #include "tests/platform/DeviceFolderScope.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,19 +23,7 @@ protected:
 
     std::vector<std::wstring> Shown(size_t expected)
     {
-        // The browser runs on its own: wait for its record.
-        std::vector<tarvel::deviceshell::ProgramStart> starts;
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
-            starts.clear();
-            tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::BrowserStartsPath(),
-                                                   starts);
-            if (starts.size() >= expected)
-                break;
-        }
-        std::vector<std::wstring> urls;
-        for (const auto& start : starts)
-            urls.push_back(start.commandLine);
-        return urls;
+        return WaitForProgramStarts(tarvel::deviceshell::BrowserStartsPath(), expected);
     }
 
     TempDir m_device;
