@@ -353,6 +353,32 @@ TEST_F(UpdateInstall, AFailedDownloadIsReportedAndTheUpdateStaysAvailable)
     EXPECT_TRUE(Installs(0).empty());
 }
 
+TEST_F(Updates, TheAboutStatusFollowsARunningDownload)
+{
+    HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_server.Serve("/slow.cab", LoopbackHttpServer::Response{200, std::string(20000, 'x'), 4, gate});
+    std::wstring url = m_server.Host() + L"/slow.cab";
+    ASSERT_TRUE(StartDownload(url.c_str(), true, (m_program.Path() + L"\\").c_str(), L"slow.cab",
+                              m_window, kDownloaded, 20000));
+    DownloadState state{};
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000 && state.bytesRead == 0;
+         Sleep(10))
+        GetDownloadState(&state);
+    wchar_t status[100];
+    ASSERT_TRUE(GetAboutStatusText(0, status, 100));
+    EXPECT_EQ(std::wstring(status), Res(19011));
+    ASSERT_TRUE(GetAboutStatusText(1, status, 100));
+    wchar_t expected[100];
+    _snwprintf(expected, 100, GetResString(19010), static_cast<int>(state.bytesRead));
+    EXPECT_EQ(std::wstring(status), expected);
+    CancelDownload();
+    SetEvent(gate);
+    MSG msg;
+    ASSERT_TRUE(WaitForDownload(msg));
+    EXPECT_FALSE(GetAboutStatusText(0, status, 100));
+    CloseHandle(gate);
+}
+
 TEST_F(Updates, AnOfferTheUserTurnsDownDownloadsNothing)
 {
     CVersionInfo info;

@@ -151,9 +151,13 @@ TEST_F(Launcher, AChosenViewIsReturnedAndTheBackKeyChoosesNothing)
         LauncherScript script({[](HWND dialog, HWND grid) {
             ASSERT_TRUE(grid);
             Press(grid, VK_RIGHT);  // from the current view, the Agenda, to the Week
+            // A rotation rebuilds the entries and keeps the selection.
+            SendMessageW(dialog, WM_SETTINGCHANGE, 0x3002, 0);
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            Press(grid, VK_RIGHT);  // on to the Month
             Choose(dialog);
         }});
-        EXPECT_EQ(manager.OpenViewLauncher(nullptr), kViewWeek);
+        EXPECT_EQ(manager.OpenViewLauncher(nullptr), kViewMonth);
     }
     {
         LauncherScript script({[](HWND dialog, HWND) {
