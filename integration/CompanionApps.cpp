@@ -12,7 +12,7 @@
 namespace {
 
 constexpr wchar_t kNotesKey[] = L"Software\\Pellucy\\Jotrel";
-constexpr DWORD kFirstNotesVersion = 0x200FFFF;  // versions above 2.0.65535
+constexpr DWORD kFirstNotesVersion = 0x200FFFF; // versions above 2.0.65535
 constexpr wchar_t kKeeperKey[] = L"Software\\Corvane\\Safrel Pro 5";
 constexpr wchar_t kOlderKeeperKey[] = L"Software\\Corvane\\Safrel Pro";
 constexpr int kCardsSearched = 2;
@@ -25,7 +25,7 @@ bool Format(wchar_t* out, const wchar_t* format, const wchar_t* a, const wchar_t
     return written >= 0 && written < MAX_PATH;
 }
 
-}  // namespace
+} // namespace
 
 bool CompanionApps::IsNotesAppInstalled()
 {

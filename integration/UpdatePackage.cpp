@@ -84,7 +84,7 @@ int Show(HWND owner, UINT id, UINT flags)
     return AppMessageBox(owner, GetResString(id), GetProductName(), flags);
 }
 
-}  // namespace
+} // namespace
 
 void SetExpectedPackageDigest(const wchar_t* digest)
 {

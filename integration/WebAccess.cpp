@@ -139,7 +139,7 @@ DWORD WINAPI DownloadThread(LPVOID)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 bool StartBrowser(const wchar_t* url)
 {
@@ -236,8 +236,8 @@ bool ReadUrlToBuffer(const wchar_t* url, char* buffer, DWORD* size, bool addHttp
     return total > 0;
 }
 
-bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder,
-                   const wchar_t* fileName, HWND window, UINT message, DWORD expectedSize)
+bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder, const wchar_t* fileName,
+                   HWND window, UINT message, DWORD expectedSize)
 {
     if (!url || !folder || !fileName || !window || !message)
         return false;

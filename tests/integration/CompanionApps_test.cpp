@@ -27,8 +27,8 @@ protected:
     void SetUp() override
     {
         Clean();
-        ASSERT_TRUE(LoadDeviceProfileFromText(L"Device.Card=Storage Card|Storage Card\n",
-                                              m_device.Path()));
+        ASSERT_TRUE(
+            LoadDeviceProfileFromText(L"Device.Card=Storage Card|Storage Card\n", m_device.Path()));
         CreateDirectoryW((m_device / L"Storage Card").c_str(), nullptr);
     }
     void TearDown() override
@@ -142,9 +142,10 @@ TEST_F(Companions, ThePasswordKeeperIsFoundOnTheCardWhenItsPathIsStale)
     EXPECT_EQ(Started(1), 1u);
 
     // The newer key comes first and its path is used as it stands.
-    SetText(kKeeperKey, L"InstallPath", L"\\Storage Card\\Program Files\\Safrel Pro\\corvsfpro5.exe");
+    SetText(kKeeperKey, L"InstallPath",
+            L"\\Storage Card\\Program Files\\Safrel Pro\\corvsfpro5.exe");
     CompanionApps current;
     EXPECT_TRUE(current.FindPasswordKeeper());
 }
 
-}  // namespace
+} // namespace

@@ -28,4 +28,4 @@ inline std::vector<std::wstring> WaitForProgramStarts(const std::wstring& record
     return lines;
 }
 
-}  // namespace tarvel::test
+} // namespace tarvel::test
