@@ -9,6 +9,7 @@
 #include "Dialogs/AboutMails.h"
 #include "controls/DlgBar.h"
 #include "core/AboutTexts.h"
+#include "Dialogs/SoftKeyMenu.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
 #include "core/CFontCache.h"
@@ -24,7 +25,6 @@
 namespace {
 
 enum AboutString : UINT {
-    kIdsOk = 407,
     kIdsAboutTitle = 432,
     kIdsMenu = 462,
     kIdsWebPage = 17502,
@@ -32,6 +32,7 @@ enum AboutString : UINT {
     kIdsPreparedMail = 17504,
     kIdsCheckUpdates = 17505,
     kIdsStatusIdle = 17506,
+    kIdsCancelDownload = 19014,
 };
 
 constexpr int kHeaderIcon = 100;
@@ -41,22 +42,13 @@ constexpr UINT kTextFormat = DT_WORDBREAK | DT_CENTER | DT_NOPREFIX;
 
 HMENU BuildAboutMenu()
 {
-    HMENU menu = CreateMenu();
-    HMENU popup = CreatePopupMenu();
-    if (!menu || !popup) {
-        if (menu)
-            DestroyMenu(menu);
-        if (popup)
-            DestroyMenu(popup);
-        return nullptr;
-    }
-    AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(kIdsOk));
-    AppendMenuW(popup, MF_STRING, kCmdAboutWebPage, GetResString(kIdsWebPage));
-    AppendMenuW(popup, MF_STRING, kCmdAboutDiagnosticMail, GetResString(kIdsDiagnosticMail));
-    AppendMenuW(popup, MF_STRING, kCmdAboutPreparedMail, GetResString(kIdsPreparedMail));
-    AppendMenuW(popup, MF_STRING, kCmdAboutCheckUpdates, GetResString(kIdsCheckUpdates));
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(kIdsMenu));
-    return menu;
+    const SoftKeyMenuItem items[] = {
+        {kCmdAboutWebPage, kIdsWebPage},
+        {kCmdAboutDiagnosticMail, kIdsDiagnosticMail},
+        {kCmdAboutPreparedMail, kIdsPreparedMail},
+        {kCmdAboutCheckUpdates, kIdsCheckUpdates},
+    };
+    return CreateSoftKeyMenu(kIdsMenu, items, sizeof items / sizeof items[0]);
 }
 
 bool MenuHasItem(HMENU menu, UINT id)
@@ -159,6 +151,9 @@ void CAboutDialog::OnCommand(HWND, UINT id, HWND, UINT)
     case kCmdAboutPreparedMail:
         SendPreparedMail();
         break;
+    case kCmdAboutCancelDownload:
+        CancelDownload();
+        break;
     default:
         break;
     }
@@ -176,7 +171,10 @@ void CAboutDialog::OnInitMenuPopup(HWND, HMENU menu, UINT, BOOL)
         return;
     DeleteMenu(menu, kCmdAboutCheckUpdates, MF_BYCOMMAND);
     DeleteMenu(menu, kCmdAboutCancelDownload, MF_BYCOMMAND);
-    AppendMenuW(menu, MF_STRING, kCmdAboutCheckUpdates, GetResString(kIdsCheckUpdates));
+    if (IsDownloadRunning())
+        AppendMenuW(menu, MF_STRING, kCmdAboutCancelDownload, GetResString(kIdsCancelDownload));
+    else
+        AppendMenuW(menu, MF_STRING, kCmdAboutCheckUpdates, GetResString(kIdsCheckUpdates));
 }
 
 LRESULT CAboutDialog::OnMessage(HWND, UINT message, WPARAM, LPARAM)

@@ -268,9 +268,7 @@ void CCallLogDialog::OnSetFocus(HWND)
 
 void CCallLogDialog::Layout(HWND, RECT& free)
 {
-    if (m_control)
-        MoveWindow(m_control, free.left, free.top, free.right - free.left, free.bottom - free.top,
-                   TRUE);
+    FitPreviewControl(m_control, free);
 }
 
 void CCallLogDialog::OnCommand(HWND, UINT id, HWND, UINT)

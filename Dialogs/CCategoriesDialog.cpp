@@ -3,6 +3,7 @@
 #include <devicecompat.h>
 
 #include "Dialogs/CIconChooserDialog.h"
+#include "Dialogs/CategoryTimeWindowDialog.h"
 #include "Dialogs/OwnerDrawnList.h"
 #include "core/AppServices.h"
 #include "core/CommaList.h"
@@ -226,6 +227,12 @@ void CCategoriesDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
         break;
     case kCmdClearColor:
         entry->m_color = CategoryInfo::kNoColor;
+        m_list.RedrawRow(row);
+        break;
+    case kCmdCategorySettings:
+        // The special entries have no time windows (their menu entry is grey).
+        if (!special)
+            CategoryTimeWindowDialog::Show(dialog, name, &entry->m_window);
         m_list.RedrawRow(row);
         break;
     case kCmdDelete:

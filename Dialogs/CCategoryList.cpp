@@ -347,6 +347,7 @@ LRESULT CCategoryList::OnCustomDraw(NMLVCUSTOMDRAW* draw)
         result = CDRF_NOTIFYITEMDRAW;
         break;
     case CDDS_ITEMPREPAINT:
+        HidePlaceholderText(draw);
         result = CDRF_NOTIFYPOSTPAINT;
         break;
     case CDDS_ITEMPOSTPAINT: {

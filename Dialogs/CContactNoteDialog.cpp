@@ -93,9 +93,7 @@ void CContactNoteDialog::ShowNote()
 
 void CContactNoteDialog::Layout(HWND, RECT& free)
 {
-    if (m_control)
-        MoveWindow(m_control, free.left, free.top, free.right - free.left, free.bottom - free.top,
-                   TRUE);
+    FitPreviewControl(m_control, free);
 }
 
 void CContactNoteDialog::OnSetFocus(HWND)

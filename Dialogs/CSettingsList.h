@@ -33,6 +33,21 @@ struct RowMeasure {
 RowMeasure MeasureRowRule(bool alwaysInPlace, bool inPlaceIfFits, int widestChoice, int labelWidth,
                           int available);
 
+// What one row shows: the label, a value text (at most 127 characters, line
+// breaks as dots), a chevron or a colour swatch, and whether it is greyed.
+constexpr int kRowValueChars = 128;
+struct RowDescription {
+    const wchar_t* label = L"";
+    wchar_t value[kRowValueChars] = {};
+    bool hasValue = false;
+    bool chevron = false;
+    bool swatch = false;
+    COLORREF swatchColor = 0;
+    bool greyed = false;
+};
+void DescribeRow(const SettingsRow& row, RowDescription& out);
+void ReplaceLineBreaks(wchar_t* text);
+
 // What a key (VK_LEFT, VK_RIGHT, or 0 for activation) does on a row.
 enum class RowKeyAction {
     None,

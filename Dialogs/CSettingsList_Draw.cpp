@@ -4,95 +4,12 @@
 
 #include <cwchar>
 
-#include "core/RefString.h"
 #include "core/ScreenScaling.h"
-#include "settings/ColorSetting.h"
-#include "settings/DateSetting.h"
-#include "settings/ReminderSetting.h"
 #include "settings/SettingItem.h"
-#include "settings/TimeOfDaySetting.h"
 
 namespace {
 
 constexpr COLORREF kGreyed = 0xA0A0A0;
-constexpr int kValueChars = 128;
-
-// What one row draws.
-struct RowContent {
-    const wchar_t* label = L"";
-    wchar_t value[kValueChars] = {};
-    bool hasValue = false;
-    bool chevron = false;
-    bool swatch = false;
-    COLORREF swatchColor = 0;
-    bool greyed = false;
-};
-
-void CopyValue(RowContent& content, const wchar_t* text)
-{
-    if (!text || !text[0])
-        return;
-    wcsncpy(content.value, text, kValueChars - 1);
-    content.value[kValueChars - 1] = 0;
-    content.hasValue = true;
-}
-
-void ChooseContent(const SettingsRow& row, RowContent& content)
-{
-    if (row.kind == kRowCommand) {
-        content.label = row.label ? row.label : L"";
-        CopyValue(content, row.valueText);
-        content.chevron = row.arrow != FALSE;
-        return;
-    }
-    const SettingItem* setting = row.setting;
-    if (!setting) {
-        content.label = L"<x>";
-        return;
-    }
-    content.greyed = setting->IsShownDisabled();
-    content.label = row.shortLabel ? setting->GetShortLabel() : setting->GetLabel();
-    RefString formatted;
-    switch (setting->GetTypeCode()) {
-    case kSettingTimeOfDay:
-        if (auto* time = dynamic_cast<const TimeOfDaySetting*>(setting)) {
-            time->FormatValue(formatted);
-            CopyValue(content, formatted);
-        }
-        break;
-    case kSettingReminder:
-        if (auto* reminder = dynamic_cast<const ReminderSetting*>(setting)) {
-            reminder->FormatValue(formatted);
-            CopyValue(content, formatted);
-        }
-        break;
-    case kSettingDate:
-        if (auto* date = dynamic_cast<const DateSetting*>(setting)) {
-            date->FormatValue(formatted, true, false);
-            CopyValue(content, formatted);
-        }
-        break;
-    case kSettingColor:
-        if (auto* color = dynamic_cast<const ColorSetting*>(setting)) {
-            content.swatch = true;
-            content.swatchColor = color->GetValue();
-        }
-        break;
-    default:
-        if (row.inPlace) {
-            wchar_t text[kValueChars] = {};
-            if (setting->GetChoiceText(-1, text, kValueChars))
-                CopyValue(content, text);
-        } else {
-            content.chevron = true;
-        }
-        break;
-    }
-    // Line breaks would end the single line: each shows as a dot.
-    for (wchar_t* c = content.value; *c; ++c)
-        if (*c == L'\r' || *c == L'\n')
-            *c = L'.';
-}
 
 struct PrefixContext {
     HDC dc;
@@ -167,8 +84,8 @@ void CSettingsList::DrawRow(HDC dc, int index, const RECT& itemRect, bool select
         SetTextColor(dc, RGB(0, 0, 0));
     }
 
-    RowContent content;
-    ChooseContent(*row, content);
+    RowDescription content;
+    DescribeRow(*row, content);
 
     SIZE labelSize = {};
     GetTextExtentPoint32W(dc, content.label, static_cast<int>(wcslen(content.label)), &labelSize);

@@ -1,7 +1,95 @@
 #include "Dialogs/CSettingsList.h"
 
+#include <cwchar>
+
+#include "core/RefString.h"
 #include "core/ScreenScaling.h"
+#include "settings/ColorSetting.h"
+#include "settings/DateSetting.h"
+#include "settings/ReminderSetting.h"
 #include "settings/SettingItem.h"
+#include "settings/TimeOfDaySetting.h"
+
+namespace {
+
+void CopyValue(RowDescription& content, const wchar_t* text)
+{
+    if (!text || !text[0])
+        return;
+    wcsncpy(content.value, text, kRowValueChars - 1);
+    content.value[kRowValueChars - 1] = 0;
+    content.hasValue = true;
+}
+
+void DescribeRowInto(const SettingsRow& row, RowDescription& content)
+{
+    if (row.kind == kRowCommand) {
+        content.label = row.label ? row.label : L"";
+        CopyValue(content, row.valueText);
+        content.chevron = row.arrow != FALSE;
+        return;
+    }
+    const SettingItem* setting = row.setting;
+    if (!setting) {
+        content.label = L"<x>";
+        return;
+    }
+    content.greyed = setting->IsShownDisabled();
+    content.label = row.shortLabel ? setting->GetShortLabel() : setting->GetLabel();
+    RefString formatted;
+    switch (setting->GetTypeCode()) {
+    case kSettingTimeOfDay:
+        if (auto* time = dynamic_cast<const TimeOfDaySetting*>(setting)) {
+            time->FormatValue(formatted);
+            CopyValue(content, formatted);
+        }
+        break;
+    case kSettingReminder:
+        if (auto* reminder = dynamic_cast<const ReminderSetting*>(setting)) {
+            reminder->FormatValue(formatted);
+            CopyValue(content, formatted);
+        }
+        break;
+    case kSettingDate:
+        if (auto* date = dynamic_cast<const DateSetting*>(setting)) {
+            date->FormatValue(formatted, true, false);
+            CopyValue(content, formatted);
+        }
+        break;
+    case kSettingColor:
+        if (auto* color = dynamic_cast<const ColorSetting*>(setting)) {
+            content.swatch = true;
+            content.swatchColor = color->GetValue();
+        }
+        break;
+    default:
+        if (row.inPlace) {
+            wchar_t text[kRowValueChars] = {};
+            if (setting->GetChoiceText(-1, text, kRowValueChars))
+                CopyValue(content, text);
+        } else {
+            content.chevron = true;
+        }
+        break;
+    }
+}
+
+} // namespace
+
+void ReplaceLineBreaks(wchar_t* text)
+{
+    // A line break would end the single line: each shows as a dot.
+    for (wchar_t* c = text; c && *c; ++c)
+        if (*c == L'\r' || *c == L'\n')
+            *c = L'.';
+}
+
+void DescribeRow(const SettingsRow& row, RowDescription& out)
+{
+    out = RowDescription{};
+    DescribeRowInto(row, out);
+    ReplaceLineBreaks(out.value);
+}
 
 RowMeasure MeasureRowRule(bool alwaysInPlace, bool inPlaceIfFits, int widestChoice, int labelWidth,
                           int available)

@@ -168,6 +168,7 @@ LRESULT CTwoLineList::OnCustomDraw(NMLVCUSTOMDRAW* draw)
         result = CDRF_NOTIFYITEMDRAW;
         break;
     case CDDS_ITEMPREPAINT:
+        HidePlaceholderText(draw);
         result = CDRF_NOTIFYPOSTPAINT;
         break;
     case CDDS_ITEMPOSTPAINT: {

@@ -9,7 +9,7 @@ constexpr int kPreviewBarHeight = 15;
 constexpr int kPreviewMargin = 7;
 constexpr int kThickSeparatorDpi = 144;
 
-}  // namespace
+} // namespace
 
 bool KeepWorkHoursInside(CalOptions& cal, DWORD changedRowId)
 {

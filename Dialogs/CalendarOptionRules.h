@@ -9,7 +9,7 @@ constexpr DWORD kRowHrStatBegin = 1;
 constexpr DWORD kRowHrStatEnd = 2;
 constexpr DWORD kRowHrStatWorkBegin = 3;
 constexpr DWORD kRowHrStatWorkEnd = 4;
-constexpr DWORD kRowHrStatDivisions = 5;  // also TimeStat.Border
+constexpr DWORD kRowHrStatDivisions = 5; // also TimeStat.Border
 constexpr DWORD kRowTimeStatBkgd = 6;
 constexpr DWORD kRowTimeStatWorkHours = 7;
 constexpr DWORD kRowTimeStatDivisions = 8;
@@ -28,7 +28,7 @@ bool ChangeShowsInTimeStatusPreview(DWORD changedRowId);
 // client area: the preview band (bar and margins) takes the bottom.
 struct TimeStatusPageLayout {
     RECT list;
-    RECT preview;  // inclusive, for PaintTimeStatusBar
+    RECT preview; // inclusive, for PaintTimeStatusBar
     int separatorLines;
 };
 TimeStatusPageLayout ComputeTimeStatusPageLayout(const RECT& client, int dpiY);

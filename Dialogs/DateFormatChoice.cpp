@@ -1,6 +1,7 @@
 #include "Dialogs/DateFormatChoice.h"
 
 #include <new>
+#include <string>
 
 #include "core/AppServices.h"
 #include "core/DateText.h"
@@ -22,14 +23,13 @@ void FormatSample(double sample, const wchar_t* picture, wchar_t* out)
     FormatDateWithWeek(sample, picture, out, kSampleChars, false, false);
 }
 
-}  // namespace
+} // namespace
 
 const int kDayDateFormatTypes[kDayDateFormatTypeCount] = {
     28, 20, 50, 26, 30, 23, 53, 31, 22, 52, 34, 38, 56, 36, 40, 58,
     29, 21, 51, 27, 32, 25, 55, 33, 24, 54, 35, 39, 57, 37, 41, 59,
 };
-const int kTitleDateFormatTypes[kTitleDateFormatTypeCount] = {0, 1, 2, 3, 4,  5,
-                                                               6, 7, 8, 9, 10, 11};
+const int kTitleDateFormatTypes[kTitleDateFormatTypeCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 double DateFormatSampleDate(const SYSTEMTIME& today)
 {
@@ -41,14 +41,16 @@ double DateFormatSampleDate(const SYSTEMTIME& today)
 }
 
 TextChoiceSetting* BuildDateFormatChoice(const wchar_t* label, int id,
-                                         const wchar_t* currentPicture, const int* types,
-                                         int count, DWORD extra)
+                                         const wchar_t* currentPicture, const int* types, int count,
+                                         DWORD extra)
 {
     if (!types || count <= 0)
         return nullptr;
     auto* choice = new (std::nothrow) TextChoiceSetting;
     if (!choice)
         return nullptr;
+    // Formatting reads language texts, which may reuse the label's buffer.
+    const std::wstring labelText = label ? label : L"";
     SYSTEMTIME today;
     LocalTimeMidnight(today);
     const double sample = DateFormatSampleDate(today);
@@ -60,7 +62,7 @@ TextChoiceSetting* BuildDateFormatChoice(const wchar_t* label, int id,
     }
     wchar_t text[kSampleChars];
     FormatSample(sample, currentPicture, text);
-    choice->Define(nullptr, false, id, L"", label, count, nullptr, text, extra != 0);
+    choice->Define(nullptr, false, id, L"", labelText.c_str(), count, nullptr, text, extra != 0);
     if (choice->GetChoiceCount() != count) {
         delete choice;
         return nullptr;

@@ -25,8 +25,8 @@ double DateFormatSampleDate(const SYSTEMTIME& today);
 // is the one whose sample matches the current picture's, else the first.
 // The caller owns the result; null without types or memory.
 TextChoiceSetting* BuildDateFormatChoice(const wchar_t* label, int id,
-                                         const wchar_t* currentPicture, const int* types,
-                                         int count, DWORD extra);
+                                         const wchar_t* currentPicture, const int* types, int count,
+                                         DWORD extra);
 
 // Writes the picture of the choice's current type into the option.
 void StoreDateFormatChoice(const TextChoiceSetting& choice, TextSetting& option);

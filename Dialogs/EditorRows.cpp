@@ -3,6 +3,8 @@
 #include "core/CommaList.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
+#include "pim/ItemTemplate.h"
+#include "pim/PimItem.h"
 #include "settings/TextSetting.h"
 #include "settings/TimeOfDaySetting.h"
 
@@ -54,4 +56,40 @@ DWORD TimeRowMinutes(const TimeOfDaySetting* setting)
 double JoinDayAndMinutes(double day, DWORD minutes)
 {
     return WholeDay(day) + minutes * kOneMinute;
+}
+
+void SetNotesRow(TextSetting* row, PimItem* item, const wchar_t* text)
+{
+    ShowTextOrPlaceholder(row, text, kStrEnterText);
+    if (item)
+        item->SetNotesText(text);
+}
+
+void SetCategoriesRow(TextSetting* row, PimItem* item, const CommaList* categories)
+{
+    if (item && categories)
+        item->Categories().Assign(categories);
+    ShowCategories(row, item ? &item->Categories() : categories);
+}
+
+RefString TemplateSubject(const ItemTemplate* itemTemplate, const wchar_t* given)
+{
+    if (!itemTemplate)
+        return RefString(given ? given : L"");
+    if (!given || !given[0])
+        return RefString(itemTemplate->GetSubject());
+    RefString joined;
+    joined.Format(L"%ls - %ls", itemTemplate->GetSubject(), given);
+    constexpr int kMaxSubject = 511;
+    return joined.Length() > kMaxSubject ? RefString(joined, kMaxSubject) : joined;
+}
+
+void ApplyTemplateTexts(PimItem* item, const ItemTemplate* itemTemplate)
+{
+    if (!item || !itemTemplate)
+        return;
+    item->SetNotesText(itemTemplate->GetNotes());
+    item->Categories().Clear();
+    if (itemTemplate->GetCategories()[0])
+        item->Categories().Parse(itemTemplate->GetCategories());
 }

@@ -5,6 +5,8 @@
 #include "core/RefString.h"
 
 class CommaList;
+class ItemTemplate;
+class PimItem;
 class TextSetting;
 class TimeOfDaySetting;
 
@@ -27,6 +29,17 @@ RefString EditStartText(const TextSetting* setting, UINT placeholderId, wchar_t 
 // Minutes after midnight of a time row, its default while it is in its none
 // state; noon for anything past the day.
 DWORD TimeRowMinutes(const TimeOfDaySetting* setting);
+
+// The notes and categories rows: the row shows the new value and the item
+// takes it.
+void SetNotesRow(TextSetting* row, PimItem* item, const wchar_t* text);
+void SetCategoriesRow(TextSetting* row, PimItem* item, const CommaList* categories);
+
+// What a new item takes from its template whatever its kind: the subject
+// ("template - given", at most 511 characters, or the template's alone),
+// the notes and the categories. The subject goes out, the rest into the item.
+RefString TemplateSubject(const ItemTemplate* itemTemplate, const wchar_t* given);
+void ApplyTemplateTexts(PimItem* item, const ItemTemplate* itemTemplate);
 
 // A day (whole part of the date) and minutes after midnight as one date.
 double JoinDayAndMinutes(double day, DWORD minutes);

@@ -30,7 +30,6 @@
 namespace {
 
 constexpr const wchar_t* kSource = L".\\Dialogs\\ItemDetailsDialog";
-constexpr double kNoDateValue = 949998.0;
 constexpr int kHeaderIconTask = 275;
 constexpr int kHeaderIconAppointment = 276;
 constexpr int kMaxHeaderIcons = 12;
@@ -184,7 +183,7 @@ void ItemDetailsDialog::ShowContact(CEOID oid, bool edit)
 
 double ItemDetailsDialog::OpenDate() const
 {
-    return m_occurrenceDate != kNoDateValue ? m_occurrenceDate : m_date;
+    return m_occurrenceDate != kNoDate ? m_occurrenceDate : m_date;
 }
 
 bool ItemDetailsDialog::IsTaskOpenInStore() const
@@ -196,14 +195,14 @@ bool ItemDetailsDialog::IsTaskOpenInStore() const
     ComPtr<ITask> task = item.As<ITask>(IID_ITask);
     if (!task)
         return true;
-    DATE completed = kNoDateValue;
+    DATE completed = kNoDate;
     VARIANT_BOOL complete = VARIANT_FALSE;
     task->get_DateCompleted(&completed);
     task->get_Complete(&complete);
-    return completed == kNoDateValue && !complete;
+    return completed == kNoDate && !complete;
 }
 
-HMENU ItemDetailsDialog::BuildMenu() const
+HMENU ItemDetailsDialog::BuildMenu(int kind, bool taskOpen)
 {
     HMENU bar = CreateMenu();
     HMENU popup = CreatePopupMenu();
@@ -214,10 +213,10 @@ HMENU ItemDetailsDialog::BuildMenu() const
             DestroyMenu(popup);
         return nullptr;
     }
-    const bool task = m_kind == kKindTask;
+    const bool task = kind == kKindTask;
     // The left soft key stays empty until the item editors are part of the program.
     AppendMenuW(bar, MF_STRING | MF_GRAYED, 0, L"");
-    if (task && IsTaskOpenInStore())
+    if (task && taskOpen)
         AppendMenuW(popup, MF_STRING, kCmdCompleteTask, Res(kStrCompleteTask).c_str());
     AppendMenuW(popup, MF_STRING, kCmdDelete, Res(kStrDelete).c_str());
     AppendMenuW(popup, MF_STRING, kCmdBeam,
@@ -235,7 +234,8 @@ BOOL ItemDetailsDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWO
 {
     CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
     try {
-        CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(BuildMenu()), FALSE,
+        CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(BuildMenu(m_kind, m_kind == kKindTask && IsTaskOpenInStore())),
+                      FALSE,
                       SHCMBF_HMENU);
         OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
                          SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
@@ -256,9 +256,7 @@ BOOL ItemDetailsDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWO
 
 void ItemDetailsDialog::Layout(HWND, RECT& free)
 {
-    if (m_control)
-        MoveWindow(m_control, free.left, free.top, free.right - free.left, free.bottom - free.top,
-                   TRUE);
+    FitPreviewControl(m_control, free);
 }
 
 void ItemDetailsDialog::OnSetFocus(HWND)

@@ -42,9 +42,12 @@ public:
 
     HWND GetControl() const { return m_control; }
 
+    // The soft-key menu: the right key opens the item's commands; completing
+    // is offered for a task that is still open.
+    static HMENU BuildMenu(int kind, bool taskOpen);
+
 private:
     static void ShowContact(CEOID oid, bool edit);
-    HMENU BuildMenu() const;
     bool IsTaskOpenInStore() const;
     double OpenDate() const;
     void ShowTaskPage();

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kMaxCategoryIcons = 12;
-constexpr double kNoDateValue = 949998.0;
 
 bool On(const ToggleSetting& option, bool force)
 {
@@ -127,7 +126,7 @@ int CollectAppointmentIcons(const AppointmentItem* appointment, int iconSize, HI
     const IconOptions& option = GetOptions()->Icon;
     bool past = false;
     if (!force && referenceDate != 0) {
-        const double reference = referenceDate == kNoDateValue ? DateNow() : referenceDate;
+        const double reference = referenceDate == kNoDate ? DateNow() : referenceDate;
         past = appointment->end <= WholeDay(reference);
     }
     std::vector<int> candidates;

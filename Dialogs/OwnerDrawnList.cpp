@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kMaxColumnsDeleted = 10;
 constexpr int kFirstColumnWidth = 10;
-constexpr int kExtraColumnWidth = 100;
 
 } // namespace
 
@@ -42,16 +41,19 @@ void ResetListColumns(HWND list)
 
 int UpdateListWidths(HWND list)
 {
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    int visible = screenWidth;
-    const LRESULT perPage = SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0);
-    const LRESULT count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
-    if (perPage < count)
-        visible -= GetSystemMetrics(SM_CXVSCROLL);
-    const int larger = screenWidth > screenHeight ? screenWidth : screenHeight;
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(larger + kExtraColumnWidth, 0));
+    // The device's list spans the screen, so its client width is the
+    // screen's less the vertical scroll bar while the rows overflow a page.
+    // A desktop window may have a frame, so the client width is taken.
+    RECT client = {};
+    GetClientRect(list, &client);
+    const int visible = client.right - client.left;
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(visible, 0));
     return visible;
+}
+
+void HidePlaceholderText(NMLVCUSTOMDRAW* draw)
+{
+    draw->clrText = GetSysColor(COLOR_WINDOW);
 }
 
 void SelectListRow(HWND list, int row, bool focus)

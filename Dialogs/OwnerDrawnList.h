@@ -29,10 +29,14 @@ void SetListExStyle(HWND list, DWORD exStyle);
 // Deletes every row and column (at most ten) and inserts the one narrow
 // left-aligned column the rows live in.
 void ResetListColumns(HWND list);
-// The width the rows are drawn to: the screen's, less a vertical scroll bar
-// while the rows overflow one page. Also widens the column past the screen's
-// larger side, so that rotating never shows the column's end.
+// The width the rows are drawn to: the list's, which leaves out the vertical
+// scroll bar while the rows overflow one page. The column takes that width:
+// the device's list has no horizontal scroll bar, the desktop's would show
+// one for a wider column.
 int UpdateListWidths(HWND list);
+// In the item pre-paint stage: the list view draws the row's placeholder
+// text in the background colour, so that its cut end never shows.
+void HidePlaceholderText(NMLVCUSTOMDRAW* draw);
 // Selects and focuses the row and scrolls it into view; with focus the list
 // takes the keyboard focus too.
 void SelectListRow(HWND list, int row, bool focus);

@@ -27,3 +27,10 @@ const wchar_t* PagePictureOption(const wchar_t* option)
 {
     return option && std::wcslen(option) >= 5 ? option : nullptr;
 }
+
+void FitPreviewControl(HWND control, const RECT& free)
+{
+    if (control)
+        MoveWindow(control, free.left, free.top, free.right - free.left, free.bottom - free.top,
+                   TRUE);
+}

@@ -18,6 +18,9 @@ struct PreviewDialogStyle {
 // A page picture option names a picture only with at least five characters.
 const wchar_t* PagePictureOption(const wchar_t* option);
 
+// The preview dialogs' layout: the HTML control fills the free rectangle.
+void FitPreviewControl(HWND control, const RECT& free);
+
 // The wait cursor for the life of the object.
 class WaitCursor {
 public:

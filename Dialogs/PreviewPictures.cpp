@@ -29,7 +29,7 @@ void CopyPath(wchar_t* out, const wchar_t* path)
     out[MAX_PATH - 1] = L'\0';
 }
 
-}  // namespace
+} // namespace
 
 bool PictureRowName(const wchar_t* path, wchar_t* name)
 {
@@ -49,8 +49,8 @@ void StorePictureInFolder(HWND window, const wchar_t* folder, const wchar_t* pic
     // The copy is made beside the folder, which is emptied only afterwards.
     const std::wstring pending = folderPath + L".new.bmp";
     DeleteFileW(pending.c_str());
-    const bool converted = SavePictureAsBmp(window, picked, pending.c_str(), &box) &&
-                           FileExists(pending.c_str());
+    const bool converted =
+        SavePictureAsBmp(window, picked, pending.c_str(), &box) && FileExists(pending.c_str());
     if (!converted && LiesInFolder(picked, folderPath))
         return;
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "Dialogs/OwnerDrawnList.h"
 #include "Dialogs/TemplateListView.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
@@ -254,7 +255,7 @@ void QuickTextDialog::CreateEdit(HWND dialog)
 
 void QuickTextDialog::CreateList(HWND dialog)
 {
-    m_list = CreateDeviceListView(dialog, kListId, kDeviceListStyle, kDeviceListExStyle);
+    m_list = CreateTextList(dialog, kListId);
     if (!m_list)
         return;
     SendMessageW(m_list, WM_SETFONT,
@@ -321,7 +322,7 @@ void QuickTextDialog::Layout(HWND, RECT& free)
         const int listTop = editTop + editHeight + ScaleForDpi(3, dpiY);
         SetWindowPos(m_list, nullptr, free.left, listTop, width, free.bottom - listTop + 1,
                      SWP_NOZORDER | SWP_SHOWWINDOW);
-        UpdateDeviceListColumn(m_list);
+        FitTextListColumn(m_list);
     }
 }
 
@@ -552,23 +553,20 @@ void QuickTextDialog::AddTypedText()
     item.iItem = 0;
     item.pszText = text;
     ListView_InsertItem(m_list, &item);
-    UpdateDeviceListColumn(m_list);
+    FitTextListColumn(m_list);
     SetFocus(m_list);
     SelectEntry(0);
 }
 
 void QuickTextDialog::SelectEntry(int index)
 {
-    if (!m_list || index < 0 || index >= ListView_GetItemCount(m_list))
-        return;
-    const UINT state = LVIS_SELECTED | LVIS_FOCUSED;
-    ListView_SetItemState(m_list, index, state, state);
-    ListView_EnsureVisible(m_list, index, FALSE);
+    if (m_list && index >= 0 && index < ListView_GetItemCount(m_list))
+        SelectListRow(m_list, index, false);
 }
 
 int QuickTextDialog::SelectedEntry() const
 {
-    return m_list ? ListView_GetNextItem(m_list, -1, LVNI_SELECTED) : -1;
+    return m_list ? GetListSelectedRow(m_list) : -1;
 }
 
 void QuickTextDialog::MoveEntry(int from, int to)
@@ -597,7 +595,7 @@ void QuickTextDialog::DeleteSelected()
     const int selected = SelectedEntry();
     if (selected >= 0) {
         ListView_DeleteItem(m_list, selected);
-        UpdateDeviceListColumn(m_list);
+        FitTextListColumn(m_list);
     }
     const int count = ListView_GetItemCount(m_list);
     if (count == 0) {

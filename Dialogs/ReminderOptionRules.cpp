@@ -4,8 +4,7 @@
 
 namespace {
 
-template <typename Value>
-void PrepareOne(const ToggleSetting& on, Value& value)
+template <typename Value> void PrepareOne(const ToggleSetting& on, Value& value)
 {
     value.SetNone(!on.IsOn());
     // Reverting leaves the none flag as it is.
@@ -13,7 +12,7 @@ void PrepareOne(const ToggleSetting& on, Value& value)
         value.RevertToDefault();
 }
 
-}  // namespace
+} // namespace
 
 void PrepareReminderValues(RmdOptions& r)
 {

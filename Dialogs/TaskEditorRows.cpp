@@ -332,16 +332,12 @@ void TaskEditorRows::SetSubject(const wchar_t* text)
 
 void TaskEditorRows::SetNotes(const wchar_t* text)
 {
-    ShowTextOrPlaceholder(&notes, text, kStrEnterText);
-    if (m_task)
-        m_task->SetNotesText(text);
+    SetNotesRow(&notes, m_task, text);
 }
 
 void TaskEditorRows::SetCategories(const CommaList* list)
 {
-    if (m_task && list)
-        m_task->Categories().Assign(list);
-    ShowCategories(&categories, m_task ? &m_task->Categories() : list);
+    SetCategoriesRow(&categories, m_task, list);
 }
 
 void InitNewTask(TaskItem* task, const RmdOptions* reminders, bool undated,
@@ -373,20 +369,9 @@ void ApplyTaskTemplate(TaskItem* task, const ItemTemplate* t, const wchar_t* sub
 {
     if (!task || !t)
         return;
-    if (subject && subject[0]) {
-        RefString joined;
-        joined.Format(L"%ls - %ls", t->GetSubject(), subject);
-        wchar_t cut[512];
-        wcsncpy_s(cut, 512, joined, _TRUNCATE);
-        task->SetSubject(cut);
-    } else {
-        task->SetSubject(t->GetSubject());
-    }
+    task->SetSubject(TemplateSubject(t, subject));
     TaskSetCompleteFlag(task, t->Completed != 0);
-    task->SetNotesText(t->GetNotes());
-    task->Categories().Clear();
-    if (t->GetCategories()[0])
-        task->Categories().Parse(t->GetCategories());
+    ApplyTemplateTexts(task, t);
 
     TaskSetDueDate(task, kNoDate);
     if (due != kNoDate && t->UseDueDate) {

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "Dialogs/AppointmentTemplateEditor.h"
+#include "Dialogs/ListTypeAhead.h"
+#include "Dialogs/TaskTemplateEditor.h"
+#include "Dialogs/OwnerDrawnList.h"
 #include "Dialogs/TemplateListView.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
@@ -39,6 +43,12 @@ constexpr UINT kStringNewAppointment = 24000;
 constexpr UINT kStringNewTask = 24001;
 constexpr UINT kStringEdit = 423;
 constexpr UINT kStringDelete = 419;
+
+constexpr int kMaxTypeAheadMatches = 64;
+constexpr int kTypeAheadLetters = 16;
+
+// The key filter's state, one for every template list.
+UINT g_lastListKey = 0;
 
 constexpr int kImageAppointment = 0;
 constexpr int kImageTask = 1;
@@ -142,7 +152,7 @@ BOOL TemplateChooser::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD
 {
     CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
 
-    m_list = CreateDeviceListView(dialog, kListId, kDeviceListStyle, kDeviceListExStyle);
+    m_list = CreateTextList(dialog, kListId);
     if (m_list) {
         SendMessageW(m_list, WM_SETFONT,
                      reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(9, 0)), FALSE);
@@ -274,34 +284,31 @@ void TemplateChooser::Fill()
 
 void TemplateChooser::SelectRow(int row)
 {
-    if (!m_list || row < 0 || row >= ListView_GetItemCount(m_list))
-        return;
-    const UINT state = LVIS_SELECTED | LVIS_FOCUSED;
-    ListView_SetItemState(m_list, row, state, state);
-    ListView_EnsureVisible(m_list, row, FALSE);
+    if (m_list && row >= 0 && row < ListView_GetItemCount(m_list))
+        SelectListRow(m_list, row, false);
 }
 
 int TemplateChooser::SelectedRow() const
 {
-    return m_list ? ListView_GetNextItem(m_list, -1, LVNI_SELECTED) : -1;
+    return m_list ? GetListSelectedRow(m_list) : -1;
+}
+
+const TemplateEntry* TemplateChooser::EntryOfRow(int row) const
+{
+    LPARAM index = -1;
+    if (!m_list || !GetListRowData(m_list, row, &index) || index < 0 || index >= m_count)
+        return nullptr;
+    return &m_entries[index];
 }
 
 const TemplateEntry* TemplateChooser::GetSelectedEntry() const
 {
-    const int row = SelectedRow();
-    if (row < 0)
-        return nullptr;
-    LVITEMW item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    if (!ListView_GetItem(m_list, &item) || item.lParam < 0 || item.lParam >= m_count)
-        return nullptr;
-    return &m_entries[item.lParam];
+    return EntryOfRow(SelectedRow());
 }
 
 void TemplateChooser::UpdateColumnWidth()
 {
-    UpdateDeviceListColumn(m_list);
+    FitTextListColumn(m_list);
 }
 
 void TemplateChooser::Layout(HWND, RECT& free)
@@ -379,7 +386,28 @@ void TemplateChooser::OnCommand(HWND dialog, UINT id, HWND, UINT)
     }
 }
 
-void TemplateChooser::RunEditor(UINT) {}
+void TemplateChooser::RunEditor(UINT command)
+{
+    INT_PTR saved = 0;
+    if (command == kCmdNewTask) {
+        saved = TaskTemplateEditor::ShowNew(m_hwnd);
+    } else if (command == kCmdNewAppointment) {
+        saved = AppointmentTemplateEditor::ShowNew(m_hwnd);
+    } else {
+        const TemplateEntry* entry = GetSelectedEntry();
+        if (!entry)
+            return;
+        // The editor may outlive the entry: the list is refilled after it.
+        wchar_t path[MAX_PATH];
+        wcsncpy_s(path, entry->path, _TRUNCATE);
+        if (entry->kind == ItemTemplate::kKindTask)
+            saved = TaskTemplateEditor::ShowFile(m_hwnd, path);
+        else if (entry->kind == ItemTemplate::kKindAppointment)
+            saved = AppointmentTemplateEditor::ShowFile(m_hwnd, path);
+    }
+    if (saved)
+        Fill();
+}
 
 void TemplateChooser::DeleteSelected()
 {
@@ -406,16 +434,12 @@ bool TemplateChooser::TypeAhead(UINT key)
     int matches[kMaxTypeAheadMatches];
     int matchCount = 0;
     wchar_t letters[kTypeAheadLetters] = {};
-    if (!TypeAheadLetters(key, letters, kTypeAheadLetters))
+    if (!m_list || !TypeAheadLetters(key, letters, kTypeAheadLetters))
         return false;
     const int rows = ListView_GetItemCount(m_list);
     for (int row = 0; row < rows && matchCount < kMaxTypeAheadMatches; ++row) {
-        LVITEMW item = {};
-        item.mask = LVIF_PARAM;
-        item.iItem = row;
-        if (!ListView_GetItem(m_list, &item) || item.lParam < 0 || item.lParam >= m_count)
-            continue;
-        if (StartsWithOneOf(m_entries[item.lParam].subject, letters))
+        const TemplateEntry* entry = EntryOfRow(row);
+        if (entry && NameMatchesLetters(entry->subject, letters))
             matches[matchCount++] = row;
     }
     const int target = NextTypeAheadRow(matches, matchCount, SelectedRow());
@@ -443,9 +467,13 @@ LRESULT CALLBACK TemplateChooser::ListProc(HWND window, UINT message, WPARAM wPa
     case WM_KEYUP:
         // A key-up that the key filter reports as a press types ahead too;
         // presses reach the type-ahead through the list's LVN_KEYDOWN.
-        if (FilterListKey(message, wParam, lParam) == WM_KEYDOWN && message == WM_KEYUP)
+    {
+        UINT filtered = message;
+        if (TranslateRevKey(&g_lastListKey, &filtered, message, wParam) &&
+            filtered == WM_KEYDOWN && message == WM_KEYUP)
             self->TypeAhead(static_cast<UINT>(wParam));
         break;
+    }
     default:
         break;
     }

@@ -69,12 +69,14 @@ private:
     void Fill();
     void FreeEntries();
     void SelectRow(int row);
+    const TemplateEntry* EntryOfRow(int row) const;
     int SelectedRow() const;
     void UpdateColumnWidth();
     void BuildMenuBar(HWND dialog);
     void CreateImageList();
     void DeleteSelected();
-    // Runs a template editor (0 for a new one) and refills the list when it saved.
+    // Runs the template editor of the command (new appointment or task
+    // template, or the selected one) and refills the list when it saved.
     void RunEditor(UINT command);
 
     TemplateEntry* m_entries = nullptr;

@@ -113,7 +113,7 @@ bool IsBackupThemeFolder(const wchar_t* folderPath)
     return backup[0] && _wcsicmp(backup, folder) == 0;
 }
 
-bool ApplyThemeFolder(HWND owner, const wchar_t* folderPath, const wchar_t* name)
+ThemeApplyResult ApplyThemeFolder(HWND owner, const wchar_t* folderPath, const wchar_t* name)
 {
     CApplication& app = *GetApp();
     wchar_t colors[MAX_PATH];
@@ -128,11 +128,11 @@ bool ApplyThemeFolder(HWND owner, const wchar_t* folderPath, const wchar_t* name
         question.Append(GetResString(kIdsBackupNotice));
     }
     if (!AskYesNo(owner, question))
-        return false;
+        return ThemeApplyResult::Declined;
     if (!isBackup)
         app.SaveThemeBackup();
     if (!app.ApplyColorSchemeFile(colors))
-        return false;
+        return ThemeApplyResult::NotLoaded;
 
     AppOptions& options = app.GetOptions().App;
     options.Theme.SetText(name);
@@ -142,7 +142,7 @@ bool ApplyThemeFolder(HWND owner, const wchar_t* folderPath, const wchar_t* name
     ForgetPictures(options);
     for (const ThemePicture& picture : kThemePictures)
         TakeOverPicture(owner, folderPath, picture, options);
-    return true;
+    return ThemeApplyResult::Applied;
 }
 
 bool RestoreDefaultLook(HWND owner)

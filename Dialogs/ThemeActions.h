@@ -17,9 +17,14 @@ public:
 
 // Whether the theme folder is the backup theme's folder.
 bool IsBackupThemeFolder(const wchar_t* folderPath);
+enum class ThemeApplyResult {
+    Declined,  // the user said no: nothing changed
+    NotLoaded, // the colours could not be loaded
+    Applied,
+};
 // After asking: writes a backup unless the theme is the backup, loads the
-// theme's colours and takes over its pictures. True when the colours loaded.
-bool ApplyThemeFolder(HWND owner, const wchar_t* folderPath, const wchar_t* name);
+// theme's colours and takes over its pictures.
+ThemeApplyResult ApplyThemeFolder(HWND owner, const wchar_t* folderPath, const wchar_t* name);
 // After asking: writes a backup, returns every colour to its default and
 // forgets the theme and its pictures. True when the user agreed.
 bool RestoreDefaultLook(HWND owner);

@@ -12,7 +12,7 @@ void GreyWhileOff(const ToggleSetting& controller, std::initializer_list<Setting
         row->SetShownDisabled(!controller.IsOn());
 }
 
-}  // namespace
+} // namespace
 
 void ApplyAgendaTaskRows(AgendaOptions& o)
 {

@@ -282,7 +282,9 @@ LRESULT HtmlViewer::OnLinkClicked(const wchar_t* target)
         }
         if (StartsWith(target, L"mailto:"))
             return OpenMailto(target + 7) ? 1 : 0;
-        if (StartsWith(target, L"http:"))
+        // The recogniser keeps an address's own "http" prefix, so secure
+        // and capitalised schemes reach here as well as "http:".
+        if (_wcsnicmp(target, L"http:", 5) == 0 || _wcsnicmp(target, L"https:", 6) == 0)
             return ShellOpen(target) ? 1 : 0;
         if (StartsWith(target, L"contact:"))
             return OpenContactLink(target + 8);

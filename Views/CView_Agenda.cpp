@@ -1,5 +1,6 @@
 #include "Views/CView_Agenda.h"
 
+#include "Dialogs/AgendaOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Agenda::CView_Agenda()
@@ -27,4 +28,10 @@ bool CView_Agenda::Activate(HWND parent)
 void CView_Agenda::OnCommand(UINT id, HWND control, UINT code)
 {
     RunAppCommand(id, control, code);
+}
+
+int CView_Agenda::ShowOptions(HWND parent)
+{
+    AgendaOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

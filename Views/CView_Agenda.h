@@ -6,6 +6,7 @@
 class CView_Agenda : public CViewBase {
 public:
     CView_Agenda();
+    int ShowOptions(HWND parent) override;
 
     bool Activate(HWND parent) override;
 

@@ -1,5 +1,6 @@
 #include "Views/CView_Contacts.h"
 
+#include "Dialogs/ContactsOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Contacts::CView_Contacts()
@@ -27,4 +28,10 @@ bool CView_Contacts::Activate(HWND parent)
 void CView_Contacts::OnCommand(UINT id, HWND control, UINT code)
 {
     RunAppCommand(id, control, code);
+}
+
+int CView_Contacts::ShowOptions(HWND parent)
+{
+    ContactsOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

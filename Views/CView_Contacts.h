@@ -6,6 +6,7 @@
 class CView_Contacts : public CViewBase {
 public:
     CView_Contacts();
+    int ShowOptions(HWND parent) override;
 
     bool Activate(HWND parent) override;
 

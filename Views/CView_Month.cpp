@@ -1,5 +1,6 @@
 #include "Views/CView_Month.h"
 
+#include "Dialogs/MonthOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Month::CView_Month()
@@ -27,4 +28,10 @@ bool CView_Month::Activate(HWND parent)
 void CView_Month::OnCommand(UINT id, HWND control, UINT code)
 {
     RunAppCommand(id, control, code);
+}
+
+int CView_Month::ShowOptions(HWND parent)
+{
+    MonthOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

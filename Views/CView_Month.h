@@ -6,6 +6,7 @@
 class CView_Month : public CViewBase {
 public:
     CView_Month();
+    int ShowOptions(HWND parent) override;
 
     bool Activate(HWND parent) override;
 

@@ -1,5 +1,6 @@
 #include "Views/CView_Search.h"
 
+#include "Dialogs/SearchOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Search::CView_Search()
@@ -27,4 +28,10 @@ bool CView_Search::Activate(HWND parent)
 void CView_Search::OnCommand(UINT id, HWND control, UINT code)
 {
     RunAppCommand(id, control, code);
+}
+
+int CView_Search::ShowOptions(HWND parent)
+{
+    SearchOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

@@ -6,6 +6,7 @@
 class CView_Search : public CViewBase {
 public:
     CView_Search();
+    int ShowOptions(HWND parent) override;
 
     bool Activate(HWND parent) override;
 

@@ -1,5 +1,6 @@
 #include "Views/CView_Tasks.h"
 
+#include "Dialogs/TasksOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Tasks::CView_Tasks()
@@ -27,4 +28,10 @@ bool CView_Tasks::Activate(HWND parent)
 void CView_Tasks::OnCommand(UINT id, HWND control, UINT code)
 {
     RunAppCommand(id, control, code);
+}
+
+int CView_Tasks::ShowOptions(HWND parent)
+{
+    TasksOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

@@ -6,6 +6,7 @@
 class CView_Tasks : public CViewBase {
 public:
     CView_Tasks();
+    int ShowOptions(HWND parent) override;
 
     bool Activate(HWND parent) override;
 

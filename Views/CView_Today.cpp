@@ -1,5 +1,6 @@
 #include "Views/CView_Today.h"
 
+#include "Dialogs/TodayOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Today::CView_Today()
@@ -27,4 +28,10 @@ bool CView_Today::Activate(HWND parent)
 void CView_Today::OnCommand(UINT id, HWND control, UINT code)
 {
     RunAppCommand(id, control, code);
+}
+
+int CView_Today::ShowOptions(HWND parent)
+{
+    TodayOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

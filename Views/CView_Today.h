@@ -6,6 +6,7 @@
 class CView_Today : public CViewBase {
 public:
     CView_Today();
+    int ShowOptions(HWND parent) override;
 
     bool Activate(HWND parent) override;
 

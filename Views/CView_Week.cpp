@@ -1,5 +1,6 @@
 #include "Views/CView_Week.h"
 
+#include "Dialogs/WeekOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Week::CView_Week()
@@ -27,4 +28,10 @@ bool CView_Week::Activate(HWND parent)
 void CView_Week::OnCommand(UINT id, HWND control, UINT code)
 {
     RunAppCommand(id, control, code);
+}
+
+int CView_Week::ShowOptions(HWND parent)
+{
+    WeekOptionsPage page;
+    return static_cast<int>(page.Show(parent));
 }

@@ -6,6 +6,7 @@
 class CView_Week : public CViewBase {
 public:
     CView_Week();
+    int ShowOptions(HWND parent) override;
 
     bool Activate(HWND parent) override;
 

@@ -56,10 +56,10 @@ COLORREF CategoryColour(const CategoryTable* categories, int index)
     if (!categories)
         return CLR_INVALID;
     bool has = false;
-    DWORD color = index < 0 || index == kAllDayNoColor
-                      ? categories->GetSpecialColor(CategoryTable::kSpecialNoCategories,
-                                                    CLR_INVALID, &has)
-                      : categories->GetColor(index, CLR_INVALID, &has);
+    DWORD color =
+        index < 0 || index == kAllDayNoColor
+            ? categories->GetSpecialColor(CategoryTable::kSpecialNoCategories, CLR_INVALID, &has)
+            : categories->GetColor(index, CLR_INVALID, &has);
     return has ? color : CLR_INVALID;
 }
 
@@ -96,8 +96,8 @@ void PaintHours(HDC dc, const TimeStatusBar& bar, const TimeStatusLayout& layout
         }
         x += layout.hourWidth;
         if (hour == kNoonHour) {
-            FillRectWithColor(dc, {x, layout.inner.top, x + layout.noonWidth - 1,
-                                   layout.inner.bottom},
+            FillRectWithColor(dc,
+                              {x, layout.inner.top, x + layout.noonWidth - 1, layout.inner.bottom},
                               style.borderColor);
             x += layout.noonWidth;
         } else if (style.divisions && i + 1 < layout.hourCount) {
@@ -127,7 +127,7 @@ void PaintAllDayBand(HDC dc, const TimeStatusBar& bar, const TimeStatusLayout& l
                       style.borderColor);
 }
 
-}  // namespace
+} // namespace
 
 void LoadTimeStatusStyle(TimeStatusStyle* style)
 {
@@ -247,8 +247,7 @@ HBRUSH TimeStatusBar::GetStatusBrush(int status) const
     return status >= 0 && status < 4 ? m_brushes[status] : nullptr;
 }
 
-void PaintTimeStatusBar(const TimeStatusBar* bar, HDC dc, const RECT& rect,
-                        const DayItemList* day)
+void PaintTimeStatusBar(const TimeStatusBar* bar, HDC dc, const RECT& rect, const DayItemList* day)
 {
     if (!bar || !dc)
         return;

@@ -13,10 +13,10 @@ constexpr int kTimeStatusByCategory = 2;
 // LoadTimeStatusStyle fills it from the options and the colour scheme; a
 // caller may change fields before handing it to a bar.
 struct TimeStatusStyle {
-    int alwaysDraw;  // 0: a day without any busy time is not drawn at all
+    int alwaysDraw; // 0: a day without any busy time is not drawn at all
     int firstHour;
     int hourCount;
-    int divisions;   // thin lines between the hours
+    int divisions; // thin lines between the hours
     int workBegin;
     int workEnd;
     int borderWidth; // pixels
@@ -39,7 +39,7 @@ struct TimeStatusLayout {
     int partsPerHour; // 4 quarters, 2 halves or 1 whole hour
     int noonWidth;    // the divider after hour 11
     RECT bar;
-    RECT inner;       // the bar inside its border
+    RECT inner; // the bar inside its border
 };
 
 // False when the rectangle leaves no pixel for the hour cells, or the style
@@ -94,8 +94,7 @@ private:
 // Draws the bar centred in the (inclusive) rectangle for the day, or the empty
 // bar (background, working hours and dividers) without one. The colour mode
 // and the category colours are read at every paint.
-void PaintTimeStatusBar(const TimeStatusBar* bar, HDC dc, const RECT& rect,
-                        const DayItemList* day);
+void PaintTimeStatusBar(const TimeStatusBar* bar, HDC dc, const RECT& rect, const DayItemList* day);
 
 // Both fill the rectangle including its right and bottom edges.
 void FillRectWithColor(HDC dc, const RECT& rect, COLORREF color);

@@ -4,6 +4,7 @@
 #include "tests/HTML Preview Control/PreviewTestSupport.h"
 
 #include "platform/cemapi/Outbox.h"
+#include "platform/deviceshell/ProgramStarts.h"
 #include "platform/phone/PhoneService.h"
 
 #include <string>
@@ -194,6 +195,22 @@ TEST(HtmlViewer, PhoneAndMailLinks)
     EXPECT_EQ(L"ann@example.com", mail[0].to);
     EXPECT_EQ(L"bob@example.com?cc=eve@example.com", mail[1].to);
     EXPECT_TRUE(mail[1].cc.empty());
+
+    // Web addresses go to the device's browser, whatever the case of their scheme.
+    EXPECT_EQ(1, viewer.OnLinkClicked(L"http://www.example.org/"));
+    EXPECT_EQ(1, viewer.OnLinkClicked(L"HTTPS://secure.example.org/"));
+    // The browser writes down its starts itself, in its own time.
+    std::vector<tarvel::deviceshell::ProgramStart> starts;
+    for (int wait = 0; wait < 200 && starts.size() < 2; ++wait) {
+        Sleep(50);
+        starts.clear();
+        tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::BrowserStartsPath(), starts);
+    }
+    ASSERT_EQ(2u, starts.size());
+    bool secure = false;
+    for (const auto& start : starts)
+        secure = secure || start.commandLine.find(L"HTTPS://secure.example.org/") != std::wstring::npos;
+    EXPECT_TRUE(secure);
 
     EXPECT_EQ(0, viewer.OnLinkClicked(L"ftp://example.org"));
     EXPECT_EQ(0, viewer.OnLinkClicked(L"www.example.org"));

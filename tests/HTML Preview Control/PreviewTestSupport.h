@@ -4,6 +4,8 @@
 // device folder with a store, reading back what the HTML control was given,
 // and tapping its links.
 
+#include "controls/DlgBar.h"
+#include "core/CApplication.h"
 #include "core/LanguageModule.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"
@@ -30,6 +32,21 @@ inline std::wstring ControlSource(HWND control, UINT which = DTMS_PAGE)
     SendMessageW(control, DTM_EMU_GETSOURCE, 0, reinterpret_cast<LPARAM>(&request));
     text.resize(length);
     return text;
+}
+
+// The page of the dialog's HTML control (id 10), once it is complete.
+inline bool PageShown(HWND dialog, std::wstring& page)
+{
+    page = ControlSource(GetDlgItem(dialog, 10));
+    return page.find(L"</html>") != std::wstring::npos;
+}
+
+// The title in a dialog's header bar.
+inline std::wstring HeaderTitle(HWND dialog)
+{
+    wchar_t title[256] = {};
+    GetWindowTextW(FindWindowExW(dialog, nullptr, kDlgBarClassName, nullptr), title, 256);
+    return title;
 }
 
 inline int ControlLinkCount(HWND control)
@@ -74,7 +91,13 @@ public:
             SetLanguageModuleHandle(LoadLanguageModule(0x0409));
         m_loggedOn = connection.Logon(nullptr, false, nullptr, 0, nullptr);
     }
-    ~PreviewDevice() { connection.Logoff(); }
+    ~PreviewDevice()
+    {
+        connection.Logoff();
+        // The program's own connection logs on when a dialog first needs it;
+        // the next test's device must not find it on this one's store.
+        GetApp()->GetPimConnection().Logoff();
+    }
     PreviewDevice(const PreviewDevice&) = delete;
     PreviewDevice& operator=(const PreviewDevice&) = delete;
 

@@ -184,6 +184,44 @@ TEST_F(CategoriesDialogCommands, IconsComeFromTheChooserAndColoursClear)
     EXPECT_EQ(nullptr, table.GetIcon(0, 16, &size));
 }
 
+TEST_F(CategoriesDialogCommands, PartsOfARowLeadToTheirCommands)
+{
+    SaveWithCategories(L"Work");
+    LoadTable();
+    HWND categories = nullptr, menu = nullptr;
+    std::vector<HWND> opened;
+    auto activate = [&](int part) {
+        return [&, part](HWND d) {
+            categories = d;
+            SelectRow(ListOf(d), 2);
+            PostMessageW(d, WM_LIST_ROW_ACTIVATED, part, 2);
+        };
+    };
+    auto cancelNested = [&](HWND d) {
+        opened.push_back(d);
+        BackKey(d);
+    };
+    DialogScript script({
+        activate(CCategoryList::kPartName),
+        [&](HWND) {
+            menu = FindWindowW(L"#32768", nullptr);
+            EndMenu();
+        },
+        activate(CCategoryList::kPartIcon),
+        cancelNested,
+        activate(CCategoryList::kPartTimeWindow),
+        cancelNested,
+        [](HWND d) { Command(d, kCmdDialogOk); },
+    });
+    EXPECT_EQ(1, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr,
+                                         nullptr));
+    EXPECT_EQ(7u, script.StepsRun());
+    EXPECT_NE(nullptr, menu) << "the name opens the row's menu";
+    ASSERT_EQ(2u, opened.size());
+    for (HWND nested : opened)
+        EXPECT_NE(categories, nested) << "the icon chooser, then the time windows";
+}
+
 TEST_F(CategoriesDialogCommands, RefusesUnknownModesAndMissingTables)
 {
     LoadTable();

@@ -160,6 +160,7 @@ protected:
             SetLanguageModuleHandle(LoadLanguageModule(kFallbackLanguage));
         GetApp()->GetDataFolders().Build((m_program.Path() + L"\\").c_str());
         CreateDirectoryW(GetApp()->GetFolder(kIconsFolder), nullptr);
+        GetImageCache()->SetModule(GetModuleHandleW(nullptr));
         static bool defined = false;
         if (!defined) {
             GetOptions()->DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
@@ -168,6 +169,7 @@ protected:
         GetOptions()->App.IconSet.SetText(L"");
         SetAppMessageBoxHook(RecordMessageBox);
         s_boxes.clear();
+        s_answer = IDOK;
     }
     void TearDown() override
     {
@@ -228,9 +230,10 @@ protected:
     static int RecordMessageBox(HWND, const wchar_t* text, const wchar_t* caption, UINT flags)
     {
         s_boxes.push_back({text ? text : L"", caption ? caption : L"", flags});
-        return IDOK;
+        return s_answer;
     }
     static inline std::vector<Box> s_boxes;
+    static inline int s_answer = IDOK;
 
     TempDir m_program;
     TempDir m_assigned;

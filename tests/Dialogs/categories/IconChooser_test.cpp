@@ -131,9 +131,18 @@ TEST_F(IconChooserTest, IconSetsAreRememberedAndChosenFrom)
     // The next run opens the remembered set; the product's entry goes back
     // to the default set.
     int rowsAtStart = 0;
+    UINT defaultState = 0, flagsState = 0;
     DialogScript back({
         [&](HWND d) {
             rowsAtStart = RowCount(ListOf(d));
+            // The menu marks the set in use.
+            HMENU menu = CreatePopupMenu();
+            AppendMenuW(menu, MF_STRING | MF_CHECKED, CIconChooserDialog::kCmdDefaultSet, L"x");
+            AppendMenuW(menu, MF_STRING, CIconChooserDialog::kCmdDefaultSet + 1, L"Flags");
+            SendMessageW(d, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+            defaultState = GetMenuState(menu, CIconChooserDialog::kCmdDefaultSet, MF_BYCOMMAND);
+            flagsState = GetMenuState(menu, CIconChooserDialog::kCmdDefaultSet + 1, MF_BYCOMMAND);
+            DestroyMenu(menu);
             Command(d, CIconChooserDialog::kCmdDefaultSet);
         },
         [](HWND d) { BackKey(d); },
@@ -141,6 +150,8 @@ TEST_F(IconChooserTest, IconSetsAreRememberedAndChosenFrom)
     path = L"unchanged";
     EXPECT_EQ(0, CIconChooserDialog::Show(nullptr, nullptr, &path));
     EXPECT_EQ(1, rowsAtStart);
+    EXPECT_FALSE(defaultState & MF_CHECKED);
+    EXPECT_TRUE(flagsState & MF_CHECKED);
     EXPECT_STREQ(L"", GetOptions()->App.IconSet.GetText());
     EXPECT_STREQ(L"unchanged", path.c_str());
 

@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
 #include "settings/ChoiceSetting.h"
+#include "tests/Dialogs/editors/EditorTestSupport.h"
 #include "tests/pim/PimTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +34,6 @@ RecurrenceInfo Pattern(int type, int interval, DWORD mask, int instance = 0, int
     r.noEndDate = 1;
     return r;
 }
-
-class LanguageModuleScope {
-public:
-    LanguageModuleScope() { SetLanguageModuleHandle(LoadLanguageModule(0x409)); }
-    ~LanguageModuleScope() { SetLanguageModuleHandle(nullptr); }
-};
 
 } // namespace
 
@@ -125,7 +120,7 @@ TEST(RecurrenceCodes, AppliesForTheReferenceDate)
 
     const RecurrenceInfo before = r;
     ApplyRecurrenceCode(kRecurCustom, &may31, &r);
-    EXPECT_EQ(0, memcmp(&before, &r, sizeof r)) << "custom changes nothing";
+    EXPECT_TRUE(SamePattern(before, r)) << "custom changes nothing";
 
     ApplyRecurrenceCode(kRecurNone, &may31, &r);
     EXPECT_EQ(1, r.occurrences);

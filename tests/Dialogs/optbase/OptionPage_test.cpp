@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -238,4 +241,127 @@ TEST(OptionPage, DateRowAnsweredWithNoneStoresNoDate)
     EXPECT_EQ(1, page.Show(nullptr));
     EXPECT_EQ(DateSetting::kNoDate, page.date.GetValue());
     EXPECT_EQ((std::vector<std::string>{"changed 4 104"}), page.log);
+}
+
+TEST(OptionPage, ATapActivatesTheRow)
+{
+    TestPage page;
+    DialogDriver driver;
+    driver.Idle().Then([&](HWND) {
+        HWND list = page.GetList().GetWindow();
+        RECT row = {};
+        ListView_GetItemRect(list, 6, &row, LVIR_BOUNDS);
+        LPARAM at = MAKELPARAM(20, (row.top + row.bottom) / 2);
+        PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(list, WM_LBUTTONUP, 0, at);
+        return true;
+    });
+    driver.Idle(3).BackKey();
+    EXPECT_EQ(1, page.Show(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"action 6 500 0"}), page.log);
+}
+
+TEST(OptionPage, AnEmptyListTakesKeysQuietly)
+{
+    class EmptyPage : public OptionPage {
+    public:
+        int messages = 0;
+        INT_PTR Show(HWND owner) override
+        {
+            return DoModal(owner, GetModuleHandleW(nullptr), kDialogTemplateCaptioned, L"Empty",
+                           TRUE, 0);
+        }
+        int AddRows(HWND, WPARAM, LPARAM) override
+        {
+            FillOptionList(&m_list, m_rows);
+            return 0;
+        }
+        int OnRowAction(int, DWORD, wchar_t) override { return ++messages; }
+        void OnRowChanged(int, DWORD) override { ++messages; }
+    } page;
+    DialogDriver driver;
+    driver.Idle().Key(VK_UP).Key(VK_DOWN).Key(VK_LEFT).Key(VK_RIGHT).Key(VK_RETURN).Char(L'a');
+    driver.Idle(2).BackKey();
+    EXPECT_EQ(1, page.Show(nullptr));
+    EXPECT_EQ(0, page.messages);
+}
+
+TEST(OptionPage, OneRowWrapsOntoItself)
+{
+    TestPage page;
+    DialogDriver driver;
+    int afterUp = -1, afterDown = -1;
+    driver.Check([&](HWND) {
+        for (DWORD id : {101u, 102u, 103u, 104u, 9109u, 500u})
+            page.GetList().RemoveRowById(id);
+        page.GetList().SelectRowAndFocus(0);
+    });
+    driver.Key(VK_UP).Idle().Check([&](HWND) { afterUp = page.GetList().GetSelectedIndex(); });
+    driver.Key(VK_DOWN).Idle().Check([&](HWND) { afterDown = page.GetList().GetSelectedIndex(); });
+    driver.BackKey();
+    EXPECT_EQ(1, page.Show(nullptr));
+    EXPECT_EQ(0, afterUp);
+    EXPECT_EQ(0, afterDown);
+}
+
+TEST(CSettingsList, MovingInsertingAndRemovingRows)
+{
+    TestPage page;
+    DialogDriver driver;
+    SettingsRow extra;
+    extra.id = 900;
+    extra.SetLabel(L"Extra");
+    driver.Check([&](HWND) {
+        CSettingsList& list = page.GetList();
+        EXPECT_EQ(1, list.MoveRowDown(0));
+        EXPECT_EQ(&page.toggle, list.GetSettingAt(1));
+        EXPECT_EQ(&page.choice, list.GetSettingAt(0));
+        EXPECT_EQ(1, list.GetSelectedIndex());
+        EXPECT_EQ(1, list.MoveRowToEnd(-1));
+        EXPECT_EQ(&page.toggle, list.GetSettingAt(6));
+        EXPECT_EQ(1, list.MoveRowToTop(6));
+        EXPECT_EQ(&page.toggle, list.GetSettingAt(0));
+        EXPECT_EQ(1, list.MoveRowUp(1));
+        EXPECT_EQ(&page.choice, list.GetSettingAt(0));
+        EXPECT_EQ(0, list.MoveRow(0, 7));
+        EXPECT_EQ(0, list.MoveRow(-1, 0));
+        EXPECT_EQ(7, list.GetRowCount());
+        // The page's array keeps its own order.
+        EXPECT_EQ(&page.toggle, page.GetRows()->GetAt(0)->setting);
+
+        EXPECT_EQ(1, list.InsertRow(&extra, FALSE));
+        EXPECT_EQ(&extra, list.GetRowAt(0));
+        EXPECT_EQ(8, list.GetRowCount());
+        EXPECT_EQ(1, list.RemoveRowById(900));
+        EXPECT_EQ(0, list.RemoveRowById(900));
+        EXPECT_EQ(0, list.InsertRow(nullptr, TRUE));
+        EXPECT_EQ(7, list.GetRowCount());
+        EXPECT_EQ(7, ListCount(list.GetWindow()));
+    });
+    driver.BackKey();
+    EXPECT_EQ(1, page.Show(nullptr));
+}
+
+TEST(CSettingsList, ATooWideChoiceShowsAChevronUntilThereIsRoom)
+{
+    TestPage page;
+    DialogDriver driver;
+    BOOL narrow = TRUE, wide = FALSE;
+    driver.Check([&](HWND d) {
+        CSettingsList& list = page.GetList();
+        RECT client = {};
+        GetClientRect(d, &client);
+        RECT tiny = {0, 0, 60, client.bottom};
+        list.Resize(&tiny);
+        narrow = list.GetRowAt(1)->inPlace;
+        list.Resize(nullptr);
+        wide = list.GetRowAt(1)->inPlace;
+        EXPECT_GT(list.GetRowAt(1)->valueWidth, 0);
+        // Two-state rows show their value whatever the room.
+        EXPECT_TRUE(list.GetRowAt(0)->inPlace);
+    });
+    driver.BackKey();
+    EXPECT_EQ(1, page.Show(nullptr));
+    EXPECT_FALSE(narrow);
+    EXPECT_TRUE(wide);
 }

@@ -162,3 +162,61 @@ TEST(SettingsListRules, ValueLosesCharactersAtItsEnd)
     EXPECT_EQ(0, FitLeadingChars(5, 9, width, nullptr));
     EXPECT_EQ(0, FitLeadingChars(0, 100, width, nullptr));
 }
+
+TEST(SettingsListRules, WhatARowShows)
+{
+    TextSetting notes;
+    notes.Define(nullptr, false, 1, L"", L"Notes", L"one\r\ntwo", true, true);
+    ChoiceSetting size;
+    static const ChoiceEntry kSizes[] = {{8, 0, L"Small"}, {10, 0, L"Large"}};
+    size.Define(nullptr, false, 2, L"", L"Size", 2, kSizes, 10, true);
+    size.SetLabels(L"Text size", L"Size");
+    size.SetShownDisabled(true);
+
+    SettingsRow text;
+    text.kind = kRowOption;
+    text.setting = &notes;
+    text.inPlace = TRUE;
+    RowDescription d;
+    DescribeRow(text, d);
+    EXPECT_STREQ(L"Notes", d.label);
+    EXPECT_STREQ(L"one..two", d.value);
+    EXPECT_TRUE(d.hasValue);
+    EXPECT_FALSE(d.chevron);
+
+    SettingsRow choice;
+    choice.kind = kRowOption;
+    choice.setting = &size;
+    choice.shortLabel = TRUE;
+    DescribeRow(choice, d);
+    EXPECT_STREQ(L"Size", d.label);
+    EXPECT_FALSE(d.hasValue);
+    EXPECT_TRUE(d.chevron);
+    EXPECT_TRUE(d.greyed);
+    choice.inPlace = TRUE;
+    choice.shortLabel = FALSE;
+    DescribeRow(choice, d);
+    EXPECT_STREQ(L"Text size", d.label);
+    EXPECT_STREQ(L"Large", d.value);
+    EXPECT_FALSE(d.chevron);
+
+    SettingsRow missing;
+    missing.kind = kRowOption;
+    DescribeRow(missing, d);
+    EXPECT_STREQ(L"<x>", d.label);
+    EXPECT_FALSE(d.hasValue);
+
+    SettingsRow command;
+    command.SetLabel(L"Theme");
+    command.SetValueText(L"Sunset\nDusk");
+    command.arrow = TRUE;
+    DescribeRow(command, d);
+    EXPECT_STREQ(L"Theme", d.label);
+    EXPECT_STREQ(L"Sunset.Dusk", d.value);
+    EXPECT_TRUE(d.chevron);
+
+    std::wstring longValue(300, L'x');
+    command.SetValueText(longValue.c_str());
+    DescribeRow(command, d);
+    EXPECT_EQ(127u, wcslen(d.value));
+}

@@ -3,6 +3,7 @@
 #include <deviceprofile.h>
 
 #include "platform/cemapi/Outbox.h"
+#include "platform/deviceshell/ProgramStarts.h"
 
 #include <string>
 #include <vector>
@@ -166,6 +167,19 @@ TEST_F(AboutDialog, ThePreparedMailHasNoRecipient)
     EXPECT_EQ(std::wstring(GetResString(28501)) + L"\n\n" + GetResString(28502) + L"\n\n",
               messages[0].body);
     EXPECT_TRUE(messages[0].attachments.empty());
+}
+
+TEST_F(AboutDialog, TheWebPageCommandOpensTheProductsPage)
+{
+    DialogDriver driver;
+    driver.Command(1, kCmdAboutWebPage).Command(1, kCmdDialogOk);
+    CAboutDialog::Show(nullptr);
+    std::vector<tarvel::deviceshell::ProgramStart> starts;
+    for (DWORD start = GetTickCount(); starts.empty() && GetTickCount() - start < 10000;
+         Sleep(50))
+        tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::BrowserStartsPath(), starts);
+    ASSERT_EQ(1u, starts.size());
+    EXPECT_EQ(GetWebPageAddress(kWebProductPage), starts[0].commandLine);
 }
 
 TEST(AboutLayout, MarginsFollowTheDpi)

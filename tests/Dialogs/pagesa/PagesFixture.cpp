@@ -2,6 +2,11 @@
 
 #include <deviceprofile.h>
 
+#include "Views/ViewIds.h"
+#include "core/DeviceTraits.h"
+
+#include "tests/Dialogs/pagesa/DialogDriver.h"
+
 namespace tarvel::test {
 
 int PagesTest::s_answer = IDYES;
@@ -47,11 +52,20 @@ void PagesTest::SetUp()
     }
     options.Revert(0);
     colors.Revert(0);
+    ResetViewOrder();
+    SetDeviceTraits(DeviceTraits{});
 
     s_answer = IDYES;
     s_boxes.clear();
     s_boxFlags.clear();
     SetAppMessageBoxHook(AnswerBox);
+}
+
+void PagesTest::ResetViewOrder()
+{
+    const int order[] = {kViewToday, kViewAgenda,   kViewWeek,  kViewMonth,
+                         kViewTasks, kViewContacts, kViewSearch};
+    GetApp()->GetViewManager().SetViewOrder(kViewToday, order, sizeof order / sizeof order[0]);
 }
 
 void PagesTest::TearDown()
@@ -63,6 +77,77 @@ void PagesTest::TearDown()
     GetApp()->GetColors().SetFilePath(L"");
     SetEnvironmentVariableW(L"TARVEL_DEVICE", nullptr);
     CoUninitialize();
+}
+
+}  // namespace tarvel::test
+
+namespace tarvel::test {
+
+OptionPage* PageOf(HWND dialog)
+{
+    auto* base = reinterpret_cast<CBaseDialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+    return dynamic_cast<OptionPage*>(base);
+}
+
+int RowIndex(HWND dialog, DWORD id)
+{
+    OptionPage* page = PageOf(dialog);
+    if (!page)
+        return -1;
+    CSettingsList& list = page->GetList();
+    for (int i = 0; i < list.GetRowCount(); ++i)
+        if (SettingsRow* row = list.GetRowAt(i); row && row->id == id)
+            return i;
+    return -1;
+}
+
+std::vector<DWORD> RowIds(HWND dialog)
+{
+    std::vector<DWORD> ids;
+    if (OptionPage* page = PageOf(dialog)) {
+        CSettingsList& list = page->GetList();
+        for (int i = 0; i < list.GetRowCount(); ++i)
+            ids.push_back(list.GetRowAt(i) ? list.GetRowAt(i)->id : 0);
+    }
+    return ids;
+}
+
+namespace {
+
+void SelectAndPress(HWND dialog, DWORD id, UINT key)
+{
+    OptionPage* page = PageOf(dialog);
+    int index = RowIndex(dialog, id);
+    ASSERT_GE(index, 0) << "no row " << id;
+    page->GetList().SelectRowAndFocus(index);
+    PostKey(page->GetList().GetWindow(), key);
+}
+
+}  // namespace
+
+void ActivateRow(HWND dialog, DWORD id)
+{
+    SelectAndPress(dialog, id, VK_RETURN);
+}
+
+void StepRow(HWND dialog, DWORD id)
+{
+    SelectAndPress(dialog, id, VK_RIGHT);
+}
+
+std::vector<std::pair<UINT, bool>> PreparePopup(HWND dialog, const std::vector<UINT>& items)
+{
+    HMENU popup = CreatePopupMenu();
+    for (UINT id : items)
+        AppendMenuW(popup, MF_STRING, id, L"item");
+    SendMessageW(dialog, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    std::vector<std::pair<UINT, bool>> state;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+        UINT id = GetMenuItemID(popup, i);
+        state.push_back({id, (GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED) != 0});
+    }
+    DestroyMenu(popup);
+    return state;
 }
 
 }  // namespace tarvel::test

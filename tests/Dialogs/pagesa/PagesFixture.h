@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Dialogs/OptionPage.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
 #include "tests/support/TestSupport.h"
@@ -17,6 +20,9 @@ class PagesTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Every view on, in the program's first order, Today current.
+    static void ResetViewOrder();
 
     CApplication& App() { return *GetApp(); }
     COptions& Options() { return GetApp()->GetOptions(); }
@@ -35,5 +41,19 @@ private:
     TempDir m_device;
     TempDir m_program;
 };
+
+// The page object of a page's window.
+OptionPage* PageOf(HWND dialog);
+// The list index of the row with the id; -1 when there is none.
+int RowIndex(HWND dialog, DWORD id);
+// The rows' ids in the list's order.
+std::vector<DWORD> RowIds(HWND dialog);
+// Selects the row and presses the action key on the list, as the user does.
+void ActivateRow(HWND dialog, DWORD id);
+// Selects the row and presses the right key on the list.
+void StepRow(HWND dialog, DWORD id);
+// The menu items' ids and whether each is greyed once the page has prepared
+// a pop-up holding the given items.
+std::vector<std::pair<UINT, bool>> PreparePopup(HWND dialog, const std::vector<UINT>& items);
 
 }  // namespace tarvel::test

@@ -52,7 +52,7 @@ TEST_F(ThemeActions, ApplyingAThemeBacksUpTheLookAndTakesOverItsPictures)
     CreateDirectoryW(noItems.c_str(), nullptr);
     ASSERT_TRUE(WriteBytes(noItems + L"older.bmp", "old"));
 
-    ASSERT_TRUE(ApplyThemeFolder(nullptr, theme.c_str(), L"Ocean"));
+    ASSERT_EQ(ThemeApplyResult::Applied, ApplyThemeFolder(nullptr, theme.c_str(), L"Ocean"));
     ASSERT_EQ(2u, s_boxes.size());
     EXPECT_EQ(std::wstring(L"Apply the theme Ocean?\n\n") + GetResString(22008), s_boxes[0]);
     EXPECT_EQ(UINT(MB_YESNO | MB_ICONQUESTION), s_boxFlags[0]);
@@ -71,7 +71,7 @@ TEST_F(ThemeActions, ApplyingAThemeBacksUpTheLookAndTakesOverItsPictures)
     std::wstring backup = Themes() + L"My Backup";
     ASSERT_TRUE(FileExists(backup + L"\\colors.dat"));
     s_boxes.clear();
-    ASSERT_TRUE(ApplyThemeFolder(nullptr, backup.c_str(), L"My Backup"));
+    ASSERT_EQ(ThemeApplyResult::Applied, ApplyThemeFolder(nullptr, backup.c_str(), L"My Backup"));
     EXPECT_EQ(L"Apply the theme My Backup?", s_boxes[0]);
     EXPECT_EQ(RGB(7, 7, 7), Event());
     EXPECT_STREQ(L"My Backup", options.Theme.GetText());
@@ -82,7 +82,7 @@ TEST_F(ThemeActions, NoAnswerChangesNothing)
     std::wstring theme = MakeTheme(L"Forest", RGB(1, 2, 3));
     App().GetColors().ContactEvent.SetValue(RGB(7, 7, 7));
     s_answer = IDNO;
-    EXPECT_FALSE(ApplyThemeFolder(nullptr, theme.c_str(), L"Forest"));
+    EXPECT_EQ(ThemeApplyResult::Declined, ApplyThemeFolder(nullptr, theme.c_str(), L"Forest"));
     EXPECT_FALSE(RestoreDefaultLook(nullptr));
     EXPECT_EQ(RGB(7, 7, 7), Event());
     EXPECT_FALSE(FileExists(Themes() + L"My Backup\\colors.dat"));

@@ -136,4 +136,4 @@ TEST_F(DateFormatChoiceTest, NothingWithoutTypes)
     EXPECT_EQ(nullptr, BuildDateFormatChoice(L"Date", 9999, nullptr, kTitleDateFormatTypes, 0, 1));
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,10 @@ namespace {
 // An options record with every option defined at its default.
 class OptionRules : public testing::Test {
 protected:
-    void SetUp() override { options.DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{}); }
+    void SetUp() override
+    {
+        options.DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
+    }
 
     COptions options;
 };
@@ -20,16 +23,13 @@ TEST_F(OptionRules, WorkingHoursStayInsideTheHoursShown)
     struct Case {
         DWORD row;
         int value;
-        int begin, end, workBegin, workEnd;  // afterwards
+        int begin, end, workBegin, workEnd; // afterwards
     };
     // From the defaults 6-20, working 8-17.
     const Case cases[] = {
-        {kRowHrStatBegin, 9, 9, 20, 9, 17},
-        {kRowHrStatBegin, 7, 7, 20, 8, 17},
-        {kRowHrStatWorkBegin, 5, 5, 20, 5, 17},
-        {kRowHrStatEnd, 16, 6, 16, 8, 16},
-        {kRowHrStatEnd, 18, 6, 18, 8, 17},
-        {kRowHrStatWorkEnd, 22, 6, 22, 8, 22},
+        {kRowHrStatBegin, 9, 9, 20, 9, 17},     {kRowHrStatBegin, 7, 7, 20, 8, 17},
+        {kRowHrStatWorkBegin, 5, 5, 20, 5, 17}, {kRowHrStatEnd, 16, 6, 16, 8, 16},
+        {kRowHrStatEnd, 18, 6, 18, 8, 17},      {kRowHrStatWorkEnd, 22, 6, 22, 8, 22},
     };
     for (const Case& c : cases) {
         CalOptions& cal = options.Cal;
@@ -137,9 +137,9 @@ TEST_F(OptionRules, TaskWrapAndCompressedExcludeEachOther)
         int wrapAfter, compressedAfter;
     };
     const Case cases[] = {
-        {1, 1, kRowWrapTasks, 1, 0},   // also how the page opens
+        {1, 1, kRowWrapTasks, 1, 0}, // also how the page opens
         {1, 1, kRowCompressed, 0, 1},
-        {0, 1, kRowWrapTasks, 0, 1},   // wrapping switched off: nothing else moves
+        {0, 1, kRowWrapTasks, 0, 1}, // wrapping switched off: nothing else moves
         {1, 0, kRowCompressed, 1, 0},
         {1, 1, 0, 1, 1},
     };
@@ -159,14 +159,14 @@ TEST_F(OptionRules, ContactsReloadMessage)
     ContactsSearchState before = ContactsSearchState::Of(contacts);
     EXPECT_FALSE(before.NeedsReloadMessage(contacts));
 
-    contacts.SmartSearch.SetValue(0);  // switched off only
+    contacts.SmartSearch.SetValue(0); // switched off only
     EXPECT_FALSE(before.NeedsReloadMessage(contacts));
     contacts.ShowSimContacts.Toggle();
     EXPECT_TRUE(before.NeedsReloadMessage(contacts));
     contacts.ShowSimContacts.Toggle();
 
     ContactsSearchState off = ContactsSearchState::Of(contacts);
-    contacts.SmartSearch.SetValue(1);  // switched on
+    contacts.SmartSearch.SetValue(1); // switched on
     EXPECT_TRUE(off.NeedsReloadMessage(contacts));
     contacts.ExSrch2.SetValue(contacts.ExSrch2.GetValue() + 1);
     EXPECT_TRUE(before.NeedsReloadMessage(contacts));
@@ -200,4 +200,4 @@ TEST_F(OptionRules, ReminderSwitchesFollowTheNoneFlags)
     EXPECT_EQ(0, r.TaskOn.GetValue());
 }
 
-}  // namespace
+} // namespace

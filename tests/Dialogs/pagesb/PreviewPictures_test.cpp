@@ -98,4 +98,4 @@ TEST_F(PreviewPictures, RowShowsTheNameOfAnExistingFileOnly)
     EXPECT_FALSE(PictureRowName(nullptr, name));
 }
 
-}  // namespace
+} // namespace

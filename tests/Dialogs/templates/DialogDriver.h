@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/CBaseDialog.h"
 #include "core/CApplication.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,11 +39,12 @@ private:
 
 // The innermost dialog of this thread; null when none is up.
 HWND FindInnermostDialog();
-// The object of a program dialog (its window's user data).
+// The object of a program dialog (its window's user data); null when the
+// dialog is of another class.
 template <class T>
 T* DialogObject(HWND dialog)
 {
-    return reinterpret_cast<T*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+    return dynamic_cast<T*>(reinterpret_cast<CBaseDialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)));
 }
 // A key press and release; extended is the flag of the numeric pad's Enter,
 // which the device keeps a plain Enter (the other one is the action key).

@@ -282,6 +282,12 @@ protected:
         ComPtr<IContact> contact(connection.CreateContact());
         ASSERT_TRUE(contact);
         contact->put_FileAs(Bstr(L"Smith, Anna"));
+        ComPtr<IItem> item = contact.As<IItem>(IID_IItem);
+        ASSERT_TRUE(item);
+        CEPROPVAL mobile{};
+        mobile.propid = PIMPR_MOBILE_TELEPHONE_NUMBER;
+        mobile.val.lpwstr = const_cast<LPWSTR>(L"555 0100");
+        ASSERT_EQ(S_OK, item->SetProps(0, 1, &mobile));
         ASSERT_EQ(S_OK, contact->Save());
         contact->get_Oid(&m_oid);
     }
@@ -297,12 +303,13 @@ protected:
 };
 
 // The desktop's Enter is the device's action key: VK_F23, then Enter.
-TEST_F(QuickTextContactTest, ActionKeyInsertsTheChosenContactAtTheCaret)
+TEST_F(QuickTextContactTest, ContactsAreInsertedAtTheCaretByNameOrWithAValue)
 {
     Options().ActionKeyInsert.SetValue(1);
-    std::wstring script = L"contact:" + std::to_wstring(m_oid) + L";cancel";
+    const std::wstring contact = L"contact:" + std::to_wstring(m_oid);
+    const std::wstring script = contact + L";cancel;" + contact;
     SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", script.c_str());
-    std::wstring afterChoice, afterCancel;
+    std::wstring afterChoice, afterCancel, withValue;
     DialogDriver driver({Type(L"Meet "),
                          [](HWND dialog) {
                              SendMessageW(Edit(dialog), EM_SETSEL, 5, 5);
@@ -313,9 +320,16 @@ TEST_F(QuickTextContactTest, ActionKeyInsertsTheChosenContactAtTheCaret)
                              afterChoice = EditText(dialog);
                              return afterChoice != L"Meet ";
                          },
-                         Key(VK_RETURN), Command(12102),
+                         Key(VK_RETURN),
                          [&](HWND dialog) {
                              afterCancel = EditText(dialog);
+                             PostCommand(dialog, 12102);
+                             return true;
+                         },
+                         [&](HWND dialog) {
+                             withValue = EditText(dialog);
+                             if (withValue == afterCancel)
+                                 return false;
                              PostCommand(dialog, kCmdOk);
                              return true;
                          }});
@@ -324,5 +338,7 @@ TEST_F(QuickTextContactTest, ActionKeyInsertsTheChosenContactAtTheCaret)
     EXPECT_EQ(L"Meet [Smith, Anna] ", afterChoice);
     // A cancelled chooser inserts nothing.
     EXPECT_EQ(afterChoice, afterCancel);
-    EXPECT_STREQ(L"Meet [Smith, Anna]", text);
+    // The contact with one of its numbers.
+    EXPECT_EQ(L"Meet [Smith, Anna] [Smith, Anna] 555 0100 ", withValue);
+    EXPECT_STREQ(L"Meet [Smith, Anna] [Smith, Anna] 555 0100", text);
 }

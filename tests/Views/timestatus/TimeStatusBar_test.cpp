@@ -16,7 +16,7 @@
 namespace tarvel::test {
 namespace {
 
-constexpr int kDay = 39510;  // 2008-03-03
+constexpr int kDay = 39510; // 2008-03-03
 
 TimeStatusStyle DefaultStyle()
 {
@@ -54,7 +54,7 @@ TEST(TimeStatusLayout, HourWidthAndSplitFollowTheRoom)
     };
     // F = hours + 2 + 2 - 2 with divisions, 2 + 2 without.
     const Case cases[] = {
-        {14, 1, 240, 14, 16, 4, 0, 239},    // the defaults on a 240-pixel screen
+        {14, 1, 240, 14, 16, 4, 0, 239},         // the defaults on a 240-pixel screen
         {14, 1, 16 + 14 * 7, 14, 6, 2, 7, 106},  // 7 is odd: 6, halves of 3
         {14, 1, 16 + 14 * 5, 14, 4, 4, 7, 78},   // 5 becomes 4: quarters of 1
         {14, 1, 16 + 14 * 3, 14, 3, 1, 0, 57},   // 3 stays: whole hours
@@ -95,7 +95,7 @@ TEST(TimeStatusLayout, NothingWithoutRoomOrHours)
 TEST(TimeStatusLayout, TwoPixelBordersWidenTheFixedPart)
 {
     TimeStatusStyle style = DefaultStyle();
-    style.borderWidth = 2;  // 192 DPI: N = 3, F = 14 + 3 + 4 - 2 = 19
+    style.borderWidth = 2; // 192 DPI: N = 3, F = 14 + 3 + 4 - 2 = 19
     TimeStatusLayout layout{};
     ASSERT_TRUE(ComputeTimeStatusLayout(style, Span(19 + 14 * 9), &layout));
     EXPECT_EQ(3, layout.noonWidth);
@@ -188,9 +188,9 @@ TEST_F(TimeStatusFillTest, ShortAppointmentColoursThePartsItTouches)
         TimeStatusFill::Kind kind;
     };
     const Case cases[] = {
-        {4, 0, TimeStatusFill::kStatus},     {4, 15, TimeStatusFill::kStatus},
+        {4, 0, TimeStatusFill::kStatus},      {4, 15, TimeStatusFill::kStatus},
         {4, 30, TimeStatusFill::kBackground}, {4, 45, TimeStatusFill::kBackground},
-        {2, 0, TimeStatusFill::kStatus},     {2, 30, TimeStatusFill::kBackground},
+        {2, 0, TimeStatusFill::kStatus},      {2, 30, TimeStatusFill::kBackground},
         {1, 0, TimeStatusFill::kStatus},
     };
     for (const Case& c : cases) {
@@ -339,15 +339,15 @@ TEST_F(TimeStatusFillTest, PaintPutsCellsDividersAndBandWhereTheLayoutSays)
             x += 16 + (h == 11 ? 2 : 1);
         return x;
     };
-    const int y = 12;  // below the all-day band
+    const int y = 12; // below the all-day band
     EXPECT_EQ(style.borderColor, canvas.At(0, y));
     EXPECT_EQ(style.borderColor, canvas.At(239, y));
     EXPECT_EQ(style.backgroundColor, canvas.At(hourX(6), y));
     EXPECT_EQ(style.divisionsColor, canvas.At(hourX(6) + 16, y));
     EXPECT_EQ(style.workHoursColor, canvas.At(hourX(8), y));
-    EXPECT_EQ(style.busyColor, canvas.At(hourX(10), y));       // 10:00
-    EXPECT_EQ(style.busyColor, canvas.At(hourX(10) + 7, y));   // 10:15
-    EXPECT_EQ(style.workHoursColor, canvas.At(hourX(10) + 8, y));  // 10:30
+    EXPECT_EQ(style.busyColor, canvas.At(hourX(10), y));          // 10:00
+    EXPECT_EQ(style.busyColor, canvas.At(hourX(10) + 7, y));      // 10:15
+    EXPECT_EQ(style.workHoursColor, canvas.At(hourX(10) + 8, y)); // 10:30
     EXPECT_EQ(style.borderColor, canvas.At(hourX(11) + 16, y));   // the noon divider
     EXPECT_EQ(style.borderColor, canvas.At(hourX(11) + 17, y));
     EXPECT_EQ(style.workHoursColor, canvas.At(hourX(12), y));
@@ -401,5 +401,5 @@ TEST(TimeStatusStyle, ComesFromTheOptionsAndColours)
     EXPECT_EQ(colors.TimeStat.Border.GetValue(), style.borderColor);
 }
 
-}  // namespace
-}  // namespace tarvel::test
+} // namespace
+} // namespace tarvel::test

@@ -1,0 +1,46 @@
+#include "Dialogs/AgendaOptionsPage.h"
+
+#include "Dialogs/DateFormatChoice.h"
+#include "Dialogs/OptionPageRows.h"
+#include "Dialogs/ViewOptionRules.h"
+#include "core/CApplication.h"
+
+namespace {
+
+constexpr UINT kStringTitle = 1320;
+constexpr UINT kStringDateFormat = 2111;
+constexpr int kIcon = 211;
+
+} // namespace
+
+INT_PTR AgendaOptionsPage::Show(HWND parent)
+{
+    TextSetting& date = GetOptions()->Agenda.Date;
+    m_dateFormat.reset(MakeDateFormatChoice(kStringDateFormat, date, true));
+    if (!m_dateFormat)
+        return 0;
+    const INT_PTR result = RunOptionPage(*this, parent, kStringTitle, kIcon);
+    StoreDateFormatChoice(*m_dateFormat, date);
+    m_dateFormat.reset();
+    return result;
+}
+
+void AgendaOptionsPage::AddViewRows()
+{
+    AgendaOptions& o = GetOptions()->Agenda;
+    AddSettingRows(m_rows, {&o.Days, &o.TextSize, &o.TextBold, &o.DateSize, &o.DateBold,
+                            m_dateFormat.get(), &o.Timeline});
+    AddListTaskRows(m_rows, o);
+    ListColors& list = GetColorScheme()->List;
+    AddColorRows(m_rows, {&list.Bkgd, &list.HighlightBkgd, &list.HighlightBox, &list.Separators,
+                          &list.Header, &list.Date, &list.HeaderHighlight, &list.DateHighlight,
+                          &list.HeaderBox});
+}
+
+bool AgendaOptionsPage::ApplyDependencies(DWORD changedId)
+{
+    if (changedId != kOpening && changedId != kRowShowTasks)
+        return false;
+    ApplyAgendaTaskRows(GetOptions()->Agenda);
+    return true;
+}

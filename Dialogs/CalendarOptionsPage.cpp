@@ -1,0 +1,100 @@
+#include "Dialogs/CalendarOptionsPage.h"
+
+#include "Dialogs/OptionPageRows.h"
+#include "Dialogs/TimeStatusPage.h"
+#include "core/CApplication.h"
+
+namespace {
+
+constexpr UINT kStringCalendar = 4100;
+constexpr UINT kStringSortOrder = 730;
+constexpr UINT kStringIcons = 731;
+constexpr UINT kStringTimeStatusBar = 2115;
+constexpr int kIconCalendar = 214;
+constexpr int kIconSortOrder = 208;
+constexpr int kIconIcons = 274;
+
+template <class Page> void RunSubPage(HWND parent)
+{
+    Page page;
+    page.Show(parent);
+}
+
+} // namespace
+
+INT_PTR CalendarOptionsPage::Show(HWND parent)
+{
+    return RunOptionPage(*this, parent, kStringCalendar, kIconCalendar);
+}
+
+int CalendarOptionsPage::AddRows(HWND dialog, WPARAM, LPARAM)
+{
+    OptionPageMenu(this, dialog, nullptr, nullptr, FALSE, kMenuResetRow | kMenuResetAll);
+    CalOptions& cal = GetOptions()->Cal;
+    AddSettingRow(m_rows, cal.WeekOne);
+    AddSettingRow(m_rows, cal.FirstDayOfWeek);
+    AddSettingRow(m_rows, cal.PastAppts);
+    AddSettingRow(m_rows, cal.ShowEvents);
+    AddCommandRow(m_rows, kRowSortPage, kStringSortOrder);
+    AddCommandRow(m_rows, kRowTimeStatusPage, kStringTimeStatusBar);
+    AddCommandRow(m_rows, kRowIconsPage, kStringIcons);
+    ShowPageRows(*this);
+    return 0;
+}
+
+int CalendarOptionsPage::OnRowAction(int, DWORD id, wchar_t)
+{
+    switch (id) {
+    case kRowSortPage:
+        RunSubPage<CalendarSortPage>(m_hwnd);
+        return 1;
+    case kRowTimeStatusPage:
+        RunSubPage<TimeStatusPage>(m_hwnd);
+        return 1;
+    case kRowIconsPage:
+        RunSubPage<CalendarIconsPage>(m_hwnd);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+INT_PTR CalendarSortPage::Show(HWND parent)
+{
+    return RunOptionPage(*this, parent, kStringSortOrder, kIconSortOrder);
+}
+
+int CalendarSortPage::AddRows(HWND dialog, WPARAM, LPARAM)
+{
+    OptionPageMenu(this, dialog, nullptr, nullptr, FALSE, kMenuResetRow | kMenuResetAll);
+    CalTaskOptions& sort = GetOptions()->CalTask;
+    AddSettingRows(
+        m_rows, {&sort.Sort1, &sort.Order1, &sort.Sort2, &sort.Order2, &sort.Sort3, &sort.Order3});
+    ShowPageRows(*this);
+    return 0;
+}
+
+int CalendarSortPage::OnRowAction(int, DWORD, wchar_t)
+{
+    return 1;
+}
+
+INT_PTR CalendarIconsPage::Show(HWND parent)
+{
+    return RunOptionPage(*this, parent, kStringIcons, kIconIcons);
+}
+
+int CalendarIconsPage::AddRows(HWND dialog, WPARAM, LPARAM)
+{
+    OptionPageMenu(this, dialog, nullptr, nullptr, FALSE, kMenuResetRow | kMenuResetAll);
+    IconOptions& icons = GetOptions()->Icon;
+    AddSettingRows(m_rows, {&icons.Reminder, &icons.Recurring, &icons.Attendees, &icons.Conflict,
+                            &icons.Note, &icons.Sensitivity, &icons.Priority});
+    ShowPageRows(*this);
+    return 0;
+}
+
+int CalendarIconsPage::OnRowAction(int, DWORD, wchar_t)
+{
+    return 1;
+}

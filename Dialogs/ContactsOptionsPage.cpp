@@ -1,0 +1,49 @@
+#include "Dialogs/ContactsOptionsPage.h"
+
+#include "Dialogs/OptionPageRows.h"
+#include "Dialogs/ViewOptionRules.h"
+#include "core/AppServices.h"
+#include "core/CApplication.h"
+
+namespace {
+
+constexpr UINT kStringTitle = 1327;
+constexpr UINT kStringTakesEffectLater = 2413;
+constexpr int kIcon = 213;
+
+} // namespace
+
+INT_PTR ContactsOptionsPage::Show(HWND parent)
+{
+    COptions& options = *GetOptions();
+    const ContactsSearchState before = ContactsSearchState::Of(options.Contacts);
+    const INT_PTR result = RunOptionPage(*this, parent, kStringTitle, kIcon);
+    options.Save();
+    if (before.NeedsReloadMessage(options.Contacts))
+        ResMessageBox(parent, kStringTakesEffectLater, 0, MB_OK | MB_ICONINFORMATION);
+    return result;
+}
+
+void ContactsOptionsPage::AddViewRows()
+{
+    ContactsOptions& o = GetOptions()->Contacts;
+    AddSettingRows(m_rows, {&o.TextSize, &o.TextBold, &o.PictureBar, &o.ShowSimContacts});
+    AddSettingRow(m_rows, o.SmartSearch, kRowSmartSearch);
+    AddSettingRows(m_rows, {&o.ExSrch1, &o.ExSrch2, &o.ExSrch3});
+    if (GetDeviceInfo()->HasPhone())
+        AddSettingRow(m_rows, o.OneTouchDial);
+    AddSettingRow(m_rows, o.Compressed);
+    ListColors& list = GetColorScheme()->List;
+    ContactsColors& contacts = GetColorScheme()->Contacts;
+    AddColorRows(m_rows,
+                 {&list.Bkgd, &list.HighlightBkgd, &list.HighlightBox, &list.Separators,
+                  &list.Header, &list.Date, &contacts.Name, &contacts.Info, &contacts.PicListBkgd});
+}
+
+bool ContactsOptionsPage::ApplyDependencies(DWORD changedId)
+{
+    if (changedId != kOpening && changedId != kRowSmartSearch)
+        return false;
+    ApplyContactsSearchRows(GetOptions()->Contacts);
+    return true;
+}

@@ -1,0 +1,70 @@
+#include "Dialogs/ItemEditorPage.h"
+
+#include "Dialogs/CCategoriesDialog.h"
+#include "core/AppServices.h"
+#include "core/CApplication.h"
+#include "core/CommaList.h"
+#include "core/LanguageModule.h"
+#include "core/ProgramModule.h"
+#include "pim/ItemCommands.h"
+#include "pim/PimItem.h"
+
+namespace {
+
+constexpr UINT kStrCopy = 420;
+
+} // namespace
+
+INT_PTR ItemEditorPage::RunEditor(HWND owner, const wchar_t* title, int headerIcon)
+{
+    m_list.SetFontSize(static_cast<int>(GetOptions()->App.EditFont.GetValue()));
+    const INT_PTR result =
+        DoModal(owner, ProgramModule(), kDialogTemplateCaptioned, title, TRUE, headerIcon);
+    return result == 1 ? 1 : 0;
+}
+
+RefString ItemEditorPage::EditTitle(UINT titleId, bool asCopy)
+{
+    RefString title = GetResString(titleId);
+    if (asCopy) {
+        RefString copyWord = GetResString(kStrCopy);
+        RefString editTitle = title;
+        title.Format(L"%ls (%ls)", editTitle.c_str(), copyWord.c_str());
+    }
+    return title;
+}
+
+void ItemEditorPage::CreateEditorBar(HWND dialog)
+{
+    CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(CreateDialogMenu(kDialogMenuOkCancel)),
+                  TRUE, SHCMBF_HMENU);
+    OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
+                     SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
+}
+
+bool ItemEditorPage::ChooseCategories(const CommaList* current, CommaList* chosen)
+{
+    chosen->Assign(current);
+    return CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseItem,
+                                   &GetApp()->GetCategories(), chosen, nullptr) == 1;
+}
+
+void ItemEditorPage::SaveAndEnd(PimItem* item, bool asCopy)
+{
+    if (asCopy)
+        item->SetOid(0);
+    const HRESULT hr = item->Save(nullptr, m_hwnd, asCopy);
+    if (FAILED(hr)) {
+        ShowPoomError(hr, m_hwnd);
+        return;
+    }
+    EndDialog(1);
+}
+
+void ItemEditorPage::OnCommand(HWND, UINT id, HWND, UINT)
+{
+    if (id == IDOK || id == kCmdDialogOk)
+        Save();
+    else if (id == IDCANCEL || id == kCmdDialogCancel)
+        EndDialog(0);
+}

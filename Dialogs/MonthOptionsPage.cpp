@@ -1,0 +1,63 @@
+#include "Dialogs/MonthOptionsPage.h"
+
+#include <cwchar>
+
+#include "Dialogs/DateFormatChoice.h"
+#include "Dialogs/OptionPageRows.h"
+#include "core/CApplication.h"
+#include "core/DateText.h"
+
+namespace {
+
+constexpr UINT kStringTitle = 1322;
+constexpr UINT kStringTitleDate = 2110;
+constexpr UINT kStringGroup = 1302;
+constexpr UINT kStringDate = 4205;
+constexpr UINT kStringHeader = 4207;
+constexpr int kIcon = 207;
+constexpr int kSunday = 0;
+constexpr int kSaturday = 6;
+
+// The colour's label names the weekday it is for: "Date (Saturday)".
+void LabelWithDay(ColorSetting& color, UINT labelId, int weekday)
+{
+    wchar_t day[64] = {};
+    DayNameFull(weekday, day, 64);
+    wchar_t label[160];
+    swprintf(label, 160, L"%ls (%ls)", GetResString(labelId), day);
+    wchar_t group[64];
+    wcsncpy(group, GetResString(kStringGroup), 63);
+    group[63] = L'\0';
+    color.SetGroupedLabel(label, group);
+}
+
+} // namespace
+
+INT_PTR MonthOptionsPage::Show(HWND parent)
+{
+    TextSetting& title = GetOptions()->Month.TitleDate;
+    m_titleFormat.reset(MakeDateFormatChoice(kStringTitleDate, title, false));
+    if (!m_titleFormat)
+        return 0;
+    const INT_PTR result = RunOptionPage(*this, parent, kStringTitle, kIcon);
+    StoreDateFormatChoice(*m_titleFormat, title);
+    m_titleFormat.reset();
+    return result;
+}
+
+void MonthOptionsPage::AddViewRows()
+{
+    MonthOptions& o = GetOptions()->Month;
+    AddSettingRows(m_rows, {&o.FirstDayOfWeek, m_titleFormat.get(), &o.Tasks, &o.CompletedTasks,
+                            &o.OverdueTasks, &o.UndatedTasks, &o.WkNumbers, &o.Display, &o.Preview,
+                            &o.PrevPosn, &o.TextSize, &o.PrevIcons});
+    MonthColors& colors = GetColorScheme()->Month;
+    LabelWithDay(colors.DateSat, kStringDate, kSaturday);
+    LabelWithDay(colors.HeaderSat, kStringHeader, kSaturday);
+    LabelWithDay(colors.DateSun, kStringDate, kSunday);
+    LabelWithDay(colors.HeaderSun, kStringHeader, kSunday);
+    AddColorRows(m_rows,
+                 {&colors.HeaderBkgd, &colors.HeaderWeek, &colors.HeaderSat, &colors.HeaderSun,
+                  &colors.Border, &colors.Bkgd, &colors.BkgdAlt, &colors.BkgdSel, &colors.BkgdToday,
+                  &colors.DateWeek, &colors.DateSat, &colors.DateSun, &colors.DateSel});
+}

@@ -1,0 +1,36 @@
+#include "Dialogs/RemindersOptionsPage.h"
+
+#include "Dialogs/OptionPageRows.h"
+#include "Dialogs/ReminderOptionRules.h"
+#include "core/CApplication.h"
+
+namespace {
+
+constexpr UINT kStringReminders = 912;
+constexpr int kIconReminders = 240;
+
+} // namespace
+
+INT_PTR RemindersOptionsPage::Show(HWND parent)
+{
+    const INT_PTR result = RunOptionPage(*this, parent, kStringReminders, kIconReminders);
+    ApplyReminderSwitches(GetOptions()->Rmd);
+    return result;
+}
+
+int RemindersOptionsPage::AddRows(HWND dialog, WPARAM, LPARAM)
+{
+    OptionPageMenu(this, dialog, nullptr, nullptr, FALSE, kMenuResetRow | kMenuResetAll);
+    RmdOptions& reminders = GetOptions()->Rmd;
+    PrepareReminderValues(reminders);
+    AddSettingRow(m_rows, reminders.Appt);
+    AddSettingRow(m_rows, reminders.Event);
+    AddSettingRow(m_rows, reminders.Task);
+    ShowPageRows(*this);
+    return 1;
+}
+
+int RemindersOptionsPage::OnRowAction(int, DWORD, wchar_t)
+{
+    return 1;
+}

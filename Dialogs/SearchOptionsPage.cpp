@@ -1,0 +1,25 @@
+#include "Dialogs/SearchOptionsPage.h"
+
+#include "Dialogs/OptionPageRows.h"
+#include "core/CApplication.h"
+
+namespace {
+
+constexpr UINT kStringTitle = 1330;
+constexpr int kIcon = 215;
+
+} // namespace
+
+INT_PTR SearchOptionsPage::Show(HWND parent)
+{
+    return RunOptionPage(*this, parent, kStringTitle, kIcon);
+}
+
+void SearchOptionsPage::AddViewRows()
+{
+    SearchOptions& o = GetOptions()->Search;
+    AddSettingRows(m_rows, {&o.TextSize, &o.TextBold, &o.Type});
+    ListColors& list = GetColorScheme()->List;
+    AddColorRows(m_rows, {&list.Bkgd, &list.HighlightBkgd, &list.HighlightBox, &list.Separators,
+                          &list.Header, &list.Date});
+}

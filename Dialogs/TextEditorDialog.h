@@ -1,0 +1,101 @@
+#pragma once
+
+#include <windows.h>
+
+#include "controls/CBaseDialog.h"
+#include "core/RefString.h"
+
+// Posted by the editor's edit control to its dialog on tap and hold: wParam
+// the control, lParam the pen position as the control received it.
+constexpr UINT WM_EDIT_TAPHOLD = 2374;
+
+// Commands of the text dialogs' menus.
+constexpr UINT kCmdInsertDateTime = 12110;
+constexpr UINT kCmdInsertContact = 12101;
+constexpr UINT kCmdInsertContactValue = 12102;
+constexpr UINT kCmdEditCut = 13000;
+constexpr UINT kCmdEditCopy = 13001;
+constexpr UINT kCmdEditPaste = 13002;
+constexpr UINT kCmdEditClear = 13003;
+constexpr UINT kCmdEditCutSelection = 13004;
+constexpr UINT kCmdEditClearAll = 13005;
+
+// The editing entries of the soft-key pop-up and of the tap-and-hold menu:
+// the insert commands unless numbers only, then the clipboard commands (cut,
+// copy and the second cut only on Pocket PC unless forTapHold, where all are).
+void AppendEditMenuItems(HMENU menu, bool numbersOnly, bool pocketPc, bool forTapHold);
+// Greys what cannot act now: paste without text on the clipboard, cut and
+// copy without a selection, clear all on an empty control.
+void UpdateEditMenuState(HMENU menu, HWND edit);
+
+// Edits one text in a "CAPEDIT" control: one line, several lines or a number.
+// Inserts the date and time or a contact, offers the clipboard, and makes the
+// Back key delete characters. UI thread only; one run per object.
+class TextEditorDialog : public CBaseDialog {
+public:
+    TextEditorDialog() = default;
+    ~TextEditorDialog() override = default;
+
+    // 1 when the user confirmed a text other than the one given: it goes back
+    // into text without trailing blanks and tabs. 0 otherwise, text unchanged.
+    int Show(HWND parent, RefString& text, const wchar_t* title, BOOL multiLine, BOOL numbersOnly,
+             int limit);
+
+    // Whether the text being confirmed may be accepted; every text may here.
+    virtual bool ValidateText(const wchar_t* text);
+
+    BOOL OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD initFlags) override;
+    void Layout(HWND dialog, RECT& free) override;
+    void OnSetFocus(HWND losing) override;
+    void OnHotKey(HWND dialog, int id, UINT modifiers, UINT key) override;
+    void OnCommand(HWND dialog, UINT id, HWND control, UINT code) override;
+    void OnInitMenuPopup(HWND dialog, HMENU menu, UINT index, BOOL systemMenu) override;
+    LRESULT OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND GetEdit() const { return m_edit; }
+
+protected:
+    void Confirm();
+    void InsertText(const wchar_t* text);
+    void InsertContact(bool withValue);
+    void ShowTapHoldMenu(LPARAM position);
+
+    WNDPROC m_previousEditProc = nullptr;
+    RefString m_text;
+    HWND m_edit = nullptr;
+    BOOL m_multiLine = FALSE;
+    BOOL m_numbersOnly = FALSE;
+    int m_limit = 0;
+};
+
+// The name of a new category: refuses ";" and ",".
+class CategoryNameDialog : public TextEditorDialog {
+public:
+    int Show(HWND parent, RefString& text, const wchar_t* title);
+    bool ValidateText(const wchar_t* text) override;
+};
+
+// Shows a long text read-only with a scroll bar.
+class CTextViewDialog : public CBaseDialog {
+public:
+    // 0 at once for no text or an empty one; else the dialog's result (1).
+    // The text must outlive the dialog.
+    int Show(HWND parent, const wchar_t* text, const wchar_t* title, int headerIcon);
+
+    BOOL OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD initFlags) override;
+    void Layout(HWND dialog, RECT& free) override;
+    void OnSetFocus(HWND losing) override;
+    void OnCommand(HWND dialog, UINT id, HWND control, UINT code) override;
+
+    HWND GetEdit() const { return m_edit; }
+
+private:
+    const wchar_t* m_text = nullptr;
+    HWND m_edit = nullptr;
+};
+
+// A text of 8-bit characters widened one to one; length 0 reads up to the
+// terminating zero.
+RefString MakeRefStringFromAnsi(const char* text, int length);

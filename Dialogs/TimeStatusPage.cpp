@@ -1,0 +1,93 @@
+#include "Dialogs/TimeStatusPage.h"
+
+#include "Dialogs/CalendarOptionRules.h"
+#include "Dialogs/OptionPageRows.h"
+#include "Views/TimeStatusBar.h"
+#include "core/CApplication.h"
+#include "core/ScreenScaling.h"
+
+namespace {
+
+constexpr UINT kStringTimeStatusBar = 2115;
+constexpr int kIconTimeStatusBar = 279;
+
+} // namespace
+
+INT_PTR TimeStatusPage::Show(HWND parent)
+{
+    return RunOptionPage(*this, parent, kStringTimeStatusBar, kIconTimeStatusBar);
+}
+
+int TimeStatusPage::AddRows(HWND dialog, WPARAM, LPARAM)
+{
+    OptionPageMenu(this, dialog, nullptr, nullptr, TRUE, kMenuResetRow | kMenuResetAll);
+    CalOptions& cal = GetOptions()->Cal;
+    TimeStatColors& colors = GetColorScheme()->TimeStat;
+    AddSettingRow(m_rows, cal.HrStatBegin, kRowHrStatBegin);
+    AddSettingRow(m_rows, cal.HrStatEnd, kRowHrStatEnd);
+    AddSettingRow(m_rows, cal.HrStatWorkBegin, kRowHrStatWorkBegin);
+    AddSettingRow(m_rows, cal.HrStatWorkEnd, kRowHrStatWorkEnd);
+    AddSettingRow(m_rows, cal.HrStatDivisions, kRowHrStatDivisions);
+    AddColorRow(m_rows, colors.Border, kRowHrStatDivisions);
+    AddColorRow(m_rows, colors.Bkgd, kRowTimeStatBkgd);
+    AddColorRow(m_rows, colors.WorkHours, kRowTimeStatWorkHours);
+    AddColorRow(m_rows, colors.Divisions, kRowTimeStatDivisions);
+    AddSettingRow(m_rows, cal.HrStatColorMode, kRowHrStatColorMode);
+    ShowPageRows(*this);
+    return 0;
+}
+
+int TimeStatusPage::OnRowAction(int, DWORD, wchar_t)
+{
+    return 1;
+}
+
+void TimeStatusPage::OnRowChanged(int, DWORD id)
+{
+    if (KeepWorkHoursInside(GetOptions()->Cal, id))
+        m_list.RedrawAll();
+    if (ChangeShowsInTimeStatusPreview(id))
+        InvalidateRect(m_hwnd, nullptr, TRUE);
+}
+
+void TimeStatusPage::Layout(HWND, RECT& free)
+{
+    const TimeStatusPageLayout layout = ComputeTimeStatusPageLayout(free, ScreenDpiY());
+    RECT list = layout.list;
+    m_list.Resize(&list);
+    m_preview = layout.preview;
+    m_separatorLines = layout.separatorLines;
+}
+
+void TimeStatusPage::PaintSeparator(HDC dc) const
+{
+    HWND list = m_list.GetWindow();
+    if (!list)
+        return;
+    RECT rect;
+    GetWindowRect(list, &rect);
+    MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&rect), 2);
+    for (int line = 0; line < m_separatorLines; ++line)
+        FillRectWithColor(dc, {rect.left, rect.bottom + line, rect.right + 1, rect.bottom + line},
+                          RGB(0, 0, 0));
+}
+
+BOOL TimeStatusPage::OnPaint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hwnd, &paint);
+    if (!dc)
+        return TRUE;
+    PaintSeparator(dc);
+    if (!IsRectEmpty(&m_preview)) {
+        // Built from the options at every paint, so the preview shows what is
+        // set now.
+        TimeStatusStyle style;
+        LoadTimeStatusStyle(&style);
+        TimeStatusBar bar;
+        bar.SetStyle(style);
+        PaintTimeStatusBar(&bar, dc, m_preview, nullptr);
+    }
+    EndPaint(m_hwnd, &paint);
+    return TRUE;
+}

@@ -1,0 +1,35 @@
+#include "Dialogs/TodayOptionsPage.h"
+
+#include "Dialogs/OptionPageRows.h"
+#include "Dialogs/ViewOptionRules.h"
+#include "core/CApplication.h"
+
+namespace {
+
+constexpr UINT kStringTitle = 1323;
+constexpr int kIcon = 202;
+
+} // namespace
+
+INT_PTR TodayOptionsPage::Show(HWND parent)
+{
+    return RunOptionPage(*this, parent, kStringTitle, kIcon);
+}
+
+void TodayOptionsPage::AddViewRows()
+{
+    TodayOptions& o = GetOptions()->Today;
+    AddSettingRows(m_rows, {&o.TextSize, &o.TextBold, &o.Timeline});
+    AddListTaskRows(m_rows, o);
+    ListColors& list = GetColorScheme()->List;
+    AddColorRows(m_rows, {&list.Bkgd, &list.HighlightBkgd, &list.HighlightBox, &list.Separators,
+                          &list.Header, &list.Date});
+}
+
+bool TodayOptionsPage::ApplyDependencies(DWORD changedId)
+{
+    if (changedId != kOpening && changedId != kRowShowTasks)
+        return false;
+    ApplyTodayTaskRows(GetOptions()->Today);
+    return true;
+}

@@ -1,0 +1,52 @@
+#include "Dialogs/WeekOptionsPage.h"
+
+#include "Dialogs/DateFormatChoice.h"
+#include "Dialogs/OptionPageRows.h"
+#include "Dialogs/ViewOptionRules.h"
+#include "core/CApplication.h"
+
+namespace {
+
+constexpr UINT kStringTitle = 1321;
+constexpr UINT kStringTitleDate = 2110;
+constexpr UINT kStringDateFormat = 2111;
+constexpr int kIcon = 210;
+
+} // namespace
+
+INT_PTR WeekOptionsPage::Show(HWND parent)
+{
+    WeekOptions& o = GetOptions()->Week;
+    m_titleFormat.reset(MakeDateFormatChoice(kStringTitleDate, o.TitleDate, false));
+    m_boxFormat.reset(MakeDateFormatChoice(kStringDateFormat, o.BoxDate, true));
+    INT_PTR result = 0;
+    if (m_titleFormat && m_boxFormat) {
+        result = RunOptionPage(*this, parent, kStringTitle, kIcon);
+        StoreDateFormatChoice(*m_titleFormat, o.TitleDate);
+        StoreDateFormatChoice(*m_boxFormat, o.BoxDate);
+    }
+    m_titleFormat.reset();
+    m_boxFormat.reset();
+    return result;
+}
+
+void WeekOptionsPage::AddViewRows()
+{
+    WeekOptions& o = GetOptions()->Week;
+    AddSettingRows(m_rows, {&o.ContentSize, &o.TextBold, &o.DateSize, &o.DateBold, &o.DatePos,
+                            m_boxFormat.get(), m_titleFormat.get(), &o.WkNumbers, &o.TodayAtTop,
+                            &o.TopDown, &o.Timeline});
+    AddSettingRow(m_rows, o.Tasks, kRowShowTasks);
+    AddSettingRows(m_rows, {&o.CompletedTasks, &o.OverdueTasks, &o.UndatedTasks, &o.NavByWeek});
+    WeekColors& colors = GetColorScheme()->Week;
+    AddColorRows(m_rows, {&colors.Border, &colors.Date, &colors.BkgdSel, &colors.BkgdToday,
+                          &colors.BkgdWkDay, &colors.BkgdWkEnd});
+}
+
+bool WeekOptionsPage::ApplyDependencies(DWORD changedId)
+{
+    if (changedId != kOpening && changedId != kRowShowTasks)
+        return false;
+    ApplyWeekTaskRows(GetOptions()->Week);
+    return true;
+}

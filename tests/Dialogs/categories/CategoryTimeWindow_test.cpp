@@ -1,0 +1,104 @@
+#include "Dialogs/CategoryTimeWindowDialog.h"
+
+#include "tests/Dialogs/categories/CategoriesTestSupport.h"
+
+#include "Dialogs/CCategoriesDialog.h"
+
+namespace tarvel::test {
+namespace {
+
+using TimeWindowTest = CategoriesDialogTest;
+
+std::vector<int> Values(const CategoryTimeWindow& w)
+{
+    return {w.active,  w.weekdayOn,    w.weekdayStart, w.weekdayEnd,
+            w.weekendOn, w.weekendStart, w.weekendEnd};
+}
+
+// Presses a key on a row of the page's settings list.
+void PressOnRow(HWND dialog, int row, UINT key, int times = 1)
+{
+    HWND list = ListOf(dialog);
+    SelectRow(list, row);
+    for (int i = 0; i < times; ++i)
+        SendMessageW(list, WM_KEYDOWN, key, 1);
+}
+
+TEST_F(TimeWindowTest, RowsEditTheRecordAndItIsWrittenBackOnClosing)
+{
+    struct Case {
+        const char* name;
+        CategoryTimeWindow before;
+        std::vector<DialogScript::Step> steps;
+        std::vector<int> after;
+    } cases[] = {
+        {"windows not in use: the greyed rows don't change, all is zero",
+         {0, 1, 540, 1020, 1, 600, 660},
+         {[](HWND d) { PressOnRow(d, 2, VK_RIGHT, 3); }, [](HWND d) { Command(d, kCmdDialogOk); }},
+         {0, 0, 0, 0, 0, 0, 0}},
+        {"a later begin moves the end, an earlier end the begin",
+         {1, 1, 540, 1020, 0, 0, 0},
+         {[](HWND d) { PressOnRow(d, 2, VK_RIGHT, 9); },
+          [](HWND d) { PressOnRow(d, 3, VK_LEFT, 10); },
+          [](HWND d) { BackKey(d); }},
+         {1, 1, 480, 480, 0, 0, 0}},
+        {"the last hour ends the day",
+         {1, 0, 0, 0, 1, 0, 1380},
+         {[](HWND d) { PressOnRow(d, 6, VK_RIGHT); }, [](HWND d) { Command(d, kCmdDialogOk); }},
+         {1, 0, 0, 0, 1, 0, 1440}},
+        {"the weekday window off keeps the weekend's",
+         {1, 1, 540, 1020, 1, 600, 660},
+         {[](HWND d) { PressOnRow(d, 1, VK_LEFT); }, [](HWND d) { Command(d, kCmdDialogOk); }},
+         {1, 0, 0, 0, 1, 600, 660}},
+        {"reset all, after the question",
+         {1, 1, 540, 1020, 1, 600, 660},
+         {[](HWND d) { Command(d, kCmdResetAll); }, [](HWND d) { Command(d, kCmdDialogOk); }},
+         {0, 0, 0, 0, 0, 0, 0}},
+    };
+    s_answer = IDYES;
+    for (Case& c : cases) {
+        CategoryTimeWindow window = c.before;
+        DialogScript script(c.steps);
+        EXPECT_EQ(1, CategoryTimeWindowDialog::Show(nullptr, L"Work", &window)) << c.name;
+        EXPECT_EQ(c.after, Values(window)) << c.name;
+    }
+}
+
+TEST_F(TimeWindowTest, NoNameOrRecordShowsNothing)
+{
+    CategoryTimeWindow window = {1, 1, 540, 1020, 0, 0, 0};
+    EXPECT_EQ(0, CategoryTimeWindowDialog::Show(nullptr, L"", &window));
+    EXPECT_EQ(0, CategoryTimeWindowDialog::Show(nullptr, nullptr, &window));
+    EXPECT_EQ(0, CategoryTimeWindowDialog::Show(nullptr, L"Work", nullptr));
+    EXPECT_EQ((std::vector<int>{1, 1, 540, 1020, 0, 0, 0}), Values(window));
+}
+
+TEST_F(TimeWindowTest, HoursShowTheLocaleTimeAndTheDayEndsAt2359)
+{
+    wchar_t text[32];
+    FormatWindowHour(9, text, 32);
+    EXPECT_STREQ(L"9:00 AM", text);
+    FormatWindowHour(24, text, 32);
+    EXPECT_STREQ(L"11:59 PM", text);
+}
+
+TEST_F(TimeWindowTest, TheCategoriesDialogEditsTheCategorysWindows)
+{
+    SaveWithCategories(L"Work");
+    LoadTable();
+    DialogScript script({
+        [](HWND d) {
+            SelectRow(ListOf(d), 2);
+            Command(d, 12104);
+        },
+        [](HWND page) { PressOnRow(page, 0, VK_RIGHT); },
+        [](HWND page) { Command(page, kCmdDialogOk); },
+        [](HWND d) { Command(d, kCmdDialogOk); },
+    });
+    CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr);
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 0, 0, 0, 0}), Values(table.GetEntry(0)->m_window));
+    EXPECT_TRUE(table.HasTimeWindows());
+}
+
+} // namespace
+} // namespace tarvel::test

@@ -1,0 +1,5 @@
+// The option pages' dialog driver and test environment (the common controls,
+// the header bar and the value selectors), built into this program from the
+// option pages' own tests rather than copied.
+#include "tests/Dialogs/optbase/DialogDriver.cpp"
+#include "tests/Dialogs/optbase/OptbaseEnvironment.cpp"
