@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "Dialogs/ThemeActions.h"
 #include "core/CFolderFileList.h"
 
 // What a caller asks of the palette dialog; every word zero unless set.
@@ -52,12 +53,6 @@ struct PaletteLayout {
 };
 PaletteLayout ComputePaletteLayout(const RECT& client, int headerHeight, SIZE button, int dpiX,
                                    int dpiY);
-
-// The theme folders under "Themes" (the dots are not folders of a theme).
-class ThemeFolderList : public CSubfolderList {
-public:
-    bool Filter(const WIN32_FIND_DATAW& entry) override;
-};
 
 // The palette dialog's state: one dialog runs at a time.
 struct CPaletteDialog {

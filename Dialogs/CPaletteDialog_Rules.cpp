@@ -119,13 +119,6 @@ PaletteLayout ComputePaletteLayout(const RECT& client, int headerHeight, SIZE bu
     return out;
 }
 
-bool ThemeFolderList::Filter(const WIN32_FIND_DATAW& entry)
-{
-    if (wcscmp(entry.cFileName, L".") == 0 || wcscmp(entry.cFileName, L"..") == 0)
-        return false;
-    return CSubfolderList::Filter(entry);
-}
-
 void CPaletteDialog::LoadBuiltIn()
 {
     for (int i = 0; i < kPaletteCells; ++i)
