@@ -66,7 +66,7 @@ void CheckAndOfferUpdate(HWND parent)
         OfferUpdate(parent, info.selected);
 }
 
-}  // namespace
+} // namespace
 
 LauncherLayout ChooseLauncherLayout(int enabledViews, bool passwordKeeper, bool notesApp,
                                     bool update, int dpiY, int screenHeight, bool landscape)
@@ -74,8 +74,7 @@ LauncherLayout ChooseLauncherLayout(int enabledViews, bool passwordKeeper, bool 
     LauncherLayout layout{};
     layout.iconSize = dpiY >= 192 ? 64 : dpiY >= 128 ? 44 : 32;
     layout.count = enabledViews + (passwordKeeper ? 1 : 0) + (notesApp ? 1 : 0) + (update ? 1 : 0);
-    if (layout.count > 6 &&
-        (screenHeight < 240 || (screenHeight == 240 && layout.iconSize != 32)))
+    if (layout.count > 6 && (screenHeight < 240 || (screenHeight == 240 && layout.iconSize != 32)))
         layout.iconSize = layout.iconSize == 44 ? 32 : layout.iconSize == 32 ? 22 : 44;
     layout.columns = layout.count >= 10 && landscape ? 4 : 3;
     return layout;
@@ -92,7 +91,8 @@ int ViewLauncher::ShowViewLauncher(HWND parent, CViewManager* viewManager)
     dialog.m_viewManager = viewManager;
     CImageCache& images = GetApp()->GetImages();
     dialog.m_picture = images.GetImage(kLauncherPictureSlot, nullptr, nullptr, nullptr);
-    INT_PTR result = dialog.DoModal(parent, ProgramModule(), kDialogTemplatePlain, nullptr, FALSE, 0);
+    INT_PTR result =
+        dialog.DoModal(parent, ProgramModule(), kDialogTemplatePlain, nullptr, FALSE, 0);
     images.FreeImage(kLauncherPictureSlot);
     if (result == 0)
         return 0;
@@ -126,9 +126,9 @@ bool ViewLauncher::BuildLauncherEntries(bool allocate)
     bool keeper = ShowsPasswordKeeper();
     bool notes = IsNotesAppInstalled();
     bool update = ShowsUpdate();
-    LauncherLayout layout = ChooseLauncherLayout(m_entryCount, keeper, notes, update, ScreenDpiY(),
-                                                 GetSystemMetrics(SM_CYSCREEN),
-                                                 IsLandscapeScreen());
+    LauncherLayout layout =
+        ChooseLauncherLayout(m_entryCount, keeper, notes, update, ScreenDpiY(),
+                             GetSystemMetrics(SM_CYSCREEN), IsLandscapeScreen());
     // A rebuild (after a rotation) fills the same table, so that the grid's
     // pointer to it stays good.
     m_entries.clear();
@@ -142,17 +142,19 @@ bool ViewLauncher::BuildLauncherEntries(bool allocate)
         if (record.viewId == 0 || !record.enabled)
             continue;
         CViewBase* view = m_viewManager ? m_viewManager->FindView(record.viewId) : nullptr;
-        m_entries.push_back({record.viewId, *record.name ? record.name : ViewNameFromId(record.viewId),
+        m_entries.push_back({record.viewId,
+                             *record.name ? record.name : ViewNameFromId(record.viewId),
                              view ? view->GetIcon(layout.iconSize) : nullptr});
     }
     if (keeper)
-        m_entries.push_back({kLauncherPasswordKeeper, L"Safrel Pro",
-                             LoadEntryIcon(kKeeperIcon, layout.iconSize)});
+        m_entries.push_back(
+            {kLauncherPasswordKeeper, L"Safrel Pro", LoadEntryIcon(kKeeperIcon, layout.iconSize)});
     if (notes)
-        m_entries.push_back({kLauncherNotesApp, L"Jotrel", LoadEntryIcon(kNotesIcon, layout.iconSize)});
+        m_entries.push_back(
+            {kLauncherNotesApp, L"Jotrel", LoadEntryIcon(kNotesIcon, layout.iconSize)});
     if (update)
-        m_entries.push_back({kLauncherUpdate, L"Tarvel Update",
-                             LoadEntryIcon(kUpdateIcon, layout.iconSize)});
+        m_entries.push_back(
+            {kLauncherUpdate, L"Tarvel Update", LoadEntryIcon(kUpdateIcon, layout.iconSize)});
     SIZE size = {};
     m_grid.Setup(m_hwnd, static_cast<int>(m_entries.size()), m_entries.data(), m_chosen,
                  layout.iconSize, layout.columns, &size, m_picture);
@@ -182,8 +184,8 @@ BOOL ViewLauncher::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD)
         EndDialog(0);
         return TRUE;
     }
-    m_grid.Create(WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 0, 0, 0, m_gridWidth,
-                  m_gridHeight, dialog, kGridId, ProgramModule());
+    m_grid.Create(WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 0, 0, 0, m_gridWidth, m_gridHeight,
+                  dialog, kGridId, ProgramModule());
     Place(dialog);
     OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
                      SHMBOF_NODEFAULT | SHMBOF_NOTIFY);

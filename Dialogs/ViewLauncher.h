@@ -66,7 +66,7 @@ private:
     CViewManager* m_viewManager = nullptr;
     ViewListEntry* m_viewList = nullptr;
     std::vector<IconGridItem> m_entries;
-    std::vector<HICON> m_ownIcons;  // the companion and update icons
+    std::vector<HICON> m_ownIcons; // the companion and update icons
     int m_chosen = 0;
     int m_gridWidth = 0;
     int m_gridHeight = 0;

@@ -61,7 +61,7 @@ bool MenuHasText(HMENU menu, const wchar_t* text)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 CPimAddInSet::~CPimAddInSet()
 {
@@ -126,7 +126,8 @@ bool CPimAddInSet::LoadAddIns()
         if (RegOpenKeyExW(key, name, 0, KEY_READ, &sub) != ERROR_SUCCESS)
             continue;
         AddIn& addIn = m_addIns[m_addInCount];
-        if (ReadRegText(sub, L"DLL", addIn.dllPath, MAX_PATH) && ReadRegText(sub, L"Menu", addIn.menuText, MAX_PATH)) {
+        if (ReadRegText(sub, L"DLL", addIn.dllPath, MAX_PATH) &&
+            ReadRegText(sub, L"Menu", addIn.menuText, MAX_PATH)) {
             // Only an add-in whose library loads is offered.
             if (HMODULE module = LoadLibraryW(addIn.dllPath)) {
                 FreeLibrary(module);

@@ -34,7 +34,7 @@ void DefineChannel(CSettingsStore* store, VersionChannel& c, const wchar_t* name
     c.Sha256.Define(store, true, 0, KeyName(name, L"Sha256").text, nullptr, nullptr, false, false);
 }
 
-}  // namespace
+} // namespace
 
 void VersionChannel::Parse()
 {

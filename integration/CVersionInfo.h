@@ -10,8 +10,8 @@
 class VersionChannel {
 public:
     TextSetting Ver;
-    TextSetting File;  // host and path of the package, without scheme
-    TextSetting Date;  // MMDDYYYY
+    TextSetting File; // host and path of the package, without scheme
+    TextSetting Date; // MMDDYYYY
     TextSetting Note;
     TextSetting NoteURL;
     ChoiceSetting Size;

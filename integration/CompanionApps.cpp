@@ -6,29 +6,16 @@
 #include <cwchar>
 
 #include "core/CDeviceInfo.h"
+#include "integration/ProgramStart.h"
 #include "integration/RegistryText.h"
 
 namespace {
 
 constexpr wchar_t kNotesKey[] = L"Software\\Pellucy\\Jotrel";
-constexpr DWORD kFirstNotesVersion = 0x200FFFF;  // versions above 2.0.65535
+constexpr DWORD kFirstNotesVersion = 0x200FFFF; // versions above 2.0.65535
 constexpr wchar_t kKeeperKey[] = L"Software\\Corvane\\Safrel Pro 5";
 constexpr wchar_t kOlderKeeperKey[] = L"Software\\Corvane\\Safrel Pro";
 constexpr int kCardsSearched = 2;
-
-// The process-start details the companions need: none beyond the program.
-bool StartProgram(const wchar_t* program)
-{
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
-}
 
 bool Format(wchar_t* out, const wchar_t* format, const wchar_t* a, const wchar_t* b,
             const wchar_t* c = L"")
@@ -38,7 +25,7 @@ bool Format(wchar_t* out, const wchar_t* format, const wchar_t* a, const wchar_t
     return written >= 0 && written < MAX_PATH;
 }
 
-}  // namespace
+} // namespace
 
 bool CompanionApps::IsNotesAppInstalled()
 {
@@ -76,7 +63,7 @@ bool CompanionApps::LaunchNotesApp()
         if (!Format(program, L"%s%s", folder, L"\\jotrel.exe"))
             return false;
     }
-    return StartProgram(program);
+    return StartProgram(program, nullptr);
 }
 
 bool CompanionApps::FindPasswordKeeper()
@@ -148,7 +135,7 @@ bool CompanionApps::SearchStorageCards(HKEY key)
 
 bool CompanionApps::LaunchPasswordKeeper()
 {
-    return FindPasswordKeeper() && StartProgram(m_keeperPath);
+    return FindPasswordKeeper() && StartProgram(m_keeperPath, nullptr);
 }
 
 CompanionApps& GetCompanionApps()

@@ -167,7 +167,7 @@ RefString BuildOfferText(const VersionChannel& channel)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 void GetUpdateServer(wchar_t* server, int size)
 {

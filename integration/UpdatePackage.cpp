@@ -13,6 +13,7 @@
 #include "core/CApplication.h"
 #include "core/ForegroundPopup.h"
 #include "core/LanguageModule.h"
+#include "integration/ProgramStart.h"
 #include "integration/WebAccess.h"
 
 namespace {
@@ -75,15 +76,7 @@ bool StartInstaller(const wchar_t* package)
     wchar_t commandLine[MAX_PATH + 3];
     _snwprintf(commandLine, ARRAYSIZE(commandLine), L"\"%s\"", package);
     commandLine[ARRAYSIZE(commandLine) - 1] = 0;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(kInstaller, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
+    return StartProgram(kInstaller, commandLine);
 }
 
 int Show(HWND owner, UINT id, UINT flags)
@@ -91,7 +84,7 @@ int Show(HWND owner, UINT id, UINT flags)
     return AppMessageBox(owner, GetResString(id), GetProductName(), flags);
 }
 
-}  // namespace
+} // namespace
 
 void SetExpectedPackageDigest(const wchar_t* digest)
 {

@@ -4,6 +4,8 @@
 
 #include <connmgr_proxy.h>
 
+#include "integration/ProgramStart.h"
+
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -137,7 +139,7 @@ DWORD WINAPI DownloadThread(LPVOID)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 bool StartBrowser(const wchar_t* url)
 {
@@ -145,15 +147,7 @@ bool StartBrowser(const wchar_t* url)
         return false;
     wchar_t commandLine[kUrlSize];
     EncodeForCommandLine(url, commandLine, kUrlSize);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(kBrowser, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
+    return StartProgram(kBrowser, commandLine);
 }
 
 bool OpenUrlInBrowser(const wchar_t* text)
@@ -242,8 +236,8 @@ bool ReadUrlToBuffer(const wchar_t* url, char* buffer, DWORD* size, bool addHttp
     return total > 0;
 }
 
-bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder,
-                   const wchar_t* fileName, HWND window, UINT message, DWORD expectedSize)
+bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder, const wchar_t* fileName,
+                   HWND window, UINT message, DWORD expectedSize)
 {
     if (!url || !folder || !fileName || !window || !message)
         return false;

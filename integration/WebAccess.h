@@ -12,7 +12,7 @@
 struct HttpHandles {
     HINTERNET url;
     HINTERNET internet;
-    HANDLE connection;  // the Connection Manager's
+    HANDLE connection; // the Connection Manager's
 };
 
 // The one background download of the process. The download thread and the
@@ -21,7 +21,7 @@ struct HttpHandles {
 struct DownloadState {
     LONG running;
     wchar_t targetPath[MAX_PATH];
-    DWORD bytesWritten;  // set only when the download succeeded
+    DWORD bytesWritten; // set only when the download succeeded
     LONG cancel;
     HWND notifyWindow;
     UINT notifyMessage;
@@ -29,7 +29,7 @@ struct DownloadState {
     DWORD lastError;
     DWORD responseCode;
     wchar_t responseText[1024];
-    DWORD expectedSize;  // for progress displays
+    DWORD expectedSize; // for progress displays
     LONG bytesRead;
     HttpHandles handles;
 };
@@ -56,8 +56,8 @@ bool ReadUrlToBuffer(const wchar_t* url, char* buffer, DWORD* size, bool addHttp
 // message to window: wParam 1 and lParam the bytes written on success, 0 and
 // 0 on failure (the partial file is deleted). A start while a download runs
 // stops the running one and fails.
-bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder,
-                   const wchar_t* fileName, HWND window, UINT message, DWORD expectedSize);
+bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder, const wchar_t* fileName,
+                   HWND window, UINT message, DWORD expectedSize);
 // Asks the running download to stop after the block it is writing.
 void CancelDownload();
 bool IsDownloadRunning();

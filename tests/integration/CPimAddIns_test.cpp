@@ -152,11 +152,14 @@ protected:
             L"Tasks", L"Main_ContextMenu", shellext::CLSID_SampleMenuExtension, {L"Beam", L"edit"}));
     }
     void TearDown() override { Clean(); }
+    // Other test programs share the registry and the sample's COM
+    // registration (which stays): only this test's entries go.
     static void Clean()
     {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kKey);
-        shellext::RemoveContextMenuContext(L"Tasks");
-        shellext::UnregisterInprocServer(shellext::CLSID_SampleMenuExtension);
+        for (const wchar_t* name : {L"Blank", L"Print"})
+            shellext::UnregisterPimAddIn(L"Tasks", name, kKey);
+        shellext::UnregisterContextMenuExtension(L"Tasks", L"Main_ContextMenu",
+                                                 shellext::CLSID_SampleMenuExtension);
     }
 
     DeviceFolderScope m_device;

@@ -7,6 +7,7 @@
 
 #include "integration/CompanionApps.h"
 #include "platform/deviceshell/ProgramStarts.h"
+#include "tests/integration/ProgramStartsWait.h"
 #include "tests/platform/DeviceFolderScope.h"
 
 using tarvel::test::DeviceFolderScope;
@@ -26,8 +27,8 @@ protected:
     void SetUp() override
     {
         Clean();
-        ASSERT_TRUE(LoadDeviceProfileFromText(L"Device.Card=Storage Card|Storage Card\n",
-                                              m_device.Path()));
+        ASSERT_TRUE(
+            LoadDeviceProfileFromText(L"Device.Card=Storage Card|Storage Card\n", m_device.Path()));
         CreateDirectoryW((m_device / L"Storage Card").c_str(), nullptr);
     }
     void TearDown() override
@@ -79,15 +80,9 @@ protected:
     }
     size_t Started(size_t expected)
     {
-        std::vector<tarvel::deviceshell::ProgramStart> starts;
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
-            starts.clear();
-            tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::BrowserStartsPath(),
-                                                   starts);
-            if (starts.size() >= expected)
-                break;
-        }
-        return starts.size();
+        return tarvel::test::WaitForProgramStarts(tarvel::deviceshell::BrowserStartsPath(),
+                                                  expected)
+            .size();
     }
 
     DeviceFolderScope m_device;
@@ -147,9 +142,10 @@ TEST_F(Companions, ThePasswordKeeperIsFoundOnTheCardWhenItsPathIsStale)
     EXPECT_EQ(Started(1), 1u);
 
     // The newer key comes first and its path is used as it stands.
-    SetText(kKeeperKey, L"InstallPath", L"\\Storage Card\\Program Files\\Safrel Pro\\corvsfpro5.exe");
+    SetText(kKeeperKey, L"InstallPath",
+            L"\\Storage Card\\Program Files\\Safrel Pro\\corvsfpro5.exe");
     CompanionApps current;
     EXPECT_TRUE(current.FindPasswordKeeper());
 }
 
-}  // namespace
+} // namespace

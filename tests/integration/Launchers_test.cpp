@@ -41,7 +41,7 @@ TEST(Launchers, PhoneCallsGoThroughThePhoneLibraryOnlyWhereThereIsOne)
     PHONEMAKECALLINFO call = CallTo(L"+49 (30) 1234567");
     EXPECT_TRUE(MakePhoneCall(&call));
     PHONEMAKECALLINFO empty = CallTo(L"");
-    EXPECT_FALSE(MakePhoneCall(&empty));  // the phone refuses it: a failure, not a call
+    EXPECT_FALSE(MakePhoneCall(&empty)); // the phone refuses it: a failure, not a call
 
     ASSERT_TRUE(device.WriteProfile("Phone.CallPrompt=no\n"));
     PHONEMAKECALLINFO declined = CallTo(L"555 0100");
@@ -60,7 +60,7 @@ TEST(Launchers, ShellOpenHandsMailAddressesToTheShellAndReportsWhatItCannotOpen)
 {
     DeviceFolderScope device;
     EXPECT_TRUE(ShellOpen(L"mailto:ann@example.com?subject=Lunch"));
-    EXPECT_FALSE(ShellOpen(L"\\My Documents\\notes.xyz"));  // nothing is associated with it
+    EXPECT_FALSE(ShellOpen(L"\\My Documents\\notes.xyz")); // nothing is associated with it
     EXPECT_FALSE(ShellOpen(L""));
     EXPECT_FALSE(ShellOpen(nullptr));
 
@@ -70,4 +70,4 @@ TEST(Launchers, ShellOpenHandsMailAddressesToTheShellAndReportsWhatItCannotOpen)
     EXPECT_EQ(outbox[0].subject, L"Lunch");
 }
 
-}  // namespace
+} // namespace

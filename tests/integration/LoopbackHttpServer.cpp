@@ -110,4 +110,4 @@ void LoopbackHttpServer::Answer(uintptr_t client)
     }
 }
 
-}  // namespace tarvel::test
+} // namespace tarvel::test

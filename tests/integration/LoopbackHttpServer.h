@@ -34,7 +34,10 @@ public:
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     void Serve(const std::string& path, const Response& response);
-    void Serve(const std::string& path, const std::string& body) { Serve(path, Response{200, body}); }
+    void Serve(const std::string& path, const std::string& body)
+    {
+        Serve(path, Response{200, body});
+    }
     // "127.0.0.1:port", the host part of the addresses it serves.
     std::wstring Host() const;
     // The request lines it received ("GET /a HTTP/1.1").
@@ -44,7 +47,7 @@ private:
     void Run();
     void Answer(uintptr_t client);
 
-    uintptr_t m_listener = ~uintptr_t(0);  // the listening socket
+    uintptr_t m_listener = ~uintptr_t(0); // the listening socket
     unsigned short m_port = 0;
     std::mutex m_lock;
     std::map<std::string, Response> m_responses;
@@ -52,4 +55,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace tarvel::test
+} // namespace tarvel::test

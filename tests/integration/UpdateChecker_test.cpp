@@ -8,12 +8,16 @@
 #include "core/CApplication.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
+#include "controls/IconGrid.h"
+#include "core/AppCommands.h"
 #include "integration/CVersionInfo.h"
+#include "integration/IntegrationHooks.h"
 #include "integration/UpdateChecker.h"
 #include "integration/UpdatePackage.h"
 #include "integration/WebAccess.h"
 #include "platform/deviceshell/ProgramStarts.h"
 #include "tests/integration/LoopbackHttpServer.h"
+#include "tests/integration/ProgramStartsWait.h"
 #include "tests/platform/DeviceFolderScope.h"
 
 using tarvel::test::DeviceFolderScope;
@@ -120,10 +124,10 @@ TEST(VersionChannel, VersionAndDateAreReadFromTheirTexts)
     };
     const Case cases[] = {
         {L"2.1.8275", 2, 1, 8275},
-        {L"8275", 0, 0, 0},    // no point: no build
-        {L"2.", 0, 0, 0},      // too short to hold a version
-        {L"1.8275", 0, 0, 8275},  // one point: the build alone
-        {L"10.20.30.40", 10, 30, 40},  // the major is read up to its point
+        {L"8275", 0, 0, 0},           // no point: no build
+        {L"2.", 0, 0, 0},             // too short to hold a version
+        {L"1.8275", 0, 0, 8275},      // one point: the build alone
+        {L"10.20.30.40", 10, 30, 40}, // the major is read up to its point
     };
     for (const Case& c : cases) {
         CVersionInfo info;
@@ -133,15 +137,14 @@ TEST(VersionChannel, VersionAndDateAreReadFromTheirTexts)
         EXPECT_EQ(info.Rel.major, c.major) << c.ver;
         EXPECT_EQ(info.Rel.minor, c.minor) << c.ver;
         EXPECT_EQ(info.Rel.build, c.build) << c.ver;
-        EXPECT_EQ(info.Rel.date, SystemTimeToDate(SYSTEMTIME{2008, 1, 0, 15, 0, 0, 0, 0}))
-            << c.ver;
+        EXPECT_EQ(info.Rel.date, SystemTimeToDate(SYSTEMTIME{2008, 1, 0, 15, 0, 0, 0, 0})) << c.ver;
     }
     CVersionInfo info;
     info.Rel.Ver.SetText(L"2.1.8275");
     info.Rel.Date.SetText(L"0115");
     double before = DateNow();
     info.Rel.Parse();
-    EXPECT_GE(info.Rel.date, before - 1.0 / 86400);  // too short: today
+    EXPECT_GE(info.Rel.date, before - 1.0 / 86400); // too short: today
     EXPECT_LE(info.Rel.date, DateNow() + 1.0 / 86400);
 }
 
@@ -151,19 +154,21 @@ TEST_F(Updates, ACheckComparesTheChosenChannelsBuildAndRecordsItsOutcome)
         const char* record;
         bool development;
         bool newer;
-        std::vector<UINT> messages;  // after the question
+        std::vector<UINT> messages; // after the question
     };
     const Case cases[] = {
         {"Rel.Ver=2.1.8275\r\nRel.Ena=1\r\n", false, true, {}},
-        {"Rel.Ver=3.0.8274\r\nRel.Ena=1\r\n", false, false, {19008}},  // only builds count
+        {"Rel.Ver=3.0.8274\r\nRel.Ena=1\r\n", false, false, {19008}}, // only builds count
         {"Rel.Ver=2.1.9000\r\nRel.Ena=0\r\n", false, false, {19001, 19008}},
         // The development channel decides even when it offers nothing.
-        {"Rel.Ver=2.1.9000\r\nRel.Ena=1\r\nDev.Ver=2.1.9001\r\nDev.Ena=0\r\n", true, false,
+        {"Rel.Ver=2.1.9000\r\nRel.Ena=1\r\nDev.Ver=2.1.9001\r\nDev.Ena=0\r\n",
+         true,
+         false,
          {19001, 19008}},
         {"Rel.Ver=2.1.8000\r\nRel.Ena=1\r\nDev.Ver=2.1.9001\r\nDev.Ena=1\r\n", true, true, {}},
         // Devices that ask before running unsigned code take their own channel.
         {"Rel.Ver=2.1.8000\r\nRel.Ena=1\r\nUsn.Ver=2.1.8300\r\nUsn.Ena=1\r\n", false, true, {}},
-        {"Greeting=hello\r\n", false, false, {}},  // nothing recognised: no message
+        {"Greeting=hello\r\n", false, false, {}}, // nothing recognised: no message
     };
     for (const Case& c : cases) {
         Publish(c.record);
@@ -200,14 +205,14 @@ TEST_F(Updates, ADeclinedOrFailedCheckSaysSoAndOnlyTheDeclinedOneRecordsNothing)
     g_boxes = MessageBoxes();
     Publish("Rel.Ver=2.1.8275\r\nRel.Ena=1\r\n");
     EXPECT_TRUE(CheckForUpdates(nullptr, &info, true));
-    EXPECT_TRUE(g_boxes.shown.empty());  // silent
+    EXPECT_TRUE(g_boxes.shown.empty()); // silent
 }
 
 TEST_F(Updates, TheScheduledCheckRunsWhenDueAndNotWhileAnotherHoldsTheLock)
 {
     Publish("Rel.Ver=2.1.8275\r\nRel.Ena=1\r\n");
     double now = DateNowUtc();
-    Options().App.UpdatesCheckInterval.SetValue(2);  // weekly
+    Options().App.UpdatesCheckInterval.SetValue(2); // weekly
     Options().App.UpdatesCheckLastDate.SetValue(now - 6);
     EXPECT_FALSE(ScheduleUpdateCheck());
     Options().App.UpdatesCheckInterval.SetValue(0);
@@ -234,7 +239,39 @@ TEST_F(Updates, TheScheduledCheckRunsWhenDueAndNotWhileAnotherHoldsTheLock)
     }
     EXPECT_GE(Options().App.UpdatesCheckLastDate.GetValue(), now);
     EXPECT_TRUE(g_boxes.shown.empty());
-    EXPECT_FALSE(ScheduleUpdateCheck());  // an update is known: no more checks
+    EXPECT_FALSE(ScheduleUpdateCheck()); // an update is known: no more checks
+}
+
+TEST_F(Updates, AWindowObjectsPopUpMenuStartsTheDueCheckAndExitStopsTheDownload)
+{
+    Publish("Rel.Ver=2.1.8275\r\nRel.Ena=1\r\n");
+    Options().App.UpdatesCheckInterval.SetValue(1);
+    InstallIntegrationHooks();
+    IconGrid window;
+    ASSERT_TRUE(window.Create(WS_POPUP, 0, 0, 0, 50, 50, nullptr, 0, GetModuleHandleW(nullptr)));
+    HMENU menu = CreatePopupMenu();
+    SendMessageW(window.GetHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    for (DWORD start = GetTickCount();
+         GetTickCount() - start < 10000 && !Options().App.UpdatesAvailable.GetValue(); Sleep(20)) {
+    }
+    // The check ends by recording its time.
+    for (DWORD start = GetTickCount();
+         GetTickCount() - start < 10000 && Options().App.UpdatesCheckLastDate.GetValue() == 0.0;
+         Sleep(20)) {
+    }
+    SetMenuPopupHook(nullptr);
+    EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), 1);
+    DestroyMenu(menu);
+    DestroyWindow(window.GetHwnd());
+
+    AppCommandServices services;
+    AddIntegrationServices(services);
+    ASSERT_TRUE(services.cancelDownload);
+    DownloadState state;
+    services.cancelDownload();
+    GetDownloadState(&state);
+    EXPECT_EQ(state.cancel, 1);
+    ResetDownloadState();
 }
 
 class UpdateInstall : public Updates {
@@ -248,7 +285,8 @@ protected:
         std::wstring wideHost = m_server.Host();
         std::string host(wideHost.begin(), wideHost.end());
         Publish("Rel.Ver=2.1.8275\r\nRel.Ena=1\r\nRel.Date=01152008\r\nRel.Note=Faster\r\n"
-                "Rel.File=" + host + "/files/TarvelUpdate.cab\r\nRel.Sha256=" + digest + "\r\n");
+                "Rel.File=" +
+                host + "/files/TarvelUpdate.cab\r\nRel.Sha256=" + digest + "\r\n");
         CVersionInfo info;
         ASSERT_TRUE(CheckForUpdates(nullptr, &info, true));
         ASSERT_TRUE(OfferUpdate(nullptr, info.selected));
@@ -259,18 +297,8 @@ protected:
     }
     std::vector<std::wstring> Installs(size_t expected)
     {
-        std::vector<tarvel::deviceshell::ProgramStart> starts;
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
-            starts.clear();
-            tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::InstallRecordsPath(),
-                                                   starts);
-            if (starts.size() >= expected)
-                break;
-        }
-        std::vector<std::wstring> lines;
-        for (const auto& start : starts)
-            lines.push_back(start.commandLine);
-        return lines;
+        return tarvel::test::WaitForProgramStarts(tarvel::deviceshell::InstallRecordsPath(),
+                                                  expected);
     }
 };
 
@@ -294,7 +322,7 @@ TEST_F(UpdateInstall, AMatchingPackageIsOfferedAndHandedToTheInstaller)
     EXPECT_EQ(DigestOf("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     std::string digest = DigestOf(kPackage);
     for (char& c : digest)
-        c = static_cast<char>(toupper(c));  // the record may spell it either way
+        c = static_cast<char>(toupper(c)); // the record may spell it either way
     OfferAndDownload(kPackage, digest);
     ASSERT_GE(g_boxes.shown.size(), 3u);
     EXPECT_NE(g_boxes.shown[0].find(L"2.1.8275"), std::wstring::npos) << g_boxes.shown[0];
@@ -327,13 +355,40 @@ TEST_F(UpdateInstall, AFailedDownloadIsReportedAndTheUpdateStaysAvailable)
     EXPECT_TRUE(Installs(0).empty());
 }
 
+TEST_F(Updates, TheAboutStatusFollowsARunningDownload)
+{
+    HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_server.Serve("/slow.cab",
+                   LoopbackHttpServer::Response{200, std::string(20000, 'x'), 4, gate});
+    std::wstring url = m_server.Host() + L"/slow.cab";
+    ASSERT_TRUE(StartDownload(url.c_str(), true, (m_program.Path() + L"\\").c_str(), L"slow.cab",
+                              m_window, kDownloaded, 20000));
+    DownloadState state{};
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000 && state.bytesRead == 0;
+         Sleep(10))
+        GetDownloadState(&state);
+    wchar_t status[100];
+    ASSERT_TRUE(GetAboutStatusText(0, status, 100));
+    EXPECT_EQ(std::wstring(status), Res(19011));
+    ASSERT_TRUE(GetAboutStatusText(1, status, 100));
+    wchar_t expected[100];
+    _snwprintf(expected, 100, GetResString(19010), static_cast<int>(state.bytesRead));
+    EXPECT_EQ(std::wstring(status), expected);
+    CancelDownload();
+    SetEvent(gate);
+    MSG msg;
+    ASSERT_TRUE(WaitForDownload(msg));
+    EXPECT_FALSE(GetAboutStatusText(0, status, 100));
+    CloseHandle(gate);
+}
+
 TEST_F(Updates, AnOfferTheUserTurnsDownDownloadsNothing)
 {
     CVersionInfo info;
     info.Rel.Ver.SetText(L"3.0.9000");
     info.Rel.Parse();
     Options().App.UpdatesAvailable.SetValue(1);
-    g_boxes.answers = {IDCANCEL};  // the new major version's warning
+    g_boxes.answers = {IDCANCEL}; // the new major version's warning
     EXPECT_FALSE(OfferUpdate(nullptr, &info.Rel));
     g_boxes.answers = {IDOK, IDNO};
     EXPECT_FALSE(OfferUpdate(nullptr, &info.Rel));
@@ -344,4 +399,4 @@ TEST_F(Updates, AnOfferTheUserTurnsDownDownloadsNothing)
     EXPECT_STREQ(status, L"");
 }
 
-}  // namespace
+} // namespace

@@ -6,6 +6,7 @@
 #include "integration/WebAccess.h"
 #include "platform/deviceshell/ProgramStarts.h"
 #include "tests/integration/LoopbackHttpServer.h"
+#include "tests/integration/ProgramStartsWait.h"
 #include "tests/platform/DeviceFolderScope.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,19 +23,7 @@ protected:
 
     std::vector<std::wstring> Shown(size_t expected)
     {
-        // The browser runs on its own: wait for its record.
-        std::vector<tarvel::deviceshell::ProgramStart> starts;
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
-            starts.clear();
-            tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::BrowserStartsPath(),
-                                                   starts);
-            if (starts.size() >= expected)
-                break;
-        }
-        std::vector<std::wstring> urls;
-        for (const auto& start : starts)
-            urls.push_back(start.commandLine);
-        return urls;
+        return WaitForProgramStarts(tarvel::deviceshell::BrowserStartsPath(), expected);
     }
 
     TempDir m_device;
@@ -55,7 +44,7 @@ TEST_F(Browser, AnAddressWithoutItsSchemeGetsOne)
               Shown(3));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -125,12 +114,10 @@ TEST_F(Web, ResourcesAreReadWholeUpToTheBufferAndErrorPagesAreFailures)
         DWORD expected;
     };
     const Case cases[] = {
-        {"/blocks", 10240, true, 9000},  // three network blocks, one record
-        {"/blocks", 5000, true, 5000},   // cut at the caller's buffer
-        {"/missing", 10240, false, 0},
-        {"/broken", 10240, false, 0},
-        {"/nowhere", 10240, false, 0},
-        {"/empty", 10240, false, 0},
+        {"/blocks", 10240, true, 9000}, // three network blocks, one record
+        {"/blocks", 5000, true, 5000},  // cut at the caller's buffer
+        {"/missing", 10240, false, 0},  {"/broken", 10240, false, 0},
+        {"/nowhere", 10240, false, 0},  {"/empty", 10240, false, 0},
     };
     for (const Case& c : cases) {
         std::string buffer(c.size, '\0');
@@ -153,11 +140,12 @@ TEST_F(Web, TheConnectionsProxyCarriesTheRequest)
 {
     m_server.Serve("/tarvel/versioninfo.txt", "Rel.Ver=2.1.8275\r\n");
     std::wstring host = m_server.Host();
-    ASSERT_TRUE(m_device.WriteProfile("ConnMgr.Proxy=" + std::string(host.begin(), host.end()) + "\n"));
+    ASSERT_TRUE(
+        m_device.WriteProfile("ConnMgr.Proxy=" + std::string(host.begin(), host.end()) + "\n"));
     char buffer[100];
     DWORD size = sizeof buffer;
-    ASSERT_TRUE(ReadUrlToBuffer(L"updates.example.invalid/tarvel/versioninfo.txt", buffer, &size,
-                                true));
+    ASSERT_TRUE(
+        ReadUrlToBuffer(L"updates.example.invalid/tarvel/versioninfo.txt", buffer, &size, true));
     EXPECT_EQ(std::string(buffer, size), "Rel.Ver=2.1.8275\r\n");
     // Only a proxy is sent the whole address (with or without the port).
     std::vector<std::string> requests = m_server.Requests();
@@ -187,7 +175,7 @@ TEST_F(Web, FailedDownloadsLeaveNoFile)
 {
     m_server.Serve("/empty.cab", "");
     ASSERT_TRUE(tarvel::test::WriteBytes(Target(), "left from before"));
-    EXPECT_FALSE(Download("/missing.cab"));  // the server's error page is no package
+    EXPECT_FALSE(Download("/missing.cab")); // the server's error page is no package
     ASSERT_TRUE(Download("/empty.cab"));
     EXPECT_EQ(WaitForEnd(), (std::pair<WPARAM, LPARAM>{0, 0}));
     EXPECT_FALSE(tarvel::test::FileExists(Target()));
@@ -217,4 +205,4 @@ TEST_F(Web, ACancelledDownloadStopsAfterItsBlockAndASecondStartCancelsTheFirst)
     CloseHandle(gate);
 }
 
-}  // namespace
+} // namespace

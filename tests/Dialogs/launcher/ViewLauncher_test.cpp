@@ -31,13 +31,13 @@ TEST(LauncherLayout, IconsShrinkForManyEntriesOnShortScreensAndWideScreensGetFou
         LauncherLayout expected;
     };
     const Case cases[] = {
-        {7, false, true, false, 131, 240, true, {8, 32, 3}},    // 44 shrinks to 32
-        {7, false, false, false, 96, 320, false, {7, 32, 3}},   // tall enough: kept
-        {6, false, false, false, 131, 240, true, {6, 44, 3}},   // few entries: kept
-        {7, false, false, false, 96, 240, true, {7, 32, 3}},    // 32 shrinks only below 240
+        {7, false, true, false, 131, 240, true, {8, 32, 3}},  // 44 shrinks to 32
+        {7, false, false, false, 96, 320, false, {7, 32, 3}}, // tall enough: kept
+        {6, false, false, false, 131, 240, true, {6, 44, 3}}, // few entries: kept
+        {7, false, false, false, 96, 240, true, {7, 32, 3}},  // 32 shrinks only below 240
         {7, false, false, false, 96, 220, true, {7, 22, 3}},
-        {7, true, true, true, 192, 240, true, {10, 44, 4}},     // 64 shrinks to 44
-        {7, true, true, true, 192, 640, false, {10, 64, 3}},    // portrait keeps 3 columns
+        {7, true, true, true, 192, 240, true, {10, 44, 4}},  // 64 shrinks to 44
+        {7, true, true, true, 192, 640, false, {10, 64, 3}}, // portrait keeps 3 columns
         {7, true, true, false, 96, 320, true, {9, 32, 3}},
     };
     for (const Case& c : cases) {
@@ -118,7 +118,7 @@ protected:
         if (!GetLanguageModuleHandle())
             SetLanguageModuleHandle(LoadLanguageModule(kFallbackLanguage));
         for (CViewBase* view : std::initializer_list<CViewBase*>{&today, &agenda, &week, &month,
-                                                                  &tasks, &contacts, &search})
+                                                                 &tasks, &contacts, &search})
             manager.AddView(view);
         const int order[] = {2, 1, 3, 6, 8, 9, 11};
         manager.SetViewOrder(kViewAgenda, order, 7);
@@ -150,10 +150,14 @@ TEST_F(Launcher, AChosenViewIsReturnedAndTheBackKeyChoosesNothing)
     {
         LauncherScript script({[](HWND dialog, HWND grid) {
             ASSERT_TRUE(grid);
-            Press(grid, VK_RIGHT);  // from the current view, the Agenda, to the Week
+            Press(grid, VK_RIGHT); // from the current view, the Agenda, to the Week
+            // A rotation rebuilds the entries and keeps the selection.
+            SendMessageW(dialog, WM_SETTINGCHANGE, 0x3002, 0);
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            Press(grid, VK_RIGHT); // on to the Month
             Choose(dialog);
         }});
-        EXPECT_EQ(manager.OpenViewLauncher(nullptr), kViewWeek);
+        EXPECT_EQ(manager.OpenViewLauncher(nullptr), kViewMonth);
     }
     {
         LauncherScript script({[](HWND dialog, HWND) {
@@ -210,4 +214,4 @@ TEST_F(Launcher, TheUpdateEntryChecksAgainBeforeOffering)
     EXPECT_EQ(g_shown[0], question);
 }
 
-}  // namespace
+} // namespace
