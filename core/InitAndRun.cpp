@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "Dialogs/AppointmentEditor.h"
 #include "Dialogs/CAboutDialog.h"
+#include "Dialogs/OptionsMenuDialog.h"
+#include "Dialogs/TaskEditor.h"
+#include "Views/CViewManager.h"
 #include "controls/DatePicker.h"
 #include "core/AppCommands.h"
 #include "core/AppMessages.h"
@@ -15,6 +19,7 @@
 #include "core/InstanceMutex.h"
 #include "core/MainWindow.h"
 #include "core/StartUp.h"
+#include "integration/IntegrationHooks.h"
 #include "pim/AppointmentCache.h"
 #include "pim/AppointmentItem.h"
 #include "pim/ItemCommands.h"
@@ -53,11 +58,32 @@ void RegisterCommandServices()
 {
     AppCommandServices services;
     services.showAbout = [](HWND owner) { CAboutDialog::Show(owner); };
+    services.showAllOptions = [](HWND owner) {
+        OptionsMenuDialog options;
+        options.Show(owner);
+    };
+    services.openViewLauncher = [](CViewManager* views) {
+        return views->OpenViewLauncher(nullptr);
+    };
+    services.newTask = [](HWND owner, double start, double due, const wchar_t* categories) {
+        CommaList512 list;
+        list.Parse(categories);
+        TaskEditor editor;
+        editor.NewItem(owner, nullptr, start, due, categories ? &list : nullptr);
+    };
+    services.newAppointment = [](HWND owner, double start, double end,
+                                 const wchar_t* categories) {
+        CommaList512 list;
+        list.Parse(categories);
+        AppointmentEditor editor;
+        editor.NewItem(owner, nullptr, start, end, categories ? &list : nullptr, 0);
+    };
     services.saveColors = [] { return GetColorScheme()->Save(); };
     services.pickDate = PickDate;
     services.getNewItemTimes = [](CViewBase* view, double day, double* start, double* end) {
         return view->GetNewItemTimes(start, end, day);
     };
+    AddIntegrationServices(services);
     SetAppCommandServices(services);
 }
 
@@ -247,6 +273,7 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
         return 0;
     StartFirstCacheLoad();
     RegisterCommandServices();
+    InstallIntegrationHooks();
 
     SetTimer(m_mainWindow, kTimerStateNotify, kStateNotifyDelay, nullptr);
     int splashDelay = m_options.App.SplashDelay.GetValue();

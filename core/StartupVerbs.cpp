@@ -1,6 +1,8 @@
 #include <devicecompat.h>
 
+#include "Dialogs/AppointmentEditor.h"
 #include "Dialogs/ItemDetailsDialog.h"
+#include "Dialogs/TaskEditor.h"
 #include "core/CApplication.h"
 #include "core/DateTime.h"
 #include "core/StartUp.h"
@@ -42,8 +44,21 @@ bool CApplication::RunStartupVerb()
         return false;
 
     if (verb == kVerbNew) {
-        if (m_commandLine.GetItemKind() == kNewContact) {
-            PrepareWithoutWindow();
+        const int kind = m_commandLine.GetItemKind();
+        if (kind == kNewNone)
+            return true;
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        double start = 0, end = 0;
+        NewItemTimes(m_commandLine.GetDate(), now, &start, &end);
+        PrepareWithoutWindow();
+        if (kind == kNewAppointment) {
+            AppointmentEditor editor;
+            editor.NewItem(nullptr, nullptr, start, end, nullptr, 0);
+        } else if (kind == kNewTask) {
+            TaskEditor editor;
+            editor.NewItem(nullptr, nullptr, start, end, nullptr);
+        } else if (kind == kNewContact) {
             NewContact();
         }
         return true;
@@ -62,9 +77,16 @@ bool CApplication::RunStartupVerb()
     double date = m_commandLine.GetDate();
     if (date == 0)
         date = DateToday(0);
-    if (verb == kVerbOpen)
+    if (verb == kVerbOpen) {
         ItemDetailsDialog::Show(nullptr, oid, kind, date, 1, kNoDate);
-    else if (kind == olContactItem)
+    } else if (kind == olAppointmentItem) {
+        AppointmentEditor editor;
+        editor.EditItem(nullptr, oid, date, false);
+    } else if (kind == olTaskItem) {
+        TaskEditor editor;
+        editor.EditItem(nullptr, oid, date, false);
+    } else {
         EditContact(oid);
+    }
     return true;
 }

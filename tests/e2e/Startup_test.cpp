@@ -167,21 +167,49 @@ TEST(Startup, TheRunningInstanceSavesItsSettingsWhenASecondStartSaysSo)
     EXPECT_EQ(1, tarvel.Stop());
 }
 
-TEST(Startup, ItemVerbsEndWithoutAMainWindow)
+TEST(Startup, VerbsOnUnknownItemsEndAtOnceAndPrepareNothing)
 {
-    struct Case {
-        const wchar_t* verb;
-        bool itemUnknown;  // then nothing is prepared at all
-    };
-    const Case cases[] = {{L"open 5", true}, {L"edit 7 39500", true}, {L"new task", false}};
-    for (const Case& c : cases) {
+    for (const wchar_t* verb : {L"open 5", L"edit 7 39500"}) {
         TarvelHarness tarvel;
-        ASSERT_TRUE(tarvel.Launch(c.verb));
-        EXPECT_EQ(0, tarvel.WaitForExit()) << Narrow(c.verb);
-        if (c.itemUnknown) {
-            EXPECT_EQ(0u, tarvel.Snapshot().count(L"Themes\\")) << Narrow(c.verb);
-        }
+        ASSERT_TRUE(tarvel.Launch(verb));
+        EXPECT_EQ(0, tarvel.WaitForExit()) << Narrow(verb);
+        EXPECT_EQ(0u, tarvel.Snapshot().count(L"Themes\\")) << Narrow(verb);
     }
+}
+
+TEST(Startup, NewAndEditOpenTheEditorsWithoutAMainWindow)
+{
+    TarvelHarness tarvel;
+    // "new task": the editor's OK saves a task into the store.
+    ASSERT_TRUE(tarvel.Launch(L"new task"));
+    HWND editor = tarvel.WaitForWindow(L"#32770");
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(nullptr, tarvel.WaitForWindow(L"Corv.Tarvel", 0));
+    EXPECT_EQ(1u, tarvel.Snapshot().count(L"Themes\\"));
+    PostMessageW(editor, WM_COMMAND, 11004, 0);
+    EXPECT_EQ(0, tarvel.WaitForExit());
+    std::string dump;
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"dump", L"", &dump));
+    EXPECT_NE(std::string::npos, dump.find("Tasks Database: 1 records")) << dump;
+
+    // "edit" of an appointment opens its editor; Cancel changes nothing.
+    std::string oid;
+    ASSERT_TRUE(tarvel.RunDeviceTool(
+        L"add", L"appointment \"subject=Dentist\" start=2026-12-18T10:00 end=2026-12-18T11:00",
+        &oid)) << oid;
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"dump", L"", &dump));
+    const std::string before = dump;
+    ASSERT_TRUE(tarvel.Launch(L"edit " + std::to_wstring(std::strtoul(oid.c_str(), nullptr, 16))));
+    editor = tarvel.WaitForWindow(L"#32770");
+    ASSERT_NE(nullptr, editor);
+    // The picture is for a person: give the page a moment to draw its rows.
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(editor) != FALSE; }, 5000));
+    Sleep(700);
+    EXPECT_FALSE(tarvel.Screenshot(L"e2e-edit-appointment").empty());
+    PostMessageW(editor, WM_COMMAND, 11005, 0);
+    EXPECT_EQ(0, tarvel.WaitForExit());
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"dump", L"", &dump));
+    EXPECT_EQ(before, dump);
 }
 
 TEST(Startup, ASecondStartHandsOverAndWritesNothing)
