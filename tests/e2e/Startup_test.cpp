@@ -131,12 +131,18 @@ TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
     EXPECT_TRUE(WaitFor(
         [&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel 2.1.8274"; },
         3000));
-    // The window covers the device screen down to its soft-key bar.
-    HWND bar = FindMenuBar(tarvel.MainWindow());
-    ASSERT_NE(nullptr, bar);
+    // The window covers the device screen down to its soft-key bar, once
+    // start-up has made the bar and fitted the window above it.
+    HWND bar = nullptr;
     RECT window{}, barRect{};
-    GetWindowRect(tarvel.MainWindow(), &window);
-    GetWindowRect(bar, &barRect);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            bar = FindMenuBar(tarvel.MainWindow());
+            GetWindowRect(tarvel.MainWindow(), &window);
+            return bar && GetWindowRect(bar, &barRect) && barRect.top == window.bottom;
+        },
+        5000));
+    ASSERT_NE(nullptr, bar);
     EXPECT_EQ(240, window.right - window.left);
     EXPECT_EQ(barRect.top, window.bottom);
     EXPECT_EQ(320, barRect.bottom - window.top);
