@@ -354,14 +354,18 @@ TEST(Startup, TheExitCommandsEndTheProgramThroughTheShownView)
         ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
         ASSERT_TRUE(WaitForPostStart(tarvel));
         DeclineDefaultLinks(tarvel);
-        HWND view = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (view = FindShownView(tarvel.MainWindow())) != nullptr; },
-                            5000));
+        // The view is made at its final size only after it exists: wait for
+        // it to fill the main window.
         RECT client{}, shown{};
-        GetClientRect(tarvel.MainWindow(), &client);
-        GetClientRect(view, &shown);
-        EXPECT_EQ(client.right, shown.right);
-        EXPECT_EQ(client.bottom, shown.bottom);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                HWND view = FindShownView(tarvel.MainWindow());
+                GetClientRect(tarvel.MainWindow(), &client);
+                return view && GetClientRect(view, &shown) && shown.right == client.right &&
+                       shown.bottom == client.bottom && client.bottom > 0;
+            },
+            5000))
+            << shown.right << "x" << shown.bottom;
 
         PostMessageW(tarvel.MainWindow(), WM_COMMAND, command, 0);
         EXPECT_EQ(1, tarvel.WaitForExit()) << command;
@@ -383,7 +387,10 @@ TEST(Startup, OpenShowsTheItemWithoutAMainWindow)
     ASSERT_TRUE(tarvel.Launch(L"open " + std::to_wstring(id)));
     HWND dialog = tarvel.WaitForWindow(L"#32770");
     ASSERT_NE(nullptr, dialog);
-    EXPECT_NE(nullptr, FindWindowExW(dialog, nullptr, L"DISPLAYCLASS", nullptr));
+    // The page's control is made while the dialog starts.
+    EXPECT_TRUE(WaitFor(
+        [&] { return FindWindowExW(dialog, nullptr, L"DISPLAYCLASS", nullptr) != nullptr; },
+        5000));
     EXPECT_EQ(nullptr, tarvel.WaitForWindow(L"Corv.Tarvel", 0));
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-open-task").empty());
 
