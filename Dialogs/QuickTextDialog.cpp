@@ -611,19 +611,8 @@ LRESULT CALLBACK QuickTextDialog::EditProc(HWND window, UINT message, WPARAM wPa
             return 0;
         break;
     case WM_LBUTTONDOWN:
-        if (touchScreen) {
-            SHRGINFO gesture = {};
-            gesture.cbSize = sizeof(gesture);
-            gesture.hwndClient = window;
-            gesture.ptDown.x = static_cast<short>(LOWORD(lParam));
-            gesture.ptDown.y = static_cast<short>(HIWORD(lParam));
-            gesture.dwFlags = SHRG_RETURNCMD;
-            if (SHRecognizeGesture(&gesture) == GN_CONTEXTMENU) {
-                PostMessageW(self->m_hwnd, WM_EDIT_TAPHOLD, reinterpret_cast<WPARAM>(window),
-                             lParam);
-                return 0;
-            }
-        }
+        if (touchScreen && PostEditTapHold(window, self->m_hwnd, lParam))
+            return 0;
         break;
     default:
         break;

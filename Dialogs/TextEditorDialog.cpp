@@ -102,6 +102,20 @@ void UpdateEditMenuState(HMENU menu, HWND edit)
     EnableMenuItem(menu, kCmdEditClearAll, state(GetWindowTextLengthW(edit) > 0));
 }
 
+bool PostEditTapHold(HWND edit, HWND dialog, LPARAM position)
+{
+    SHRGINFO info = {};
+    info.cbSize = sizeof(info);
+    info.hwndClient = edit;
+    info.ptDown.x = static_cast<short>(LOWORD(position));
+    info.ptDown.y = static_cast<short>(HIWORD(position));
+    info.dwFlags = SHRG_RETURNCMD;
+    if (SHRecognizeGesture(&info) != GN_CONTEXTMENU)
+        return false;
+    PostMessageW(dialog, WM_EDIT_TAPHOLD, reinterpret_cast<WPARAM>(edit), position);
+    return true;
+}
+
 bool RunEditCommand(HWND edit, UINT id)
 {
     switch (id) {
@@ -373,19 +387,8 @@ LRESULT CALLBACK TextEditorDialog::EditProc(HWND edit, UINT message, WPARAM wPar
         GetOptions()->SaveEditInputMode(edit);
         break;
     case WM_LBUTTONDOWN:
-        if (IsPocketPc()) {
-            SHRGINFO info = {};
-            info.cbSize = sizeof(info);
-            info.hwndClient = edit;
-            info.ptDown.x = static_cast<short>(LOWORD(lParam));
-            info.ptDown.y = static_cast<short>(HIWORD(lParam));
-            info.dwFlags = SHRG_RETURNCMD;
-            if (SHRecognizeGesture(&info) == GN_CONTEXTMENU) {
-                PostMessageW(GetParent(edit), WM_EDIT_TAPHOLD, reinterpret_cast<WPARAM>(edit),
-                             lParam);
-                return 0;
-            }
-        }
+        if (IsPocketPc() && PostEditTapHold(edit, GetParent(edit), lParam))
+            return 0;
         break;
     default:
         break;

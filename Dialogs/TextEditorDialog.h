@@ -8,6 +8,10 @@
 // Posted by the editor's edit control to its dialog on tap and hold: wParam
 // the control, lParam the pen position as the control received it.
 constexpr UINT WM_EDIT_TAPHOLD = 2374;
+// Waits out the pen put down on the edit control at position (as
+// WM_LBUTTONDOWN gives it); when it was held for the context menu, posts
+// WM_EDIT_TAPHOLD to dialog and returns true.
+bool PostEditTapHold(HWND edit, HWND dialog, LPARAM position);
 
 // Commands of the text dialogs' menus.
 constexpr UINT kCmdInsertDateTime = 12110;
