@@ -61,18 +61,31 @@ private:
     static void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
     {
         DialogScript* self = s_current;
-        if (!self || self->m_running || self->m_next >= self->m_steps.size())
+        if (!self || self->m_running)
             return;
         HWND dialog = TopDialog();
         if (!dialog)
             return;
+        if (self->m_next >= self->m_steps.size()) {
+            // A dialog that outlives its script lost one of the steps (a click
+            // that landed elsewhere): fail the test instead of hanging it.
+            if (++self->m_idleTicks > kIdleTicksBeforeGivingUp) {
+                ADD_FAILURE() << "a dialog was still open after its script";
+                EndDialog(dialog, -2);
+                self->m_idleTicks = 0;
+            }
+            return;
+        }
         // A step may run a nested modal loop, whose ticks must wait.
         self->m_running = true;
         self->m_steps[self->m_next++](dialog);
         self->m_running = false;
     }
 
+    // About 20 seconds of the 60 ms ticks.
+    static constexpr int kIdleTicksBeforeGivingUp = 333;
     static inline DialogScript* s_current = nullptr;
+    int m_idleTicks = 0;
     std::vector<Step> m_steps;
     size_t m_next = 0;
     bool m_running = false;

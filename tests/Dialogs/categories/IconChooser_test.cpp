@@ -60,6 +60,9 @@ protected:
         SendMessageW(list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell));
         POINT at = {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
         ClientToScreen(list, &at);
+        // Other test programs share the display: keep their windows from
+        // taking the click.
+        SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         SetForegroundWindow(dialog);
         SetCursorPos(at.x, at.y);
         INPUT input[2] = {};
