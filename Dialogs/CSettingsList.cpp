@@ -144,6 +144,9 @@ void CSettingsList::MeasureRows()
 {
     if (!m_hwnd)
         return;
+    // Rows come and go with a vertical scroll bar, which narrows the list:
+    // widths taken before would run the rows under the bar.
+    UpdateWidths();
     RECT client = {};
     GetClientRect(m_hwnd, &client);
     int available = (client.right - client.left) - m_leftMargin - m_rightMargin - ScaleX(8);

@@ -74,12 +74,13 @@ void CSettingsList::DrawRow(HDC dc, int index, const RECT& itemRect, bool select
     int oldMode = SetBkMode(dc, TRANSPARENT);
     HGDIOBJ oldFont = SelectObject(dc, m_font);
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(selected ? WHITE_PEN : BLACK_PEN));
+    // The fill covers the whole item, up to the column's end: whatever the
+    // platform drew for the placeholder text goes, its ellipsis too.
     if (selected) {
-        FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
+        FillRect(dc, &itemRect, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, RGB(255, 255, 255));
     } else {
-        // Whatever the platform drew for the placeholder text goes.
-        FillRect(dc, &rect, GetSysColorBrush(COLOR_WINDOW));
+        FillRect(dc, &itemRect, GetSysColorBrush(COLOR_WINDOW));
         SetTextColor(dc, RGB(0, 0, 0));
     }
 

@@ -71,8 +71,10 @@ endfunction()
 # that no test can hang the run.
 function(tarvel_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  # A limit for a hung program, not a speed check: the dialog programs take
+  # turns with the desktop and run slowly on a small or busy machine.
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT 900)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tarvel_gtest_main)

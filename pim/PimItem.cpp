@@ -98,10 +98,14 @@ PimItem* PimItem::SetFlags(DWORD bits, bool on)
 
 void PimItem::SetNotesText(const wchar_t* text)
 {
+    // An editor leaves a line break or two behind in notes that were cleared;
+    // such a remnant is no notes.
+    if (text && (!text[0] || (wcslen(text) <= 5 && wcsstr(text, L"\r\n"))))
+        text = nullptr;
     ReplaceText(m_notesText, text);
     m_notesChanged = 1;
     m_notesKnown = 1;
-    m_hasNotes = m_notesText && m_notesText[0];
+    m_hasNotes = m_notesText ? 1 : 0;
     if (!m_loading)
         m_notesEdited = true;
 }

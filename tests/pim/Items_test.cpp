@@ -207,6 +207,27 @@ TEST(TaskItemRules, CompletionDateOfNoDateDoesNotComplete)
     EXPECT_TRUE(t.IsComplete());
 }
 
+TEST(PimItemRules, ShortLineBreakRemnantsAreNoNotes)
+{
+    struct Case {
+        const wchar_t* text;
+        bool notes;
+    };
+    const Case cases[] = {
+        {nullptr, false},   {L"", false},         {L"\r\n", false},
+        {L"ab\r\nc", false}, {L"abc\r\nd", true}, {L"\r\r\r", true},
+        {L"x", true},
+    };
+    for (const Case& c : cases) {
+        TaskItem t;
+        t.SetNotesText(L"earlier");
+        t.SetNotesText(c.text);
+        EXPECT_EQ(c.notes, t.HasNotes()) << (c.text ? c.text : L"(null)");
+        EXPECT_EQ(c.notes, t.GetNotesText() != nullptr);
+        EXPECT_TRUE(t.AreNotesKnown());
+    }
+}
+
 TEST(ItemPtrArrayRules, GrowthBoundsAndTaskSorting)
 {
     ItemPtrArray empty;

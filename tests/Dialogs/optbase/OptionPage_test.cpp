@@ -365,3 +365,36 @@ TEST(CSettingsList, ATooWideChoiceShowsAChevronUntilThereIsRoom)
     EXPECT_FALSE(narrow);
     EXPECT_TRUE(wide);
 }
+
+TEST(CSettingsList, RowsThatNeedAScrollBarEndBesideIt)
+{
+    // Enough rows for a vertical scroll bar, which arrives only with the rows.
+    class LongPage : public TestPage {
+    public:
+        int AddRows(HWND dialog, WPARAM wParam, LPARAM lParam) override
+        {
+            for (DWORD id = 600; id < 640; ++id)
+                AddOptionRow(m_rows, kRowCommand, nullptr, id, L"Row", L"value", TRUE, FALSE);
+            return TestPage::AddRows(dialog, wParam, lParam);
+        }
+    } page;
+    DialogDriver driver;
+    RECT client = {};
+    int column = 0, usable = 0;
+    LONG style = 0;
+    driver.Idle(2).Check([&](HWND) {
+        // Filled again, as a page does when its rows change, with no resize.
+        FillOptionList(&page.GetList(), page.GetRows());
+        HWND list = page.GetList().GetWindow();
+        GetClientRect(list, &client);
+        column = ListView_GetColumnWidth(list, 0);
+        usable = page.GetList().GetUsableWidth();
+        style = GetWindowLongW(list, GWL_STYLE);
+    });
+    driver.BackKey();
+    EXPECT_EQ(1, page.Show(nullptr));
+    EXPECT_TRUE(style & WS_VSCROLL);
+    EXPECT_FALSE(style & WS_HSCROLL);
+    EXPECT_LE(column, client.right);
+    EXPECT_LE(usable, client.right);
+}

@@ -3,7 +3,12 @@
 #include <string>
 
 #include "Dialogs/CSettingsList.h"
+#include "core/RefString.h"
 #include "settings/ChoiceSetting.h"
+#include "settings/ColorSetting.h"
+#include "settings/DateSetting.h"
+#include "settings/ReminderSetting.h"
+#include "settings/TimeOfDaySetting.h"
 #include "settings/TextSetting.h"
 #include "settings/ToggleSetting.h"
 
@@ -219,4 +224,49 @@ TEST(SettingsListRules, WhatARowShows)
     command.SetValueText(longValue.c_str());
     DescribeRow(command, d);
     EXPECT_EQ(127u, wcslen(d.value));
+}
+
+TEST(SettingsListRules, FormattedValuesAndSwatchesShowWithoutRoomMeasured)
+{
+    // These rows show their value whether or not it was measured to fit.
+    DateSetting date;
+    date.Define(nullptr, false, 1, L"", 0, 40000.0, L"None", true, L"d", nullptr);
+    TimeOfDaySetting time;
+    time.Define(nullptr, false, 2, L"", L"Time", 615, L"None", true, L"At");
+    ReminderSetting reminder;
+    reminder.Define(nullptr, false, 3, L"", 0, 30, L"None", true, L"Remind", 100);
+    RefString longDate, shortDate, timeText, reminderText;
+    date.FormatValue(longDate, true, false);
+    date.FormatValue(shortDate, false, false);
+    ASSERT_STRNE(longDate, shortDate);
+    time.FormatValue(timeText);
+    reminder.FormatValue(reminderText);
+
+    struct Case {
+        SettingItem* setting;
+        const wchar_t* value;
+    };
+    const Case cases[] = {{&date, longDate}, {&time, timeText}, {&reminder, reminderText}};
+    for (const Case& c : cases) {
+        SettingsRow row;
+        row.kind = kRowOption;
+        row.setting = c.setting;
+        RowDescription d;
+        DescribeRow(row, d);
+        EXPECT_TRUE(d.hasValue) << c.value;
+        EXPECT_STREQ(c.value, d.value);
+        EXPECT_FALSE(d.chevron) << c.value;
+    }
+
+    ColorSetting color;
+    color.Define(nullptr, false, 4, L"", 0, RGB(10, 20, 30), 0);
+    SettingsRow row;
+    row.kind = kRowOption;
+    row.setting = &color;
+    RowDescription d;
+    DescribeRow(row, d);
+    EXPECT_TRUE(d.swatch);
+    EXPECT_EQ(RGB(10, 20, 30), d.swatchColor);
+    EXPECT_FALSE(d.hasValue);
+    EXPECT_FALSE(d.chevron);
 }
