@@ -72,7 +72,7 @@ TEST(Commands, OptionsOffersTheViewsPageThenAllOptionsAndSavesWhenClosed)
     ASSERT_TRUE(WaitFor([&] { return FindShownView(tarvel.MainWindow()) != nullptr; }, 5000));
 
     PostMessageW(tarvel.MainWindow(), WM_COMMAND, kCmdOptions, 0);
-    HWND viewPage = tarvel.WaitForWindow(L"#32770");
+    HWND viewPage = tarvel.WaitForShownDialog();
     ASSERT_NE(nullptr, viewPage);
     EXPECT_EQ(tarvel.MainWindow(), GetWindow(viewPage, GW_OWNER));
     const std::wstring viewTitle = HeaderTitle(viewPage);
@@ -81,7 +81,7 @@ TEST(Commands, OptionsOffersTheViewsPageThenAllOptionsAndSavesWhenClosed)
     // The page's "all options" item hands over to the full options dialog.
     PostMessageW(viewPage, WM_COMMAND, kCmdAllOptions, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(viewPage); }, 5000));
-    HWND options = tarvel.WaitForWindow(L"#32770");
+    HWND options = tarvel.WaitForShownDialog();
     ASSERT_NE(nullptr, options);
     EXPECT_EQ(tarvel.MainWindow(), GetWindow(options, GW_OWNER));
     EXPECT_EQ(L"Options", HeaderTitle(options)) << Narrow(viewTitle);

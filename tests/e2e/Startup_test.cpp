@@ -188,7 +188,7 @@ TEST(Startup, NewAndEditOpenTheEditorsWithoutAMainWindow)
     TarvelHarness tarvel;
     // "new task": the editor's OK saves a task into the store.
     ASSERT_TRUE(tarvel.Launch(L"new task"));
-    HWND editor = tarvel.WaitForWindow(L"#32770");
+    HWND editor = tarvel.WaitForShownDialog();
     ASSERT_NE(nullptr, editor);
     EXPECT_EQ(nullptr, tarvel.WaitForWindow(L"Corv.Tarvel", 0));
     EXPECT_EQ(1u, tarvel.Snapshot().count(L"Themes\\"));
@@ -206,10 +206,9 @@ TEST(Startup, NewAndEditOpenTheEditorsWithoutAMainWindow)
     ASSERT_TRUE(tarvel.RunDeviceTool(L"dump", L"", &dump));
     const std::string before = dump;
     ASSERT_TRUE(tarvel.Launch(L"edit " + std::to_wstring(std::strtoul(oid.c_str(), nullptr, 16))));
-    editor = tarvel.WaitForWindow(L"#32770");
+    editor = tarvel.WaitForShownDialog();
     ASSERT_NE(nullptr, editor);
     // The picture is for a person: give the page a moment to draw its rows.
-    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(editor) != FALSE; }, 5000));
     Sleep(700);
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-edit-appointment").empty());
     PostMessageW(editor, WM_COMMAND, 11005, 0);
@@ -385,7 +384,7 @@ TEST(Startup, OpenShowsTheItemWithoutAMainWindow)
     const unsigned long id = std::strtoul(oid.c_str(), nullptr, 16);
 
     ASSERT_TRUE(tarvel.Launch(L"open " + std::to_wstring(id)));
-    HWND dialog = tarvel.WaitForWindow(L"#32770");
+    HWND dialog = tarvel.WaitForShownDialog();
     ASSERT_NE(nullptr, dialog);
     // The page's control is made while the dialog starts.
     EXPECT_TRUE(WaitFor(
@@ -407,7 +406,7 @@ TEST(Startup, TheAboutCommandOpensTheAboutDialogOverTheMainWindow)
     ASSERT_TRUE(WaitFor([&] { return FindShownView(tarvel.MainWindow()) != nullptr; }, 5000));
 
     PostMessageW(tarvel.MainWindow(), WM_COMMAND, 10001, 0);
-    HWND about = tarvel.WaitForWindow(L"#32770");
+    HWND about = tarvel.WaitForShownDialog();
     ASSERT_NE(nullptr, about);
     EXPECT_EQ(tarvel.MainWindow(), GetWindow(about, GW_OWNER));
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-about").empty());

@@ -203,6 +203,33 @@ HWND TarvelHarness::WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs) c
     return found;
 }
 
+HWND TarvelHarness::WaitForShownDialog(DWORD timeoutMs) const
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{m_process.dwProcessId, nullptr};
+    auto findShown = [](HWND hwnd, LPARAM lParam) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(lParam);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        wchar_t cls[64];
+        if (pid == search->pid && IsWindowVisible(hwnd) && GetClassNameW(hwnd, cls, 64) &&
+            wcscmp(cls, L"#32770") == 0) {
+            search->found = hwnd;
+            return FALSE;
+        }
+        return TRUE;
+    };
+    WaitFor(
+        [&] {
+            EnumWindows(findShown, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr || !IsRunning();
+        },
+        timeoutMs);
+    return search.found;
+}
+
 namespace {
 
 struct BoxSearch {

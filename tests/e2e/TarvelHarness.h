@@ -43,6 +43,10 @@ public:
     // A top-level window of the started program with that class, waiting for
     // it up to the time limit; null when none appeared.
     HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs = 20000) const;
+    // A dialog of the started program once it is shown: a dialog shows itself
+    // only after it has set itself up, so that what is posted to it then
+    // meets the finished dialog. Null when none was shown in time.
+    HWND WaitForShownDialog(DWORD timeoutMs = 20000) const;
     static std::wstring WindowText(HWND window);
     // A message box of the started program with that caption, waiting for it
     // up to the time limit; null when none appeared.
