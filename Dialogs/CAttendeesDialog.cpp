@@ -5,9 +5,11 @@
 #include <pimstore.h>
 
 #include <cwchar>
+#include <iterator>
 #include <new>
 
 #include "Dialogs/OwnerDrawnList.h"
+#include "Dialogs/SoftKeyMenu.h"
 #include "core/AppServices.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
@@ -19,7 +21,6 @@ constexpr int kHeaderIcon = 242;
 constexpr UINT kStringTitle = 10101;
 constexpr UINT kStringRemove = 10102;
 constexpr UINT kStringAdd = 822;
-constexpr UINT kStringOk = 407;
 constexpr UINT kStringCancel = 409;
 constexpr UINT kStringMenu = 462;
 
@@ -48,13 +49,12 @@ BOOL CAttendeesDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWOR
 {
     CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
 
-    HMENU bar = CreateMenu();
-    HMENU popup = CreatePopupMenu();
-    AppendMenuW(bar, MF_STRING, kCmdDialogOk, GetResString(kStringOk));
-    AppendMenuW(popup, MF_STRING, kCmdAdd, GetResString(kStringAdd));
-    AppendMenuW(popup, MF_STRING, kCmdRemove, GetResString(kStringRemove));
-    AppendMenuW(popup, MF_STRING, kCmdDialogCancel, GetResString(kStringCancel));
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(kStringMenu));
+    const SoftKeyMenuItem items[] = {
+        {kCmdAdd, kStringAdd},
+        {kCmdRemove, kStringRemove},
+        {kCmdDialogCancel, kStringCancel},
+    };
+    HMENU bar = CreateSoftKeyMenu(kStringMenu, items, static_cast<int>(std::size(items)));
     CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(bar), FALSE, SHCMBF_HMENU);
 
     m_list.Create(dialog, ProgramModule(), kListId, 0, 0);

@@ -4,6 +4,7 @@
 
 #include "Dialogs/CallLogRecords.h"
 #include "Dialogs/ContactCard.h"
+#include "Dialogs/PreviewDialogSetup.h"
 #include "Dialogs/PreviewDialogStyle.h"
 #include "HTML Preview Control/HtmlPreviewDialog.h"
 #include "HTML Preview Control/PreviewLog.h"
@@ -126,16 +127,9 @@ BOOL CCallLogDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD 
 {
     CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
     try {
-        CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(BuildMenu()), FALSE,
-                      SHCMBF_HMENU);
-        OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
-                         SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
         m_summary = {};
         m_entries.clear();
-        if (m_preview && m_preview->viewer.Create(dialog, ProgramModule()))
-            m_control = m_preview->viewer.GetControl();
-        // The dialog was sized before the control existed.
-        OnSize(dialog, SIZE_RESTORED, 0, 0);
+        m_control = SetUpPreviewDialog(*this, dialog, BuildMenu(), m_preview);
         WaitCursor wait;
         LoadAndShow();
     } catch (...) {

@@ -73,16 +73,9 @@ void CCategoryList::OnRightKey()
 HWND CCategoryList::Create(HWND parent, HINSTANCE module, int controlId, DWORD style,
                            DWORD exStyle)
 {
-    RECT area = {};
-    GetClientRect(parent, &area);
-    m_list = CreateWindowExW(0, WC_LISTVIEWW, L"CategoryList", style ? style : kOwnerDrawnListStyle,
-                             area.left, area.top, area.right - area.left, area.bottom - area.top,
-                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
-                             module, nullptr);
+    m_list = CreateOwnerDrawnList(parent, module, controlId, style, L"CategoryList");
     if (!m_list)
         return nullptr;
-    SendMessageW(m_list, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(kFontPoints, 0)), FALSE);
     SetWindowLongPtrW(m_list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     m_previousProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
@@ -341,27 +334,8 @@ LRESULT CCategoryList::OnKeyDown(UINT key)
 
 LRESULT CCategoryList::OnCustomDraw(NMLVCUSTOMDRAW* draw)
 {
-    LRESULT result = CDRF_DODEFAULT;
-    switch (draw->nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-        result = CDRF_NOTIFYITEMDRAW;
-        break;
-    case CDDS_ITEMPREPAINT:
-        HidePlaceholderText(draw);
-        result = CDRF_NOTIFYPOSTPAINT;
-        break;
-    case CDDS_ITEMPOSTPAINT: {
-        const int row = static_cast<int>(draw->nmcd.dwItemSpec);
-        RECT rect = {};
-        rect.left = LVIR_BOUNDS;
-        if (!SendMessageW(m_list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect)))
-            rect = draw->nmcd.rc;
-        DrawRow(draw->nmcd.hdc, row, rect);
-        break;
-    }
-    default:
-        break;
-    }
+    const LRESULT result = DrawOwnerDrawnRows(
+        m_list, draw, [this](HDC dc, int row, RECT rect) { DrawRow(dc, row, rect); });
     return SetDialogResult(Parent(), result);
 }
 
@@ -472,14 +446,9 @@ LRESULT CCategoryList::HandleNotify(NMHDR* header)
     case NM_CLICK:
         return OnClick(header);
     case LVN_ITEMCHANGED: {
-        // A row that takes the focus without the selection becomes the
-        // selection; the rows pass through that state while the list's own
-        // selecting moves the selection, which is left alone.
-        const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-        if (!m_selecting && (change->uChanged & LVIF_STATE) &&
-            (change->uNewState & LVIS_FOCUSED) && !(change->uNewState & LVIS_SELECTED) &&
-            change->iItem >= 0) {
-            SelectRow(change->iItem);
+        const int row = m_selecting ? -1 : RowFocusedWithoutSelection(header);
+        if (row >= 0) {
+            SelectRow(row);
             SetFocus(m_list);
         }
         return 0;

@@ -2,8 +2,11 @@
 
 #include <devicecompat.h>
 
+#include <iterator>
+
 #include "Dialogs/CPaletteDialog.h"
 #include "Dialogs/OptionPage.h"
+#include "Dialogs/SoftKeyMenu.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
 #include "core/LanguageModule.h"
@@ -40,12 +43,8 @@ INT_PTR CColorSettingsDialog::Run(HWND parent)
 BOOL CColorSettingsDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD initFlags)
 {
     CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
-    HMENU menu = CreateMenu();
-    AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(407));
-    HMENU popup = CreatePopupMenu();
-    AppendMenuW(popup, MF_STRING, kCmdResetRow, GetResString(460));
-    AppendMenuW(popup, MF_STRING, kCmdResetAll, GetResString(461));
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(462));
+    const SoftKeyMenuItem items[] = {{kCmdResetRow, 460}, {kCmdResetAll, 461}};
+    HMENU menu = CreateSoftKeyMenu(462, items, static_cast<int>(std::size(items)));
     CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(menu), FALSE, SHCMBF_HMENU);
 
     CreateOptionList(&m_list, dialog, m_instance, kSettingsListId, 0, 0);

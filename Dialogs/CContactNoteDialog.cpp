@@ -3,6 +3,7 @@
 #include "Dialogs/CContactNoteDialog.h"
 
 #include "Dialogs/ContactCard.h"
+#include "Dialogs/PreviewDialogSetup.h"
 #include "Dialogs/PreviewDialogStyle.h"
 #include "Dialogs/TextEditorDialog.h"
 #include "HTML Preview Control/HtmlPreviewDialog.h"
@@ -63,13 +64,7 @@ bool CContactNoteDialog::Show(HWND parent, CEOID contactOid)
 BOOL CContactNoteDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD initFlags)
 {
     CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
-    CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(BuildMenu()), FALSE, SHCMBF_HMENU);
-    OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
-                     SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
-    if (m_preview && m_preview->viewer.Create(dialog, ProgramModule()))
-        m_control = m_preview->viewer.GetControl();
-    // The dialog was sized before the control existed.
-    OnSize(dialog, SIZE_RESTORED, 0, 0);
+    m_control = SetUpPreviewDialog(*this, dialog, BuildMenu(), m_preview);
     try {
         WaitCursor wait;
         ShowNote();

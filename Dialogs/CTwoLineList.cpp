@@ -25,16 +25,9 @@ CTwoLineList::~CTwoLineList()
 HWND CTwoLineList::Create(HWND parent, HINSTANCE module, int controlId, DWORD style,
                           DWORD exStyle)
 {
-    RECT area = {};
-    GetClientRect(parent, &area);
-    m_list = CreateWindowExW(0, WC_LISTVIEWW, L"", style ? style : kOwnerDrawnListStyle,
-                             area.left, area.top, area.right - area.left, area.bottom - area.top,
-                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
-                             module, nullptr);
+    m_list = CreateOwnerDrawnList(parent, module, controlId, style, L"");
     if (!m_list)
         return nullptr;
-    SendMessageW(m_list, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(kFontPoints, 0)), FALSE);
     SetListExStyle(m_list, exStyle ? exStyle : kOwnerDrawnListExStyle);
     Reset();
     return m_list;
@@ -139,14 +132,9 @@ LRESULT CTwoLineList::HandleNotify(NMHDR* header)
 {
     switch (header->code) {
     case LVN_ITEMCHANGED: {
-        // A row that takes the focus without the selection becomes the
-        // selection; the rows pass through that state while the list's own
-        // selecting moves the selection, which is left alone.
-        const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-        if (!m_selecting && (change->uChanged & LVIF_STATE) &&
-            (change->uNewState & LVIS_FOCUSED) && !(change->uNewState & LVIS_SELECTED) &&
-            change->iItem >= 0) {
-            SelectRow(change->iItem);
+        const int row = m_selecting ? -1 : RowFocusedWithoutSelection(header);
+        if (row >= 0) {
+            SelectRow(row);
             SetFocus(m_list);
         }
         return 0;
@@ -162,27 +150,8 @@ LRESULT CTwoLineList::HandleNotify(NMHDR* header)
 
 LRESULT CTwoLineList::OnCustomDraw(NMLVCUSTOMDRAW* draw)
 {
-    LRESULT result = CDRF_DODEFAULT;
-    switch (draw->nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-        result = CDRF_NOTIFYITEMDRAW;
-        break;
-    case CDDS_ITEMPREPAINT:
-        HidePlaceholderText(draw);
-        result = CDRF_NOTIFYPOSTPAINT;
-        break;
-    case CDDS_ITEMPOSTPAINT: {
-        const int row = static_cast<int>(draw->nmcd.dwItemSpec);
-        RECT rect = {};
-        rect.left = LVIR_BOUNDS;
-        if (!SendMessageW(m_list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect)))
-            rect = draw->nmcd.rc;
-        DrawRow(draw->nmcd.hdc, row, rect);
-        break;
-    }
-    default:
-        break;
-    }
+    const LRESULT result = DrawOwnerDrawnRows(
+        m_list, draw, [this](HDC dc, int row, RECT rect) { DrawRow(dc, row, rect); });
     return SetDialogResult(GetParent(m_list), result);
 }
 

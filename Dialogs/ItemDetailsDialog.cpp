@@ -6,6 +6,7 @@
 #include "Dialogs/ContactCard.h"
 #include "Dialogs/ItemDetailsText.h"
 #include "Dialogs/ItemStatusIcons.h"
+#include "Dialogs/PreviewDialogSetup.h"
 #include "Dialogs/PreviewDialogStyle.h"
 #include "Dialogs/TaskEditor.h"
 #include "HTML Preview Control/HtmlPreviewDialog.h"
@@ -237,16 +238,9 @@ BOOL ItemDetailsDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWO
 {
     CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
     try {
-        CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(BuildMenu(m_kind, m_kind == kKindTask && IsTaskOpenInStore())),
-                      FALSE,
-                      SHCMBF_HMENU);
-        OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
-                         SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
+        HMENU menu = BuildMenu(m_kind, m_kind == kKindTask && IsTaskOpenInStore());
         HtmlItemPreview* preview = m_kind == kKindTask ? m_taskPreview : m_appointmentPreview;
-        if (preview && preview->viewer.Create(dialog, ProgramModule()))
-            m_control = preview->viewer.GetControl();
-        // The dialog was sized before the control existed.
-        OnSize(dialog, SIZE_RESTORED, 0, 0);
+        m_control = SetUpPreviewDialog(*this, dialog, menu, preview);
     } catch (...) {
         LogPreviewException(kSource, __LINE__);
     }

@@ -5,11 +5,13 @@
 #include <commctrl.h>
 
 #include "controls/DlgBar.h"
+#include "core/CFontCache.h"
 
 namespace {
 
 constexpr int kMaxColumnsDeleted = 10;
 constexpr int kFirstColumnWidth = 10;
+constexpr int kListFontPoints = 9;
 
 } // namespace
 
@@ -19,6 +21,23 @@ const wchar_t kOwnerDrawnRowText[] =
 
 static_assert(sizeof(kOwnerDrawnRowText) / sizeof(wchar_t) == 115,
               "113 blanks, the x and the terminator");
+
+HWND CreateOwnerDrawnList(HWND parent, HINSTANCE module, int controlId, DWORD style,
+                          const wchar_t* name)
+{
+    RECT area = {};
+    GetClientRect(parent, &area);
+    HWND list =
+        CreateWindowExW(0, WC_LISTVIEWW, name, style ? style : kOwnerDrawnListStyle, area.left,
+                        area.top, area.right - area.left, area.bottom - area.top, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), module, nullptr);
+    if (!list)
+        return nullptr;
+    SendMessageW(list, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(kListFontPoints, 0)),
+                 FALSE);
+    return list;
+}
 
 void SetListExStyle(HWND list, DWORD exStyle)
 {
@@ -54,6 +73,40 @@ int UpdateListWidths(HWND list)
 void HidePlaceholderText(NMLVCUSTOMDRAW* draw)
 {
     draw->clrText = GetSysColor(COLOR_WINDOW);
+}
+
+LRESULT DrawOwnerDrawnRows(HWND list, NMLVCUSTOMDRAW* draw,
+                           const std::function<void(HDC, int, RECT)>& drawRow)
+{
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        HidePlaceholderText(draw);
+        return CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT: {
+        const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+        RECT rect = {};
+        rect.left = LVIR_BOUNDS;
+        if (!SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect)))
+            rect = draw->nmcd.rc;
+        drawRow(draw->nmcd.hdc, row, rect);
+        return CDRF_DODEFAULT;
+    }
+    default:
+        return CDRF_DODEFAULT;
+    }
+}
+
+int RowFocusedWithoutSelection(const NMHDR* header)
+{
+    if (header->code != LVN_ITEMCHANGED)
+        return -1;
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_FOCUSED) &&
+        !(change->uNewState & LVIS_SELECTED) && change->iItem >= 0)
+        return change->iItem;
+    return -1;
 }
 
 void SelectListRow(HWND list, int row, bool focus)

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
+
 // What the program's owner-drawn list views share: a report view without
 // column header whose rows carry a text of blanks, so that the list view
 // sizes and selects rows as usual while the row content is drawn by the
@@ -24,6 +26,11 @@ constexpr UINT kListQueryNotify = static_cast<UINT>(-50);
 // The item text of every owner-drawn row: 113 blanks and an "x".
 extern const wchar_t kOwnerDrawnRowText[];
 
+// Makes the list view over the parent's client area in the lists' 9-point
+// system font; style 0 stands for kOwnerDrawnListStyle. The caller sets the
+// extended style once any subclassing is in place.
+HWND CreateOwnerDrawnList(HWND parent, HINSTANCE module, int controlId, DWORD style,
+                          const wchar_t* name);
 // Sets the extended list-view style with the device-only bits removed.
 void SetListExStyle(HWND list, DWORD exStyle);
 // Deletes every row and column (at most ten) and inserts the one narrow
@@ -37,6 +44,16 @@ int UpdateListWidths(HWND list);
 // In the item pre-paint stage: the list view draws the row's placeholder
 // text in the background colour, so that its cut end never shows.
 void HidePlaceholderText(NMLVCUSTOMDRAW* draw);
+// The custom-draw stages of an owner-drawn list: each row's placeholder
+// text hidden, then drawRow called after the list has painted the row, with
+// the row's bounds (or the record's rectangle when the list gives none). The
+// result for the dialog to return.
+LRESULT DrawOwnerDrawnRows(HWND list, NMLVCUSTOMDRAW* draw,
+                           const std::function<void(HDC, int, RECT)>& drawRow);
+// The row of an LVN_ITEMCHANGED that took the focus without the selection,
+// or -1. The lists make such a row the selection, except while they move the
+// selection themselves, when the rows pass through that state.
+int RowFocusedWithoutSelection(const NMHDR* header);
 // Selects and focuses the row and scrolls it into view; with focus the list
 // takes the keyboard focus too.
 void SelectListRow(HWND list, int row, bool focus);

@@ -40,8 +40,6 @@ constexpr UINT kStringOk = 407;
 constexpr UINT kStringCancel = 409;
 constexpr UINT kStringMenu = 462;
 constexpr UINT kStringInsertContactMenu = 11002;
-constexpr UINT kStringInsertContact = 11003;
-constexpr UINT kStringInsertContactValue = 11004;
 constexpr UINT kStringAddSubject = 669;
 constexpr UINT kStringAddLocation = 670;
 constexpr UINT kStringEditMenu = 423;
@@ -89,14 +87,6 @@ TextSetting* OptionOfKind(int kind)
 void EnableCommand(HMENU menu, UINT id, bool on)
 {
     EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
-}
-
-HMENU InsertContactMenu()
-{
-    HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, kCmdInsertContact, GetResString(kStringInsertContact));
-    AppendMenuW(menu, MF_STRING, kCmdInsertContactValue, GetResString(kStringInsertContactValue));
-    return menu;
 }
 
 // The text a contact insertion puts at the caret: the chosen contact's
@@ -197,7 +187,7 @@ void QuickTextDialog::BuildMenuBar(HWND dialog)
         return;
     AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(kStringOk));
     HMENU popup = CreatePopupMenu();
-    AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(InsertContactMenu()),
+    AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(CreateInsertContactMenu()),
                 GetResString(kStringInsertContactMenu));
     AppendMenuW(popup, MF_STRING, kCmdAddToList,
                 GetResString(m_kind == kApptLocation ? kStringAddLocation : kStringAddSubject));
@@ -422,7 +412,7 @@ void QuickTextDialog::ShowContextMenu(LPARAM penPosition)
     HMENU menu = CreatePopupMenu();
     if (!menu)
         return;
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(InsertContactMenu()),
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreateInsertContactMenu()),
                 GetResString(kStringInsertContactMenu));
     AppendMenuW(menu, MF_STRING, kCmdEditCut, GetResString(kStringCut));
     AppendMenuW(menu, MF_STRING, kCmdEditCopy, GetResString(kStringCopy));
@@ -484,23 +474,6 @@ void QuickTextDialog::OnCommand(HWND, UINT id, HWND, UINT)
     case kCmdAddToList:
         AddTypedText();
         break;
-    case kCmdEditCut:
-    case kCmdEditCutSelection:
-        PostMessageW(m_edit, WM_CUT, 0, 0);
-        break;
-    case kCmdEditCopy:
-        PostMessageW(m_edit, WM_COPY, 0, 0);
-        break;
-    case kCmdEditPaste:
-        PostMessageW(m_edit, WM_PASTE, 0, 0);
-        break;
-    case kCmdEditClear:
-        PostMessageW(m_edit, WM_CLEAR, 0, 0);
-        break;
-    case kCmdEditClearAll:
-        SendMessageW(m_edit, EM_SETSEL, 0, -1);
-        PostMessageW(m_edit, WM_CLEAR, 0, 0);
-        break;
     case kCmdMoveUp:
     case kCmdMoveDown: {
         const int from = SelectedEntry();
@@ -511,6 +484,7 @@ void QuickTextDialog::OnCommand(HWND, UINT id, HWND, UINT)
         DeleteSelected();
         break;
     default:
+        RunEditCommand(m_edit, id);
         break;
     }
 }
@@ -637,19 +611,8 @@ LRESULT CALLBACK QuickTextDialog::EditProc(HWND window, UINT message, WPARAM wPa
             return 0;
         break;
     case WM_LBUTTONDOWN:
-        if (touchScreen) {
-            SHRGINFO gesture = {};
-            gesture.cbSize = sizeof(gesture);
-            gesture.hwndClient = window;
-            gesture.ptDown.x = static_cast<short>(LOWORD(lParam));
-            gesture.ptDown.y = static_cast<short>(HIWORD(lParam));
-            gesture.dwFlags = SHRG_RETURNCMD;
-            if (SHRecognizeGesture(&gesture) == GN_CONTEXTMENU) {
-                PostMessageW(self->m_hwnd, WM_EDIT_TAPHOLD, reinterpret_cast<WPARAM>(window),
-                             lParam);
-                return 0;
-            }
-        }
+        if (touchScreen && PostEditTapHold(window, self->m_hwnd, lParam))
+            return 0;
         break;
     default:
         break;

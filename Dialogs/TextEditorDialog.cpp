@@ -34,10 +34,8 @@ bool IsPocketPc()
 void AppendInsertItems(HMENU menu)
 {
     AppendMenuW(menu, MF_STRING, kCmdInsertDateTime, GetResString(11005));
-    HMENU contacts = CreatePopupMenu();
-    AppendMenuW(contacts, MF_STRING, kCmdInsertContact, GetResString(11003));
-    AppendMenuW(contacts, MF_STRING, kCmdInsertContactValue, GetResString(11004));
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(contacts), GetResString(11002));
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreateInsertContactMenu()),
+                GetResString(11002));
 }
 
 bool ClipboardHasText()
@@ -68,6 +66,14 @@ std::wstring ContactFileAs(CEOID oid)
 
 } // namespace
 
+HMENU CreateInsertContactMenu()
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, kCmdInsertContact, GetResString(11003));
+    AppendMenuW(menu, MF_STRING, kCmdInsertContactValue, GetResString(11004));
+    return menu;
+}
+
 void AppendEditMenuItems(HMENU menu, bool numbersOnly, bool pocketPc, bool forTapHold)
 {
     if (!numbersOnly)
@@ -94,6 +100,45 @@ void UpdateEditMenuState(HMENU menu, HWND edit)
     EnableMenuItem(menu, kCmdEditCopy, state(selection));
     EnableMenuItem(menu, kCmdEditCutSelection, state(selection));
     EnableMenuItem(menu, kCmdEditClearAll, state(GetWindowTextLengthW(edit) > 0));
+}
+
+bool PostEditTapHold(HWND edit, HWND dialog, LPARAM position)
+{
+    SHRGINFO info = {};
+    info.cbSize = sizeof(info);
+    info.hwndClient = edit;
+    info.ptDown.x = static_cast<short>(LOWORD(position));
+    info.ptDown.y = static_cast<short>(HIWORD(position));
+    info.dwFlags = SHRG_RETURNCMD;
+    if (SHRecognizeGesture(&info) != GN_CONTEXTMENU)
+        return false;
+    PostMessageW(dialog, WM_EDIT_TAPHOLD, reinterpret_cast<WPARAM>(edit), position);
+    return true;
+}
+
+bool RunEditCommand(HWND edit, UINT id)
+{
+    switch (id) {
+    case kCmdEditCut:
+    case kCmdEditCutSelection:
+        PostMessageW(edit, WM_CUT, 0, 0);
+        return true;
+    case kCmdEditCopy:
+        PostMessageW(edit, WM_COPY, 0, 0);
+        return true;
+    case kCmdEditPaste:
+        PostMessageW(edit, WM_PASTE, 0, 0);
+        return true;
+    case kCmdEditClear:
+        PostMessageW(edit, WM_CLEAR, 0, 0);
+        return true;
+    case kCmdEditClearAll:
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        PostMessageW(edit, WM_CLEAR, 0, 0);
+        return true;
+    default:
+        return false;
+    }
 }
 
 RefString MakeRefStringFromAnsi(const char* text, int length)
@@ -294,24 +339,8 @@ void TextEditorDialog::OnCommand(HWND, UINT id, HWND, UINT)
     case kCmdInsertContactValue:
         InsertContact(id == kCmdInsertContactValue);
         break;
-    case kCmdEditCut:
-    case kCmdEditCutSelection:
-        PostMessageW(m_edit, WM_CUT, 0, 0);
-        break;
-    case kCmdEditCopy:
-        PostMessageW(m_edit, WM_COPY, 0, 0);
-        break;
-    case kCmdEditPaste:
-        PostMessageW(m_edit, WM_PASTE, 0, 0);
-        break;
-    case kCmdEditClear:
-        PostMessageW(m_edit, WM_CLEAR, 0, 0);
-        break;
-    case kCmdEditClearAll:
-        SendMessageW(m_edit, EM_SETSEL, 0, -1);
-        PostMessageW(m_edit, WM_CLEAR, 0, 0);
-        break;
     default:
+        RunEditCommand(m_edit, id);
         break;
     }
 }
@@ -358,19 +387,8 @@ LRESULT CALLBACK TextEditorDialog::EditProc(HWND edit, UINT message, WPARAM wPar
         GetOptions()->SaveEditInputMode(edit);
         break;
     case WM_LBUTTONDOWN:
-        if (IsPocketPc()) {
-            SHRGINFO info = {};
-            info.cbSize = sizeof(info);
-            info.hwndClient = edit;
-            info.ptDown.x = static_cast<short>(LOWORD(lParam));
-            info.ptDown.y = static_cast<short>(HIWORD(lParam));
-            info.dwFlags = SHRG_RETURNCMD;
-            if (SHRecognizeGesture(&info) == GN_CONTEXTMENU) {
-                PostMessageW(GetParent(edit), WM_EDIT_TAPHOLD, reinterpret_cast<WPARAM>(edit),
-                             lParam);
-                return 0;
-            }
-        }
+        if (IsPocketPc() && PostEditTapHold(edit, GetParent(edit), lParam))
+            return 0;
         break;
     default:
         break;

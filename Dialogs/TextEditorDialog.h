@@ -8,6 +8,10 @@
 // Posted by the editor's edit control to its dialog on tap and hold: wParam
 // the control, lParam the pen position as the control received it.
 constexpr UINT WM_EDIT_TAPHOLD = 2374;
+// Waits out the pen put down on the edit control at position (as
+// WM_LBUTTONDOWN gives it); when it was held for the context menu, posts
+// WM_EDIT_TAPHOLD to dialog and returns true.
+bool PostEditTapHold(HWND edit, HWND dialog, LPARAM position);
 
 // Commands of the text dialogs' menus.
 constexpr UINT kCmdInsertDateTime = 12110;
@@ -20,6 +24,9 @@ constexpr UINT kCmdEditClear = 13003;
 constexpr UINT kCmdEditCutSelection = 13004;
 constexpr UINT kCmdEditClearAll = 13005;
 
+// The pop-up of the two contact insertions: the name, or the name with one
+// of the contact's values.
+HMENU CreateInsertContactMenu();
 // The editing entries of the soft-key pop-up and of the tap-and-hold menu:
 // the insert commands unless numbers only, then the clipboard commands (cut,
 // copy and the second cut only on Pocket PC unless forTapHold, where all are).
@@ -27,6 +34,9 @@ void AppendEditMenuItems(HMENU menu, bool numbersOnly, bool pocketPc, bool forTa
 // Greys what cannot act now: paste without text on the clipboard, cut and
 // copy without a selection, clear all on an empty control.
 void UpdateEditMenuState(HMENU menu, HWND edit);
+// Carries out a clipboard command of those menus on the edit control; false
+// for any other command.
+bool RunEditCommand(HWND edit, UINT id);
 
 // Edits one text in a "CAPEDIT" control: one line, several lines or a number.
 // Inserts the date and time or a contact, offers the clipboard, and makes the

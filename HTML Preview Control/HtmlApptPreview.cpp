@@ -1,6 +1,5 @@
 #include "HTML Preview Control/HtmlPreviewDialog.h"
 
-#include "HTML Preview Control/PreviewLog.h"
 #include "HTML Preview Control/TextToHtml.h"
 
 namespace {
@@ -16,31 +15,14 @@ bool IsSet(const wchar_t* text)
 
 bool HtmlItemPreview::ShowApptPreview(const ApptPageRecord& record)
 {
-    bool shown = false;
-    try {
-        viewer.EnableShrink(true);
-        viewer.EnableClearType(true);
-        BuildApptPage(record);
-        shown = viewer.ShowPage();
-    } catch (...) {
-        LogPreviewException(kSource, __LINE__);
-        throw;
-    }
-    if (viewer.GetControl())
-        ShowWindow(viewer.GetControl(), SW_SHOWNORMAL);
-    return shown;
+    return ShowItemPage(kSource, __LINE__, [&] { BuildApptPage(record); });
 }
 
 void HtmlItemPreview::BuildApptPage(const ApptPageRecord& record)
 {
     BeginPage(false);
     AppendBodyWithFrame(true);
-    if (IsSet(record.subject)) {
-        std::wstring subject = record.subject;
-        ConvertTextToHtml(subject, true, nullptr, viewer.HasPhoneLinks());
-        viewer.Append(static_cast<int>(subject.size()),
-                      L"<tr valign=\"top\"><td class=\"subject\">%ls</td></tr>", subject.c_str());
-    }
+    AppendSubjectRow(record.subject);
     if (IsSet(record.headerLine2)) {
         std::wstring line = record.headerLine2;
         ConvertTextToHtml(line, true, nullptr, viewer.HasPhoneLinks());
@@ -53,12 +35,7 @@ void HtmlItemPreview::BuildApptPage(const ApptPageRecord& record)
         viewer.Append(static_cast<int>(line.size()), L"<tr valign=\"top\"><td>%ls</td></tr>",
                       line.c_str());
     }
-    viewer.Append(0, L"</table></td>");
-    AppendHeaderIcons(record.icons);
-    viewer.Append(0, L"</tr></table>");
-    viewer.Append(0, L"<hr size=\"1\" color=\"#%06x\" />", ColorToHtml(text));
-    viewer.Append(0, L"<div align=\"left\"><table border=\"0\" alignment=\"left\" "
-                     L"cellpadding=\"4\" cellspacing=\"0\">");
+    EndHeader(record.icons);
     AppendLabelledRow(record.reminderLabel, record.reminderText);
     AppendLabelledRow(record.categoriesLabel, record.categoriesText);
 
@@ -87,8 +64,5 @@ void HtmlItemPreview::BuildApptPage(const ApptPageRecord& record)
 
     AppendLabelledRow(record.showTimeAsLabel, record.showTimeAsText);
     AppendRecurrenceRow(record.recurrenceLabel, record.recurrenceText);
-    viewer.Append(0, L"</table>");
-    viewer.Append(0, L"</div>");
-    AppendNoteTable(record.noteText, true);
-    viewer.Append(0, L"</div></body></html>");
+    EndRowsAndPage(record.noteText);
 }

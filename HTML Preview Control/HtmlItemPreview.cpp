@@ -1,9 +1,10 @@
 #include "HTML Preview Control/HtmlPreviewDialog.h"
 
+#include "HTML Preview Control/PreviewLog.h"
 #include "HTML Preview Control/TextToHtml.h"
 
-// The parts the appointment and task pages share: the frame of the header
-// block, its icons, the labelled rows and the note table. Every text that
+// The parts the item pages share: showing a built page, the frame of the
+// header block, its icons, the labelled rows and the note table. Every text that
 // comes from an item is escaped before it enters the page, and each is
 // appended with its own length as the size hint so that no long text is cut
 // inside its markup.
@@ -16,6 +17,24 @@ bool IsSet(const wchar_t* text)
 }
 
 } // namespace
+
+bool HtmlItemPreview::ShowItemPage(const wchar_t* source, int line,
+                                   const std::function<void()>& build)
+{
+    bool shown = false;
+    try {
+        viewer.EnableShrink(true);
+        viewer.EnableClearType(true);
+        build();
+        shown = viewer.ShowPage();
+    } catch (...) {
+        LogPreviewException(source, line);
+        throw;
+    }
+    if (viewer.GetControl())
+        ShowWindow(viewer.GetControl(), SW_SHOWNORMAL);
+    return shown;
+}
 
 void HtmlItemPreview::AppendBodyWithFrame(bool backgroundAttribute)
 {
@@ -33,6 +52,34 @@ void HtmlItemPreview::AppendBodyWithFrame(bool backgroundAttribute)
     viewer.Append(0, kFrame);
     viewer.Append(0, L"<td><table border=\"0\" summary=\"\" align=\"left\" cellspacing=\"0\" "
                      L"cellpadding=\"4\"  width=\"100%%\">");
+}
+
+void HtmlItemPreview::AppendSubjectRow(const wchar_t* subject)
+{
+    if (!IsSet(subject))
+        return;
+    std::wstring html = subject;
+    ConvertTextToHtml(html, true, nullptr, viewer.HasPhoneLinks());
+    viewer.Append(static_cast<int>(html.size()),
+                  L"<tr valign=\"top\"><td class=\"subject\">%ls</td></tr>", html.c_str());
+}
+
+void HtmlItemPreview::EndHeader(const wchar_t* const* icons)
+{
+    viewer.Append(0, L"</table></td>");
+    AppendHeaderIcons(icons);
+    viewer.Append(0, L"</tr></table>");
+    viewer.Append(0, L"<hr size=\"1\" color=\"#%06x\" />", ColorToHtml(text));
+    viewer.Append(0, L"<div align=\"left\"><table border=\"0\" alignment=\"left\" "
+                     L"cellpadding=\"4\" cellspacing=\"0\">");
+}
+
+void HtmlItemPreview::EndRowsAndPage(const wchar_t* noteText)
+{
+    viewer.Append(0, L"</table>");
+    viewer.Append(0, L"</div>");
+    AppendNoteTable(noteText, true);
+    viewer.Append(0, L"</div></body></html>");
 }
 
 void HtmlItemPreview::AppendHeaderIcons(const wchar_t* const* icons)

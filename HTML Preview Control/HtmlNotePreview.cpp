@@ -1,6 +1,5 @@
 #include "HTML Preview Control/HtmlPreviewDialog.h"
 
-#include "HTML Preview Control/PreviewLog.h"
 
 namespace {
 
@@ -10,19 +9,7 @@ constexpr const wchar_t* kSource = L".\\HTML Preview Control\\HtmlNotePreview";
 
 bool HtmlItemPreview::ShowNotePreview(const wchar_t* noteText)
 {
-    bool shown = false;
-    try {
-        viewer.EnableShrink(true);
-        viewer.EnableClearType(true);
-        BuildNotePage(noteText);
-        shown = viewer.ShowPage();
-    } catch (...) {
-        LogPreviewException(kSource, __LINE__);
-        throw;
-    }
-    if (viewer.GetControl())
-        ShowWindow(viewer.GetControl(), SW_SHOWNORMAL);
-    return shown;
+    return ShowItemPage(kSource, __LINE__, [&] { BuildNotePage(noteText); });
 }
 
 void HtmlItemPreview::BuildNotePage(const wchar_t* noteText)

@@ -5,6 +5,7 @@
 #include "HTML Preview Control/HtmlViewer.h"
 #include "HTML Preview Control/PreviewRecords.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,19 @@ private:
     void BuildNotePage(const wchar_t* noteText);
     void BuildCallLogPage(const CallLogSummary& summary, const std::vector<CallLogEntry>& entries);
 
+    // Enables shrinking and ClearType, builds the page with build and shows
+    // it; an exception is logged under source and line and passed on.
+    bool ShowItemPage(const wchar_t* source, int line, const std::function<void()>& build);
+
     // Shared by the appointment and task pages.
     void AppendBodyWithFrame(bool backgroundAttribute);
+    // The item's subject as the first header row, when it has one.
+    void AppendSubjectRow(const wchar_t* subject);
+    // Closes the header's text column, adds its icons and the rule, and opens
+    // the table of labelled rows.
+    void EndHeader(const wchar_t* const* icons);
+    // Closes the table of labelled rows and ends the page with the note.
+    void EndRowsAndPage(const wchar_t* noteText);
     void AppendHeaderIcons(const wchar_t* const* icons);
     void AppendLabelledRow(const wchar_t* label, const wchar_t* text);
     void AppendRecurrenceRow(const wchar_t* label, const wchar_t* text);

@@ -199,15 +199,9 @@ bool AppointmentItem::LoadFromItem(IDispatch* item, const CEPROPID* tags, int co
                                    bool useCallerBuffer, void* buffer, ULONG bufferSize,
                                    bool probeNotes, DWORD loadFlags, ULONG* sizeOut)
 {
-    if (!item)
-        return false;
-    ComPtr<IAppointment> a;
-    if (FAILED(item->QueryInterface(IID_IAppointment, reinterpret_cast<void**>(a.Out()))) || !a)
-        return false;
     CEOID oid = 0;
-    a->get_Oid(&oid);
     ComPtr<IItem> props;
-    if (FAILED(item->QueryInterface(IID_IItem, reinterpret_cast<void**>(props.Out()))) || !props)
+    if (!OpenStoreItem<IAppointment>(item, IID_IAppointment, &oid, props))
         return false;
     if (m_oid)
         Reset(true);

@@ -400,16 +400,9 @@ bool ContactItem::LoadFromItem(IDispatch* item, const CEPROPID* tags, int count,
                                bool useCallerBuffer, void* buffer, ULONG bufferSize,
                                bool probeNotes, DWORD loadFlags, ULONG* sizeOut)
 {
-    if (!item)
-        return false;
-    ComPtr<IContact> contact;
-    if (FAILED(item->QueryInterface(IID_IContact, reinterpret_cast<void**>(contact.Out()))) ||
-        !contact)
-        return false;
     CEOID oid = 0;
-    contact->get_Oid(&oid);
     ComPtr<IItem> props;
-    if (FAILED(item->QueryInterface(IID_IItem, reinterpret_cast<void**>(props.Out()))) || !props)
+    if (!OpenStoreItem<IContact>(item, IID_IContact, &oid, props))
         return false;
     if (m_oid)
         Reset(true);

@@ -41,6 +41,8 @@ int KindFromOid(CEOID oid);
 // A FILETIME property taken as local time, as the store keeps it.
 double FileTimeToOleDate(const FILETIME& ft, SYSTEMTIME* systemTime = nullptr);
 
+template <class T> class ComPtr;
+
 // An item of the store held in memory: the common part of appointments,
 // tasks and contacts. Items of a cache are linked through prev/next.
 class PimItem {
@@ -110,6 +112,11 @@ protected:
     // Writes the notes to a typed item when this save should: a new item
     // always, an existing one only when its notes were edited.
     template <class T> void WriteNotes(T* item, bool isNew) const;
+    // The first step of every kind's load from a store item: the oid, read
+    // through the kind's typed interface T (iid), and the item's property
+    // interface. False when the item lacks either.
+    template <class T>
+    static bool OpenStoreItem(IDispatch* item, REFIID iid, CEOID* oid, ComPtr<IItem>& props);
 
     CommaList6 m_categories;
     CEOID m_oid = 0;
@@ -129,6 +136,20 @@ wchar_t* DuplicateText(const wchar_t* text);
 void ReplaceText(wchar_t*& field, const wchar_t* text);
 
 #include "pim/PimCom.h"
+
+template <class T>
+bool PimItem::OpenStoreItem(IDispatch* item, REFIID iid, CEOID* oid, ComPtr<IItem>& props)
+{
+    if (!item)
+        return false;
+    ComPtr<T> typed;
+    if (FAILED(item->QueryInterface(iid, reinterpret_cast<void**>(typed.Out()))) || !typed)
+        return false;
+    *oid = 0;
+    typed->get_Oid(oid);
+    return SUCCEEDED(item->QueryInterface(IID_IItem, reinterpret_cast<void**>(props.Out()))) &&
+           props;
+}
 
 template <class T> void PimItem::WriteNotes(T* item, bool isNew) const
 {

@@ -190,15 +190,9 @@ bool TaskItem::LoadFromItem(IDispatch* item, const CEPROPID* tags, int count,
                             bool useCallerBuffer, void* buffer, ULONG bufferSize, bool probeNotes,
                             DWORD loadFlags, ULONG* sizeOut)
 {
-    if (!item)
-        return false;
-    ComPtr<ITask> t;
-    if (FAILED(item->QueryInterface(IID_ITask, reinterpret_cast<void**>(t.Out()))) || !t)
-        return false;
     CEOID oid = 0;
-    t->get_Oid(&oid);
     ComPtr<IItem> props;
-    if (FAILED(item->QueryInterface(IID_IItem, reinterpret_cast<void**>(props.Out()))) || !props)
+    if (!OpenStoreItem<ITask>(item, IID_ITask, &oid, props))
         return false;
     if (m_oid)
         Reset(true);

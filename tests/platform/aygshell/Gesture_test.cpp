@@ -30,6 +30,13 @@ struct GestureRun {
             info.dwFlags = flags;
             result = SHRecognizeGesture(&info);
         };
+        // The desktop's pointer is shared with every program on the display
+        // and stays where an earlier test left it. Over this window, any
+        // window appearing or going elsewhere makes the system report a pen
+        // move to it, which the gesture rightly counts as the pen moving away.
+        tarvel::test::ParkPointerAwayFrom(window.Handle());
+        Pump();
+        window.Clear();
     }
     void Post(UINT msg, int x, int y)
     {

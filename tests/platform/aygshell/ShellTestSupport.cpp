@@ -102,6 +102,22 @@ void Pump(DWORD quietMs)
     }
 }
 
+void ParkPointerAwayFrom(HWND hwnd)
+{
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int right = left + GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1;
+    const int bottom = top + GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1;
+    const int x = (window.left - left > right - window.right) ? left : right;
+    const int y = (window.top - top > bottom - window.bottom) ? top : bottom;
+    SetCursorPos(x, y);
+    POINT at{};
+    GetCursorPos(&at);
+    EXPECT_FALSE(PtInRect(&window, at)) << "no place on the screen is clear of the window";
+}
+
 void PostKey(HWND hwnd, UINT vk, bool extended)
 {
     LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;

@@ -43,6 +43,10 @@ private:
 // Dispatches every message of this thread until none has come for `quietMs`.
 void Pump(DWORD quietMs = 50);
 
+// Puts the desktop's pointer on the screen corner farthest from the window,
+// so that no pointer message of the real desktop reaches it.
+void ParkPointerAwayFrom(HWND hwnd);
+
 // Posts a key press and release as a keyboard would deliver them.
 void PostKey(HWND hwnd, UINT vk, bool extended = false);
 
