@@ -34,7 +34,8 @@ bool WaitForPostStart(TarvelHarness& tarvel)
 
 HWND FindShownView(HWND mainWindow)
 {
-    for (HWND child = GetWindow(mainWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(mainWindow, GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         wchar_t name[64] = {};
         GetClassNameW(child, name, 64);
         if (wcsncmp(name, L"Tvl:", 4) == 0 && IsWindowVisible(child))
@@ -57,7 +58,7 @@ std::wstring HeaderTitle(HWND page)
     return title;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Commands, OptionsOffersTheViewsPageThenAllOptionsAndSavesWhenClosed)
 {

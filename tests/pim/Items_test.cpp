@@ -214,9 +214,8 @@ TEST(PimItemRules, ShortLineBreakRemnantsAreNoNotes)
         bool notes;
     };
     const Case cases[] = {
-        {nullptr, false},   {L"", false},         {L"\r\n", false},
-        {L"ab\r\nc", false}, {L"abc\r\nd", true}, {L"\r\r\r", true},
-        {L"x", true},
+        {nullptr, false},    {L"", false},      {L"\r\n", false}, {L"ab\r\nc", false},
+        {L"abc\r\nd", true}, {L"\r\r\r", true}, {L"x", true},
     };
     for (const Case& c : cases) {
         TaskItem t;
