@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace tarvel::test {
 
@@ -30,5 +31,8 @@ bool RemoveTree(const std::wstring& path);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
+
+// The bytes of a plain icon file with one 32-bit image of each size.
+std::string IconFileBytes(const std::vector<int>& sizes);
 
 }  // namespace tarvel::test

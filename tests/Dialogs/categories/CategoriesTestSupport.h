@@ -135,32 +135,6 @@ inline void SelectRow(HWND list, int row)
     }
 }
 
-// A plain icon file with one 32-bit image of each size.
-inline std::string IconFileBytes(const std::vector<int>& sizes)
-{
-    auto put = [](std::string& s, size_t at, unsigned v, int n) {
-        for (int i = 0; i < n; ++i)
-            s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    std::string file(6 + 16 * sizes.size(), '\0');
-    put(file, 2, 1, 2);
-    put(file, 4, static_cast<unsigned>(sizes.size()), 2);
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        const int s = sizes[i];
-        std::string image(40 + 4 * s * s + ((s + 31) / 32) * 4 * s, '\x40');
-        put(image, 0, 40, 4);
-        put(image, 4, s, 4);
-        put(image, 8, 2 * s, 4);
-        put(image, 12, 1, 2);
-        put(image, 14, 32, 2);
-        put(image, 16, 0, 24);
-        put(file, 6 + 16 * i + 8, static_cast<unsigned>(image.size()), 4);
-        put(file, 6 + 16 * i + 12, static_cast<unsigned>(file.size()), 4);
-        file += image;
-    }
-    return file;
-}
-
 // A device folder with its store, the program's folders in a folder of
 // their own, the language module, the options defined, and the category
 // table of the store.
