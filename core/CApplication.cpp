@@ -48,6 +48,7 @@ CApplication::CApplication() : m_keypadHost(this), m_keypad(&m_keypadHost)
     SetDeviceTraits({m_device.IsPocketPC(), m_device.IsEastAsian()});
     m_images.SetOptions(&m_options);
     InitScaledMetrics();
+    SetPimConnection(&m_pim);
 }
 
 CApplication::~CApplication()
@@ -101,6 +102,17 @@ CDeviceInfo* GetDeviceInfo()
 HMODULE GetExeModule()
 {
     return GetApp()->GetExeModule();
+}
+
+HWND GetMainWindowHandle()
+{
+    return GetApp()->GetMainWindow();
+}
+
+const wchar_t* GetDataFolder(int index)
+{
+    const wchar_t* folder = GetApp()->GetFolder(index);
+    return folder ? folder : L"";
 }
 
 void LowerThreadPriority()

@@ -14,6 +14,7 @@
 #include "Views/CView_Today.h"
 #include "Views/CView_Week.h"
 #include "core/AppKeypadHost.h"
+#include "core/BaseServices.h"
 #include "core/CCommandLine.h"
 #include "core/CDeviceInfo.h"
 #include "core/CImageCache.h"
@@ -25,6 +26,7 @@
 #include "pim/PimConnection.h"
 #include "settings/CColorScheme.h"
 #include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 // The application lock: taken only by the scheduled update check, by trying,
 // so that at most one check runs at a time.
@@ -181,18 +183,8 @@ private:
     DWORD m_cacheLoadFlags = 0;
 };
 
-// The application object and its parts, from any thread.
+// The application object, from any thread.
 CApplication* GetApp();
-COptions* GetOptions();
-CColorScheme* GetColorScheme();
-CDeviceInfo* GetDeviceInfo();
-CImageCache* GetImageCache();
-HMODULE GetExeModule();
-const wchar_t* GetProductName();
 
-// Thread priorities of the workers: the loaders below, the painters above the
-// UI thread.
-void LowerThreadPriority();
-void RaiseThreadPriority();
 // Hands the screen back to the application used before.
 void NavigateBack();

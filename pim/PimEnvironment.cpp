@@ -9,6 +9,7 @@ namespace {
 
 const COptions* g_options = nullptr;
 CategoryTable* g_categories = nullptr;
+PimConnection* g_connection = nullptr;
 
 PimItemCache* MakeTaskCache(PimConnection* owner)
 {
@@ -45,4 +46,14 @@ const COptions* GetPimOptions()
 CategoryTable* GetPimCategories()
 {
     return g_categories;
+}
+
+void SetPimConnection(PimConnection* connection)
+{
+    g_connection = connection;
+}
+
+PimConnection* GetPimConnection()
+{
+    return g_connection;
 }

@@ -2,6 +2,7 @@
 
 class COptions;
 class CategoryTable;
+class PimConnection;
 
 // The application's options and category table as the data layer reads
 // them while it builds day lists and caches. The application sets them once
@@ -10,3 +11,8 @@ class CategoryTable;
 void SetPimEnvironment(const COptions* options, CategoryTable* categories);
 const COptions* GetPimOptions();
 CategoryTable* GetPimCategories();
+
+// The program's long-lived connection with its caches; null until the
+// application (or a test) sets it.
+void SetPimConnection(PimConnection* connection);
+PimConnection* GetPimConnection();
