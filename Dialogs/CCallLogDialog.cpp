@@ -8,16 +8,20 @@
 #include "Dialogs/PreviewDialogStyle.h"
 #include "HTML Preview Control/HtmlPreviewDialog.h"
 #include "HTML Preview Control/PreviewLog.h"
-#include "core/AboutTexts.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
-#include "core/ProgramModule.h"
+#include "core/BaseServices.h"
+#include "core/CDeviceInfo.h"
 #include "core/DateText.h"
 #include "core/FileHelpers.h"
 #include "core/LanguageModule.h"
 #include "core/LogFile.h"
+#include "core/ProgramModule.h"
+#include "integration/AboutTexts.h"
 #include "pim/ContactItem.h"
 #include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 #include <cemapi.h>
 

@@ -8,7 +8,7 @@
 
 #include "DialogDriver.h"
 #include "Dialogs/OptionPage.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/DateText.h"
 
 // The application's options and colours at their defaults, dates in English
@@ -24,7 +24,7 @@ protected:
         static bool defined = false;
         if (!defined) {
             options().DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
-            GetApp()->GetColors().DefineColors(nullptr, nullptr, nullptr, nullptr);
+            GetApp()->GetColors().DefineColors(nullptr, nullptr, nullptr);
             defined = true;
         }
         options().Revert(0);
