@@ -16,6 +16,7 @@
 #include "core/FileHelpers.h"
 #include "core/LanguageModule.h"
 #include "core/LogFile.h"
+#include "core/WaitCursor.h"
 #include "pim/ContactItem.h"
 #include "pim/PimConnection.h"
 

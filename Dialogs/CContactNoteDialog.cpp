@@ -12,6 +12,7 @@
 #include "core/CApplication.h"
 #include "core/ProgramModule.h"
 #include "core/LanguageModule.h"
+#include "core/WaitCursor.h"
 #include "pim/ContactItem.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"

@@ -8,6 +8,7 @@
 #include "Dialogs/PreviewPictures.h"
 #include "core/CApplication.h"
 #include "core/PictureChooser.h"
+#include "core/WaitCursor.h"
 
 namespace {
 
@@ -116,14 +117,13 @@ void PreviewOptionsPage::ChoosePicture(DWORD rowId)
     wchar_t picked[MAX_PATH];
     if (!picture || !ChoosePictureFile(m_hwnd, picked))
         return;
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    WaitCursor wait;
     // The folder path lives in a buffer that the next folder query reuses.
     const std::wstring folder = GetApp()->GetFolder(picture->folder);
     wchar_t stored[MAX_PATH];
     StorePictureInFolder(m_hwnd, folder.c_str(), picked, PictureBox(), stored);
     picture->option(GetOptions()->App).SetText(stored);
     RefreshPictureRows();
-    SetCursor(previous);
 }
 
 void PreviewOptionsPage::OnCommand(HWND dialog, UINT id, HWND, UINT)

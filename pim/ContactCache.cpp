@@ -6,6 +6,8 @@
 #include <new>
 
 #include "core/CApplication.h"
+#include "core/GuardedCall.h"
+#include "core/LocalMemory.h"
 #include "pim/CCedbDatabase.h"
 #include "pim/ContactItem.h"
 #include "pim/ItemPtrArray.h"
@@ -135,7 +137,8 @@ int StartContactLoad(ContactCache* cache, bool threaded, HWND window, UINT messa
     cache->BeginLoad(window, message, threaded);
     if (!threaded)
         return static_cast<int>(LoadContactsFromDatabase(cache));
-    cache->StartLoaderThread(LoadContactsFromDatabase, cache);
+    cache->StartLoaderThread(
+        GuardedThreadEntry<LoadContactsFromDatabase, L"LoadContactsFromDatabase">, cache);
     return 0;
 }
 
@@ -179,8 +182,10 @@ DWORD WINAPI LoadContactsFromDatabase(void* parameter)
     cache->SetRunning(true);
     int loaded = 0;
     const bool keepSim = ShowSimContacts();
-    BYTE* buffer = count ? static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, kRecordBufferBytes)) : nullptr;
-    if (buffer) {
+    LocalMemory block;
+    if (count)
+        block.Reset(LocalAlloc(LMEM_FIXED, kRecordBufferBytes));
+    if (BYTE* buffer = block.As<BYTE>()) {
         const int pause = ContactCache::PauseInterval(count);
         db.SeekFirst();
         for (int i = 0; i < count && cache->ShouldContinue(); ++i) {
@@ -206,7 +211,6 @@ DWORD WINAPI LoadContactsFromDatabase(void* parameter)
             }
             db.SeekNext();
         }
-        LocalFree(buffer);
     }
     db.Close();
     AttachStoreCategories(cache->GetHead());

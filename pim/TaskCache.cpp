@@ -7,6 +7,8 @@
 
 #include "core/CApplication.h"
 #include "core/DateTime.h"
+#include "core/GuardedCall.h"
+#include "core/LocalMemory.h"
 #include "pim/CCedbDatabase.h"
 #include "pim/ItemPtrArray.h"
 #include "pim/PimCom.h"
@@ -130,7 +132,11 @@ int StartTaskLoad(TaskCache* cache, bool threaded, HWND window, UINT message)
         TaskCache::ReadsFromDatabase() ? LoadTasksFromDatabase : LoadTasksFromPoom;
     if (!threaded)
         return static_cast<int>(loader(cache));
-    cache->StartLoaderThread(loader, cache);
+    cache->StartLoaderThread(
+        TaskCache::ReadsFromDatabase()
+            ? GuardedThreadEntry<LoadTasksFromDatabase, L"LoadTasksFromDatabase">
+            : GuardedThreadEntry<LoadTasksFromPoom, L"LoadTasksFromPoom">,
+        cache);
     return 0;
 }
 
@@ -144,7 +150,8 @@ DWORD WINAPI LoadTasksFromDatabase(void* parameter)
     }
     cache->Lock();
     cache->SetRunning(false);
-    BYTE* buffer = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, kRecordBufferBytes));
+    LocalMemory block(LMEM_FIXED, kRecordBufferBytes);
+    BYTE* buffer = block.As<BYTE>();
     if (!buffer) {
         cache->Unlock();
         return 0;
@@ -152,8 +159,8 @@ DWORD WINAPI LoadTasksFromDatabase(void* parameter)
     int tagCount = 0;
     const CEPROPID* tags = cache->GetPropTags(&tagCount, false);
     CEGUID volume{};
-    if (!tags || !CeMountDBVolEx(&volume, GetPimVolumeName(), nullptr, OPEN_EXISTING | 0x80000000)) {
-        LocalFree(buffer);
+    if (!tags ||
+        !CeMountDBVolEx(&volume, GetPimVolumeName(), nullptr, OPEN_EXISTING | 0x80000000)) {
         cache->Unlock();
         return 0;
     }
@@ -190,7 +197,6 @@ DWORD WINAPI LoadTasksFromDatabase(void* parameter)
     }
     AttachStoreCategories(cache->GetHead());
     CeUnmountDBVol(&volume);
-    LocalFree(buffer);
     EndLoad(cache, loaded);
     return static_cast<DWORD>(loaded);
 }
@@ -200,7 +206,8 @@ DWORD WINAPI LoadTasksFromPoom(void* parameter)
     auto* cache = static_cast<TaskCache*>(parameter);
     cache->Lock();
     cache->SetRunning(false);
-    BYTE* buffer = static_cast<BYTE*>(LocalAlloc(LPTR, kRecordBufferBytes));
+    LocalMemory block(LPTR, kRecordBufferBytes);
+    BYTE* buffer = block.As<BYTE>();
     if (!buffer) {
         cache->Unlock();
         return 0;
@@ -230,7 +237,6 @@ DWORD WINAPI LoadTasksFromPoom(void* parameter)
         }
     }
     items.Reset();
-    LocalFree(buffer);
     EndLoad(cache, loaded);
     return static_cast<DWORD>(loaded);
 }
