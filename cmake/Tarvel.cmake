@@ -48,6 +48,9 @@ function(tarvel_product_library folder)
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  # The product's own code only: a local that hides another and a silent
+  # narrowing are both faults waiting to happen.
+  target_compile_options(${target} PRIVATE -Wshadow -Wconversion)
   set_property(GLOBAL APPEND PROPERTY TARVEL_PRODUCT_LIBS ${target})
 endfunction()
 
