@@ -147,7 +147,7 @@ DWORD WINAPI LoadContactsFromDatabase(void* parameter)
     auto* cache = static_cast<ContactCache*>(parameter);
     if (cache->IsThreaded() && LoaderPausesOn())
         Sleep(50);
-    cache->Lock();
+    PimItemCacheLock lock(cache);
     cache->SetRunning(false);
     int tagCount = 0;
     const CEPROPID* tags = cache->GetPropTags(&tagCount, false);
@@ -173,10 +173,8 @@ DWORD WINAPI LoadContactsFromDatabase(void* parameter)
             open = true;
         }
     }
-    if (!open || !tags) {
-        cache->Unlock();
+    if (!open || !tags)
         return 0;
-    }
     CEDBASEINFOEX info{};
     const int count = db.GetInfo(&info, true) ? static_cast<int>(info.dwNumRecords) : 0;
     cache->SetRunning(true);
@@ -216,7 +214,7 @@ DWORD WINAPI LoadContactsFromDatabase(void* parameter)
     AttachStoreCategories(cache->GetHead());
     cache->SetLoaded();
     cache->SetRunning(false);
-    cache->Unlock();
+    lock.Unlock();
     cache->MarkTagsForRebuild();
     cache->AddLoadFlags(ContactCache::kLoadCategories);
     if (cache->IsThreaded() && cache->ShouldContinue() && cache->GetTargetWindow())
@@ -228,17 +226,17 @@ void OnContactNotification(ContactCache* cache, CEOID oid, UINT message)
 {
     if (!cache)
         return;
-    cache->Lock();
+    PimItemCacheLock lock(cache);
     if (IsPimDeleteMessage(message)) {
         cache->MarkDeleted(oid);
     } else if (IsPimCreateMessage(message) || IsPimChangeMessage(message)) {
         const bool wasEmpty = cache->IsEmpty();
         auto* existing = static_cast<ContactItem*>(cache->FindByOid(oid));
         ContactItem::ListState state{};
-        wchar_t* oldName = nullptr;
+        OwnedText oldName;
         if (existing) {
             state = existing->State();
-            oldName = DuplicateText(FileAs(existing));
+            oldName.Assign(FileAs(existing));
         }
         bool existed = false;
         auto* contact = static_cast<ContactItem*>(cache->UpdateByOid(oid, &existed));
@@ -268,10 +266,7 @@ void OnContactNotification(ContactCache* cache, CEOID oid, UINT message)
             else
                 cache->Append(contact);
         }
-        if (oldName)
-            LocalFree(oldName);
     }
-    cache->Unlock();
 }
 
 int GetContactEventsForDay(ContactCache* cache, int day, ItemPtrArray* array)

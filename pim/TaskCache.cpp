@@ -31,11 +31,11 @@ const CEPROPID kTaskTags[] = {0x10000066, 0x101D001F, 0x0020001F, 0x00210013, 0x
 volatile LONG g_fromDatabase = 1;
 volatile LONG g_pauses = 1;
 
-void EndLoad(PimItemCache* cache, int loaded)
+void EndLoad(PimItemCache* cache, PimItemCacheLock& lock, int loaded)
 {
     cache->SetLoaded();
     cache->SetRunning(false);
-    cache->Unlock();
+    lock.Unlock();
     if (cache->IsThreaded() && cache->ShouldContinue() && cache->GetTargetWindow())
         PostMessageW(cache->GetTargetWindow(), cache->GetTargetMessage(), 0, loaded);
 }
@@ -148,12 +148,11 @@ DWORD WINAPI LoadTasksFromDatabase(void* parameter)
         if (LoaderPausesOn())
             Sleep(50);
     }
-    cache->Lock();
+    PimItemCacheLock lock(cache);
     cache->SetRunning(false);
     LocalMemory block(LMEM_FIXED, kRecordBufferBytes);
     BYTE* buffer = block.As<BYTE>();
     if (!buffer) {
-        cache->Unlock();
         return 0;
     }
     int tagCount = 0;
@@ -161,7 +160,6 @@ DWORD WINAPI LoadTasksFromDatabase(void* parameter)
     CEGUID volume{};
     if (!tags ||
         !CeMountDBVolEx(&volume, GetPimVolumeName(), nullptr, OPEN_EXISTING | 0x80000000)) {
-        cache->Unlock();
         return 0;
     }
     int loaded = 0;
@@ -197,19 +195,18 @@ DWORD WINAPI LoadTasksFromDatabase(void* parameter)
     }
     AttachStoreCategories(cache->GetHead());
     CeUnmountDBVol(&volume);
-    EndLoad(cache, loaded);
+    EndLoad(cache, lock, loaded);
     return static_cast<DWORD>(loaded);
 }
 
 DWORD WINAPI LoadTasksFromPoom(void* parameter)
 {
     auto* cache = static_cast<TaskCache*>(parameter);
-    cache->Lock();
+    PimItemCacheLock lock(cache);
     cache->SetRunning(false);
     LocalMemory block(LPTR, kRecordBufferBytes);
     BYTE* buffer = block.As<BYTE>();
     if (!buffer) {
-        cache->Unlock();
         return 0;
     }
     int tagCount = 0;
@@ -237,7 +234,7 @@ DWORD WINAPI LoadTasksFromPoom(void* parameter)
         }
     }
     items.Reset();
-    EndLoad(cache, loaded);
+    EndLoad(cache, lock, loaded);
     return static_cast<DWORD>(loaded);
 }
 
@@ -245,12 +242,11 @@ void OnTaskNotification(TaskCache* cache, CEOID oid, UINT message)
 {
     if (!cache)
         return;
-    cache->Lock();
+    PimItemCacheLock lock(cache);
     if (IsPimCreateMessage(message) || IsPimChangeMessage(message))
         cache->UpdateByOid(oid, nullptr);
     else if (IsPimDeleteMessage(message))
         cache->RemoveByOid(oid, false);
-    cache->Unlock();
 }
 
 int GetFilteredTasks(TaskCache* cache, ItemPtrArray* array, bool showCompleted,
