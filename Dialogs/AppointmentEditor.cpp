@@ -43,16 +43,12 @@ constexpr int kStartDateRowIndex = 2;
 
 } // namespace
 
-AppointmentEditor::~AppointmentEditor()
-{
-    delete m_item;
-}
+AppointmentEditor::~AppointmentEditor() = default;
 
 INT_PTR AppointmentEditor::Run(HWND owner, const wchar_t* title)
 {
     const INT_PTR result = RunEditor(owner, title, kHeaderIcon);
-    delete m_item;
-    m_item = nullptr;
+    m_item.reset();
     return result;
 }
 
@@ -63,8 +59,7 @@ INT_PTR AppointmentEditor::NewItem(HWND owner, const wchar_t* subject, double st
     m_occurrenceDate = 0;
     m_occurrenceOnly = false;
     m_asCopy = false;
-    delete m_item;
-    m_item = new (std::nothrow) AppointmentItem;
+    m_item.reset(new (std::nothrow) AppointmentItem);
     if (!m_item)
         return 0;
     COptions* options = GetOptions();
@@ -77,13 +72,13 @@ INT_PTR AppointmentEditor::NewItem(HWND owner, const wchar_t* subject, double st
         if (TemplateChooser::Show(owner, TemplateChooser::kModeChoose, path,
                                   ItemTemplate::kKindAppointment) &&
             chosen.Load(path)) {
-            ApplyAppointmentTemplate(m_item, &chosen, subject, start);
+            ApplyAppointmentTemplate(m_item.get(), &chosen, subject, start);
             fromTemplate = true;
         }
     }
     if (!fromTemplate)
-        InitNewAppointment(m_item, &options->Rmd, options->App.DefApptReminder.GetValue(), subject,
-                           start, end, categories);
+        InitNewAppointment(m_item.get(), &options->Rmd, options->App.DefApptReminder.GetValue(),
+                           subject, start, end, categories);
     m_allDayAtOpen = m_item->HasFlag(kItemAllDay);
     if (contactOid)
         AddContactAttendee(owner, contactOid);
@@ -94,8 +89,7 @@ INT_PTR AppointmentEditor::NewItem(HWND owner, const wchar_t* subject, double st
 INT_PTR AppointmentEditor::EditItem(HWND owner, CEOID oid, double occurrenceDate, bool asCopy)
 {
     m_asCopy = asCopy;
-    delete m_item;
-    m_item = new (std::nothrow) AppointmentItem;
+    m_item.reset(new (std::nothrow) AppointmentItem);
     if (!m_item)
         return 0;
     m_item->openOptions = kOpenAskOccurrence;
@@ -104,8 +98,7 @@ INT_PTR AppointmentEditor::EditItem(HWND owner, CEOID oid, double occurrenceDate
     if (occurrenceDate != kNoDate)
         DateToSystemTime(occurrenceDate, date);
     if (!m_item->Open(nullptr, owner, oid, 0, &date)) {
-        delete m_item;
-        m_item = nullptr;
+        m_item.reset();
         return 0;
     }
     m_oid = oid;
@@ -114,7 +107,7 @@ INT_PTR AppointmentEditor::EditItem(HWND owner, CEOID oid, double occurrenceDate
     m_allDayAtOpen = m_item->HasFlag(kItemAllDay);
     RefString title = EditTitle(kStrEditTitle, asCopy);
     if (asCopy)
-        PrepareAppointmentCopy(m_item, &GetOptions()->Rmd);
+        PrepareAppointmentCopy(m_item.get(), &GetOptions()->Rmd);
     return Run(owner, title);
 }
 
@@ -146,7 +139,7 @@ void AppointmentEditor::AddContactAttendee(HWND owner, CEOID contactOid)
 int AppointmentEditor::AddRows(HWND dialog, WPARAM, LPARAM)
 {
     CreateEditorBar(dialog);
-    m_model.Load(m_item, &GetOptions()->Rmd, m_occurrenceOnly);
+    m_model.Load(m_item.get(), &GetOptions()->Rmd, m_occurrenceOnly);
     for (DWORD id : kRowOrder)
         AddOptionRow(m_rows, kRowOption, m_model.GetSetting(id), id, nullptr, nullptr, FALSE,
                      FALSE);
@@ -222,7 +215,7 @@ void AppointmentEditor::EditText(DWORD id, wchar_t character)
 void AppointmentEditor::EditRecurrence()
 {
     RecurrenceDialog dialog;
-    if (dialog.Show(m_hwnd, RecurrenceTarget{kKindAppointment, m_item, nullptr}) == 1) {
+    if (dialog.Show(m_hwnd, RecurrenceTarget{kKindAppointment, m_item.get(), nullptr}) == 1) {
         m_model.ApplyGreying();
         m_list.RedrawAll();
     }
@@ -248,6 +241,6 @@ void AppointmentEditor::EditAttendees()
 void AppointmentEditor::Save()
 {
     m_model.PrepareSave();
-    SaveAndEnd(m_item, m_asCopy);
+    SaveAndEnd(m_item.get(), m_asCopy);
 }
 

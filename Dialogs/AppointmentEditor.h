@@ -4,10 +4,12 @@
 
 #include <pimstore.h>
 
+#include <memory>
+
 #include "Dialogs/AppointmentEditorRows.h"
 #include "Dialogs/ItemEditorPage.h"
+#include "pim/AppointmentItem.h"
 
-class AppointmentItem;
 class CommaList512;
 
 // Creates or edits one appointment as a page of rows: subject, location,
@@ -36,7 +38,7 @@ public:
     void OnRowChanged(int index, DWORD id) override;
 
     AppointmentEditorRows& GetModel() { return m_model; }
-    AppointmentItem* GetItem() const { return m_item; }
+    AppointmentItem* GetItem() const { return m_item.get(); }
 
 private:
     INT_PTR Run(HWND owner, const wchar_t* title);
@@ -51,7 +53,7 @@ private:
 
     CEOID m_oid = 0;
     double m_occurrenceDate = 0;
-    AppointmentItem* m_item = nullptr;
+    std::unique_ptr<AppointmentItem> m_item;
     bool m_occurrenceOnly = false;
     bool m_allDayAtOpen = false;
     bool m_asCopy = false;

@@ -61,14 +61,14 @@ BOOL CAttendeesDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWOR
     int count = 0;
     const AttendeeEntry* entries = m_attendees->GetEntries(&count);
     if (entries && count > 0) {
-        auto* items = new (std::nothrow) TwoLineItem[count];
-        if (items) {
+        auto* rows = new (std::nothrow) TwoLineItem[count];
+        if (rows) {
             for (int i = 0; i < count; ++i) {
-                CopyText(items[i].first, entries[i].name);
-                CopyText(items[i].second, entries[i].address);
+                CopyText(rows[i].first, entries[i].name);
+                CopyText(rows[i].second, entries[i].address);
             }
-            m_list.SetItems(items, count);
-            delete[] items;
+            m_list.SetItems(rows, count);
+            delete[] rows;
         }
     }
     const RECT free = GetDialogFreeArea(dialog, m_header);

@@ -16,6 +16,7 @@
 #include "core/LanguageModule.h"
 #include "core/LogFile.h"
 #include "core/ProgramModule.h"
+#include "core/WaitCursor.h"
 #include "integration/AboutTexts.h"
 #include "pim/ContactItem.h"
 #include "pim/PimConnection.h"

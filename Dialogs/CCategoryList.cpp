@@ -8,6 +8,7 @@
 #include "core/CFontCache.h"
 #include "core/CImageCache.h"
 #include "core/CommaList.h"
+#include "core/GuardedCall.h"
 #include "core/ScreenScaling.h"
 #include "pim/CategoryTable.h"
 #include "pim/PimEnvironment.h"
@@ -77,9 +78,8 @@ HWND CCategoryList::Create(HWND parent, HINSTANCE module, int controlId, DWORD s
     m_list = CreateOwnerDrawnList(parent, module, controlId, style, L"CategoryList");
     if (!m_list)
         return nullptr;
-    SetWindowLongPtrW(m_list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_previousProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+    SetWindowSubclass(m_list, GuardedSubclassProc<ListProc, L"CCategoryList::ListProc">, 0,
+                      reinterpret_cast<DWORD_PTR>(this));
     SetListExStyle(m_list, exStyle ? exStyle : kOwnerDrawnListExStyle);
     Reset();
     return m_list;
@@ -459,16 +459,14 @@ LRESULT CCategoryList::HandleNotify(NMHDR* header)
     }
 }
 
-LRESULT CALLBACK CCategoryList::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK CCategoryList::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR data)
 {
-    auto* self = reinterpret_cast<CCategoryList*>(GetWindowLongPtrW(list, GWLP_USERDATA));
-    if (!self || !self->m_previousProc)
-        return DefWindowProcW(list, message, wParam, lParam);
-    const WNDPROC previous = self->m_previousProc;
+    auto* self = reinterpret_cast<CCategoryList*>(data);
     switch (message) {
     case WM_GETDLGCODE:
-        return CallWindowProcW(previous, list, message, wParam, lParam) |
-               DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+        return DefSubclassProc(list, message, wParam, lParam) | DLGC_WANTARROWS | DLGC_WANTALLKEYS |
+               DLGC_WANTCHARS;
     case WM_CHAR:
         return 0;
     case WM_KEYDOWN:
@@ -490,13 +488,11 @@ LRESULT CALLBACK CCategoryList::ListProc(HWND list, UINT message, WPARAM wParam,
     case WM_NCDESTROY:
         // The object may outlive its window (the dialog's list) or go first;
         // either way the list no longer calls into it.
-        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-        SetWindowLongPtrW(list, GWLP_USERDATA, 0);
-        self->m_previousProc = nullptr;
+        RemoveWindowSubclass(list, GuardedSubclassProc<ListProc, L"CCategoryList::ListProc">, 0);
         self->m_list = nullptr;
         break;
     default:
         break;
     }
-    return CallWindowProcW(previous, list, message, wParam, lParam);
+    return DefSubclassProc(list, message, wParam, lParam);
 }

@@ -98,12 +98,12 @@ public:
     HICON GetEntryIcon(int entryIndex, int pixelSize, int* sizeObtained) const;
 
 private:
-    static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
     void DrawRow(HDC dc, int row, RECT rect);
     int RowOfEntry(int entryIndex) const;
     HWND Parent() const { return GetParent(m_list); }
 
-    WNDPROC m_previousProc = nullptr;
     HWND m_list = nullptr;
     int m_leftMargin = 0;
     int m_rightMargin = 0;

@@ -13,6 +13,7 @@
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/RefString.h"
+#include "core/WaitCursor.h"
 #include "pim/ContactItem.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"

@@ -9,10 +9,12 @@
 #include "core/BaseServices.h"
 #include "core/CIconFile.h"
 #include "core/DataFolders.h"
+#include "core/GuardedCall.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/RefString.h"
 #include "core/ScreenScaling.h"
+#include "core/WaitCursor.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 #include "settings/TextSetting.h"
@@ -129,15 +131,14 @@ BOOL CIconChooserDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DW
     BuildColumns();
     BuildRows();
 
-    SetWindowLongPtrW(m_list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_previousProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+    SetWindowSubclass(m_list, GuardedSubclassProc<ListProc, L"CIconChooserDialog::ListProc">, 0,
+                      reinterpret_cast<DWORD_PTR>(this));
     return TRUE;
 }
 
 void CIconChooserDialog::LoadIconSet(int set)
 {
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    WaitCursor wait;
     TextSetting& remembered = GetOptions()->App.IconSet;
     wchar_t icons[MAX_PATH];
     CopyFolder(icons, GetDataFolder(kIconsFolder));
@@ -164,7 +165,6 @@ void CIconChooserDialog::LoadIconSet(int set)
         m_files.ScanFolder(icons, nullptr);
         remembered.SetText(L"");
     }
-    SetCursor(previous);
 }
 
 void CIconChooserDialog::BuildColumns()
@@ -408,11 +408,7 @@ void CIconChooserDialog::OnDestroy(HWND)
 {
     if (!m_list)
         return;
-    if (m_previousProc) {
-        SetWindowLongPtrW(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousProc));
-        m_previousProc = nullptr;
-    }
-    SetWindowLongPtrW(m_list, GWLP_USERDATA, 0);
+    RemoveWindowSubclass(m_list, GuardedSubclassProc<ListProc, L"CIconChooserDialog::ListProc">, 0);
     // The image list is the dialog's: the list view must not destroy it too.
     SendMessageW(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
     SendMessageW(m_list, LVM_DELETEALLITEMS, 0, 0);
@@ -420,15 +416,13 @@ void CIconChooserDialog::OnDestroy(HWND)
     m_list = nullptr;
 }
 
-LRESULT CALLBACK CIconChooserDialog::ListProc(HWND list, UINT message, WPARAM wParam,
-                                              LPARAM lParam)
+LRESULT CALLBACK CIconChooserDialog::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                              UINT_PTR, DWORD_PTR data)
 {
-    auto* self = reinterpret_cast<CIconChooserDialog*>(GetWindowLongPtrW(list, GWLP_USERDATA));
-    if (!self || !self->m_previousProc)
-        return DefWindowProcW(list, message, wParam, lParam);
+    auto* self = reinterpret_cast<CIconChooserDialog*>(data);
     if (message == WM_GETDLGCODE)
-        return CallWindowProcW(self->m_previousProc, list, message, wParam, lParam) |
-               DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+        return DefSubclassProc(list, message, wParam, lParam) | DLGC_WANTARROWS | DLGC_WANTALLKEYS |
+               DLGC_WANTCHARS;
     if (message == WM_KEYDOWN && (wParam == VK_RIGHT || wParam == VK_LEFT) &&
         self->m_columns > 0) {
         const int step = wParam == VK_RIGHT ? 1 : self->m_columns - 1;
@@ -436,5 +430,5 @@ LRESULT CALLBACK CIconChooserDialog::ListProc(HWND list, UINT message, WPARAM wP
         SendMessageW(list, LVM_REDRAWITEMS, self->m_selectedRow, self->m_selectedRow);
         return 0;
     }
-    return CallWindowProcW(self->m_previousProc, list, message, wParam, lParam);
+    return DefSubclassProc(list, message, wParam, lParam);
 }

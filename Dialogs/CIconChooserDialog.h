@@ -46,7 +46,8 @@ public:
     HWND GetListWindow() const { return m_list; }
 
 private:
-    static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
     // Set -1: the remembered set; 0: the default; n: the n-th sub-folder.
     void LoadIconSet(int set);
     void BuildColumns();
@@ -58,7 +59,6 @@ private:
     void OnActivate(NMITEMACTIVATE* activate);
     bool HitCell(POINT clientPoint, int* row, int* column) const;
 
-    WNDPROC m_previousProc = nullptr;
     RefString m_title;
     CIcoFolderList m_files;
     CIconSetList m_sets;

@@ -10,6 +10,7 @@
 #include "core/BaseServices.h"
 #include "core/DataFolders.h"
 #include "core/DeviceTraits.h"
+#include "core/GuardedCall.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/ScreenScaling.h"
@@ -111,9 +112,9 @@ void PaintGrid(HWND grid)
     EndPaint(grid, &paint);
 }
 
-LRESULT CALLBACK GridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK GridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                          DWORD_PTR)
 {
-    WNDPROC previous = g_palette.gridProc;
     switch (message) {
     case WM_PAINT:
         PaintGrid(grid);
@@ -148,8 +149,7 @@ LRESULT CALLBACK GridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return previous ? CallWindowProcW(previous, grid, message, wParam, lParam)
-                    : DefWindowProcW(grid, message, wParam, lParam);
+    return DefSubclassProc(grid, message, wParam, lParam);
 }
 
 void BuildMenuBar(HWND dialog)
@@ -223,8 +223,8 @@ void InitDialog(HWND dialog)
         0, L"STATIC", L"Palette", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, 0, 0, 0, dialog,
         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kPaletteGridId)), exe, nullptr);
     if (g_palette.grid) {
-        g_palette.gridProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(g_palette.grid, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GridProc)));
+        SetWindowSubclass(g_palette.grid, GuardedSubclassProc<GridProc, L"CPaletteDialog GridProc">,
+                          0, 0);
         SendMessageW(g_palette.grid, WM_PALETTE_RELAYOUT, 0, 0);
     }
     int shorter = GetSystemMetrics(SM_CXSCREEN);
@@ -320,11 +320,10 @@ INT_PTR CALLBACK PaletteDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
         }
         return FALSE;
     case WM_DESTROY:
-        if (g_palette.grid && g_palette.gridProc)
-            SetWindowLongPtrW(g_palette.grid, GWLP_WNDPROC,
-                              reinterpret_cast<LONG_PTR>(g_palette.gridProc));
+        if (g_palette.grid)
+            RemoveWindowSubclass(g_palette.grid,
+                                 GuardedSubclassProc<GridProc, L"CPaletteDialog GridProc">, 0);
         g_palette.grid = nullptr;
-        g_palette.gridProc = nullptr;
         g_palette.button = nullptr;
         g_palette.header = nullptr;
         g_palette.menuBar = nullptr;
@@ -366,9 +365,11 @@ int RunPaletteDialog(PaletteRequest* request)
     HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(kDialogTemplateCaptioned), RT_DIALOG);
     HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
     auto* dialogTemplate = loaded ? static_cast<LPCDLGTEMPLATEW>(LockResource(loaded)) : nullptr;
-    INT_PTR result = dialogTemplate ? DialogBoxIndirectParamW(instance, dialogTemplate,
-                                                              request->parent, PaletteDialogProc, 0)
-                                    : -1;
+    INT_PTR result =
+        dialogTemplate
+            ? DialogBoxIndirectParamW(instance, dialogTemplate, request->parent,
+                                      GuardedDialogProc<PaletteDialogProc, L"PaletteDialogProc">, 0)
+            : -1;
     g_palette.dialog = nullptr;
     if (result != 1)
         return 0;

@@ -67,7 +67,6 @@ struct CPaletteDialog {
     PaletteRequest* request = nullptr;
     HWND dialog = nullptr;
     HWND grid = nullptr;
-    WNDPROC gridProc = nullptr;
     BOOL laidOut = FALSE;
     ThemeFolderList themes;
     HWND header = nullptr;

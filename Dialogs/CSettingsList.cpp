@@ -3,6 +3,7 @@
 #include <devicecompat.h>
 
 #include "core/CFontCache.h"
+#include "core/GuardedCall.h"
 #include "core/ScreenScaling.h"
 #include "settings/SettingItem.h"
 
@@ -58,9 +59,8 @@ HWND CreateOptionList(CSettingsList* list, HWND parent, HINSTANCE instance, UINT
     list->m_hwnd = window;
     HFONT font = list->m_font ? list->m_font : GetSystemFontCache()->GetFont(9, 0);
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(list));
-    list->m_listProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OptionListProc)));
+    SetWindowSubclass(window, GuardedSubclassProc<OptionListProc, L"OptionListProc">, 0,
+                      reinterpret_cast<DWORD_PTR>(list));
     ListView_SetExtendedListViewStyle(window, listExStyle ? listExStyle : kOptionListExStyle);
     list->Reset();
     return window;
@@ -428,15 +428,13 @@ LRESULT CSettingsList::HandleKeyDown(UINT key)
     return -1;
 }
 
-LRESULT CALLBACK OptionListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK OptionListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR data)
 {
-    auto* list = reinterpret_cast<CSettingsList*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!list || !list->m_listProc)
-        return DefWindowProcW(window, message, wParam, lParam);
-    WNDPROC own = list->m_listProc;
+    auto* list = reinterpret_cast<CSettingsList*>(data);
     switch (message) {
     case WM_GETDLGCODE:
-        return CallWindowProcW(own, window, message, wParam, lParam) | DLGC_WANTARROWS |
+        return DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTARROWS |
                DLGC_WANTALLKEYS | DLGC_WANTCHARS;
     case WM_KEYDOWN: {
         LRESULT handled = list->HandleKeyDown(static_cast<UINT>(wParam));
@@ -459,16 +457,14 @@ LRESULT CALLBACK OptionListProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     case WM_NCDESTROY:
         // The object may outlive its window (a page shown again).
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        RemoveWindowSubclass(window, GuardedSubclassProc<OptionListProc, L"OptionListProc">, 0);
         list->m_hwnd = nullptr;
-        list->m_listProc = nullptr;
         list->m_rowCount = 0;
-        return CallWindowProcW(own, window, message, wParam, lParam);
+        return DefSubclassProc(window, message, wParam, lParam);
     default:
         break;
     }
-    return CallWindowProcW(own, window, message, wParam, lParam);
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 LRESULT CSettingsList::OnNotify(NMHDR* header)

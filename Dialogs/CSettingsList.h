@@ -168,7 +168,8 @@ private:
     friend HWND CreateOptionList(CSettingsList* list, HWND parent, HINSTANCE instance, UINT id,
                                  DWORD style, DWORD listExStyle);
     friend int FillOptionList(CSettingsList* list, SettingsRowArray* rows);
-    friend LRESULT CALLBACK OptionListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK OptionListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR list);
 
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw);
     void DrawRow(HDC dc, int index, const RECT& itemRect, bool selected);
@@ -177,7 +178,6 @@ private:
     bool InsertListItem(int index, SettingsRow* row);
     LRESULT HandleKeyDown(UINT key);
 
-    WNDPROC m_listProc = nullptr;
     HWND m_hwnd = nullptr;
     HFONT m_font = nullptr;
     HFONT m_boldFont = nullptr;
@@ -197,4 +197,5 @@ HWND CreateOptionList(CSettingsList* list, HWND parent, HINSTANCE instance, UINT
 // Shows the rows; 0 without a window or rows.
 int FillOptionList(CSettingsList* list, SettingsRowArray* rows);
 // The list view's subclass procedure.
-LRESULT CALLBACK OptionListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK OptionListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                UINT_PTR id, DWORD_PTR list);

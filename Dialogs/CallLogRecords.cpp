@@ -354,12 +354,12 @@ std::string ToWindows1252Html(const std::wstring& text)
             codePoint = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c < 0xD800 || c > 0xDFFF) {
-            char byte = 0;
+            char narrow = 0;
             BOOL lost = FALSE;
-            if (WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &c, 1, &byte, 1, nullptr,
+            if (WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &c, 1, &narrow, 1, nullptr,
                                     &lost) == 1 &&
                 !lost) {
-                bytes += byte;
+                bytes += narrow;
                 continue;
             }
         }

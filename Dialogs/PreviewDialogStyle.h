@@ -20,15 +20,3 @@ const wchar_t* PagePictureOption(const wchar_t* option);
 
 // The preview dialogs' layout: the HTML control fills the free rectangle.
 void FitPreviewControl(HWND control, const RECT& free);
-
-// The wait cursor for the life of the object.
-class WaitCursor {
-public:
-    WaitCursor() : m_previous(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(m_previous); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR m_previous;
-};

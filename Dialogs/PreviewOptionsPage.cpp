@@ -11,6 +11,7 @@
 #include "core/CImageCache.h"
 #include "core/DataFolders.h"
 #include "core/PictureChooser.h"
+#include "core/WaitCursor.h"
 #include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
@@ -123,14 +124,13 @@ void PreviewOptionsPage::ChoosePicture(DWORD rowId)
     wchar_t picked[MAX_PATH];
     if (!picture || !ChoosePictureFile(m_hwnd, picked))
         return;
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    WaitCursor wait;
     // The folder path lives in a buffer that the next folder query reuses.
     const std::wstring folder = GetDataFolder(picture->folder);
     wchar_t stored[MAX_PATH];
     StorePictureInFolder(m_hwnd, folder.c_str(), picked, PictureBox(), stored);
     picture->option(GetOptions()->App).SetText(stored);
     RefreshPictureRows();
-    SetCursor(previous);
 }
 
 void PreviewOptionsPage::OnCommand(HWND dialog, UINT id, HWND, UINT)

@@ -16,6 +16,7 @@
 #include "core/CFontCache.h"
 #include "core/CommaList.h"
 #include "core/DeviceTraits.h"
+#include "core/GuardedCall.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/RefString.h"
@@ -240,10 +241,10 @@ void QuickTextDialog::SetUpEdit()
     SendMessageW(m_edit, EM_SETMODIFY, FALSE, 0);
     SetFocus(m_edit);
     SendMessageW(m_edit, EM_SETEXTENDEDSTYLE, 1, 1);
-    SetWindowLongPtrW(m_edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     GetOptions()->ApplyEditInputMode(m_edit);
-    m_previousEditProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        m_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuickTextDialog::EditProc)));
+    SetWindowSubclass(m_edit,
+                      GuardedSubclassProc<&QuickTextDialog::EditProc, L"QuickTextDialog::EditProc">,
+                      0, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void QuickTextDialog::CreateList(HWND dialog)
@@ -253,9 +254,9 @@ void QuickTextDialog::CreateList(HWND dialog)
         return;
     SendMessageW(m_list, WM_SETFONT,
                  reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(9, 0)), FALSE);
-    SetWindowLongPtrW(m_list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_previousListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuickTextDialog::ListProc)));
+    SetWindowSubclass(m_list,
+                      GuardedSubclassProc<&QuickTextDialog::ListProc, L"QuickTextDialog::ListProc">,
+                      0, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void QuickTextDialog::FillList()
@@ -357,12 +358,14 @@ void QuickTextDialog::OnActivate(HWND dialog, UINT state, HWND, BOOL minimized)
 
 void QuickTextDialog::OnDestroy(HWND dialog)
 {
-    if (m_edit && m_previousEditProc)
-        SetWindowLongPtrW(m_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousEditProc));
-    if (m_list && m_previousListProc)
-        SetWindowLongPtrW(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousListProc));
-    m_previousEditProc = nullptr;
-    m_previousListProc = nullptr;
+    if (m_edit)
+        RemoveWindowSubclass(
+            m_edit, GuardedSubclassProc<&QuickTextDialog::EditProc, L"QuickTextDialog::EditProc">,
+            0);
+    if (m_list)
+        RemoveWindowSubclass(
+            m_list, GuardedSubclassProc<&QuickTextDialog::ListProc, L"QuickTextDialog::ListProc">,
+            0);
     if (IsTouchScreen())
         SHSipPreference(dialog, SIP_DOWN);
 }
@@ -575,17 +578,14 @@ void QuickTextDialog::DeleteSelected()
     SelectEntry(selected > 0 ? selected - 1 : 0);
 }
 
-LRESULT CALLBACK QuickTextDialog::EditProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam)
+LRESULT CALLBACK QuickTextDialog::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR data)
 {
-    auto* self = reinterpret_cast<QuickTextDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->m_previousEditProc)
-        return DefWindowProcW(window, message, wParam, lParam);
-    WNDPROC previous = self->m_previousEditProc;
+    auto* self = reinterpret_cast<QuickTextDialog*>(data);
     const bool touchScreen = IsTouchScreen();
     switch (message) {
     case WM_GETDLGCODE:
-        return CallWindowProcW(previous, window, message, wParam, lParam) | DLGC_WANTARROWS |
+        return DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTARROWS |
                DLGC_WANTALLKEYS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
         if (!touchScreen)
@@ -624,23 +624,20 @@ LRESULT CALLBACK QuickTextDialog::EditProc(HWND window, UINT message, WPARAM wPa
     default:
         break;
     }
-    return CallWindowProcW(previous, window, message, wParam, lParam);
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK QuickTextDialog::ListProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam)
+LRESULT CALLBACK QuickTextDialog::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR data)
 {
-    auto* self = reinterpret_cast<QuickTextDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->m_previousListProc)
-        return DefWindowProcW(window, message, wParam, lParam);
-    WNDPROC previous = self->m_previousListProc;
+    auto* self = reinterpret_cast<QuickTextDialog*>(data);
     if (message == WM_GETDLGCODE)
-        return CallWindowProcW(previous, window, message, wParam, lParam) | DLGC_WANTARROWS |
+        return DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTARROWS |
                DLGC_WANTALLKEYS | DLGC_WANTCHARS;
     if (message == WM_KEYDOWN && wParam == VK_UP &&
         ListView_GetNextItem(window, -1, LVNI_SELECTED) == 0) {
         PostMessageW(self->m_hwnd, kMsgFocusEdit, 0, 0);
         return 0;
     }
-    return CallWindowProcW(previous, window, message, wParam, lParam);
+    return DefSubclassProc(window, message, wParam, lParam);
 }

@@ -43,8 +43,10 @@ public:
     HWND GetListWindow() const { return m_list; }
 
 private:
-    static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
 
     void BuildMenuBar(HWND dialog);
     void CreateEdit(HWND dialog);
@@ -61,8 +63,6 @@ private:
     int SelectedEntry() const;
     RefString EntryText(int index, int maxLength) const;
 
-    WNDPROC m_previousListProc = nullptr;
-    WNDPROC m_previousEditProc = nullptr;
     BOOL m_actionKeyPending = FALSE;
     HWND m_edit = nullptr;
     int m_kind = kApptSubject;

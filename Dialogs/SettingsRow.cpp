@@ -6,51 +6,28 @@
 
 #include "settings/SettingItem.h"
 
-namespace {
-
-wchar_t* CopyText(const wchar_t* text)
-{
-    if (!text)
-        return nullptr;
-    size_t length = wcslen(text);
-    auto* copy = new (std::nothrow) wchar_t[length + 1];
-    if (copy)
-        wmemcpy(copy, text, length + 1);
-    return copy;
-}
-
-} // namespace
-
-SettingsRow::~SettingsRow()
-{
-    delete[] label;
-    delete[] valueText;
-}
-
 void SettingsRow::SetLabel(const wchar_t* text)
 {
-    delete[] label;
-    label = CopyText(text);
+    label.Assign(text);
 }
 
 void SettingsRow::SetValueText(const wchar_t* text)
 {
-    delete[] valueText;
-    valueText = CopyText(text);
+    valueText.Assign(text);
 }
 
 SettingsRow* SettingsRowArray::GetAt(int index) const
 {
     if (index < 0 || index >= m_count)
         return nullptr;
-    return m_items[index];
+    return m_items[index].get();
 }
 
 SettingsRow* SettingsRowArray::FindById(DWORD id) const
 {
     for (int i = 0; i < m_count; ++i)
         if (m_items[i] && m_items[i]->id == id)
-            return m_items[i];
+            return m_items[i].get();
     return nullptr;
 }
 
@@ -58,11 +35,9 @@ int SettingsRowArray::RemoveById(DWORD id)
 {
     for (int i = 0; i < m_count; ++i) {
         if (m_items[i] && m_items[i]->id == id) {
-            delete m_items[i];
             for (int j = i + 1; j < m_count; ++j)
-                m_items[j - 1] = m_items[j];
-            --m_count;
-            m_items[m_count] = nullptr;
+                m_items[j - 1] = std::move(m_items[j]);
+            m_items[--m_count].reset();
             return 1;
         }
     }
@@ -72,7 +47,7 @@ int SettingsRowArray::RemoveById(DWORD id)
 void SettingsRowArray::RevertAll()
 {
     for (int i = 0; i < m_count; ++i) {
-        SettingsRow* row = m_items[i];
+        SettingsRow* row = m_items[i].get();
         if (row && row->kind == kRowOption && row->setting)
             row->setting->RevertToDefault();
     }
@@ -80,10 +55,7 @@ void SettingsRowArray::RevertAll()
 
 void SettingsRowArray::FreeAll()
 {
-    for (int i = 0; i < m_count; ++i)
-        delete m_items[i];
-    delete[] m_items;
-    m_items = nullptr;
+    m_items.reset();
     m_count = 0;
     m_capacity = 0;
 }
@@ -92,15 +64,13 @@ bool SettingsRowArray::Reserve()
 {
     if (m_count < m_capacity)
         return true;
-    auto* grown = new (std::nothrow) SettingsRow*[m_capacity + kGrowBy];
+    std::unique_ptr<std::unique_ptr<SettingsRow>[]> grown(
+        new (std::nothrow) std::unique_ptr<SettingsRow>[m_capacity + kGrowBy]);
     if (!grown)
         return false;
     for (int i = 0; i < m_count; ++i)
-        grown[i] = m_items[i];
-    for (int i = m_count; i < m_capacity + kGrowBy; ++i)
-        grown[i] = nullptr;
-    delete[] m_items;
-    m_items = grown;
+        grown[i] = std::move(m_items[i]);
+    m_items = std::move(grown);
     m_capacity += kGrowBy;
     return true;
 }
@@ -109,7 +79,7 @@ bool SettingsRowArray::Append(SettingsRow* row)
 {
     if (!Reserve())
         return false;
-    m_items[m_count++] = row;
+    m_items[m_count++].reset(row);
     return true;
 }
 
@@ -118,7 +88,7 @@ int AddOptionRow(SettingsRowArray* rows, int kind, SettingItem* setting, DWORD i
 {
     if (!rows || !rows->Reserve())
         return 0;
-    auto* row = new (std::nothrow) SettingsRow;
+    std::unique_ptr<SettingsRow> row(new (std::nothrow) SettingsRow);
     if (!row)
         return rows->GetCount();
     row->kind = kind;
@@ -128,6 +98,6 @@ int AddOptionRow(SettingsRowArray* rows, int kind, SettingItem* setting, DWORD i
     row->shortLabel = shortLabel;
     row->SetLabel(label);
     row->SetValueText(valueText);
-    rows->Append(row);
+    rows->Append(row.release());
     return rows->GetCount();
 }

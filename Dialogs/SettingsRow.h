@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "core/OwnedText.h"
+
 class SettingItem;
 
 // The kinds of a settings-list row.
@@ -20,16 +24,10 @@ struct SettingsRow {
     BOOL shortLabel = FALSE;        // option rows: the setting's short label
     BOOL inPlace = FALSE;           // the value is shown in the row and steps with left/right
     int valueWidth = 0;             // the widest choice text in the bold font, pixels
-    wchar_t* label = nullptr;       // command rows; owned heap copy
-    wchar_t* valueText = nullptr;   // command rows, drawn right-aligned; owned heap copy
+    OwnedText label;                // command rows
+    OwnedText valueText;            // command rows, drawn right-aligned
 
-    SettingsRow() = default;
-    ~SettingsRow();
-    SettingsRow(const SettingsRow&) = delete;
-    SettingsRow& operator=(const SettingsRow&) = delete;
-
-    // Each frees the old copy first; null (or a copy that cannot be made)
-    // leaves the field empty.
+    // Null (or a copy that cannot be made) leaves the field empty.
     void SetLabel(const wchar_t* text);
     void SetValueText(const wchar_t* text);
 };
@@ -64,7 +62,7 @@ public:
     bool Reserve();
 
 private:
-    SettingsRow** m_items = nullptr;
+    std::unique_ptr<std::unique_ptr<SettingsRow>[]> m_items;
     int m_count = 0;
     int m_capacity = 0;
 };

@@ -37,16 +37,12 @@ constexpr int kStartDateRowIndex = 3;
 
 } // namespace
 
-TaskEditor::~TaskEditor()
-{
-    delete m_item;
-}
+TaskEditor::~TaskEditor() = default;
 
 INT_PTR TaskEditor::Run(HWND owner, const wchar_t* title)
 {
     const INT_PTR result = RunEditor(owner, title, kHeaderIcon);
-    delete m_item;
-    m_item = nullptr;
+    m_item.reset();
     return result;
 }
 
@@ -56,8 +52,7 @@ INT_PTR TaskEditor::NewItem(HWND owner, const wchar_t* subject, double start, do
     m_oid = 0;
     m_occurrenceDate = 0;
     m_asCopy = false;
-    delete m_item;
-    m_item = new (std::nothrow) TaskItem;
+    m_item.reset(new (std::nothrow) TaskItem);
     if (!m_item)
         return 0;
     COptions* options = GetOptions();
@@ -70,13 +65,13 @@ INT_PTR TaskEditor::NewItem(HWND owner, const wchar_t* subject, double start, do
         if (TemplateChooser::Show(owner, TemplateChooser::kModeChoose, path,
                                   ItemTemplate::kKindTask) &&
             chosen.Load(path)) {
-            ApplyTaskTemplate(m_item, &chosen, subject, due);
+            ApplyTaskTemplate(m_item.get(), &chosen, subject, due);
             fromTemplate = true;
         }
     }
     if (!fromTemplate)
-        InitNewTask(m_item, &options->Rmd, options->App.NewTasksUndated.IsOn(), subject, start,
-                    due, categories);
+        InitNewTask(m_item.get(), &options->Rmd, options->App.NewTasksUndated.IsOn(), subject,
+                    start, due, categories);
     RefString title = GetResString(kStrNewTitle);
     return Run(owner, title);
 }
@@ -84,8 +79,7 @@ INT_PTR TaskEditor::NewItem(HWND owner, const wchar_t* subject, double start, do
 INT_PTR TaskEditor::EditItem(HWND owner, CEOID oid, double date, bool asCopy)
 {
     m_asCopy = asCopy;
-    delete m_item;
-    m_item = new (std::nothrow) TaskItem;
+    m_item.reset(new (std::nothrow) TaskItem);
     if (!m_item)
         return 0;
     SYSTEMTIME when{};
@@ -93,22 +87,21 @@ INT_PTR TaskEditor::EditItem(HWND owner, CEOID oid, double date, bool asCopy)
     if (date != kNoDate)
         DateToSystemTime(date, when);
     if (!m_item->Open(nullptr, owner, oid, 0, &when)) {
-        delete m_item;
-        m_item = nullptr;
+        m_item.reset();
         return 0;
     }
     m_oid = oid;
     m_occurrenceDate = date;
     RefString title = EditTitle(kStrEditTitle, asCopy);
     if (asCopy)
-        PrepareTaskCopy(m_item, &GetOptions()->Rmd);
+        PrepareTaskCopy(m_item.get(), &GetOptions()->Rmd);
     return Run(owner, title);
 }
 
 int TaskEditor::AddRows(HWND dialog, WPARAM, LPARAM)
 {
     CreateEditorBar(dialog);
-    m_model.Load(m_item, &GetOptions()->Rmd);
+    m_model.Load(m_item.get(), &GetOptions()->Rmd);
     for (DWORD id : kRowOrder)
         AddOptionRow(m_rows, kRowOption, m_model.GetSetting(id), id, nullptr, nullptr, FALSE,
                      FALSE);
@@ -193,7 +186,7 @@ void TaskEditor::EditDate(DWORD id)
 void TaskEditor::EditRecurrence()
 {
     RecurrenceDialog dialog;
-    if (dialog.Show(m_hwnd, RecurrenceTarget{kKindTask, nullptr, m_item}) == 1)
+    if (dialog.Show(m_hwnd, RecurrenceTarget{kKindTask, nullptr, m_item.get()}) == 1)
         m_model.OnRecurrenceAccepted();
     m_list.RedrawAll();
 }
@@ -210,6 +203,6 @@ void TaskEditor::EditCategories()
 void TaskEditor::Save()
 {
     m_model.RederivePattern();
-    SaveAndEnd(m_item, m_asCopy);
+    SaveAndEnd(m_item.get(), m_asCopy);
 }
 

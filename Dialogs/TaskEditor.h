@@ -4,11 +4,13 @@
 
 #include <pimstore.h>
 
+#include <memory>
+
 #include "Dialogs/ItemEditorPage.h"
 #include "Dialogs/TaskEditorRows.h"
+#include "pim/TaskItem.h"
 
 class CommaList512;
-class TaskItem;
 
 // Creates or edits one task as a page of rows: subject, priority, status,
 // start and due dates, recurrence, reminder, categories, sensitivity and
@@ -34,7 +36,7 @@ public:
     void OnRowChanged(int index, DWORD id) override;
 
     TaskEditorRows& GetModel() { return m_model; }
-    TaskItem* GetItem() const { return m_item; }
+    TaskItem* GetItem() const { return m_item.get(); }
 
 private:
     INT_PTR Run(HWND owner, const wchar_t* title);
@@ -46,7 +48,7 @@ private:
 
     CEOID m_oid = 0;
     double m_occurrenceDate = 0;
-    TaskItem* m_item = nullptr;
+    std::unique_ptr<TaskItem> m_item;
     bool m_asCopy = false;
     TaskEditorRows m_model;
 };

@@ -17,6 +17,7 @@
 #include "core/DataFolders.h"
 #include "core/DeviceTraits.h"
 #include "core/FileHelpers.h"
+#include "core/GuardedCall.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/ScreenScaling.h"
@@ -157,9 +158,9 @@ BOOL TemplateChooser::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD
     if (m_list) {
         SendMessageW(m_list, WM_SETFONT,
                      reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(9, 0)), FALSE);
-        SetWindowLongPtrW(m_list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        m_previousListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-            m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TemplateChooser::ListProc)));
+        SetWindowSubclass(
+            m_list, GuardedSubclassProc<&TemplateChooser::ListProc, L"TemplateChooser::ListProc">,
+            0, reinterpret_cast<DWORD_PTR>(this));
         CreateImageList();
         Fill();
     }
@@ -429,9 +430,10 @@ void TemplateChooser::DeleteSelected()
 
 void TemplateChooser::OnDestroy(HWND)
 {
-    if (m_list && m_previousListProc)
-        SetWindowLongPtrW(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousListProc));
-    m_previousListProc = nullptr;
+    if (m_list)
+        RemoveWindowSubclass(
+            m_list, GuardedSubclassProc<&TemplateChooser::ListProc, L"TemplateChooser::ListProc">,
+            0);
 }
 
 bool TemplateChooser::TypeAhead(UINT key)
@@ -454,17 +456,14 @@ bool TemplateChooser::TypeAhead(UINT key)
     return true;
 }
 
-LRESULT CALLBACK TemplateChooser::ListProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam)
+LRESULT CALLBACK TemplateChooser::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR data)
 {
-    auto* self = reinterpret_cast<TemplateChooser*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->m_previousListProc)
-        return DefWindowProcW(window, message, wParam, lParam);
-    WNDPROC previous = self->m_previousListProc;
+    auto* self = reinterpret_cast<TemplateChooser*>(data);
     switch (message) {
     case WM_GETDLGCODE:
-        return CallWindowProcW(previous, window, message, wParam, lParam) |
-               DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+        return DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTARROWS |
+               DLGC_WANTALLKEYS | DLGC_WANTCHARS;
     case WM_CHAR:
         // The list view's own incremental search never runs.
         return 0;
@@ -482,5 +481,5 @@ LRESULT CALLBACK TemplateChooser::ListProc(HWND window, UINT message, WPARAM wPa
     default:
         break;
     }
-    return CallWindowProcW(previous, window, message, wParam, lParam);
+    return DefSubclassProc(window, message, wParam, lParam);
 }

@@ -64,7 +64,8 @@ public:
     bool TypeAhead(UINT key);
 
 private:
-    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
 
     void Fill();
     void FreeEntries();
@@ -87,5 +88,4 @@ private:
     int m_mode = kModeManage;
     int m_kind = 0;
     wchar_t m_chosen[MAX_PATH] = {};
-    WNDPROC m_previousListProc = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "core/DateText.h"
 #include "core/DateTime.h"
 #include "core/DeviceTraits.h"
+#include "core/GuardedCall.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/RefString.h"
@@ -227,9 +228,8 @@ BOOL TextEditorDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWOR
     SendMessageW(m_edit, EM_SETEXTENDEDSTYLE, ES_EX_CLEARONBACKPRESSHOLD,
                  ES_EX_CLEARONBACKPRESSHOLD);
     GetOptions()->ApplyEditInputMode(m_edit);
-    SetWindowLongPtrW(m_edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_previousEditProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(m_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
+    SetWindowSubclass(m_edit, GuardedSubclassProc<EditProc, L"TextEditorDialog::EditProc">, 0,
+                      reinterpret_cast<DWORD_PTR>(this));
     if (m_numbersOnly)
         SendMessageW(m_edit, EM_LIMITTEXT, static_cast<WPARAM>(m_limit), 0);
     OnSize(dialog, SIZE_RESTORED, 0, 0);
@@ -377,12 +377,9 @@ LRESULT TextEditorDialog::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     return 1;
 }
 
-LRESULT CALLBACK TextEditorDialog::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK TextEditorDialog::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR, DWORD_PTR)
 {
-    auto* self = reinterpret_cast<TextEditorDialog*>(GetWindowLongPtrW(edit, GWLP_USERDATA));
-    if (!self || !self->m_previousEditProc)
-        return DefWindowProcW(edit, message, wParam, lParam);
-    WNDPROC previous = self->m_previousEditProc;
     switch (message) {
     case WM_SETFOCUS:
         if (!IsPocketPc())
@@ -398,7 +395,7 @@ LRESULT CALLBACK TextEditorDialog::EditProc(HWND edit, UINT message, WPARAM wPar
     default:
         break;
     }
-    return CallWindowProcW(previous, edit, message, wParam, lParam);
+    return DefSubclassProc(edit, message, wParam, lParam);
 }
 
 // --- CategoryNameDialog ---------------------------------------------------------

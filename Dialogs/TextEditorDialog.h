@@ -62,7 +62,8 @@ public:
     void OnInitMenuPopup(HWND dialog, HMENU menu, UINT index, BOOL systemMenu) override;
     LRESULT OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
 
     HWND GetEdit() const { return m_edit; }
 
@@ -72,7 +73,6 @@ protected:
     void InsertContact(bool withValue);
     void ShowTapHoldMenu(LPARAM position);
 
-    WNDPROC m_previousEditProc = nullptr;
     RefString m_text;
     HWND m_edit = nullptr;
     BOOL m_multiLine = FALSE;

@@ -55,7 +55,7 @@ void HtmlItemPreview::BuildCallLogPage(const CallLogSummary& summary,
                   HtmlText(GetResString(kStrOutgoingTotal)).c_str(),
                   HtmlText(summary.outgoingTotal).c_str());
 
-    const int size = GetInlineIconSize();
+    const int iconSize = GetInlineIconSize();
     constexpr const wchar_t* kPictureRow =
         L"<tr><td align=\"center\"><img border=\"0\" src=\"%ls%d\" width=\"%d\" height=\"%d\" "
         L"align=\"middle\" alt=\"!\"></td>";
@@ -68,21 +68,21 @@ void HtmlItemPreview::BuildCallLogPage(const CallLogSummary& summary,
             LinkPhoneNumbers(number, true, nullptr, ranges);
         }
         viewer.Append(0, L"<tr><td colspan=\"2\"><hr size=\"1\" />");
-        viewer.Append(0, kPictureRow, L"res:", static_cast<int>(entry.directionIcon), size, size);
+        viewer.Append(0, kPictureRow, L"res:", static_cast<int>(entry.directionIcon), iconSize, iconSize);
         const std::wstring when = HtmlText(entry.dateTime);
         viewer.Append(static_cast<int>(when.size() + number.size()),
                       L"<td align=\"left\" valign=\"middle\">%ls<br/>%ls</td></tr>", when.c_str(),
                       number.c_str());
         if (entry.connected) {
-            const UINT picture = GetStripBitmapId(kStripConnected, size);
+            const UINT picture = GetStripBitmapId(kStripConnected, iconSize);
             if (picture)
-                viewer.Append(0, kPictureRow, L"res:", static_cast<int>(picture), size, size);
+                viewer.Append(0, kPictureRow, L"res:", static_cast<int>(picture), iconSize, iconSize);
             else
                 viewer.Append(0, L"<tr><td></td>");
             viewer.Append(0, L"<td align=\"left\" valign=\"middle\">%ls</td></tr>",
                           HtmlText(entry.duration).c_str());
         } else {
-            viewer.Append(0, kPictureRow, L"res:", static_cast<int>(entry.statusIcon), size, size);
+            viewer.Append(0, kPictureRow, L"res:", static_cast<int>(entry.statusIcon), iconSize, iconSize);
             viewer.Append(0, L"<td align=\"left\" valign=\"middle\">%ls</td></tr>",
                           HtmlText(entry.statusText).c_str());
         }

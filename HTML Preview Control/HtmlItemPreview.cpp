@@ -97,22 +97,22 @@ void HtmlItemPreview::AppendHeaderIcons(const wchar_t* const* icons)
     viewer.Append(0, L"</table></td>");
 }
 
-void HtmlItemPreview::AppendLabelledRow(const wchar_t* label, const wchar_t* text)
+void HtmlItemPreview::AppendLabelledRow(const wchar_t* label, const wchar_t* value)
 {
-    if (!IsSet(text))
+    if (!IsSet(value))
         return;
     const std::wstring labelHtml = HtmlText(label);
-    const std::wstring textHtml = HtmlText(text);
+    const std::wstring textHtml = HtmlText(value);
     viewer.Append(static_cast<int>(labelHtml.size()),
                   L"<tr valign=\"top\"><td class=\"header\">%ls:</td>", labelHtml.c_str());
     viewer.Append(static_cast<int>(textHtml.size()), L"<td>%ls</td></tr>", textHtml.c_str());
 }
 
-void HtmlItemPreview::AppendRecurrenceRow(const wchar_t* label, const wchar_t* text)
+void HtmlItemPreview::AppendRecurrenceRow(const wchar_t* label, const wchar_t* value)
 {
-    if (!IsSet(text))
+    if (!IsSet(value))
         return;
-    std::wstring recurrence = HtmlText(text);
+    std::wstring recurrence = HtmlText(value);
     if (!LineBreaksToHtml(recurrence) || recurrence.empty())
         return;
     const std::wstring labelHtml = HtmlText(label);

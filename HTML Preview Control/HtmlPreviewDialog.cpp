@@ -86,36 +86,36 @@ HtmlPreviewDialog::HtmlPreviewDialog()
 {
 }
 
-bool HtmlPreviewDialog::SetStyle(int size, const wchar_t* face, bool headerBold, bool textBold,
-                                 bool noBold, const wchar_t* pagePicture, bool tile,
-                                 COLORREF background, COLORREF header, COLORREF text,
-                                 COLORREF link)
+bool HtmlPreviewDialog::SetStyle(int fontSize, const wchar_t* fontFace, bool headerIsBold, bool textIsBold,
+                                 bool subjectNotBold, const wchar_t* pagePicturePath, bool tilePicture,
+                                 COLORREF backgroundColor, COLORREF headerColor, COLORREF textColor,
+                                 COLORREF linkColor)
 {
     try {
-        this->size = size < 1 ? 8 : size;
-        CopyCut(this->face, std::size(this->face), face && *face ? face : L"Tahoma");
-        this->headerBold = headerBold;
-        this->textBold = textBold;
-        this->noBold = noBold;
-        this->background = background == kNoColor ? GetSysColor(COLOR_WINDOW) : background;
-        this->header = header == kNoColor ? kBlue : header;
-        this->text = text == kNoColor ? GetSysColor(COLOR_WINDOWTEXT) : text;
-        this->link = link == kNoColor ? kBlue : link;
-        return SetPagePicture(pagePicture, tile);
+        this->size = fontSize < 1 ? 8 : fontSize;
+        CopyCut(this->face, std::size(this->face), fontFace && *fontFace ? fontFace : L"Tahoma");
+        this->headerBold = headerIsBold;
+        this->textBold = textIsBold;
+        this->noBold = subjectNotBold;
+        this->background = backgroundColor == kNoColor ? GetSysColor(COLOR_WINDOW) : backgroundColor;
+        this->header = headerColor == kNoColor ? kBlue : headerColor;
+        this->text = textColor == kNoColor ? GetSysColor(COLOR_WINDOWTEXT) : textColor;
+        this->link = linkColor == kNoColor ? kBlue : linkColor;
+        return SetPagePicture(pagePicturePath, tilePicture);
     } catch (...) {
         LogPreviewException(kSource, __LINE__);
         throw;
     }
 }
 
-bool HtmlPreviewDialog::SetPagePicture(const wchar_t* path, bool tile)
+bool HtmlPreviewDialog::SetPagePicture(const wchar_t* path, bool tilePicture)
 {
     if (!path || !*path || !FileExists(path)) {
         pagePicture[0] = 0;
         return false;
     }
     CopyCut(pagePicture, std::size(pagePicture), path);
-    this->tile = tile;
+    this->tile = tilePicture;
     return true;
 }
 
@@ -160,49 +160,49 @@ bool HtmlItemPreview::SetNotePicture(const wchar_t* path)
     return true;
 }
 
-bool HtmlItemPreview::Setup(int size, const wchar_t* face, bool headerBold, bool textBold,
-                            bool noBold, const wchar_t* pagePicture, bool tile,
-                            COLORREF background, COLORREF header, COLORREF text, COLORREF link,
-                            const wchar_t* notePicture)
+bool HtmlItemPreview::Setup(int fontSize, const wchar_t* fontFace, bool headerIsBold, bool textIsBold,
+                            bool subjectNotBold, const wchar_t* pagePicturePath, bool tilePicture,
+                            COLORREF backgroundColor, COLORREF headerColor, COLORREF textColor, COLORREF linkColor,
+                            const wchar_t* notePicturePath)
 {
-    SetStyle(size, face, headerBold, textBold, noBold, pagePicture, tile, background, header, text,
-             link);
-    return SetNotePicture(notePicture);
+    SetStyle(fontSize, fontFace, headerIsBold, textIsBold, subjectNotBold, pagePicturePath, tilePicture, backgroundColor, headerColor, textColor,
+             linkColor);
+    return SetNotePicture(notePicturePath);
 }
 
-bool HtmlItemPreview::SetupApptPreview(int size, const wchar_t* face, bool headerBold,
-                                       bool textBold, bool noBold, const wchar_t* pagePicture,
-                                       bool tile, COLORREF background, COLORREF header,
-                                       COLORREF text, COLORREF link, const wchar_t* notePicture)
+bool HtmlItemPreview::SetupApptPreview(int fontSize, const wchar_t* fontFace, bool headerIsBold,
+                                       bool textIsBold, bool subjectNotBold, const wchar_t* pagePicturePath,
+                                       bool tilePicture, COLORREF backgroundColor, COLORREF headerColor,
+                                       COLORREF textColor, COLORREF linkColor, const wchar_t* notePicturePath)
 {
-    return Setup(size, face, headerBold, textBold, noBold, pagePicture, tile, background, header,
-                 text, link, notePicture);
+    return Setup(fontSize, fontFace, headerIsBold, textIsBold, subjectNotBold, pagePicturePath, tilePicture, backgroundColor, headerColor,
+                 textColor, linkColor, notePicturePath);
 }
 
-bool HtmlItemPreview::SetupTaskPreview(int size, const wchar_t* face, bool headerBold,
-                                       bool textBold, bool noBold, const wchar_t* pagePicture,
-                                       bool tile, COLORREF background, COLORREF header,
-                                       COLORREF text, COLORREF link, const wchar_t* notePicture)
+bool HtmlItemPreview::SetupTaskPreview(int fontSize, const wchar_t* fontFace, bool headerIsBold,
+                                       bool textIsBold, bool subjectNotBold, const wchar_t* pagePicturePath,
+                                       bool tilePicture, COLORREF backgroundColor, COLORREF headerColor,
+                                       COLORREF textColor, COLORREF linkColor, const wchar_t* notePicturePath)
 {
-    return Setup(size, face, headerBold, textBold, noBold, pagePicture, tile, background, header,
-                 text, link, notePicture);
+    return Setup(fontSize, fontFace, headerIsBold, textIsBold, subjectNotBold, pagePicturePath, tilePicture, backgroundColor, headerColor,
+                 textColor, linkColor, notePicturePath);
 }
 
-bool HtmlItemPreview::SetupNotePreview(int size, const wchar_t* face, bool headerBold,
-                                       bool textBold, bool noBold, const wchar_t* pagePicture,
-                                       bool tile, COLORREF background, COLORREF header,
-                                       COLORREF text, COLORREF link, const wchar_t* notePicture)
+bool HtmlItemPreview::SetupNotePreview(int fontSize, const wchar_t* fontFace, bool headerIsBold,
+                                       bool textIsBold, bool subjectNotBold, const wchar_t* pagePicturePath,
+                                       bool tilePicture, COLORREF backgroundColor, COLORREF headerColor,
+                                       COLORREF textColor, COLORREF linkColor, const wchar_t* notePicturePath)
 {
-    return Setup(size, face, headerBold, textBold, noBold, pagePicture, tile, background, header,
-                 text, link, notePicture);
+    return Setup(fontSize, fontFace, headerIsBold, textIsBold, subjectNotBold, pagePicturePath, tilePicture, backgroundColor, headerColor,
+                 textColor, linkColor, notePicturePath);
 }
 
-bool HtmlItemPreview::SetupCallLogPreview(int size, const wchar_t* face, bool headerBold,
-                                          bool textBold, bool noBold, const wchar_t* pagePicture,
-                                          bool tile, COLORREF background, COLORREF header,
-                                          COLORREF text, COLORREF link,
-                                          const wchar_t* notePicture)
+bool HtmlItemPreview::SetupCallLogPreview(int fontSize, const wchar_t* fontFace, bool headerIsBold,
+                                          bool textIsBold, bool subjectNotBold, const wchar_t* pagePicturePath,
+                                          bool tilePicture, COLORREF backgroundColor, COLORREF headerColor,
+                                          COLORREF textColor, COLORREF linkColor,
+                                          const wchar_t* notePicturePath)
 {
-    return Setup(size, face, headerBold, textBold, noBold, pagePicture, tile, background, header,
-                 text, link, notePicture);
+    return Setup(fontSize, fontFace, headerIsBold, textIsBold, subjectNotBold, pagePicturePath, tilePicture, backgroundColor, headerColor,
+                 textColor, linkColor, notePicturePath);
 }

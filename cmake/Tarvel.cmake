@@ -64,6 +64,9 @@ function(tarvel_product_library folder)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${P_DEPENDS})
+  # The product's own code only: a local that hides another and a silent
+  # narrowing are both faults waiting to happen.
+  target_compile_options(${target} PRIVATE -Wshadow -Wconversion)
   set_property(GLOBAL APPEND PROPERTY TARVEL_PRODUCT_LIBS ${target})
   set_property(GLOBAL PROPERTY TARVEL_FOLDER_OF_${target} "${folder}")
   set_property(GLOBAL PROPERTY TARVEL_DEPENDS_OF_${target} ${P_DEPENDS})

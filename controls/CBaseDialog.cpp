@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "controls/DlgBar.h"
+#include "core/GuardedCall.h"
 #include "core/DeviceTraits.h"
 #include "core/ProgramModule.h"
 
@@ -175,26 +176,32 @@ void CBaseDialog::EndDialog(INT_PTR result)
 
 INT_PTR CALLBACK CBaseDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<CBaseDialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
-    if (message == WM_INITDIALOG) {
-        self = reinterpret_cast<CBaseDialog*>(lParam);
-        if (!self)
-            return FALSE;
-        SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
-        self->m_hwnd = dialog;
-        if (self->m_hasHeader) {
-            HINSTANCE exe = ProgramModule();
-            self->m_header = CreateDlgBar(dialog, self->m_headerTitle, exe, 0, 0, 0);
-            SetDlgBarContent(self->m_header, self->m_headerTitle, self->m_headerIconId, exe,
-                             nullptr, nullptr, 0);
-        }
-        // The dialog manager sets no focus: a dialog that wants it sets it.
-        self->OnInitDialog(dialog, reinterpret_cast<HWND>(wParam), lParam, 0);
-        return FALSE;
-    }
-    if (!self)
-        return TRUE;
-    return self->Dispatch(dialog, message, wParam, lParam);
+    // A failed handler leaves the message to the dialog manager.
+    return GuardedCall(
+        L"CBaseDialog::DialogProc",
+        [&]() -> INT_PTR {
+            auto* self = reinterpret_cast<CBaseDialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+            if (message == WM_INITDIALOG) {
+                self = reinterpret_cast<CBaseDialog*>(lParam);
+                if (!self)
+                    return FALSE;
+                SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+                self->m_hwnd = dialog;
+                if (self->m_hasHeader) {
+                    HINSTANCE exe = ProgramModule();
+                    self->m_header = CreateDlgBar(dialog, self->m_headerTitle, exe, 0, 0, 0);
+                    SetDlgBarContent(self->m_header, self->m_headerTitle, self->m_headerIconId, exe,
+                                     nullptr, nullptr, 0);
+                }
+                // The dialog manager sets no focus: a dialog that wants it sets it.
+                self->OnInitDialog(dialog, reinterpret_cast<HWND>(wParam), lParam, 0);
+                return FALSE;
+            }
+            if (!self)
+                return TRUE;
+            return self->Dispatch(dialog, message, wParam, lParam);
+        },
+        [] { return static_cast<INT_PTR>(FALSE); });
 }
 
 INT_PTR CBaseDialog::Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/DeviceTraits.h"
+#include "core/GuardedCall.h"
 #include "core/ProgramModule.h"
 
 namespace {
@@ -81,10 +82,8 @@ LRESULT CALLBACK CBaseWindow::WindowProc(HWND window, UINT message, WPARAM wPara
             CBaseWindow* self = params->object;
             self->m_hwnd = window;
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-            try {
-                self->OnCreate(params);
-            } catch (...) {
-            }
+            GuardedCall(
+                L"CBaseWindow::OnCreate", [&] { self->OnCreate(params); }, [] {});
             return 0;
         }
     }

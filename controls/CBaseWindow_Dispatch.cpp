@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "core/GuardedCall.h"
+
 namespace {
 
 std::atomic<MenuPopupHook> g_menuPopupHook{nullptr};
@@ -24,15 +26,15 @@ LRESULT CBaseWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND window = m_hwnd;
     WNDPROC previous = m_previousProc;
-    try {
-        return Dispatch(message, wParam, lParam);
-    } catch (...) {
-        // No exception leaves a window procedure; the message gets what the
-        // window would have done without this object.
-        if (previous)
-            return CallWindowProcW(previous, window, message, wParam, lParam);
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
+    // When a handler fails, the message gets what the window would have done
+    // without this object.
+    return GuardedCall(
+        L"CBaseWindow::HandleMessage", [&] { return Dispatch(message, wParam, lParam); },
+        [&] {
+            if (previous)
+                return CallWindowProcW(previous, window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
+        });
 }
 
 LRESULT CBaseWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)

@@ -8,6 +8,7 @@
 #include "controls/SelectorSupport.h"
 #include "controls/SpinField.h"
 #include "core/DateTime.h"
+#include "core/GuardedCall.h"
 #include "core/LanguageModule.h"
 
 namespace {
@@ -222,8 +223,9 @@ int ShowDatePicker(HWND parent, HINSTANCE instance, UINT templateId, const wchar
     HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
     const void* dialogTemplate = loaded ? LockResource(loaded) : nullptr;
     if (dialogTemplate)
-        result = DialogBoxIndirectParamW(instance, static_cast<LPCDLGTEMPLATEW>(dialogTemplate),
-                                         parent, DatePickerProc, 0);
+        result =
+            DialogBoxIndirectParamW(instance, static_cast<LPCDLGTEMPLATEW>(dialogTemplate), parent,
+                                    GuardedDialogProc<DatePickerProc, L"DatePickerProc">, 0);
     if (result == 0)
         *date = s.current;
     else if (result != 1)

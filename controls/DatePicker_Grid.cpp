@@ -11,6 +11,7 @@
 #include "core/DateTime.h"
 #include "core/DrawHelpers.h"
 #include "core/GdiHolders.h"
+#include "core/GuardedCall.h"
 
 namespace {
 
@@ -242,6 +243,6 @@ const wchar_t* GetDateGridClassName()
 
 bool RegisterDateGridClass(bool registerFlag, HINSTANCE instance)
 {
-    return RegisterSpinClass(registerFlag, instance, GetDateGridClassName(), DateGridProc,
-                             &g_gridRegistered);
+    return RegisterSpinClass(registerFlag, instance, GetDateGridClassName(),
+                             GuardedWindowProc<DateGridProc, L"DateGridProc">, &g_gridRegistered);
 }

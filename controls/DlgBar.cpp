@@ -6,6 +6,7 @@
 
 #include "core/DrawHelpers.h"
 #include "core/GdiHolders.h"
+#include "core/GuardedCall.h"
 #include "core/ScreenScaling.h"
 
 namespace {
@@ -50,7 +51,7 @@ bool RegisterDlgBarClass(HINSTANCE instance)
         return true;
     WNDCLASSW wc = {};
     wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = DlgBarWndProc;
+    wc.lpfnWndProc = GuardedWindowProc<DlgBarWndProc, L"DlgBarWndProc">;
     wc.hInstance = instance;
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = kDlgBarClassName;

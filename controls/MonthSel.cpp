@@ -8,6 +8,7 @@
 #include "controls/SpinField.h"
 #include "core/DateText.h"
 #include "core/DateTime.h"
+#include "core/GuardedCall.h"
 
 namespace {
 
@@ -248,6 +249,6 @@ const wchar_t* GetMonthSelClassName()
 
 bool RegisterMonthSelClass(bool registerFlag, HINSTANCE instance)
 {
-    return RegisterSpinClass(registerFlag, instance, GetMonthSelClassName(), MonthSelProc,
-                             &g_state.registered);
+    return RegisterSpinClass(registerFlag, instance, GetMonthSelClassName(),
+                             GuardedWindowProc<MonthSelProc, L"MonthSelProc">, &g_state.registered);
 }

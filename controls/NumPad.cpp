@@ -9,6 +9,7 @@
 #include "controls/SpinField.h"
 #include "core/DrawHelpers.h"
 #include "core/GdiHolders.h"
+#include "core/GuardedCall.h"
 
 namespace {
 
@@ -277,6 +278,6 @@ bool RegisterNumPadClass(bool registerFlag, HINSTANCE instance)
 {
     if (registerFlag)
         g_state.starHash = false;
-    return RegisterSpinClass(registerFlag, instance, GetNumPadClassName(), NumPadProc,
-                             &g_state.registered);
+    return RegisterSpinClass(registerFlag, instance, GetNumPadClassName(),
+                             GuardedWindowProc<NumPadProc, L"NumPadProc">, &g_state.registered);
 }

@@ -8,6 +8,7 @@
 #include "controls/SelectorSupport.h"
 #include "controls/SpinField.h"
 #include "core/CKeypadMap.h"
+#include "core/GuardedCall.h"
 
 namespace {
 
@@ -198,6 +199,6 @@ const wchar_t* GetNumSelClassName()
 
 bool RegisterNumSelClass(bool registerFlag, HINSTANCE instance)
 {
-    return RegisterSpinClass(registerFlag, instance, GetNumSelClassName(), NumSelProc,
-                             &g_state.registered);
+    return RegisterSpinClass(registerFlag, instance, GetNumSelClassName(),
+                             GuardedWindowProc<NumSelProc, L"NumSelProc">, &g_state.registered);
 }

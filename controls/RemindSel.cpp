@@ -8,6 +8,7 @@
 #include "controls/SelectorSupport.h"
 #include "controls/SpinField.h"
 #include "core/CKeypadMap.h"
+#include "core/GuardedCall.h"
 #include "core/LanguageModule.h"
 
 namespace {
@@ -278,6 +279,7 @@ const wchar_t* GetRemindSelClassName()
 
 bool RegisterRemindSelClass(bool registerFlag, HINSTANCE instance)
 {
-    return RegisterSpinClass(registerFlag, instance, GetRemindSelClassName(), RemindSelProc,
+    return RegisterSpinClass(registerFlag, instance, GetRemindSelClassName(),
+                             GuardedWindowProc<RemindSelProc, L"RemindSelProc">,
                              &g_state.registered);
 }

@@ -12,6 +12,7 @@
 #include "controls/SpinField.h"
 #include "core/CKeypadMap.h"
 #include "core/DateText.h"
+#include "core/GuardedCall.h"
 
 namespace {
 
@@ -382,8 +383,8 @@ const wchar_t* GetTimeSelClassName()
 
 bool RegisterTimeSelClass(bool registerFlag, HINSTANCE instance)
 {
-    return RegisterSpinClass(registerFlag, instance, GetTimeSelClassName(), TimeSelProc,
-                             &g_state.registered);
+    return RegisterSpinClass(registerFlag, instance, GetTimeSelClassName(),
+                             GuardedWindowProc<TimeSelProc, L"TimeSelProc">, &g_state.registered);
 }
 
 void FormatSelectorHour(int hour, bool clock24, bool leadingZero, wchar_t* out, int size)

@@ -3,6 +3,7 @@
 #include <aygshell.h>
 
 #include "core/CDeviceInfo.h"
+#include "core/RegistryKey.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -88,15 +89,13 @@ bool CDeviceInfo::HasKeyboard()
         return false;
     if (!m_keyboardTested) {
         m_keyboardTested = TRUE;
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Shell", 0, KEY_READ, &key) ==
-            ERROR_SUCCESS) {
+        RegistryKey key;
+        if (key.Open(HKEY_CURRENT_USER, L"Software\\Microsoft\\Shell", KEY_READ) == ERROR_SUCCESS) {
             DWORD value = 0, type = 0, bytes = sizeof value;
-            if (RegQueryValueExW(key, L"HasKeyboard", nullptr, &type,
+            if (RegQueryValueExW(key.Get(), L"HasKeyboard", nullptr, &type,
                                  reinterpret_cast<BYTE*>(&value), &bytes) == ERROR_SUCCESS &&
                 type == REG_DWORD)
                 m_hasKeyboard = value != 0;
-            RegCloseKey(key);
         }
     }
     return m_hasKeyboard != 0;
@@ -170,14 +169,12 @@ bool IsSquareScreen()
 
 bool IsUnsignedPromptPolicyOn()
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Security\\Policies\\Policies", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
+    RegistryKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, L"Security\\Policies\\Policies", KEY_READ) != ERROR_SUCCESS)
         return true;
     DWORD value = 1, type = 0, bytes = sizeof value;
-    LONG read = RegQueryValueExW(key, L"00001006", nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                                 &bytes);
-    RegCloseKey(key);
+    LONG read = RegQueryValueExW(key.Get(), L"00001006", nullptr, &type,
+                                 reinterpret_cast<BYTE*>(&value), &bytes);
     return read != ERROR_SUCCESS || type != REG_DWORD || value != 0;
 }
 

@@ -85,11 +85,11 @@ int CFolderFileList::ScanFolder(const wchar_t* folder, const wchar_t* pattern)
             return false;
         if (!Filter(entry))
             return true;
-        size_t length = wcslen(entry.cFileName);
-        auto* name = static_cast<wchar_t*>(LocalAlloc(LPTR, sizeof(wchar_t) * (length + 1)));
+        size_t nameLength = wcslen(entry.cFileName);
+        auto* name = static_cast<wchar_t*>(LocalAlloc(LPTR, sizeof(wchar_t) * (nameLength + 1)));
         // A name that can't be copied is left out; the scan goes on.
         if (name) {
-            wmemcpy(name, entry.cFileName, length);
+            wmemcpy(name, entry.cFileName, nameLength);
             m_names[m_count++] = name;
         }
         return true;

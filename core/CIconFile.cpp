@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "core/GdiHolders.h"
+#include "core/LocalMemory.h"
+
 namespace {
 
 constexpr DWORD kDirHeaderBytes = 6;
@@ -118,19 +121,17 @@ int CIconFile::LoadIconFile(const wchar_t* path, int wantedSize, int wantedDepth
         return kBadData;
     }
     const DWORD count = static_cast<DWORD>(size.QuadPart);
-    BYTE* buffer = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, count));
+    LocalMemory buffer(LMEM_FIXED, count);
     if (!buffer) {
         CloseHandle(file);
         return kBadData;
     }
     DWORD read = 0;
-    const BOOL ok = ReadFile(file, buffer, count, &read, nullptr);
+    const BOOL ok = ReadFile(file, buffer.Get(), count, &read, nullptr);
     CloseHandle(file);
-    int result = kCannotRead;
-    if (ok && read == count)
-        result = LoadIconData(buffer, count, wantedSize, wantedDepth, allowFallback, icon);
-    LocalFree(buffer);
-    return result;
+    if (!ok || read != count)
+        return kCannotRead;
+    return LoadIconData(buffer.As<BYTE>(), count, wantedSize, wantedDepth, allowFallback, icon);
 }
 
 int CIconFile::LoadIconData(const BYTE* bytes, DWORD count, int wantedSize, int wantedDepth,
@@ -193,7 +194,8 @@ int CIconFile::LoadIconData(const BYTE* bytes, DWORD count, int wantedSize, int 
 
     // The colour header with room for a palette or the three bit-field masks.
     const DWORD infoBytes = sizeof(BITMAPINFOHEADER) + (paletteBytes > 12 ? paletteBytes : 12);
-    BITMAPINFO* info = static_cast<BITMAPINFO*>(LocalAlloc(LPTR, infoBytes));
+    LocalMemory infoBlock(LPTR, infoBytes);
+    auto* info = infoBlock.As<BITMAPINFO>();
     if (!info)
         return kBadData;
     info->bmiHeader = source;
@@ -216,12 +218,10 @@ int CIconFile::LoadIconData(const BYTE* bytes, DWORD count, int wantedSize, int 
     const BYTE* colorBits = image + sizeof(BITMAPINFOHEADER) + paletteBytes;
     const BYTE* maskBits = colorBits + layout.colorBytes;
 
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-
+    OwnedMemoryDC memory(nullptr);
     void* colorTarget = nullptr;
-    HBITMAP color = CreateDIBSection(memory, info, DIB_RGB_COLORS, &colorTarget, nullptr, 0);
+    OwnedBitmap color(
+        CreateDIBSection(memory.Get(), info, DIB_RGB_COLORS, &colorTarget, nullptr, 0));
     if (color && colorTarget)
         std::memcpy(colorTarget, colorBits, layout.colorBytes);
 
@@ -240,8 +240,8 @@ int CIconFile::LoadIconData(const BYTE* bytes, DWORD count, int wantedSize, int 
     maskInfo.header.biClrImportant = 2;
     maskInfo.colors[1] = RGBQUAD{255, 255, 255, 0};
     void* maskTarget = nullptr;
-    HBITMAP mask = CreateDIBSection(memory, reinterpret_cast<BITMAPINFO*>(&maskInfo),
-                                    DIB_RGB_COLORS, &maskTarget, nullptr, 0);
+    OwnedBitmap mask(CreateDIBSection(memory.Get(), reinterpret_cast<BITMAPINFO*>(&maskInfo),
+                                      DIB_RGB_COLORS, &maskTarget, nullptr, 0));
     if (mask && maskTarget)
         std::memcpy(maskTarget, maskBits, layout.maskBytes);
 
@@ -249,16 +249,10 @@ int CIconFile::LoadIconData(const BYTE* bytes, DWORD count, int wantedSize, int 
     if (color && colorTarget && mask && maskTarget) {
         ICONINFO iconInfo{};
         iconInfo.fIcon = TRUE;
-        iconInfo.hbmMask = mask;
-        iconInfo.hbmColor = color;
+        iconInfo.hbmMask = mask.Get();
+        iconInfo.hbmColor = color.Get();
         made = CreateIconIndirect(&iconInfo);
     }
-    if (color)
-        DeleteObject(color);
-    if (mask)
-        DeleteObject(mask);
-    DeleteDC(memory);
-    LocalFree(info);
     if (!made)
         return kCannotBuild;
     m_icon = made;

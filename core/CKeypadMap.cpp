@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "core/RegistryKey.h"
+
 namespace {
 
 struct RegistrySource {
@@ -131,22 +133,19 @@ void CKeypadMap::Load()
 
 bool CKeypadMap::ReadRegistrySource()
 {
-    HKEY key = nullptr;
+    RegistryKey key;
     for (const RegistrySource& candidate : kRegistrySources) {
-        HKEY opened = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, candidate.path, 0, KEY_READ, &opened) !=
-            ERROR_SUCCESS)
+        if (key.Open(HKEY_LOCAL_MACHINE, candidate.path, KEY_READ) != ERROR_SUCCESS)
             continue;
         DWORD values = 0;
-        if (RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
-                             nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+        if (RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             &values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
             values > 0) {
-            key = opened;
             m_source = candidate.source;
             m_valueCount = static_cast<int>(values);
             break;
         }
-        RegCloseKey(opened);
+        key.Reset();
     }
     if (!key)
         return false;
@@ -159,7 +158,7 @@ bool CKeypadMap::ReadRegistrySource()
         // and terminated here in any case.
         wchar_t data[kMaxValueData / sizeof(wchar_t) + 2] = {};
         DWORD dataSize = kMaxValueData + sizeof(wchar_t);
-        LONG result = RegEnumValueW(key, index, name, &nameLength, nullptr, nullptr,
+        LONG result = RegEnumValueW(key.Get(), index, name, &nameLength, nullptr, nullptr,
                                     reinterpret_cast<BYTE*>(data), &dataSize);
         if (result == ERROR_MORE_DATA)
             continue; // a name or data beyond the limits is no key of ours
@@ -170,7 +169,6 @@ bool CKeypadMap::ReadRegistrySource()
             continue;
         AddRegistryKey(name, data);
     }
-    RegCloseKey(key);
     return true;
 }
 

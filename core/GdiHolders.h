@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/UniqueHandle.h"
+
 // Owners for GDI objects and contexts that live for one call, so that every
 // early return gives them back.
 
@@ -26,33 +28,12 @@ private:
     HGDIOBJ m_previous;
 };
 
-// A pen, brush, bitmap or font deleted with its holder.
-template <class Handle> class OwnedGdiObject {
-public:
-    explicit OwnedGdiObject(Handle handle = nullptr) : m_handle(handle) {}
-    ~OwnedGdiObject() { Reset(); }
-    OwnedGdiObject(const OwnedGdiObject&) = delete;
-    OwnedGdiObject& operator=(const OwnedGdiObject&) = delete;
-
-    Handle Get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != nullptr; }
-    // Hands the object over to the caller, who deletes it from then on.
-    Handle Release()
-    {
-        Handle handle = m_handle;
-        m_handle = nullptr;
-        return handle;
-    }
-    void Reset(Handle handle = nullptr)
-    {
-        if (m_handle && m_handle != handle)
-            DeleteObject(m_handle);
-        m_handle = handle;
-    }
-
-private:
-    Handle m_handle;
+struct DeleteObjectCall {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
 };
+
+// A pen, brush, bitmap or font deleted with its holder.
+template <class Handle> using OwnedGdiObject = UniqueHandle<Handle, DeleteObjectCall>;
 
 using OwnedPen = OwnedGdiObject<HPEN>;
 using OwnedBrush = OwnedGdiObject<HBRUSH>;

@@ -1,5 +1,6 @@
 #include "integration/CPimAddIns.h"
 
+#include "core/RegistryKey.h"
 #include "integration/RegistryText.h"
 
 #include <shellext.h>
@@ -106,28 +107,26 @@ bool CPimAddInSet::LoadAddIns()
     _snwprintf(keyPath, MAX_PATH, L"SOFTWARE\\Microsoft\\PimApps\\PimExtensions\\%s\\AddIns",
                context);
     keyPath[MAX_PATH - 1] = 0;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    RegistryKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, keyPath, KEY_READ) != ERROR_SUCCESS)
         return false;
     DWORD subKeys = 0;
-    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr,
+    if (RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr,
                          nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
-        subKeys == 0) {
-        RegCloseKey(key);
+        subKeys == 0)
         return false;
-    }
     wchar_t name[MAX_PATH];
     for (DWORD i = 0; m_addInCount < kMaxAddIns; ++i) {
         DWORD nameLength = MAX_PATH;
-        if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+        if (RegEnumKeyExW(key.Get(), i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             break;
-        HKEY sub = nullptr;
-        if (RegOpenKeyExW(key, name, 0, KEY_READ, &sub) != ERROR_SUCCESS)
+        RegistryKey sub;
+        if (sub.Open(key.Get(), name, KEY_READ) != ERROR_SUCCESS)
             continue;
         AddIn& addIn = m_addIns[m_addInCount];
-        if (ReadRegText(sub, L"DLL", addIn.dllPath, MAX_PATH) &&
-            ReadRegText(sub, L"Menu", addIn.menuText, MAX_PATH)) {
+        if (ReadRegText(sub.Get(), L"DLL", addIn.dllPath, MAX_PATH) &&
+            ReadRegText(sub.Get(), L"Menu", addIn.menuText, MAX_PATH)) {
             // Only an add-in whose library loads is offered.
             if (HMODULE module = LoadLibraryW(addIn.dllPath)) {
                 FreeLibrary(module);
@@ -135,9 +134,7 @@ bool CPimAddInSet::LoadAddIns()
                 ++m_addInCount;
             }
         }
-        RegCloseKey(sub);
     }
-    RegCloseKey(key);
     return true;
 }
 

@@ -11,8 +11,10 @@
 #include "core/DataFolders.h"
 #include "core/DateText.h"
 #include "core/DateTime.h"
+#include "core/GuardedCall.h"
 #include "core/LanguageModule.h"
 #include "core/RefString.h"
+#include "core/WaitCursor.h"
 #include "integration/CVersionInfo.h"
 #include "integration/RegistryText.h"
 #include "integration/UpdatePackage.h"
@@ -50,28 +52,6 @@ int ShowRes(HWND owner, UINT id, UINT flags)
 {
     return Show(owner, GetResString(id), flags);
 }
-
-// The wait cursor for the life of the object, when one is wanted.
-class WaitCursor {
-public:
-    explicit WaitCursor(bool show)
-        : m_previous(show ? SetCursor(LoadCursorW(nullptr, IDC_WAIT)) : nullptr), m_shown(show)
-    {
-    }
-    ~WaitCursor() { Restore(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void Restore()
-    {
-        if (m_shown)
-            SetCursor(m_previous);
-        m_shown = false;
-    }
-
-private:
-    HCURSOR m_previous;
-    bool m_shown;
-};
 
 VersionChannel* SelectChannel(CVersionInfo& info, COptions& options)
 {
@@ -262,7 +242,9 @@ bool ScheduleUpdateCheck()
         return false;
     if (options.UpdatesCheckLastDate.GetValue() + IntervalDays(interval) >= DateNowUtc())
         return false;
-    HANDLE thread = CreateThread(nullptr, 0, CheckUpdatesThread, g_checkLock, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0,
+                                 GuardedThreadEntry<CheckUpdatesThread, L"CheckUpdatesThread">,
+                                 g_checkLock, 0, nullptr);
     if (!thread)
         return false;
     CloseHandle(thread);

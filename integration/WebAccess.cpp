@@ -4,6 +4,7 @@
 
 #include <connmgr_proxy.h>
 
+#include "core/GuardedCall.h"
 #include "integration/ProgramStart.h"
 
 #include <cstdio>
@@ -257,7 +258,8 @@ bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder, cons
     // once cannot start a second thread on the same record and file.
     InterlockedExchange(&g_download.cancel, 0);
     InterlockedExchange(&g_download.running, 1);
-    HANDLE thread = CreateThread(nullptr, 0, DownloadThread, nullptr, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, GuardedThreadEntry<DownloadThread, L"DownloadThread">,
+                                 nullptr, 0, nullptr);
     if (!thread) {
         CloseHttpHandles(&g_download.handles);
         InterlockedExchange(&g_download.running, 0);

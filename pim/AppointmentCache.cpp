@@ -4,6 +4,7 @@
 #include <devicecompat.h>
 
 #include "core/DateTime.h"
+#include "core/GuardedCall.h"
 #include "pim/AppointmentItem.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"
@@ -622,7 +623,9 @@ void StartAppointmentLoader(AppointmentCache* cache)
         g_loader.abort = CreateEventW(nullptr, TRUE, FALSE, L"evAbort");
     if (!g_loader.thread) {
         InterlockedExchange(&g_loader.stop, 0);
-        g_loader.thread = CreateThread(nullptr, 0, AppointmentLoaderThread, cache, 0, nullptr);
+        g_loader.thread = CreateThread(
+            nullptr, 0, GuardedThreadEntry<AppointmentLoaderThread, L"AppointmentLoaderThread">,
+            cache, 0, nullptr);
     }
 }
 

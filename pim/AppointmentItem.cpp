@@ -70,13 +70,7 @@ const CEPROPID* AppointmentTypedTags(int* count)
 
 AppointmentItem::AppointmentItem() = default;
 
-AppointmentItem::~AppointmentItem()
-{
-    delete[] m_subject;
-    delete[] m_location;
-    delete[] m_soundFile;
-    delete[] m_organizer;
-}
+AppointmentItem::~AppointmentItem() = default;
 
 void AppointmentItem::SetSavePrompts(const SavePrompts* prompts)
 {
@@ -107,10 +101,8 @@ void AppointmentItem::Reset(bool freeTexts)
     if (!m_oid)
         return;
     if (freeTexts) {
-        for (wchar_t** text : {&m_subject, &m_location, &m_soundFile, &m_organizer}) {
-            delete[] *text;
-            *text = nullptr;
-        }
+        for (OwnedText* text : {&m_subject, &m_location, &m_soundFile, &m_organizer})
+            text->Reset();
     }
     ClearBase();
     ResetFields();
@@ -462,7 +454,7 @@ CEOID AppointmentItem::CreateTask(HWND)
     if (m_subject && m_subject[0]) {
         subject = m_subject;
         if (m_location && m_location[0])
-            subject += std::wstring(L" (") + m_location + L")";
+            subject += std::wstring(L" (") + m_location.Get() + L")";
     }
     t->put_Subject(Bstr(subject.c_str()));
     t->put_Sensitivity(sensitivity);

@@ -83,10 +83,10 @@ private:
     void WriteReminder(IAppointment* a) const;
     void ResetFields();
 
-    wchar_t* m_subject = nullptr;
-    wchar_t* m_location = nullptr;
-    wchar_t* m_soundFile = nullptr;
-    wchar_t* m_organizer = nullptr;
+    OwnedText m_subject;
+    OwnedText m_location;
+    OwnedText m_soundFile;
+    OwnedText m_organizer;
 };
 
 const CEPROPID* AppointmentTypedTags(int* count);

@@ -9,6 +9,7 @@
 #include "core/CommaList.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
+#include "core/LocalMemory.h"
 #include "pim/CCedbDatabase.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"
@@ -384,7 +385,8 @@ bool CategoryTable::Delete(const wchar_t* name, int* useCount, bool allowDelete,
     const int records = main.GetInfo(&info, true) ? static_cast<int>(info.dwNumRecords) : 0;
     if (records == 0)
         return false;
-    BYTE* buffer = static_cast<BYTE*>(LocalAlloc(LPTR, kRecordBufferBytes));
+    LocalMemory block(LPTR, kRecordBufferBytes);
+    BYTE* buffer = block.As<BYTE>();
     if (!buffer)
         return false;
 
@@ -422,17 +424,12 @@ bool CategoryTable::Delete(const wchar_t* name, int* useCount, bool allowDelete,
             main.SeekNext();
     }
     main.Close();
-    if (!found) {
-        LocalFree(buffer);
+    if (!found)
         return false;
-    }
 
     CCedbDatabase assoc;
-    if (OpenPimDatabase(&assoc, kDbCategoryAssoc, false, 0, 0, nullptr, 0) ==
-        INVALID_HANDLE_VALUE) {
-        LocalFree(buffer);
+    if (OpenPimDatabase(&assoc, kDbCategoryAssoc, false, 0, 0, nullptr, 0) == INVALID_HANDLE_VALUE)
         return false;
-    }
     int uses = 0;
     const int assocRecords = assoc.GetInfo(&info, true) ? static_cast<int>(info.dwNumRecords) : 0;
     assoc.SeekFirst();
@@ -449,7 +446,6 @@ bool CategoryTable::Delete(const wchar_t* name, int* useCount, bool allowDelete,
         assoc.SeekNext();
     }
     assoc.Close();
-    LocalFree(buffer);
 
     if (uses > 0) {
         if (useCount)

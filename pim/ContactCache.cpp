@@ -6,6 +6,8 @@
 #include <new>
 
 #include "core/BaseServices.h"
+#include "core/GuardedCall.h"
+#include "core/LocalMemory.h"
 #include "pim/CCedbDatabase.h"
 #include "pim/ContactItem.h"
 #include "pim/ItemPtrArray.h"
@@ -135,7 +137,8 @@ int StartContactLoad(ContactCache* cache, bool threaded, HWND window, UINT messa
     cache->BeginLoad(window, message, threaded);
     if (!threaded)
         return static_cast<int>(LoadContactsFromDatabase(cache));
-    cache->StartLoaderThread(LoadContactsFromDatabase, cache);
+    cache->StartLoaderThread(
+        GuardedThreadEntry<LoadContactsFromDatabase, L"LoadContactsFromDatabase">, cache);
     return 0;
 }
 
@@ -144,7 +147,7 @@ DWORD WINAPI LoadContactsFromDatabase(void* parameter)
     auto* cache = static_cast<ContactCache*>(parameter);
     if (cache->IsThreaded() && LoaderPausesOn())
         Sleep(50);
-    cache->Lock();
+    PimItemCacheLock lock(cache);
     cache->SetRunning(false);
     int tagCount = 0;
     const CEPROPID* tags = cache->GetPropTags(&tagCount, false);
@@ -170,17 +173,17 @@ DWORD WINAPI LoadContactsFromDatabase(void* parameter)
             open = true;
         }
     }
-    if (!open || !tags) {
-        cache->Unlock();
+    if (!open || !tags)
         return 0;
-    }
     CEDBASEINFOEX info{};
     const int count = db.GetInfo(&info, true) ? static_cast<int>(info.dwNumRecords) : 0;
     cache->SetRunning(true);
     int loaded = 0;
     const bool keepSim = ShowSimContacts();
-    BYTE* buffer = count ? static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, kRecordBufferBytes)) : nullptr;
-    if (buffer) {
+    LocalMemory block;
+    if (count)
+        block.Reset(LocalAlloc(LMEM_FIXED, kRecordBufferBytes));
+    if (BYTE* buffer = block.As<BYTE>()) {
         const int pause = ContactCache::PauseInterval(count);
         db.SeekFirst();
         for (int i = 0; i < count && cache->ShouldContinue(); ++i) {
@@ -206,13 +209,12 @@ DWORD WINAPI LoadContactsFromDatabase(void* parameter)
             }
             db.SeekNext();
         }
-        LocalFree(buffer);
     }
     db.Close();
     AttachStoreCategories(cache->GetHead());
     cache->SetLoaded();
     cache->SetRunning(false);
-    cache->Unlock();
+    lock.Unlock();
     cache->MarkTagsForRebuild();
     cache->AddLoadFlags(ContactCache::kLoadCategories);
     if (cache->IsThreaded() && cache->ShouldContinue() && cache->GetTargetWindow())
@@ -224,17 +226,17 @@ void OnContactNotification(ContactCache* cache, CEOID oid, UINT message)
 {
     if (!cache)
         return;
-    cache->Lock();
+    PimItemCacheLock lock(cache);
     if (IsPimDeleteMessage(message)) {
         cache->MarkDeleted(oid);
     } else if (IsPimCreateMessage(message) || IsPimChangeMessage(message)) {
         const bool wasEmpty = cache->IsEmpty();
         auto* existing = static_cast<ContactItem*>(cache->FindByOid(oid));
         ContactItem::ListState state{};
-        wchar_t* oldName = nullptr;
+        OwnedText oldName;
         if (existing) {
             state = existing->State();
-            oldName = DuplicateText(FileAs(existing));
+            oldName.Assign(FileAs(existing));
         }
         bool existed = false;
         auto* contact = static_cast<ContactItem*>(cache->UpdateByOid(oid, &existed));
@@ -264,10 +266,7 @@ void OnContactNotification(ContactCache* cache, CEOID oid, UINT message)
             else
                 cache->Append(contact);
         }
-        if (oldName)
-            LocalFree(oldName);
     }
-    cache->Unlock();
 }
 
 int GetContactEventsForDay(ContactCache* cache, int day, ItemPtrArray* array)

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include "core/Bstr.h"
+
 // Owners of the object model's COM pointers and texts: every interface the
 // data layer takes from the store is released by exactly one of these.
 template <class T> class ComPtr {
@@ -55,27 +57,4 @@ public:
 
 private:
     T* m_p = nullptr;
-};
-
-class Bstr {
-public:
-    Bstr() = default;
-    explicit Bstr(const wchar_t* text) : m_b(SysAllocString(text ? text : L"")) {}
-    ~Bstr() { SysFreeString(m_b); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-
-    BSTR Get() const { return m_b; }
-    operator BSTR() const { return m_b; }
-    BSTR* Out()
-    {
-        SysFreeString(m_b);
-        m_b = nullptr;
-        return &m_b;
-    }
-    const wchar_t* Text() const { return m_b ? m_b : L""; }
-    bool IsEmpty() const { return !m_b || !m_b[0]; }
-
-private:
-    BSTR m_b = nullptr;
 };

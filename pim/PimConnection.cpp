@@ -3,6 +3,8 @@
 #include <devicecompat.h>
 
 #include "core/CommaList.h"
+#include "core/CriticalSectionLock.h"
+#include "core/GuardedCall.h"
 #include "pim/AppointmentCache.h"
 #include "pim/PimCom.h"
 #include "pim/PimItemCache.h"
@@ -60,7 +62,7 @@ void PimConnection::SetCacheFactories(CacheFactory taskCache, CacheFactory conta
 bool PimConnection::Logon(HWND window, bool withNotificationWindow, HINSTANCE instance,
                           int childId, const wchar_t* titlePrefix)
 {
-    EnterCriticalSection(&m_logonLock);
+    CriticalSectionLock lock(&m_logonLock);
     bool result = false;
     do {
         if (m_loggedOn) {
@@ -105,7 +107,6 @@ bool PimConnection::Logon(HWND window, bool withNotificationWindow, HINSTANCE in
         m_app = nullptr;
         DestroyNotificationWindow();
     } while (false);
-    LeaveCriticalSection(&m_logonLock);
     return result;
 }
 
@@ -115,7 +116,8 @@ bool PimConnection::CreateNotificationWindow(HWND parent, HINSTANCE instance, in
     if (!g_notify.classRegistered) {
         WNDCLASSW wc{};
         wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = NotificationWndProc;
+        wc.lpfnWndProc =
+            GuardedWindowProc<NotificationWndProc, L"PimConnection::NotificationWndProc">;
         wc.cbWndExtra = 20;
         wc.hInstance = instance;
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
@@ -159,7 +161,7 @@ void PimConnection::DestroyCaches()
 
 void PimConnection::Logoff()
 {
-    EnterCriticalSection(&m_logonLock);
+    CriticalSectionLock lock(&m_logonLock);
     if (m_notifyWindow) {
         DisableAllNotifications();
         DestroyNotificationWindow();
@@ -178,7 +180,6 @@ void PimConnection::Logoff()
     }
     m_app = nullptr;
     m_logonTime = SYSTEMTIME{};
-    LeaveCriticalSection(&m_logonLock);
 }
 
 bool PimConnection::EnsureLoggedOn(bool logOnIfNeeded)

@@ -1,6 +1,7 @@
 #include "pim/PimConnection.h"
 
 #include "core/CommaList.h"
+#include "core/CriticalSectionLock.h"
 #include "pim/AppointmentCache.h"
 #include "pim/PimCom.h"
 #include "pim/PimItemCache.h"
@@ -105,16 +106,16 @@ void PimConnection::CancelIgnoreNotification()
 
 void PimConnection::HoldNotifications()
 {
-    EnterCriticalSection(&m_holdLock);
+    CriticalSectionLock lock(&m_holdLock);
     m_hold = TRUE;
-    LeaveCriticalSection(&m_holdLock);
 }
 
 void PimConnection::ReleaseNotifications()
 {
-    EnterCriticalSection(&m_holdLock);
-    m_hold = FALSE;
-    LeaveCriticalSection(&m_holdLock);
+    {
+        CriticalSectionLock lock(&m_holdLock);
+        m_hold = FALSE;
+    }
     if (GetNotificationQueueSize() > 0 && m_targetWindow && m_targetMessage)
         PostMessageW(m_targetWindow, m_targetMessage, 0, 0);
 }
@@ -123,46 +124,40 @@ bool PimConnection::QueueNotification(UINT message, CEOID oid, int folder)
 {
     if (!IsPimItemMessage(message))
         return false;
-    EnterCriticalSection(&m_queueLock);
+    CriticalSectionLock lock(&m_queueLock);
     m_queue.push_back(PimNotification{message, oid, folder});
-    LeaveCriticalSection(&m_queueLock);
     return true;
 }
 
 int PimConnection::GetNotificationQueueSize()
 {
-    EnterCriticalSection(&m_queueLock);
-    int n = static_cast<int>(m_queue.size());
-    LeaveCriticalSection(&m_queueLock);
-    return n;
+    CriticalSectionLock lock(&m_queueLock);
+    return static_cast<int>(m_queue.size());
 }
 
 int PimConnection::CountQueuedNotifications(int folder)
 {
-    EnterCriticalSection(&m_queueLock);
+    CriticalSectionLock lock(&m_queueLock);
     int n = 0;
     for (const PimNotification& record : m_queue)
         if (folder == 0 || record.folder == folder)
             ++n;
-    LeaveCriticalSection(&m_queueLock);
     return n;
 }
 
 bool PimConnection::GetQueuedNotification(int index, PimNotification* out)
 {
-    EnterCriticalSection(&m_queueLock);
+    CriticalSectionLock lock(&m_queueLock);
     bool ok = index >= 0 && index < static_cast<int>(m_queue.size()) && out;
     if (ok)
         *out = m_queue[index];
-    LeaveCriticalSection(&m_queueLock);
     return ok;
 }
 
 void PimConnection::ClearNotificationQueue()
 {
-    EnterCriticalSection(&m_queueLock);
+    CriticalSectionLock lock(&m_queueLock);
     m_queue.clear();
-    LeaveCriticalSection(&m_queueLock);
 }
 
 void PimConnection::LearnCategories(CEOID oid, int folder, wchar_t* buffer, int size)
@@ -191,9 +186,11 @@ void PimConnection::PostWakeUp()
 {
     if (!m_targetWindow || !m_targetMessage)
         return;
-    EnterCriticalSection(&m_holdLock);
-    BOOL held = m_hold;
-    LeaveCriticalSection(&m_holdLock);
+    BOOL held = FALSE;
+    {
+        CriticalSectionLock lock(&m_holdLock);
+        held = m_hold;
+    }
     if (!held)
         PostMessageW(m_targetWindow, m_targetMessage, 0, 0);
 }

@@ -68,8 +68,7 @@ PimItem::~PimItem()
 
 void PimItem::FreeNotesText()
 {
-    delete[] m_notesText;
-    m_notesText = nullptr;
+    m_notesText.Reset();
 }
 
 void PimItem::ClearBase()

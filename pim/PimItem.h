@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CommaList.h"
+#include "core/OwnedText.h"
 
 #include <windows.h>
 
@@ -123,7 +124,7 @@ protected:
     int m_deleted = 0;
     int m_hasNotes = 0;
     DWORD m_flags = 0;
-    wchar_t* m_notesText = nullptr;
+    OwnedText m_notesText;
     int m_notesChanged = 0;
     int m_notesKnown = 0;
     DWORD m_notesBlobSize = 0;
@@ -134,6 +135,10 @@ protected:
 
 wchar_t* DuplicateText(const wchar_t* text);
 void ReplaceText(wchar_t*& field, const wchar_t* text);
+inline void ReplaceText(OwnedText& field, const wchar_t* text)
+{
+    field.Assign(text);
+}
 
 #include "pim/PimCom.h"
 

@@ -97,3 +97,24 @@ private:
     PimItem* m_tail = nullptr;
     PimItem* m_head = nullptr;
 };
+
+// The cache's lock for one load or one change, given back on every way out:
+// a loader that fails part way must not leave the views waiting on it.
+class PimItemCacheLock {
+public:
+    explicit PimItemCacheLock(PimItemCache* cache) : m_cache(cache) { m_cache->Lock(); }
+    ~PimItemCacheLock() { Unlock(); }
+    PimItemCacheLock(const PimItemCacheLock&) = delete;
+    PimItemCacheLock& operator=(const PimItemCacheLock&) = delete;
+
+    // Gives the lock back early; once only.
+    void Unlock()
+    {
+        if (m_cache)
+            m_cache->Unlock();
+        m_cache = nullptr;
+    }
+
+private:
+    PimItemCache* m_cache;
+};

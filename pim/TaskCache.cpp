@@ -7,6 +7,8 @@
 
 #include "core/BaseServices.h"
 #include "core/DateTime.h"
+#include "core/GuardedCall.h"
+#include "core/LocalMemory.h"
 #include "pim/CCedbDatabase.h"
 #include "pim/ItemPtrArray.h"
 #include "pim/PimCom.h"
@@ -29,11 +31,11 @@ const CEPROPID kTaskTags[] = {0x10000066, 0x101D001F, 0x0020001F, 0x00210013, 0x
 volatile LONG g_fromDatabase = 1;
 volatile LONG g_pauses = 1;
 
-void EndLoad(PimItemCache* cache, int loaded)
+void EndLoad(PimItemCache* cache, PimItemCacheLock& lock, int loaded)
 {
     cache->SetLoaded();
     cache->SetRunning(false);
-    cache->Unlock();
+    lock.Unlock();
     if (cache->IsThreaded() && cache->ShouldContinue() && cache->GetTargetWindow())
         PostMessageW(cache->GetTargetWindow(), cache->GetTargetMessage(), 0, loaded);
 }
@@ -130,7 +132,11 @@ int StartTaskLoad(TaskCache* cache, bool threaded, HWND window, UINT message)
         TaskCache::ReadsFromDatabase() ? LoadTasksFromDatabase : LoadTasksFromPoom;
     if (!threaded)
         return static_cast<int>(loader(cache));
-    cache->StartLoaderThread(loader, cache);
+    cache->StartLoaderThread(
+        TaskCache::ReadsFromDatabase()
+            ? GuardedThreadEntry<LoadTasksFromDatabase, L"LoadTasksFromDatabase">
+            : GuardedThreadEntry<LoadTasksFromPoom, L"LoadTasksFromPoom">,
+        cache);
     return 0;
 }
 
@@ -142,19 +148,18 @@ DWORD WINAPI LoadTasksFromDatabase(void* parameter)
         if (LoaderPausesOn())
             Sleep(50);
     }
-    cache->Lock();
+    PimItemCacheLock lock(cache);
     cache->SetRunning(false);
-    BYTE* buffer = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, kRecordBufferBytes));
+    LocalMemory block(LMEM_FIXED, kRecordBufferBytes);
+    BYTE* buffer = block.As<BYTE>();
     if (!buffer) {
-        cache->Unlock();
         return 0;
     }
     int tagCount = 0;
     const CEPROPID* tags = cache->GetPropTags(&tagCount, false);
     CEGUID volume{};
-    if (!tags || !CeMountDBVolEx(&volume, GetPimVolumeName(), nullptr, OPEN_EXISTING | 0x80000000)) {
-        LocalFree(buffer);
-        cache->Unlock();
+    if (!tags ||
+        !CeMountDBVolEx(&volume, GetPimVolumeName(), nullptr, OPEN_EXISTING | 0x80000000)) {
         return 0;
     }
     int loaded = 0;
@@ -190,19 +195,18 @@ DWORD WINAPI LoadTasksFromDatabase(void* parameter)
     }
     AttachStoreCategories(cache->GetHead());
     CeUnmountDBVol(&volume);
-    LocalFree(buffer);
-    EndLoad(cache, loaded);
+    EndLoad(cache, lock, loaded);
     return static_cast<DWORD>(loaded);
 }
 
 DWORD WINAPI LoadTasksFromPoom(void* parameter)
 {
     auto* cache = static_cast<TaskCache*>(parameter);
-    cache->Lock();
+    PimItemCacheLock lock(cache);
     cache->SetRunning(false);
-    BYTE* buffer = static_cast<BYTE*>(LocalAlloc(LPTR, kRecordBufferBytes));
+    LocalMemory block(LPTR, kRecordBufferBytes);
+    BYTE* buffer = block.As<BYTE>();
     if (!buffer) {
-        cache->Unlock();
         return 0;
     }
     int tagCount = 0;
@@ -230,8 +234,7 @@ DWORD WINAPI LoadTasksFromPoom(void* parameter)
         }
     }
     items.Reset();
-    LocalFree(buffer);
-    EndLoad(cache, loaded);
+    EndLoad(cache, lock, loaded);
     return static_cast<DWORD>(loaded);
 }
 
@@ -239,12 +242,11 @@ void OnTaskNotification(TaskCache* cache, CEOID oid, UINT message)
 {
     if (!cache)
         return;
-    cache->Lock();
+    PimItemCacheLock lock(cache);
     if (IsPimCreateMessage(message) || IsPimChangeMessage(message))
         cache->UpdateByOid(oid, nullptr);
     else if (IsPimDeleteMessage(message))
         cache->RemoveByOid(oid, false);
-    cache->Unlock();
 }
 
 int GetFilteredTasks(TaskCache* cache, ItemPtrArray* array, bool showCompleted,

@@ -60,10 +60,7 @@ TaskItem::TaskItem()
     ResetFields();
 }
 
-TaskItem::~TaskItem()
-{
-    delete[] m_subject;
-}
+TaskItem::~TaskItem() = default;
 
 void TaskItem::SetStartDate(double date)
 {
@@ -93,8 +90,7 @@ void TaskItem::Reset(bool freeTexts)
 {
     recordId = 0;
     if (freeTexts) {
-        delete[] m_subject;
-        m_subject = nullptr;
+        m_subject.Reset();
         ClearBase();
     }
     ResetFields();

@@ -73,7 +73,7 @@ public:
 
 private:
     void ResetFields();
-    wchar_t* m_subject = nullptr;
+    OwnedText m_subject;
 };
 
 const CEPROPID* TaskTypedTags(int* count);

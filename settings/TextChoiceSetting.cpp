@@ -5,13 +5,6 @@
 
 namespace {
 
-void ReplaceBstr(BSTR& field, const wchar_t* text)
-{
-    BSTR copy = text ? SysAllocString(text) : nullptr;
-    SysFreeString(field);
-    field = copy;
-}
-
 bool SameText(const wchar_t* a, const wchar_t* b)
 {
     return a && b && _wcsicmp(a, b) == 0;
@@ -19,19 +12,11 @@ bool SameText(const wchar_t* a, const wchar_t* b)
 
 } // namespace
 
-TextChoiceSetting::~TextChoiceSetting()
-{
-    FreeEntries();
-    SysFreeString(m_value);
-    SysFreeString(m_default);
-}
+TextChoiceSetting::~TextChoiceSetting() = default;
 
 void TextChoiceSetting::FreeEntries()
 {
-    for (int i = 0; i < m_tableSize; ++i)
-        SysFreeString(m_entries[i].text);
-    delete[] m_entries;
-    m_entries = nullptr;
+    m_entries.reset();
     m_tableSize = 0;
 }
 
@@ -40,7 +25,7 @@ bool TextChoiceSetting::AllocChoices(int count)
     FreeEntries();
     if (count <= 0)
         return false;
-    m_entries = new (std::nothrow) Entry[count]();
+    m_entries.reset(new (std::nothrow) Entry[count]());
     if (!m_entries)
         return false;
     m_tableSize = count;
@@ -52,7 +37,7 @@ void TextChoiceSetting::SetChoice(int index, const TextChoiceEntry& entry)
     if (index < 0 || index >= GetChoiceCount() || index >= m_tableSize)
         return;
     m_entries[index].stringId = entry.stringId;
-    ReplaceBstr(m_entries[index].text, entry.text);
+    m_entries[index].text.Assign(entry.text);
     m_entries[index].extra = entry.extra;
 }
 
@@ -62,8 +47,8 @@ void TextChoiceSetting::DefineCommon(CSettingsStore* store, int id, const wchar_
 {
     Init(id, kSettingTextChoice, VT_BSTR, key, label, store, nullptr);
     if (defaultText) {
-        ReplaceBstr(m_default, defaultText);
-        ReplaceBstr(m_value, defaultText);
+        m_default.Assign(defaultText);
+        m_value.Assign(defaultText);
     }
     SetShowValueWhenFits(showValueWhenFits);
 }
@@ -93,7 +78,7 @@ void TextChoiceSetting::DefineFontFaces(CSettingsStore* store, bool add, int id,
 
 void TextChoiceSetting::SetText(const wchar_t* text)
 {
-    ReplaceBstr(m_value, text);
+    m_value.Assign(text);
 }
 
 bool TextChoiceSetting::IsDefault() const
@@ -103,7 +88,7 @@ bool TextChoiceSetting::IsDefault() const
 
 void TextChoiceSetting::RevertToDefault()
 {
-    ReplaceBstr(m_value, m_default);
+    m_value.Assign(m_default);
 }
 
 const wchar_t* TextChoiceSetting::ShownText(int index) const
@@ -113,12 +98,12 @@ const wchar_t* TextChoiceSetting::ShownText(int index) const
     const Entry& entry = m_entries[index];
     if (entry.stringId)
         return ResText(entry.stringId);
-    return entry.text ? entry.text : L"";
+    return entry.text.Text();
 }
 
 int TextChoiceSetting::GetChoiceTextLength(int index) const
 {
-    const wchar_t* text = index == -1 ? m_value : ShownText(index);
+    const wchar_t* text = index == -1 ? m_value.Get() : ShownText(index);
     return text ? static_cast<int>(wcslen(text)) : 0;
 }
 
@@ -132,7 +117,7 @@ int TextChoiceSetting::GetChoiceText(int index, wchar_t* buffer, int size) const
 
 int TextChoiceSetting::GetCurrentIndex() const
 {
-    if (!m_value || !m_entries)
+    if (!m_value.Get() || !m_entries)
         return 0;
     for (int i = 0; i < m_tableSize; ++i) {
         if (SameText(m_entries[i].text, m_value))
@@ -151,7 +136,7 @@ bool TextChoiceSetting::SelectChoice(int index)
         index = GetCurrentIndex();
     if (!m_entries || index < 0 || index >= GetChoiceCount() || index >= m_tableSize)
         return false;
-    ReplaceBstr(m_value, m_entries[index].text);
+    m_value.Assign(m_entries[index].text);
     return true;
 }
 
@@ -161,15 +146,14 @@ bool TextChoiceSetting::GetVariant(VARIANT* value) const
         return false;
     VariantClear(value);
     value->vt = VT_BSTR;
-    value->bstrVal = m_value ? SysAllocString(m_value) : nullptr;
+    value->bstrVal = m_value.Get() ? SysAllocString(m_value) : nullptr;
     return true;
 }
 
 bool TextChoiceSetting::SetVariant(VARIANT* value)
 {
     // The old text goes first, so a value that cannot be taken leaves none.
-    SysFreeString(m_value);
-    return TakeText(value, &m_value);
+    return TakeText(value, m_value.Out());
 }
 
 DWORD TextChoiceSetting::GetCurrentExtra() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "core/Bstr.h"
 #include "settings/SettingItem.h"
 
 // One entry of a table given to the text choice's definer: what it shows (a
@@ -30,9 +33,9 @@ public:
     void SetChoice(int index, const TextChoiceEntry& entry);
 
     // The text, or the empty text when there is none.
-    const wchar_t* GetText() const { return m_value ? m_value : L""; }
+    const wchar_t* GetText() const { return m_value.Text(); }
     void SetText(const wchar_t* text);
-    BSTR GetDefault() const { return m_default; }
+    BSTR GetDefault() const { return m_default.Get(); }
 
     bool IsDefault() const override;
     void RevertToDefault() override;
@@ -42,16 +45,16 @@ public:
     bool SelectChoice(int index) override;
     bool GetVariant(VARIANT* value) const override;
     bool SetVariant(VARIANT* value) override;
-    virtual const wchar_t* GetCurrentValue() const { return m_value; }
-    virtual const wchar_t* GetDefaultValue() const { return m_default; }
+    virtual const wchar_t* GetCurrentValue() const { return m_value.Get(); }
+    virtual const wchar_t* GetDefaultValue() const { return m_default.Get(); }
     virtual DWORD GetCurrentExtra() const;
     UINT_PTR GetRawValue() const override { return reinterpret_cast<UINT_PTR>(GetCurrentValue()); }
 
 private:
     struct Entry {
-        UINT stringId;
-        BSTR text;
-        DWORD extra;
+        UINT stringId = 0;
+        Bstr text;
+        DWORD extra = 0;
     };
     void FreeEntries();
     void DefineCommon(CSettingsStore* store, int id, const wchar_t* key, const wchar_t* label,
@@ -59,8 +62,8 @@ private:
     // The text entry i shows, null outside the table.
     const wchar_t* ShownText(int index) const;
 
-    BSTR m_default = nullptr;
-    BSTR m_value = nullptr;
-    Entry* m_entries = nullptr;
+    Bstr m_default;
+    Bstr m_value;
+    std::unique_ptr<Entry[]> m_entries;
     int m_tableSize = 0;
 };

@@ -2,11 +2,7 @@
 
 #include <cwchar>
 
-TextSetting::~TextSetting()
-{
-    SysFreeString(m_value);
-    SysFreeString(m_default);
-}
+TextSetting::~TextSetting() = default;
 
 void TextSetting::Define(CSettingsStore* store, bool add, int id, const wchar_t* key,
                          const wchar_t* label, const wchar_t* defaultText, bool multiLine,
@@ -16,8 +12,7 @@ void TextSetting::Define(CSettingsStore* store, bool add, int id, const wchar_t*
     Init(id, multiLine ? kSettingMultiLineText : kSettingText, VT_BSTR, key, label, store, nullptr);
     SetShowValueWhenFits(showValueWhenFits);
     if (defaultText && *defaultText) {
-        SysFreeString(m_default);
-        m_default = SysAllocString(defaultText);
+        m_default.Assign(defaultText);
         SetText(m_default);
     }
     AddToStore(store, add);
@@ -25,9 +20,7 @@ void TextSetting::Define(CSettingsStore* store, bool add, int id, const wchar_t*
 
 void TextSetting::SetText(const wchar_t* text)
 {
-    BSTR copy = text ? SysAllocString(text) : nullptr;
-    SysFreeString(m_value);
-    m_value = copy;
+    m_value.Assign(text);
 }
 
 void TextSetting::SetNumber(int number)
@@ -53,8 +46,8 @@ bool TextSetting::IsNumericOnly(int* maximumLength) const
 
 bool TextSetting::IsDefault() const
 {
-    if (!m_value || !m_default)
-        return !m_value && !m_default;
+    if (!m_value.Get() || !m_default.Get())
+        return !m_value.Get() && !m_default.Get();
     return _wcsicmp(m_value, m_default) == 0;
 }
 
@@ -65,7 +58,7 @@ void TextSetting::RevertToDefault()
 
 int TextSetting::GetChoiceTextLength(int) const
 {
-    return m_value ? static_cast<int>(wcslen(m_value)) : 0;
+    return static_cast<int>(wcslen(m_value.Text()));
 }
 
 int TextSetting::GetChoiceText(int, wchar_t* buffer, int size) const
@@ -79,13 +72,12 @@ bool TextSetting::GetVariant(VARIANT* value) const
         return false;
     VariantClear(value);
     value->vt = VT_BSTR;
-    value->bstrVal = m_value ? SysAllocString(m_value) : nullptr;
+    value->bstrVal = m_value.Get() ? SysAllocString(m_value) : nullptr;
     return true;
 }
 
 bool TextSetting::SetVariant(VARIANT* value)
 {
     // The old text goes first, so a value that cannot be taken leaves none.
-    SysFreeString(m_value);
-    return TakeText(value, &m_value);
+    return TakeText(value, m_value.Out());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Bstr.h"
 #include "settings/SettingItem.h"
 
 // A text, single-line or multi-line. An empty default is no default (null),
@@ -18,10 +19,10 @@ public:
     bool IsNumericOnly(int* maximumLength) const;
 
     // The text, or the empty text when there is none.
-    const wchar_t* GetText() const { return m_value ? m_value : L""; }
+    const wchar_t* GetText() const { return m_value.Text(); }
     // The value itself, null when there is none.
-    BSTR GetValue() const { return m_value; }
-    BSTR GetDefault() const { return m_default; }
+    BSTR GetValue() const { return m_value.Get(); }
+    BSTR GetDefault() const { return m_default.Get(); }
 
     bool IsDefault() const override;
     void RevertToDefault() override;
@@ -32,8 +33,8 @@ public:
     bool SetVariant(VARIANT* value) override;
 
 private:
-    BSTR m_value = nullptr;
-    BSTR m_default = nullptr;
+    Bstr m_value;
+    Bstr m_default;
     BOOL m_digitsOnly = FALSE;
     int m_maximumLength = 2;
 };

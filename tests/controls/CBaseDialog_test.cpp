@@ -6,29 +6,12 @@
 #include "controls/CBaseDialog.h"
 #include "controls/DlgBar.h"
 #include "core/AppServices.h"
+#include "tests/controls/ControlTestHost.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// The executable's resources hold the dialog templates.
-class ExeResources {
-public:
-    ExeResources()
-    {
-        const std::wstring exe = tarvel::test::ExeDir() + L"\\Tarvel.exe";
-        m_module = LoadLibraryExW(exe.c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    }
-    ~ExeResources()
-    {
-        if (m_module)
-            FreeLibrary(m_module);
-    }
-    HINSTANCE Get() const { return m_module; }
-
-private:
-    HMODULE m_module = nullptr;
-};
+using tarvel::test::ExeResources;
 
 void PostKey(HWND window, UINT key, bool down, bool up)
 {

@@ -3,6 +3,7 @@
 #include <aygshell.h>
 
 #include "core/DeviceTraits.h"
+#include "tests/support/TestSupport.h"
 
 namespace tarvel::test {
 
@@ -130,6 +131,19 @@ void Tap(HWND window, int x, int y)
 {
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+ExeResources::ExeResources()
+{
+    const std::wstring exe = ExeDir() + L"\\Tarvel.exe";
+    m_module = LoadLibraryExW(exe.c_str(), nullptr,
+                              LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+}
+
+ExeResources::~ExeResources()
+{
+    if (m_module)
+        FreeLibrary(m_module);
 }
 
 } // namespace tarvel::test

@@ -57,6 +57,20 @@ public:
     static void SetInputPanelUp(bool up);
 };
 
+// The executable's resources, which hold the dialog templates, loaded as data.
+class ExeResources {
+public:
+    ExeResources();
+    ~ExeResources();
+    ExeResources(const ExeResources&) = delete;
+    ExeResources& operator=(const ExeResources&) = delete;
+
+    HINSTANCE Get() const { return m_module; }
+
+private:
+    HMODULE m_module = nullptr;
+};
+
 void SendKey(HWND window, UINT key);
 void SendChar(HWND window, wchar_t ch);
 void Tap(HWND window, int x, int y);
