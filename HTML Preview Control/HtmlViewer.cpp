@@ -5,6 +5,7 @@
 #include "HTML Preview Control/PreviewLog.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
+#include "core/GuardedCall.h"
 #include "integration/Launchers.h"
 
 #include <pimstore.h>
@@ -185,8 +186,8 @@ bool HtmlViewer::Create(HWND parent, HINSTANCE instance)
     if (g_currentViewer && g_currentViewer != this)
         g_currentViewer->RestoreParent();
     g_currentViewer = this;
-    m_previousProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ParentProc)));
+    m_parentHooked = SetWindowSubclass(parent, GuardedSubclassProc<ParentProc, L"HtmlViewer::ParentProc">, 0,
+                                       reinterpret_cast<DWORD_PTR>(this)) != FALSE;
     SetFocus(m_control);
     return true;
 }
@@ -355,10 +356,9 @@ bool HtmlViewer::LoadInlineImage(const NM_HTMLVIEW* notification, UINT resourceI
 
 void HtmlViewer::RestoreParent()
 {
-    if (m_parent && m_previousProc && IsWindow(m_parent) &&
-        GetWindowLongPtrW(m_parent, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ParentProc))
-        SetWindowLongPtrW(m_parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousProc));
-    m_previousProc = nullptr;
+    if (m_parent && m_parentHooked && IsWindow(m_parent))
+        RemoveWindowSubclass(m_parent, GuardedSubclassProc<ParentProc, L"HtmlViewer::ParentProc">, 0);
+    m_parentHooked = false;
 }
 
 void HtmlViewer::FreeImages()
@@ -369,47 +369,39 @@ void HtmlViewer::FreeImages()
     m_images.clear();
 }
 
-LRESULT CALLBACK HtmlViewer::ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK HtmlViewer::ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR data)
 {
-    HtmlViewer* viewer = g_currentViewer;
-    if (!viewer || viewer->m_parent != window || !viewer->m_previousProc)
-        return 0;
-    WNDPROC previous = viewer->m_previousProc;
-    try {
-        switch (message) {
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_ACTIVE && viewer->m_control)
-                SetFocus(viewer->m_control);
+    auto* viewer = reinterpret_cast<HtmlViewer*>(data);
+    switch (message) {
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_ACTIVE && viewer->m_control)
+            SetFocus(viewer->m_control);
+        break;
+    case WM_NOTIFY: {
+        if (wParam != kHtmlControlId || !lParam)
             break;
-        case WM_NOTIFY: {
-            if (wParam != kHtmlControlId || !lParam)
-                break;
-            const auto* notification = reinterpret_cast<const NM_HTMLVIEW*>(lParam);
-            if (notification->hdr.code == NM_HOTSPOT)
-                return viewer->OnLinkClicked(notification->szTarget);
-            if (notification->hdr.code == NM_INLINE_IMAGE && notification->szTarget) {
-                const wchar_t* res = std::wcsstr(notification->szTarget, L"res:");
-                if (res)
-                    return viewer->LoadInlineImage(notification,
-                                                   static_cast<UINT>(_wtoi(res + 4)))
-                               ? 1
-                               : 0;
-            }
-            break;
+        const auto* notification = reinterpret_cast<const NM_HTMLVIEW*>(lParam);
+        if (notification->hdr.code == NM_HOTSPOT)
+            return viewer->OnLinkClicked(notification->szTarget);
+        if (notification->hdr.code == NM_INLINE_IMAGE && notification->szTarget) {
+            const wchar_t* res = std::wcsstr(notification->szTarget, L"res:");
+            if (res)
+                return viewer->LoadInlineImage(notification, static_cast<UINT>(_wtoi(res + 4)))
+                           ? 1
+                           : 0;
         }
-        case WM_NCDESTROY:
-            // The control goes with its dialog; the viewer lets go of both
-            // so that nothing is sent to a handle that may be reused.
-            viewer->RestoreParent();
-            viewer->m_control = nullptr;
-            viewer->m_parent = nullptr;
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        // Nothing may leave a window procedure; the handlers logged already.
-        return 0;
+        break;
     }
-    return CallWindowProcW(previous, window, message, wParam, lParam);
+    case WM_NCDESTROY:
+        // The control goes with its dialog; the viewer lets go of both so
+        // that nothing is sent to a handle that may be reused.
+        viewer->RestoreParent();
+        viewer->m_control = nullptr;
+        viewer->m_parent = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }

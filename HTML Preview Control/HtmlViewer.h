@@ -71,7 +71,8 @@ public:
     RECT rect = {};
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 
-    static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR viewer);
 
 private:
     LRESULT OpenContactLink(const wchar_t* name);
@@ -82,7 +83,7 @@ private:
     HWND m_control = nullptr;
     HWND m_parent = nullptr;
     HINSTANCE m_instance = nullptr;
-    WNDPROC m_previousProc = nullptr;
+    bool m_parentHooked = false;
     bool m_phoneLinks = false;
     std::vector<InlineImageEntry> m_images;
 };

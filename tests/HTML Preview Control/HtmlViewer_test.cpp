@@ -268,7 +268,7 @@ TEST(HtmlViewer, LetsGoOfItsDialogWhenEitherEnds)
     {
         HtmlViewer viewer;
         ASSERT_TRUE(viewer.Create(parent.Get(), GetModuleHandleW(nullptr)));
-        EXPECT_EQ(reinterpret_cast<LONG_PTR>(&HtmlViewer::ParentProc), previousProc(parent.Get()));
+        EXPECT_NE(own, previousProc(parent.Get()));
     }
     EXPECT_EQ(own, previousProc(parent.Get()));
 

@@ -6,7 +6,11 @@
 
 namespace {
 
-const wchar_t* const kTestKey = L"Software\\TarvelTests\\RegistryKey";
+// Each test program has its own key: others use keys beside it at the same time.
+std::wstring TestKey()
+{
+    return L"Software\\TarvelTests\\RegistryKey-" + std::to_wstring(GetCurrentProcessId());
+}
 
 // A key that is closed can no longer be read through its handle.
 bool IsOpen(HKEY key)
@@ -27,7 +31,7 @@ TEST(RegistryKey, ClosesTheKeyItHolds)
         RegistryKey key;
         DWORD disposition = 0;
         ASSERT_EQ(ERROR_SUCCESS,
-                  key.Create(HKEY_CURRENT_USER, kTestKey, KEY_ALL_ACCESS, &disposition));
+                  key.Create(HKEY_CURRENT_USER, TestKey().c_str(), KEY_ALL_ACCESS, &disposition));
         ASSERT_TRUE(key);
         created = key.Get();
         EXPECT_TRUE(IsOpen(created));
@@ -37,7 +41,7 @@ TEST(RegistryKey, ClosesTheKeyItHolds)
     HKEY released = nullptr;
     {
         RegistryKey key;
-        ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, kTestKey, KEY_READ));
+        ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, TestKey().c_str(), KEY_READ));
         released = key.Release();
         EXPECT_FALSE(key);
     }
@@ -49,7 +53,7 @@ TEST(RegistryKey, ClosesTheKeyItHolds)
     // A key that is not there leaves the holder empty.
     RegistryKey missing;
     EXPECT_NE(ERROR_SUCCESS,
-              missing.Open(HKEY_CURRENT_USER, L"Software\\TarvelTests\\NoSuchKey", KEY_READ));
+              missing.Open(HKEY_CURRENT_USER, (TestKey() + L"\\Missing").c_str(), KEY_READ));
     EXPECT_FALSE(missing);
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TarvelTests");
+    RegDeleteTreeW(HKEY_CURRENT_USER, TestKey().c_str());
 }
