@@ -15,6 +15,7 @@
 #include "Views/CView_Week.h"
 #include "Views/ViewIds.h"
 #include "core/CApplication.h"
+#include "core/AppMessages.h"
 #include "core/LanguageModule.h"
 #include "pim/CategoryTable.h"
 #include "pim/PimEnvironment.h"
@@ -487,6 +488,20 @@ TEST_F(HourStepTest, TheTimeWindowsAreAppliedAgainOnEveryFullHour)
         EXPECT_EQ(c.applied, view.applied) << c.hour << ":" << c.minute;
     }
     EXPECT_TRUE(view.IsTimeWindowFilterOn());
+}
+
+TEST_F(HourStepTest, AViewsDaysAreAskedOfTheAppointmentCacheForTheMainWindow)
+{
+    tarvel::test::MessageWindow main;
+    SetPimConnection(&connection);
+    manager.SetMainWindow(main.Get());
+    view.RequestDayLoad();
+    MSG answer{};
+    EXPECT_TRUE(tarvel::test::WaitForMessage(main.Get(), WM_APPTS_LOADED, &answer));
+    int today = WholeDay(DateToday());
+    EXPECT_EQ(today, static_cast<int>(answer.wParam));
+    EXPECT_EQ(today, static_cast<int>(answer.lParam));
+    SetPimConnection(nullptr);
 }
 
 }  // namespace

@@ -93,6 +93,23 @@ int DarkPixels(HWND bar, bool rightHalf)
     return dark;
 }
 
+// The views have no items to draw yet: a painted view is white where the
+// splash was.
+bool LooksPainted(HWND view)
+{
+    RECT r;
+    GetWindowRect(view, &r);
+    HDC screen = GetDC(nullptr);
+    bool white = true;
+    for (int i = 1; i < 4; ++i) {
+        COLORREF c = GetPixel(screen, r.left + (r.right - r.left) * i / 4 - 8,
+                              r.top + (r.bottom - r.top) * i / 4);
+        white = white && c == RGB(255, 255, 255);
+    }
+    ReleaseDC(nullptr, screen);
+    return white;
+}
+
 struct ViewCase {
     int id;
     const wchar_t* windowClass;
@@ -123,8 +140,10 @@ void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pock
                                          OptionsFile(L"App.SplashDelay=0\r\n")));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     HWND main = tarvel.MainWindow();
-    // A key ends the splash at once.
+    // A key ends the splash at once; the start-up's own first switch comes
+    // before the test's.
     PostMessageW(main, WM_KEYUP, VK_DOWN, 0);
+    ASSERT_TRUE(WaitFor([&] { return FindShownView(main) != nullptr; }, 15000));
 
     for (const ViewCase& v : kViews) {
         PostMessageW(main, kSwitchView, static_cast<WPARAM>(v.id), 0);
@@ -144,12 +163,14 @@ void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pock
             continue;
         bool band = FindChildOfClass(view, L"NavBar.1") != nullptr;
         EXPECT_EQ(pocketPC && v.calendar, band) << Narrow(v.windowClass);
-        if (band)
+        if (band) {
             EXPECT_EQ(L"Tarvel", TarvelHarness::WindowText(main));
+        }
         // Both soft keys carry a text once the bar has painted.
         EXPECT_TRUE(WaitFor(
             [&] { return DarkPixels(bar, false) > 10 && DarkPixels(bar, true) > 10; }, 5000))
             << Narrow(v.windowClass);
+        EXPECT_TRUE(WaitFor([&] { return LooksPainted(view); }, 5000)) << Narrow(v.windowClass);
         EXPECT_FALSE(tarvel.Screenshot(std::wstring(shotPrefix) + (v.windowClass + 4)).empty());
     }
 
