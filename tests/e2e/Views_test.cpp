@@ -4,6 +4,10 @@
 
 #include "tests/e2e/TarvelHarness.h"
 
+using tarvel::test::FindShownView;
+using tarvel::test::FindSoftKeyBar;
+using tarvel::test::Narrow;
+using tarvel::test::OptionsFileBytes;
 using tarvel::test::TarvelHarness;
 using tarvel::test::WaitFor;
 
@@ -11,57 +15,11 @@ namespace {
 
 constexpr UINT kSwitchView = 0x801E; // the main window's WM_SWITCH_VIEW
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
-
-// An options file as the program writes it: UTF-16 with its byte-order mark.
-std::string OptionsFile(const std::wstring& lines)
-{
-    std::string bytes = "\xFF\xFE";
-    for (wchar_t c : lines) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
-// The soft-key bar: a shown window of the program owned by its main window.
-HWND FindSoftKeyBar(HWND mainWindow)
-{
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{mainWindow, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 std::wstring ClassOf(HWND window)
 {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     return name;
-}
-
-// The shown view: a visible child of the main window of one of the views'
-// window classes.
-HWND FindShownView(HWND mainWindow)
-{
-    for (HWND child = GetWindow(mainWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (ClassOf(child).rfind(L"Tvl:", 0) == 0 && IsWindowVisible(child))
-            return child;
-    return nullptr;
 }
 
 HWND FindChildOfClass(HWND parent, const wchar_t* className)
@@ -137,7 +95,7 @@ void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pock
     TarvelHarness tarvel;
     ASSERT_TRUE(tarvel.RunDeviceTool(L"create", std::wstring(L"--sample ") + profile));
     ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"tarvel.dat"),
-                                         OptionsFile(L"App.SplashDelay=0\r\n")));
+                                         OptionsFileBytes(L"App.SplashDelay=0\r\n")));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     HWND main = tarvel.MainWindow();
     // A key ends the splash at once; the start-up's own first switch comes
