@@ -15,6 +15,9 @@
 #include "Views/CView_Week.h"
 #include "Views/ViewIds.h"
 #include "app/CApplication.h"
+#include "core/AppMessages.h"
+#include "pim/PimEnvironment.h"
+#include "tests/Views/ViewTestSupport.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ struct SevenViews {
     SevenViews()
     {
         for (CViewBase* view : std::initializer_list<CViewBase*>{&today, &agenda, &week, &month,
-                                                                  &tasks, &contacts, &search})
+                                                                 &tasks, &contacts, &search})
             manager.AddView(view);
         const int order[] = {2, 1, 3, 6, 8, 9, 11};
         manager.SetViewOrder(0, order, 7);
@@ -64,10 +67,10 @@ TEST(CViewManager, ViewOrderText)
     };
     const Case cases[] = {
         {L"8,2", L"8,2", L"8,2,1,3,6,9,11"},
-        {L"4,99", L"2", L"2,1,3,6,8,9,11"},  // no view objects: only the first is on
+        {L"4,99", L"2", L"2,1,3,6,8,9,11"}, // no view objects: only the first is on
         {L"8,8,2", L"8,2", L"8,2,1,3,6,9,11"},
         {L"x,9", L"9", L"9,2,1,3,6,8,11"},
-        {L"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9", L"1", L"1,2,3,6,8,9,11"},  // 16 ids at most
+        {L"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9", L"1", L"1,2,3,6,8,9,11"}, // 16 ids at most
         {L"", L"2,1,3,6,8,9,11", L"2,1,3,6,8,9,11"},
         {nullptr, L"2,1,3,6,8,9,11", L"2,1,3,6,8,9,11"},
     };
@@ -124,7 +127,7 @@ TEST(CViewManager, HistoryKeepsTheLastFiveViewsLeft)
 {
     SevenViews v;
     // The first switch after start leaves nothing behind.
-    const int visits[] = {kViewToday, kViewAgenda, kViewWeek, kViewMonth,
+    const int visits[] = {kViewToday, kViewAgenda,   kViewWeek,  kViewMonth,
                           kViewTasks, kViewContacts, kViewSearch};
     for (int id : visits)
         v.manager.SwitchToView(id, true);
@@ -197,7 +200,7 @@ TEST(CViewManager, ItemChangesReachTheViewsInterestedInTheirFolder)
     manager.NotifyItemChange(9, 100, 0x8100);
     manager.NotifyItemChange(13, 101, 0x8101);
     manager.NotifyItemChange(10, 102, 0x8102);
-    manager.NotifyItemChange(102, 103, 0x8100);  // infrared: no view
+    manager.NotifyItemChange(102, 103, 0x8100); // infrared: no view
 
     ASSERT_EQ(3u, calendar.changes.size());
     ASSERT_EQ(1u, tasks.changes.size());
@@ -293,10 +296,10 @@ TEST(ViewIds, KeysAreComparedIgnoringCase)
         const wchar_t* key;
         int id;
     };
-    const Case cases[] = {{L"agenda", 1}, {L"TODAY", 2},    {L"Week", 3},      {L"hrweek", 4},
-                          {L"hrday", 5},  {L"month", 6},    {L"year", 7},      {L"Tasks", 8},
-                          {L"contacts", 9}, {L"notes", 10}, {L"search", 11},   {L"Calendar", 12},
-                          {L"weeks", 0},  {L"", 0},         {nullptr, 0}};
+    const Case cases[] = {{L"agenda", 1},   {L"TODAY", 2},  {L"Week", 3},    {L"hrweek", 4},
+                          {L"hrday", 5},    {L"month", 6},  {L"year", 7},    {L"Tasks", 8},
+                          {L"contacts", 9}, {L"notes", 10}, {L"search", 11}, {L"Calendar", 12},
+                          {L"weeks", 0},    {L"", 0},       {nullptr, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(c.id, ViewIdFromKey(c.key)) << (c.key ? c.key : L"null");
     EXPECT_STREQ(L"contacts", ViewKeyFromId(9));
@@ -305,4 +308,166 @@ TEST(ViewIds, KeysAreComparedIgnoringCase)
     EXPECT_STREQ(L"<>", ViewTitleFromId(0));
 }
 
-}  // namespace
+using tarvel::test::EnglishTexts;
+
+std::wstring ItemText(HMENU menu, int index)
+{
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(index), text, 64, MF_BYPOSITION);
+    return text;
+}
+
+TEST(CViewManager, NamesAndCountsOfTheSwitchedOnViews)
+{
+    EnglishTexts texts;
+    SevenViews v;
+    v.manager.ApplyViewOrderText(0, L"8,2,6");
+    v.manager.SwitchToView(kViewToday, false);
+    struct Case {
+        int which;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {0, L"Today"}, {1, L"Month"}, {-1, L"Tasks"}, {2, nullptr}, {-2, nullptr}};
+    for (const Case& c : cases) {
+        const wchar_t* name = v.manager.GetViewName(c.which);
+        if (!c.name)
+            EXPECT_EQ(nullptr, name) << c.which;
+        else
+            EXPECT_STREQ(c.name, name) << c.which;
+    }
+    EXPECT_EQ(3, v.manager.CountViews(false));
+    EXPECT_EQ(7, v.manager.CountViews(true));
+
+    CViewManager empty;
+    EXPECT_EQ(nullptr, empty.GetViewName(1));
+    EXPECT_EQ(0, empty.CountViews(true));
+}
+
+TEST(CViewManager, TheMenuBarsLeftKeyStepsOnAndItsRightKeyHoldsOptionsAndExit)
+{
+    EnglishTexts texts;
+    SevenViews v;
+    ToggleSetting& viewMenu = GetOptions()->App.ViewMenu;
+    int saved = viewMenu.GetValue();
+    viewMenu.SetValue(0);
+    v.manager.SwitchToView(kViewToday, false);
+
+    MenuBarRecord bar;
+    ASSERT_TRUE(v.manager.BuildMenuBar(&bar, false, false, false));
+    ASSERT_EQ(2, GetMenuItemCount(bar.bar));
+    EXPECT_EQ(L"Agenda", ItemText(bar.bar, 0));
+    EXPECT_EQ(11001u, GetMenuItemID(bar.bar, 0));
+    EXPECT_EQ(L"Menu", ItemText(bar.bar, 1));
+    EXPECT_EQ(bar.rightPopup, GetSubMenu(bar.bar, 1));
+    ASSERT_EQ(4, GetMenuItemCount(bar.rightPopup));
+    EXPECT_EQ(0u, GetMenuItemID(bar.rightPopup, 0)); // the separator the views fill above
+    EXPECT_EQ(10003u, GetMenuItemID(bar.rightPopup, 1));
+    EXPECT_EQ(bar.subMenu, GetSubMenu(bar.rightPopup, 2));
+    EXPECT_EQ(L"Filter by category", ItemText(bar.rightPopup, 2));
+    EXPECT_EQ(10000u, GetMenuItemID(bar.rightPopup, 3));
+    DestroyMenu(bar.bar);
+
+    ASSERT_TRUE(v.manager.BuildMenuBar(&bar, true, false, false));
+    EXPECT_EQ(L"Filter by category (on)", ItemText(bar.rightPopup, 2));
+    DestroyMenu(bar.bar);
+    ASSERT_TRUE(v.manager.BuildMenuBar(&bar, false, true, false));
+    EXPECT_EQ(nullptr, bar.subMenu);
+    EXPECT_EQ(3, GetMenuItemCount(bar.rightPopup));
+    DestroyMenu(bar.bar);
+
+    // The list views' short bar: the left key only, which opens the view
+    // list when App.ViewMenu is on.
+    viewMenu.SetValue(1);
+    ASSERT_TRUE(v.manager.BuildMenuBar(&bar, false, false, true));
+    EXPECT_EQ(1, GetMenuItemCount(bar.bar));
+    EXPECT_EQ(L"Views", ItemText(bar.bar, 0));
+    EXPECT_EQ(11100u, GetMenuItemID(bar.bar, 0));
+    EXPECT_EQ(nullptr, bar.rightPopup);
+    DestroyMenu(bar.bar);
+    EXPECT_FALSE(v.manager.BuildMenuBar(nullptr, false, false, false));
+
+    viewMenu.SetValue(0);
+    CViewManager empty;
+    ASSERT_TRUE(empty.BuildMenuBar(&bar, false, false, true));
+    EXPECT_EQ(L"Next", ItemText(bar.bar, 0));
+    DestroyMenu(bar.bar);
+    viewMenu.SetValue(saved);
+}
+
+TEST(CViewManager, MoveCurrentDateStepsByDaysAndTellsNoView)
+{
+    RecordingView view(kViewToday, 7);
+    view.m_withWindow = false;
+    CViewManager manager;
+    manager.AddView(&view);
+    manager.SwitchToView(kViewToday, false);
+    manager.SetCurrentDate(39500, false);
+    MoveCurrentDate(&manager, 3);
+    EXPECT_EQ(39503.0, manager.GetCurrentDate());
+    MoveCurrentDate(&manager, -10);
+    EXPECT_EQ(39493.0, manager.GetCurrentDate());
+    MoveCurrentDate(nullptr, 1);
+    EXPECT_TRUE(view.dates.empty());
+}
+
+// A view that counts how often its filter is applied.
+class FilterCountingView : public CViewBase {
+public:
+    FilterCountingView() { m_viewId = kViewAgenda; }
+    void ApplyFilter() override { ++applied; }
+    int applied = 0;
+};
+
+class HourStepTest : public tarvel::test::WorkCategoryTest {
+protected:
+    void SetUp() override
+    {
+        WorkCategoryTest::SetUp();
+        manager.AddView(&view);
+        manager.SwitchToView(kViewAgenda, false);
+    }
+
+    FilterCountingView view;
+    CViewManager manager;
+};
+
+TEST_F(HourStepTest, TheTimeWindowsAreAppliedAgainOnEveryFullHour)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    auto at = [&](int hour, int minute) {
+        return DateFromParts(now.wMonth, now.wDay, now.wYear, hour, minute);
+    };
+    manager.OnTimeChanged(at(13, 0));
+    EXPECT_EQ(0, view.applied); // no time windows
+
+    HideWork();
+    struct Case {
+        int hour, minute;
+        int applied;
+    };
+    const Case cases[] = {{13, 0, 1}, {13, 1, 0}, {0, 0, 1}, {23, 59, 0}};
+    for (const Case& c : cases) {
+        view.applied = 0;
+        manager.OnTimeChanged(at(c.hour, c.minute));
+        EXPECT_EQ(c.applied, view.applied) << c.hour << ":" << c.minute;
+    }
+    EXPECT_TRUE(view.IsTimeWindowFilterOn());
+}
+
+TEST_F(HourStepTest, AViewsDaysAreAskedOfTheAppointmentCacheForTheMainWindow)
+{
+    tarvel::test::MessageWindow main;
+    SetPimConnection(&connection);
+    manager.SetMainWindow(main.Get());
+    view.RequestDayLoad();
+    MSG answer{};
+    EXPECT_TRUE(tarvel::test::WaitForMessage(main.Get(), WM_APPTS_LOADED, &answer));
+    int today = WholeDay(DateToday());
+    EXPECT_EQ(today, static_cast<int>(answer.wParam));
+    EXPECT_EQ(today, static_cast<int>(answer.lParam));
+    SetPimConnection(nullptr);
+}
+
+} // namespace
