@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Views/ItemStyle.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "settings/SettingsServices.h"
+#include "core/DateTime.h"
 #include "core/ScreenScaling.h"
 #include "pim/AppointmentItem.h"
 #include "pim/CategoryTable.h"
