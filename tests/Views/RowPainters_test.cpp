@@ -15,6 +15,8 @@
 #include "core/LanguageModule.h"
 #include "core/ScreenScaling.h"
 #include "pim/AppointmentItem.h"
+#include "pim/ContactItem.h"
+#include "pim/TaskGrouping.h"
 #include "pim/ListEntry.h"
 #include "pim/TaskItem.h"
 #include "settings/CColorScheme.h"
@@ -376,6 +378,93 @@ TEST_F(RowPainters, CompactMultiDayRowsShowTheirMarkerByDay)
             EXPECT_GT(NonWhiteIn(canvas, 0, 0, iconSize, canvas.Height()), 0);
         }
     }
+}
+
+} // namespace
+} // namespace tarvel::test
+
+namespace tarvel::test {
+namespace {
+
+// A group of the Tasks view with a bit and a name of the test's choosing.
+class TestGroup : public TaskGroup {
+public:
+    TestGroup(DWORD bit, const wchar_t* name)
+    {
+        Init(nullptr, bit, 0, 0);
+        wcsncpy_s(m_name, kTextSize, name, _TRUNCATE);
+    }
+    ListEntry* Accept(TaskItem*) override { return nullptr; }
+};
+
+TEST_F(RowPainters, GroupHeaderShowsItsMarkAndCaptionWithOrWithoutAnIcon)
+{
+    constexpr COLORREF kCaption = RGB(0, 0, 200);
+    for (int dpi : kDpis) {
+        Canvas canvas(ScaleForDpi(200, dpi), ScaleForDpi(20, dpi));
+        ListAt(dpi, canvas.Dc());
+        metrics.headerIconSize = metrics.itemIconSize;
+        metrics.headerIconStep = metrics.itemIconStep;
+        const RECT row = {0, 0, canvas.Width() - 1, canvas.Height() - 1};
+        RECT text = row;
+        text.left += metrics.margin;
+        const int size = metrics.headerIconSize;
+        const int step = metrics.headerIconStep;
+        struct Case {
+            DWORD bit; // 4: a due-date group, which has no icon; 1: completed tasks
+            bool icon;
+        };
+        for (const Case& c : {Case{4, false}, Case{1, true}}) {
+            canvas.Fill(kWhite);
+            TestGroup group(c.bit, L"Next week and every week after it until the end");
+            PaintTaskGroupHeaderRow(context, canvas.Dc(), kMonday, &group, nullptr, row, row, text,
+                                    kWhite, kCaption, false, 0);
+            EXPECT_GT(NonWhiteIn(canvas, 0, 0, size, canvas.Height()), 0) << dpi; // the mark
+            EXPECT_GT(CountIn(canvas, kCaption, step, 0, canvas.Width(), canvas.Height()), 0);
+            const int iconLeft = text.right + 1 - step;
+            EXPECT_EQ(c.icon,
+                      NonWhiteIn(canvas, iconLeft, 0, canvas.Width(), canvas.Height()) >
+                          CountIn(canvas, kCaption, iconLeft, 0, canvas.Width(), canvas.Height()))
+                << dpi << " bit " << c.bit;
+            if (c.icon) { // the caption stops s(2) before the icon
+                EXPECT_EQ(0, CountIn(canvas, kCaption, iconLeft - ScaleForDpi(2, dpi) + 1, 0,
+                                     canvas.Width(), canvas.Height()));
+            }
+        }
+    }
+}
+
+TEST_F(RowPainters, ContactWithoutAnyNumberOrAddressHasAnEmptySecondLine)
+{
+    CColorScheme* scheme = GetColorScheme();
+    scheme->Contacts.Name.SetValue(RGB(0, 0, 210));
+    scheme->Contacts.Info.SetValue(RGB(0, 0, 220));
+    for (int dpi : kDpis) {
+        Canvas canvas(ScaleForDpi(200, dpi), 2 * ScaleForDpi(18, dpi));
+        ListAt(dpi, canvas.Dc());
+        settings.contactsMode = 1;
+        ContactItem contact;
+        CEPROPVAL name = {};
+        name.propid = 0x0080001F; // file-as
+        name.val.lpwstr = const_cast<wchar_t*>(L"Jones, Ann");
+        contact.LoadFromProps(&name, 1);
+        const RECT row = {0, 0, canvas.Width() - 1, canvas.Height() - 1};
+        PaintContactEntry(context, canvas.Dc(), kMonday, &contact, nullptr, row, row, row);
+        const int half = (canvas.Height() + 1) / 2;
+        EXPECT_GT(CountIn(canvas, RGB(0, 0, 210), 0, 0, canvas.Width(), half), 0) << dpi;
+        EXPECT_EQ(0, NonWhiteIn(canvas, 0, half, canvas.Width(), canvas.Height())) << dpi;
+
+        // With a number, the second line holds it.
+        CEPROPVAL number = {};
+        number.propid = ContactItem::GetCommRowTag(0);
+        number.val.lpwstr = const_cast<wchar_t*>(L"0301234567");
+        contact.LoadFromProps(&number, 1);
+        PaintContactEntry(context, canvas.Dc(), kMonday, &contact, nullptr, row, row, row);
+        EXPECT_GT(CountIn(canvas, RGB(0, 0, 220), 0, half, canvas.Width(), canvas.Height()), 0);
+        PaintContactEntry(context, canvas.Dc(), kMonday, nullptr, nullptr, row, row, row);
+    }
+    scheme->Contacts.Name.RevertToDefault();
+    scheme->Contacts.Info.RevertToDefault();
 }
 
 } // namespace
