@@ -16,6 +16,7 @@
 #include "core/ScreenScaling.h"
 #include "pim/AppointmentItem.h"
 #include "pim/ContactItem.h"
+#include "pim/DayQuery.h"
 #include "pim/TaskGrouping.h"
 #include "pim/ListEntry.h"
 #include "pim/TaskItem.h"
@@ -465,6 +466,55 @@ TEST_F(RowPainters, ContactWithoutAnyNumberOrAddressHasAnEmptySecondLine)
     }
     scheme->Contacts.Name.RevertToDefault();
     scheme->Contacts.Info.RevertToDefault();
+}
+
+} // namespace
+} // namespace tarvel::test
+
+namespace tarvel::test {
+namespace {
+
+TEST_F(RowPainters, DateHeaderDrawsItsDateColumnAndTheDaysTimeBar)
+{
+    constexpr COLORREF kDate = RGB(0, 0, 190);
+    AppointmentItem busy;
+    busy.start = kMonday + 10 / 24.0;
+    busy.end = kMonday + 14 / 24.0;
+    busy.busyStatus = 2;
+    DayItems day;
+    day.SetQueriedDay(kMonday);
+    day.Add(&busy, false);
+    day.AddBusyTime(&busy);
+    day.Header().container = &day;
+    CalOptions& cal = GetOptions()->Cal;
+    const int begin = cal.HrStatBegin.GetValue(), end = cal.HrStatEnd.GetValue();
+    cal.HrStatBegin.SetValue(8);
+    cal.HrStatEnd.SetValue(18);
+    for (int dpi : kDpis) {
+        Canvas canvas(ScaleForDpi(240, dpi), ScaleForDpi(20, dpi));
+        ListAt(dpi, canvas.Dc());
+        wcscpy_s(settings.dateFormat, L"ddd d MMM");
+        const RECT row = {0, 0, canvas.Width() - 1, canvas.Height() - 1};
+        const int column = ScaleForDpi(90, dpi);
+        struct Case {
+            int dateColumn;
+            int timeBar;
+        };
+        for (const Case& c : {Case{column, 0}, Case{column, 1}, Case{0, 1}}) {
+            canvas.Fill(kWhite);
+            settings.headerTimeBar = c.timeBar;
+            PaintDateHeaderRow(context, canvas.Dc(), kMonday, &day.Header(), nullptr, row, row, row,
+                               kWhite, kDate, false, c.dateColumn);
+            const int dateInk = CountIn(canvas, kDate, 0, 0, column, canvas.Height());
+            EXPECT_EQ(c.dateColumn > 0, dateInk > 0) << dpi;
+            const int barInk =
+                NonWhiteIn(canvas, c.dateColumn, 0, canvas.Width(), canvas.Height()) -
+                CountIn(canvas, kDate, c.dateColumn, 0, canvas.Width(), canvas.Height());
+            EXPECT_EQ(c.timeBar != 0, barInk > 0) << dpi << " column " << c.dateColumn;
+        }
+    }
+    cal.HrStatBegin.SetValue(begin);
+    cal.HrStatEnd.SetValue(end);
 }
 
 } // namespace
