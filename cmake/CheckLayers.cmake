@@ -10,7 +10,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Headers that belong to a lower layer than their folder until they move.
-set(header_homes "Views/ListEntry.h=core")
+set(header_homes "")
 
 file(STRINGS "${LAYERS}" lines)
 set(folders "")

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Views/CViewBase.h"
-#include "Views/ListEntry.h"
 #include "app/CApplication.h"
+#include "pim/ListEntry.h"
 
 namespace {
 
