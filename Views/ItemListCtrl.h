@@ -6,78 +6,21 @@
 
 #include "core/RefString.h"
 #include "core/ScreenScaling.h"
+#include "Views/ListSettings.h"
 
 class CMemoryDC;
 class EntryList;
 struct ListEntry;
 
-// What a list view hands its list before every layout: the switches from its
-// options, the fonts (owned by the font cache) and the List.* colours.
-struct ListSettings {
-    static constexpr int kDateFormatChars = 128;
-
-    int wrapAppointments = 0;
-    int wrapTasks = 0;      // open tasks only: a completed task keeps one line
-    int dueLine = 0;        // task rows get a due or completed line
-    int compressedMode = 0; // 0 normal, 1 every row compact, 2 compact when past or done
-    int headerTimeBar = 0;
-    int locationLine = 0;
-    int indicatorMode = 0; // App.IndicatorColors
-    int priorityColumn = 0;
-    int noDateColumn = 0;
-    int contactsMode = 0; // two-line contact rows
-    int searchMode = 0;   // rows of the Search view: kind icon and full date
-    int plain = 0;        // no state icons, only category icons
-    wchar_t dateFormat[kDateFormatChars] = {};
-    int maxLines = 0;
-
-    HFONT textFont = nullptr;
-    HFONT headerFont = nullptr;
-    HFONT detailFont = nullptr;     // second line of an item
-    HFONT pastFont = nullptr;       // appointments that ended earlier today; may be null
-    HFONT pastDetailFont = nullptr; // may be null
-
-    COLORREF dateColor = 0;
-    COLORREF dateHighlightColor = 0;
-    COLORREF headerColor = 0;
-    COLORREF headerHighlightColor = 0;
-    COLORREF headerBoxColor = 0;
-    COLORREF backgroundColor = 0;
-    COLORREF highlightBackgroundColor = 0;
-    COLORREF highlightBoxColor = 0;
-    COLORREF separatorColor = 0;
-
-    // Takes the List.* colours of the scheme in use.
-    void LoadColors();
-};
-
-// Sizes computed by the layout and the paint; pixels at the list's DPI.
-struct ListMetrics {
-    ScaledMetrics scale;
-    int margin = 0;
-    int textRight = 0; // text right edge, less the scroll bar when it shows
-    int rowRight = 0;  // row right edge, likewise
-    int textWidth = 0;
-    int paintY = 0;   // top of the row being painted
-    RECT client = {}; // the list area of the paint
-    double today = 0; // taken at the start of each paint
-    double now = 0;
-    int itemLineHeight = 0;
-    int headerLineHeight = 0;
-    int itemIconSize = 0;
-    int itemIconStep = 0;
-    int itemIconOffset = 0;
-    int headerIconSize = 0;
-    int headerIconStep = 0;
-    int headerIconOffset = 0;
-};
+// Takes the List.* colours of the scheme in use into the settings.
+void LoadListColors(ListSettings* settings);
 
 // Modes of LayoutEntries: how the selection is chosen afterwards.
 enum ListLayoutMode : int {
-    kLayoutSelectIndex = 1, // the value is the index
-    kLayoutSelectOid = 2,   // the appointment or task whose oid is the value
-    kLayoutSelectFirst = 3,
-    kLayoutRestore = 4, // RestoreSelection
+    kSelectByIndex = 1, // the value is the index
+    kSelectByOid = 2,   // the appointment or task whose oid is the value
+    kSelectFirstEntry = 3,
+    kRestoreSelection = 4,
 };
 
 // The scrolling list of the list views. It is no window of its own: it lives
@@ -148,6 +91,7 @@ public:
     const ListSettings& GetSettings() const { return m_settings; }
     const ListMetrics& GetMetrics() const { return m_metrics; }
     HWND GetMeasureEdit() const { return m_measureEdit; }
+    ListPaintContext GetPaintContext() const { return {&m_settings, &m_metrics, m_measureEdit}; }
     HWND GetWindow() const { return m_window; }
 
     void SetNoSelectionMode(bool on) { m_noSelection = on ? 1 : 0; }
@@ -164,8 +108,38 @@ public:
     // The sizes s(n) at another DPI than the screen's; for drawing at a
     // printer's or a test's resolution.
     void SetScale(const ScaledMetrics& scale);
+    const ScaledMetrics& GetScale() const { return m_scale; }
 
 private:
+    void MeasureLines(HDC dc);
+    void SetRightEdges(int width, bool withScrollBar);
+    int CountTextLines(HWND edit, const wchar_t* text, HFONT font, int width) const;
+    // The text the EDIT measures for the entry and its indent.
+    const wchar_t* EntryText(const ListEntry* entry, int* indent) const;
+    // The row's lines; sets the entry's subject lines and its location and
+    // past marks.
+    int EntryLines(ListEntry* entry, HWND edit, const wchar_t* text, int width);
+    int MeasureEntry(ListEntry* entry, int index, HWND edit, int mode, int value, int* selectIndex);
+    // False when the first pass (no bar) ran over the page.
+    bool MeasurePass(HWND edit, int width, bool withScrollBar, int mode, int value,
+                     int* selectIndex);
+    bool IsScrolling() const;
+    void UpdateScrollBar();
+    void ScrollTo(int position);
+    int MaxScrollPos() const;
+    // The row's top in list-area coordinates, scrolled.
+    int RowTop(int index) const;
+
+    void PaintEmpty(HDC dc, const RECT& area);
+    int DateColumnWidth(HDC dc) const;
+    void PaintEntry(HDC dc, ListEntry* entry, int index, const RECT& area, HPEN separator,
+                    int dateColumn);
+    void PaintHeaderFrame(HDC dc, const RECT& row, bool selected, COLORREF* frameColor,
+                          COLORREF* textColor) const;
+    void PaintHighlight(HDC dc, const RECT& row) const;
+    void PaintRow(HDC dc, ListEntry* entry, const RECT& row, const RECT& inner, const RECT& text,
+                  bool selected, int dateColumn);
+
     int m_selected = 0;
     int m_count = 0;
     int m_totalHeight = 0;
@@ -183,8 +157,12 @@ private:
     RefString m_emptyText;
     HWND m_window = nullptr;
     HMODULE m_module = nullptr;
+    ScaledMetrics m_scale;
     ListMetrics m_metrics;
     ListSettings m_settings;
     HWND m_measureEdit = nullptr;
     bool m_inLayout = false;
+    int m_layoutSelectIndex = -1;
+    // The first pixel row of the list shown; the bar shows the same.
+    int m_scrollPos = 0;
 };
