@@ -21,28 +21,6 @@ namespace {
 constexpr UINT kStringNoSubject = 2300;
 constexpr int kMeasureEditId = 0x7FF0;
 
-// A hidden EDIT that breaks texts into lines as the painters will; destroyed
-// with the holder on the thread that made it.
-class MeasureEdit {
-public:
-    explicit MeasureEdit(HWND parent)
-        : m_edit(parent ? CreateMeasureEdit(parent, kMeasureEditId) : nullptr)
-    {
-    }
-    ~MeasureEdit()
-    {
-        if (m_edit)
-            DestroyWindow(m_edit);
-    }
-    MeasureEdit(const MeasureEdit&) = delete;
-    MeasureEdit& operator=(const MeasureEdit&) = delete;
-
-    HWND Get() const { return m_edit; }
-
-private:
-    HWND m_edit;
-};
-
 class WindowDC {
 public:
     explicit WindowDC(HWND window) : m_window(window), m_dc(GetDC(window)) {}
@@ -78,6 +56,61 @@ bool IsPastAppointment(const AppointmentItem* appointment, double now)
 }
 
 } // namespace
+
+// Counts the lines a text takes in the hidden EDIT that breaks texts into
+// lines as the painters will. A text of one line that fits the width is
+// counted without the EDIT, and the EDIT keeps its font and width between
+// texts: both are slow to change, and a busy week has hundreds of rows.
+class TextLineCounter {
+public:
+    TextLineCounter(HWND parent, HDC dc, int editHeight)
+        : m_edit(parent ? CreateMeasureEdit(parent, kMeasureEditId) : nullptr), m_dc(dc),
+          m_editHeight(editHeight)
+    {
+    }
+    ~TextLineCounter()
+    {
+        if (m_edit)
+            DestroyWindow(m_edit);
+    }
+    TextLineCounter(const TextLineCounter&) = delete;
+    TextLineCounter& operator=(const TextLineCounter&) = delete;
+
+    int Count(const wchar_t* text, HFONT font, int width)
+    {
+        if (FitsOneLine(text, font, width))
+            return 1;
+        if (!m_edit)
+            return 1;
+        if (font != m_font) {
+            SendMessageW(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            m_font = font;
+        }
+        width = std::max(width, 1);
+        if (width != m_width) {
+            SetWindowPos(m_edit, nullptr, 0, 0, width, m_editHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            m_width = width;
+        }
+        SetWindowTextW(m_edit, text);
+        return static_cast<int>(SendMessageW(m_edit, EM_GETLINECOUNT, 0, 0));
+    }
+
+private:
+    bool FitsOneLine(const wchar_t* text, HFONT font, int width) const
+    {
+        if (wcspbrk(text, L"\r\n"))
+            return false;
+        SIZE size = {};
+        return TextExtentWithFont(m_dc, text, &size, font) && size.cx < width;
+    }
+
+    HWND m_edit;
+    HDC m_dc;
+    int m_editHeight;
+    HFONT m_font = nullptr;
+    int m_width = 0;
+};
 
 void LoadListColors(ListSettings* settings)
 {
@@ -165,16 +198,9 @@ void ItemListCtrl::SetRightEdges(int width, bool withScrollBar)
     m_metrics.textWidth = m_metrics.textRight - m_metrics.margin + 1;
 }
 
-int ItemListCtrl::CountTextLines(HWND edit, const wchar_t* text, HFONT font, int width) const
+int ItemListCtrl::CountTextLines(TextLineCounter& counter, const wchar_t* text, int width) const
 {
-    if (!edit)
-        return 1;
-    int lineHeight = std::max(m_metrics.itemLineHeight, m_metrics.headerLineHeight);
-    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SetWindowPos(edit, nullptr, 0, 0, std::max(width, 1), lineHeight + 5,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowTextW(edit, text);
-    int lines = static_cast<int>(SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+    int lines = counter.Count(text, m_settings.fonts[ListSettings::kFontText], width);
     return std::clamp(lines, 1, std::max(m_settings.maximumLines, 1));
 }
 
@@ -205,11 +231,11 @@ const wchar_t* ItemListCtrl::EntryText(const ListEntry* entry, int* indent) cons
     }
 }
 
-int ItemListCtrl::EntryLines(ListEntry* entry, HWND edit, const wchar_t* text, int width)
+int ItemListCtrl::EntryLines(ListEntry* entry, TextLineCounter& counter, const wchar_t* text,
+                             int width)
 {
     const ListSettings& s = m_settings;
     bool measure = !s.contactsMode && !s.searchMode;
-    HFONT font = s.fonts[ListSettings::kFontText];
     int lines = 1;
     entry->subjectLines = 1;
     switch (entry->kind) {
@@ -220,7 +246,7 @@ int ItemListCtrl::EntryLines(ListEntry* entry, HWND edit, const wchar_t* text, i
             return 1;
         }
         if (measure && s.wrapAppointments)
-            entry->subjectLines = CountTextLines(edit, text, font, width);
+            entry->subjectLines = CountTextLines(counter, text, width);
         lines = entry->subjectLines + 1; // and the time
         const wchar_t* location = appointment->GetLocation();
         if (s.locationLine && location && location[0]) {
@@ -235,20 +261,20 @@ int ItemListCtrl::EntryLines(ListEntry* entry, HWND edit, const wchar_t* text, i
         if (s.compressedMode == 2 && complete)
             return 1;
         if (measure && s.wrapTasks && !complete)
-            entry->subjectLines = CountTextLines(edit, text, font, width);
+            entry->subjectLines = CountTextLines(counter, text, width);
         return entry->subjectLines + (s.dueLine ? 1 : 0);
     }
     case kEntryContact:
         return s.contactsMode || s.searchMode ? 2 : 1;
     default:
         if (measure)
-            entry->subjectLines = CountTextLines(edit, text, font, width);
+            entry->subjectLines = CountTextLines(counter, text, width);
         return entry->subjectLines;
     }
 }
 
-int ItemListCtrl::MeasureEntry(ListEntry* entry, int index, HWND edit, int mode, int value,
-                               int* selectIndex)
+int ItemListCtrl::MeasureEntry(ListEntry* entry, int index, TextLineCounter& counter, int mode,
+                               int value, int* selectIndex)
 {
     const ListMetrics& m = m_metrics;
     entry->height = 0;
@@ -281,21 +307,21 @@ int ItemListCtrl::MeasureEntry(ListEntry* entry, int index, HWND edit, int mode,
         entry->subjectLines = 1;
         body = m.itemLineHeight;
     } else {
-        body =
-            EntryLines(entry, edit, text, m.textRight - (m.margin + indent) + 1) * m.itemLineHeight;
+        body = EntryLines(entry, counter, text, m.textRight - (m.margin + indent) + 1) *
+               m.itemLineHeight;
     }
     entry->height = body + 2 * RowPadding(compressed);
     return entry->height;
 }
 
-bool ItemListCtrl::MeasurePass(HWND edit, int width, bool withScrollBar, int mode, int value,
-                               int* selectIndex)
+bool ItemListCtrl::MeasurePass(TextLineCounter& counter, int width, bool withScrollBar, int mode,
+                               int value, int* selectIndex)
 {
     SetRightEdges(width, withScrollBar);
     int total = 0;
     int index = 0;
     for (ListEntry* entry = m_entries->Head(); entry; entry = entry->next, ++index) {
-        total += MeasureEntry(entry, index, edit, mode, value, selectIndex);
+        total += MeasureEntry(entry, index, counter, mode, value, selectIndex);
         if (!withScrollBar && !m_noScrolling && total > m_pageHeight)
             return false;
     }
@@ -334,11 +360,12 @@ void ItemListCtrl::LayoutEntries(int mode, int value, int top, const RECT* rect)
     {
         WindowDC dc(m_window);
         MeasureLines(dc.Get());
-        MeasureEdit edit(m_window);
+        int editHeight = std::max(m_metrics.itemLineHeight, m_metrics.headerLineHeight) + 5;
+        TextLineCounter counter(m_window, dc.Get(), editHeight);
         int selectIndex = -1;
-        if (!MeasurePass(edit.Get(), width, false, mode, value, &selectIndex)) {
+        if (!MeasurePass(counter, width, false, mode, value, &selectIndex)) {
             selectIndex = -1;
-            MeasurePass(edit.Get(), width, true, mode, value, &selectIndex);
+            MeasurePass(counter, width, true, mode, value, &selectIndex);
         }
         m_layoutSelectIndex = selectIndex;
     }

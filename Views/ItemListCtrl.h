@@ -10,6 +10,7 @@
 
 class CMemoryDC;
 class EntryList;
+class TextLineCounter;
 struct ListEntry;
 
 // Takes the List.* colours of the scheme in use into the settings.
@@ -113,15 +114,16 @@ public:
 private:
     void MeasureLines(HDC dc);
     void SetRightEdges(int width, bool withScrollBar);
-    int CountTextLines(HWND edit, const wchar_t* text, HFONT font, int width) const;
+    int CountTextLines(TextLineCounter& counter, const wchar_t* text, int width) const;
     // The text the EDIT measures for the entry and its indent.
     const wchar_t* EntryText(const ListEntry* entry, int* indent) const;
     // The row's lines; sets the entry's subject lines and its location and
     // past marks.
-    int EntryLines(ListEntry* entry, HWND edit, const wchar_t* text, int width);
-    int MeasureEntry(ListEntry* entry, int index, HWND edit, int mode, int value, int* selectIndex);
+    int EntryLines(ListEntry* entry, TextLineCounter& counter, const wchar_t* text, int width);
+    int MeasureEntry(ListEntry* entry, int index, TextLineCounter& counter, int mode, int value,
+                     int* selectIndex);
     // False when the first pass (no bar) ran over the page.
-    bool MeasurePass(HWND edit, int width, bool withScrollBar, int mode, int value,
+    bool MeasurePass(TextLineCounter& counter, int width, bool withScrollBar, int mode, int value,
                      int* selectIndex);
     bool IsScrolling() const;
     void UpdateScrollBar();
