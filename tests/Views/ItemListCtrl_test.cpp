@@ -428,6 +428,47 @@ TEST(ItemListCtrl, PaintDrawsHighlightHeaderFrameAndSeparators)
     }
 }
 
+TEST(ItemListCtrl, HitTestsOfRowsAndTaskBoxes)
+{
+    for (int dpi : kDpis) {
+        SCOPED_TRACE(dpi);
+        const int width = ScaleForDpi(240, dpi);
+        ListFixture f(dpi, width, 2000);
+        f.settings.dueLine = 1;
+        f.AddAppointments(1);
+        f.entries.AppendItem(kEntryTask, f.Task(L"First", 201), DateToday());
+        f.entries.AppendItem(kEntryTask, f.Task(L"Second", 202), DateToday());
+        f.Layout(kSelectFirstEntry);
+        const int height = f.list.GetTotalHeight();
+        Canvas canvas(width, height + 20);
+        f.Paint(canvas, height + 20);
+
+        const RECT box = f.entries.GetAt(2)->hitRects[kHitCompletionBox];
+        ASSERT_FALSE(IsRectEmpty(&box));
+        const POINT inBox = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+        ListEntry* entry = nullptr;
+        EXPECT_EQ(2, f.list.HitTest(inBox.x, inBox.y, &entry));
+        EXPECT_EQ(f.entries.GetAt(2), entry);
+        EXPECT_EQ(-1, f.list.HitTest(inBox.x, height + 5, &entry)) << "below the last row";
+        EXPECT_EQ(nullptr, entry);
+
+        // The box counts for HitTestBox only on the selected row.
+        bool onBox = true;
+        EXPECT_EQ(f.entries.GetAt(2), f.list.HitTestBox(inBox.x, inBox.y, &onBox));
+        EXPECT_FALSE(onBox);
+        EXPECT_EQ(f.entries.GetAt(2), f.list.HitTestSelect(inBox.x, inBox.y, &onBox));
+        EXPECT_TRUE(onBox);
+        EXPECT_EQ(2, f.list.GetSelectedIndex());
+        f.list.HitTestBox(inBox.x, inBox.y, &onBox);
+        EXPECT_TRUE(onBox);
+        f.list.HitTestBox(width / 2, inBox.y, &onBox);
+        EXPECT_FALSE(onBox) << "the row beside the box";
+        f.list.HitTestSelect(width / 2, f.entries.HeightAt(0) / 2, &onBox);
+        EXPECT_FALSE(onBox);
+        EXPECT_EQ(0, f.list.GetSelectedIndex());
+    }
+}
+
 TEST(ItemListCtrl, EmptyListShowsItsTextCentred)
 {
     for (int dpi : kDpis) {
