@@ -40,21 +40,6 @@ constexpr int kRuns = 21;
 constexpr int kWidth = 240;
 constexpr int kHeight = 320;
 
-bool WaitForLoad(HWND window)
-{
-    const DWORD begin = GetTickCount();
-    while (GetTickCount() - begin < 60000) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.hwnd == window && msg.message == kAppointmentsLoaded)
-                return true;
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return false;
-}
-
 DayQuery WeekQuery()
 {
     DayQuery query{};
@@ -127,7 +112,7 @@ int Bench(const std::wstring& device)
     if (RequestAppointmentRange(connection.GetAppointmentCache(), today,
                                 today + kWeeksSearched * kWeekDays, window, kAppointmentsLoaded,
                                 0) != 1 &&
-        !WaitForLoad(window)) {
+        !WaitForMessage(window, kAppointmentsLoaded)) {
         std::fprintf(stderr, "list_bench: the appointments did not load\n");
         return 2;
     }
