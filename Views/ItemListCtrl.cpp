@@ -134,9 +134,13 @@ void LoadListColors(ListSettings* settings)
     std::copy(std::begin(colors), std::end(colors), settings->colors);
 }
 
-ItemListCtrl::ItemListCtrl() : m_scale(GetScaledMetrics())
+// The screen's sizes are read when the list is first used, not when it is
+// made: the views are made with the application, before the device is known.
+ItemListCtrl::ItemListCtrl() = default;
+
+const ScaledMetrics& ItemListCtrl::GetScale() const
 {
-    m_metrics.margin = m_scale.X(3);
+    return m_ownScale ? m_scale : GetScaledMetrics();
 }
 
 ItemListCtrl::~ItemListCtrl() = default;
@@ -155,13 +159,14 @@ void ItemListCtrl::SetEmptyText(const wchar_t* text)
 void ItemListCtrl::SetScale(const ScaledMetrics& scale)
 {
     m_scale = scale;
+    m_ownScale = true;
     m_metrics.margin = scale.X(3);
 }
 
 void ItemListCtrl::SetEntries(EntryList* entries, const ListSettings* settings)
 {
     if (settings) {
-        m_metrics.margin = m_scale.X(3);
+        m_metrics.margin = GetScale().X(3);
         m_settings = *settings;
     }
     m_laidOut = 0;
@@ -173,7 +178,7 @@ void ItemListCtrl::SetEntries(EntryList* entries, const ListSettings* settings)
 
 int ItemListCtrl::RowPadding(bool small) const
 {
-    return small ? m_scale.Y(1) : m_scale.Y(3);
+    return small ? GetScale().Y(1) : GetScale().Y(3);
 }
 
 void ItemListCtrl::MeasureLines(HDC dc)
@@ -181,7 +186,7 @@ void ItemListCtrl::MeasureLines(HDC dc)
     ListMetrics& m = m_metrics;
     m.itemLineHeight = TextLineHeight(dc, m_settings.fonts[ListSettings::kFontText]);
     m.headerLineHeight = TextLineHeight(dc, m_settings.fonts[ListSettings::kFontHeader]);
-    int gap = m_scale.X(2);
+    int gap = GetScale().X(2);
     m.itemIconSize = IconSizeForLine(m.itemLineHeight);
     m.itemIconStep = m.itemIconSize + gap;
     m.itemIconOffset = (m.itemLineHeight - m.itemIconSize) / 2;
@@ -221,10 +226,10 @@ const wchar_t* ItemListCtrl::EntryText(const ListEntry* entry, int* indent) cons
         return subject && subject[0] ? subject : GetResString(kStringNoSubject);
     }
     case kEntryHeader:
-        *indent = m_scale.X(1);
+        *indent = GetScale().X(1);
         return L" ";
     case kEntryContact:
-        *indent = m_settings.contactsMode ? m_scale.X(1) : 0;
+        *indent = m_settings.contactsMode ? GetScale().X(1) : 0;
         return L" ";
     default:
         return L"";
@@ -302,7 +307,7 @@ int ItemListCtrl::MeasureEntry(ListEntry* entry, int index, TextLineCounter& cou
     int body = 0;
     if (entry->kind == kEntryHeader) {
         entry->subjectLines = 1;
-        body = m_scale.Y(1) + m.headerLineHeight + 1;
+        body = GetScale().Y(1) + m.headerLineHeight + 1;
     } else if (compressed) {
         entry->subjectLines = 1;
         body = m.itemLineHeight;
@@ -355,6 +360,7 @@ void ItemListCtrl::LayoutEntries(int mode, int value, int top, const RECT* rect)
         m_topOffset = top;
     }
     m_pageHeight = std::max(height, 0);
+    m_metrics.margin = GetScale().X(3);
     m_metrics.now = DateNow();
 
     {

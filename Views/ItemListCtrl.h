@@ -109,7 +109,7 @@ public:
     // The sizes s(n) at another DPI than the screen's; for drawing at a
     // printer's or a test's resolution.
     void SetScale(const ScaledMetrics& scale);
-    const ScaledMetrics& GetScale() const { return m_scale; }
+    const ScaledMetrics& GetScale() const;
 
 private:
     void MeasureLines(HDC dc);
@@ -160,6 +160,7 @@ private:
     HWND m_window = nullptr;
     HMODULE m_module = nullptr;
     ScaledMetrics m_scale;
+    bool m_ownScale = false;
     ListMetrics m_metrics;
     ListSettings m_settings;
     HWND m_measureEdit = nullptr;
