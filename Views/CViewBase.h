@@ -75,6 +75,9 @@ public:
     bool IsFilterActive(int force);
     CFilterStatWnd& GetFilterIndicator() { return m_filterIndicator; }
     int GetStoredFirstDay() const { return m_firstDayShown; }
+    // Asks the appointment cache for the days the view shows, then updates the
+    // title; the cache's answer reloads the view through its overlap test.
+    void RequestDayLoad();
     // The view lets go of its entries, which point into the item caches:
     // under the view lock, before a cache frees its items.
     void DropEntries();
