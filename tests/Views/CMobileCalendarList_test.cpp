@@ -11,7 +11,6 @@
 #include "core/CriticalSectionLock.h"
 #include "core/DateTime.h"
 #include "core/DeviceTraits.h"
-#include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
 #include "pim/DayQuery.h"
 #include "pim/ListEntry.h"
@@ -19,6 +18,7 @@
 #include "pim/PimConnection.h"
 #include "pim/TaskItem.h"
 #include "tests/platform/DeviceFolderScope.h"
+#include "tests/Views/ViewTestSupport.h"
 #include "Views/CMobileCalendarList.h"
 #include "Views/CViewBase.h"
 
@@ -79,8 +79,6 @@ protected:
         // No hold tracking: the posted taps are not the shell's pen.
         traits.touchScreen = false;
         SetDeviceTraits(traits);
-        if (!GetLanguageModuleHandle())
-            SetLanguageModuleHandle(LoadLanguageModule(0x0409));
         ASSERT_TRUE(m_device.WriteProfile(""));
         ASSERT_TRUE(m_connection.Logon(nullptr, false, nullptr, 0, nullptr));
         g_details.clear();
@@ -185,6 +183,7 @@ protected:
         Pump();
     }
 
+    tarvel::test::EnglishTexts m_texts;
     tarvel::test::DeviceFolderScope m_device;
     PimConnection m_connection;
     DeviceTraits m_traits;

@@ -10,12 +10,12 @@
 #include "core/CMemoryDC.h"
 #include "core/DateTime.h"
 #include "core/DrawHelpers.h"
-#include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
 #include "pim/DayQuery.h"
 #include "pim/ListEntry.h"
 #include "pim/TaskItem.h"
 #include "tests/support/Canvas.h"
+#include "tests/Views/ViewTestSupport.h"
 #include "Views/ItemListCtrl.h"
 
 using tarvel::test::Canvas;
@@ -68,8 +68,6 @@ public:
         wcscpy_s(settings.dateFormat, L"ddd d MMM");
         list.SetScale(ScaledMetrics::ForDpi(dpi, dpi));
         list.SetWindow(m_window, GetModuleHandleW(nullptr));
-        if (!GetLanguageModuleHandle())
-            SetLanguageModuleHandle(LoadLanguageModule(0x0409));
     }
     ~ListFixture()
     {
@@ -151,6 +149,7 @@ public:
     ItemListCtrl list;
 
 private:
+    tarvel::test::EnglishTexts m_texts;
     int m_dpi;
     int m_width;
     HWND m_window = nullptr;
