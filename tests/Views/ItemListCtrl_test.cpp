@@ -468,6 +468,33 @@ TEST(ItemListCtrl, HitTestsOfRowsAndTaskBoxes)
     }
 }
 
+TEST(ItemListCtrl, BadSettingsAndAZeroSizeWindow)
+{
+    ListFixture f(96, 240, 300);
+    f.settings.maximumLines = -3;
+    f.settings.compressedMode = 9;
+    f.settings.wrapAppointments = 1;
+    f.settings.fonts[ListSettings::kFontText] = nullptr;
+    f.settings.fonts[ListSettings::kFontHeader] = nullptr;
+    f.AddAppointments(3);
+    f.Layout();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(f.entries.HeightAt(i), 0) << "one line of the window's font";
+
+    // Nothing to draw into: the list lays out and paints nothing, and stays whole.
+    SetWindowPos(f.Window(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
+    f.Layout();
+    Canvas canvas(4, 4);
+    canvas.Fill(RGB(1, 2, 3));
+    CMemoryDC dc(canvas.Dc());
+    RECT none = {0, 0, 0, 0};
+    f.list.PaintEntries(dc, &none);
+    EXPECT_EQ(RGB(1, 2, 3), canvas.Pixel(0, 0));
+    f.list.PageDownSelection();
+    f.list.SelectNext();
+    EXPECT_EQ(1, f.list.GetSelectedIndex());
+}
+
 TEST(ItemListCtrl, EmptyListShowsItsTextCentred)
 {
     for (int dpi : kDpis) {
