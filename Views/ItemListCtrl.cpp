@@ -8,6 +8,7 @@
 #include "core/CImageCache.h"
 #include "core/DateTime.h"
 #include "core/DrawHelpers.h"
+#include "core/GdiHolders.h"
 #include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
 #include "pim/ListEntry.h"
@@ -20,24 +21,6 @@ namespace {
 
 constexpr UINT kStringNoSubject = 2300;
 constexpr int kMeasureEditId = 0x7FF0;
-
-class WindowDC {
-public:
-    explicit WindowDC(HWND window) : m_window(window), m_dc(GetDC(window)) {}
-    ~WindowDC()
-    {
-        if (m_dc)
-            ReleaseDC(m_window, m_dc);
-    }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-
-    HDC Get() const { return m_dc; }
-
-private:
-    HWND m_window;
-    HDC m_dc;
-};
 
 // The icon the image cache has for a line of that height, and its size.
 int IconSizeForLine(int lineHeight)

@@ -10,6 +10,7 @@
 #include "core/CMemoryDC.h"
 #include "core/CriticalSectionLock.h"
 #include "core/DateTime.h"
+#include "core/GdiHolders.h"
 #include "core/DeviceTraits.h"
 #include "pim/AppointmentItem.h"
 #include "pim/DayQuery.h"
@@ -158,13 +159,10 @@ protected:
         SetWindowPos(m_list.GetHwnd(), nullptr, 0, 0, 240, 320, SWP_NOZORDER);
         RECT whole = {0, 0, 239, 319};
         m_list.GetList().LayoutEntries(kRestoreSelection, 0, 0, &whole);
-        HDC screen = GetDC(m_list.GetHwnd());
-        {
-            CMemoryDC dc(screen);
-            RECT rect = {0, 0, 240, 320};
-            m_list.GetList().PaintEntries(dc, &rect);
-        }
-        ReleaseDC(m_list.GetHwnd(), screen);
+        WindowDC window(m_list.GetHwnd());
+        CMemoryDC dc(window.Get());
+        RECT rect = {0, 0, 240, 320};
+        m_list.GetList().PaintEntries(dc, &rect);
     }
     POINT RowCentre(int index)
     {
