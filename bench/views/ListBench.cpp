@@ -9,6 +9,7 @@
 #include "bench/support/BenchSupport.h"
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -85,7 +86,12 @@ ListSettings AgendaSettings()
     settings.indicatorMode = 1;
     settings.maximumLines = 6;
     wcscpy_s(settings.dateFormat, L"dddd d MMMM");
-    LoadListColors(&settings);
+    // The scheme's default list colours: the benchmark loads no colour file.
+    const COLORREF colors[ListSettings::kColorCount] = {
+        0xF0FDFF, 0xA48369, 0x254F81, 0x254F81, 0xFFCCA3, 0xFFCCA3,
+        0x254F81, 0xFFFCEA, 0xFFCCA3, 0xA48369, 0xD9D9D9,
+    };
+    std::copy(std::begin(colors), std::end(colors), settings.colors);
     return settings;
 }
 
