@@ -103,8 +103,8 @@ public:
     int GetTopOffset() const { return m_topOffset; }
     EntryList* GetEntries() const { return m_entries; }
 
-    // The sizes s(n) at another DPI than the screen's; for drawing at a
-    // printer's or a test's resolution.
+    // The list's own sizes s(n) at another DPI than the screen's, as tests
+    // draw at 192 DPI on a 96-DPI screen.
     void SetScale(const ScaledMetrics& scale);
     const ScaledMetrics& GetScale() const;
 
