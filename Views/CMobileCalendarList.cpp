@@ -87,7 +87,7 @@ HWND CMobileCalendarList::Create(DWORD style, DWORD exStyle, int x, int y, int w
 
 CRITICAL_SECTION* CMobileCalendarList::OwnerLock() const
 {
-    return HasWorkers() ? m_owner->GetViewLock() : nullptr;
+    return m_owner ? m_owner->GetViewLock() : nullptr;
 }
 
 bool CMobileCalendarList::HasWorkers() const
@@ -121,7 +121,7 @@ bool CMobileCalendarList::TryLayout()
     // The whole control, bar included, as the paint draws it: the list takes
     // the bar's width off itself when it shows one.
     RECT area = {0, 0, rect.right - rect.left - 1, rect.bottom - rect.top - 1};
-    if (!HasWorkers()) {
+    if (!m_owner) {
         m_list.LayoutEntries(kRestoreSelection, 0, 0, &area);
         return true;
     }

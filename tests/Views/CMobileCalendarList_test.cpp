@@ -10,6 +10,7 @@
 #include "core/CMemoryDC.h"
 #include "core/CriticalSectionLock.h"
 #include "core/DateTime.h"
+#include "core/DrawHelpers.h"
 #include "core/GdiHolders.h"
 #include "core/DeviceTraits.h"
 #include "pim/AppointmentItem.h"
@@ -313,3 +314,39 @@ TEST_F(CalendarListTest, KeysGoToTheOwnerAndPaintWaitsForTheLock)
 }
 
 } // namespace
+
+TEST_F(CalendarListTest, ATapWaitsForALoaderThatShowsTheScrollBar)
+{
+    Appointment(L"Dentist", 0x11);
+    Show();
+    ASSERT_EQ(0, GetScrollPos(m_list.GetHwnd(), SB_VERT));
+    for (CEOID oid = 0x100; oid < 0x130; ++oid)
+        Appointment(L"Meeting", oid);
+
+    // The loader lays the longer list out under the lock: the bar it shows
+    // resizes the window, which takes the UI thread's answer while the tap
+    // waits for the lock.
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread loader([&] {
+        {
+            CriticalSectionLock lock(m_view.GetViewLock());
+            SetEvent(held);
+            Sleep(200);
+            m_list.GetList().SetEntries(&m_entries, &m_settings);
+            m_list.GetList().LayoutEntries(kRestoreSelection, 0, 0, nullptr);
+        }
+        SetEvent(done);
+    });
+    WaitForSingleObject(held, 5000);
+    POINT first = {120, 10};
+    Tap(first, first);
+    // The test's own wait answers the loader too.
+    while (MsgWaitForMultipleObjects(1, &done, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        Pump();
+    loader.join();
+    CloseHandle(held);
+    CloseHandle(done);
+    EXPECT_TRUE(HasVScrollStyle(m_list.GetHwnd()));
+    EXPECT_GT(m_list.GetList().GetTotalHeight(), m_list.GetList().GetPageHeight());
+}
