@@ -519,3 +519,60 @@ TEST_F(RowPainters, DateHeaderDrawsItsDateColumnAndTheDaysTimeBar)
 
 } // namespace
 } // namespace tarvel::test
+
+namespace tarvel::test {
+namespace {
+
+// Whether the square of the canvas at (x, 0) is exactly the icon drawn alone.
+bool ShowsIcon(const Canvas& canvas, int index, int x, int size)
+{
+    Canvas alone(canvas.Width(), canvas.Height());
+    int used = 0;
+    HICON icon = GetImageCache()->GetIcon(index, size, &used);
+    POINT at = {x, 0};
+    CImageCache::DrawIconHandle(icon, used, alone.Dc(), &at, canvas.Height(), true);
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int i = x; i < x + size; ++i)
+            if (canvas.Pixel(i, y) != alone.Pixel(i, y))
+                return false;
+    return true;
+}
+
+TEST_F(RowPainters, CompactTaskShowsTheMultiDayMarkOfTheRowsDay)
+{
+    TaskItem task;
+    task.SetSubject(L"Move house");
+    const int marks[] = {CImageCache::kIconMday1, CImageCache::kIconMday2, CImageCache::kIconMday3};
+    for (int dpi : kDpis) {
+        Canvas canvas(ScaleForDpi(200, dpi), ScaleForDpi(18, dpi));
+        ListAt(dpi, canvas.Dc());
+        const int size = canvas.Height() - 2;
+        const int second = size + ScaleForDpi(1, dpi) + 1; // after the completion box
+        const RECT rect = {0, 0, canvas.Width() - 1, canvas.Height() - 1};
+        struct Case {
+            double start, due, day;
+            int mark; // -1: none
+        };
+        const Case cases[] = {
+            {kMonday, kMonday + 2, kMonday, CImageCache::kIconMday1},
+            {kMonday, kMonday + 2, kMonday + 1, CImageCache::kIconMday2},
+            {kMonday, kMonday + 2, kMonday + 2, CImageCache::kIconMday3},
+            {kMonday, kMonday, kMonday, -1},
+            {kNoDate, kMonday + 2, kMonday + 1, -1},
+        };
+        for (const Case& c : cases) {
+            canvas.Fill(kWhite);
+            task.SetStartDate(c.start);
+            task.SetDueDate(c.due);
+            PaintCompactTaskRow(&task, c.day, canvas.Dc(), &rect, 0, metrics.now, false, 0, nullptr,
+                                true);
+            EXPECT_TRUE(ShowsIcon(canvas, CImageCache::kIconTask0, 0, size)) << dpi;
+            for (int mark : marks)
+                EXPECT_EQ(mark == c.mark, ShowsIcon(canvas, mark, second, size))
+                    << dpi << " day " << c.day - kMonday << " mark " << mark;
+        }
+    }
+}
+
+} // namespace
+} // namespace tarvel::test
