@@ -5,15 +5,21 @@
 #include <cwchar>
 
 #include "Views/CViewManager.h"
+#include "Views/ViewCommands.h"
 #include "core/AppCommands.h"
 #include "core/AppMessages.h"
 #include "core/CApplication.h"
+#include "core/CriticalSectionLock.h"
 #include "core/LanguageModule.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 CViewBase::CViewBase() : m_module(GetExeModuleHandle()) {}
 
 CViewBase::~CViewBase()
 {
+    // The threads call into the view: they end before any of it goes.
+    m_worker.Stop();
     for (HICON icon : m_icons)
         if (icon)
             DestroyIcon(icon);
@@ -28,7 +34,14 @@ double CViewBase::GetCurrentDate() const
 
 bool CViewBase::SetActive(bool show, HWND parent)
 {
-    return show ? Activate(parent) : Deactivate();
+    if (show) {
+        m_worker.Start(this);
+        return Activate(parent);
+    }
+    bool result = Deactivate();
+    if (m_worker.IsStarted())
+        m_worker.ClearStillCurrent();
+    return result;
 }
 
 int CViewBase::FirstDay()
@@ -51,8 +64,10 @@ HICON CViewBase::GetIcon(int size)
     static const int kSizes[] = {16, 22, 32, 44, 64};
     if (!m_iconId)
         return nullptr;
+    if (size > 64)
+        return nullptr;
     int slot = 0;
-    while (slot < 4 && kSizes[slot] < size)
+    while (kSizes[slot] < size)
         ++slot;
     if (!m_icons[slot])
         m_icons[slot] = static_cast<HICON>(LoadImageW(m_module, MAKEINTRESOURCEW(m_iconId),
@@ -127,7 +142,99 @@ void CViewBase::OnTasksLoaded() {}
 
 void CViewBase::OnCurrentDateChanged(double) {}
 
+void CViewBase::RedrawIfVisible(double) {}
+
+void CViewBase::SetCategoryFilter(CommaList*, int) {}
+
+void CViewBase::Reload() {}
+
+void CViewBase::ApplyFilter() {}
+
+void CViewBase::Redraw() {}
+
+bool CViewBase::HasFilter()
+{
+    return false;
+}
+
 void CViewBase::UpdateTitle() {}
+
+void CViewBase::UpdateMenuBar(bool) {}
+
+bool CViewBase::Paint(CMemoryDC&)
+{
+    return true;
+}
+
+bool CViewBase::LoadData()
+{
+    CriticalSectionLock lock(GetViewLock());
+    InterlockedExchange(&m_dataReady, 0);
+    return true;
+}
+
+void CViewBase::GetDayRange(int* first, int* last)
+{
+    if (first)
+        *first = FirstDay();
+    if (last)
+        *last = LastDay();
+}
+
+void CViewBase::DropEntries()
+{
+    CriticalSectionLock lock(GetViewLock());
+    InterlockedExchange(&m_dataReady, 0);
+    ClearEntries();
+}
+
+void CViewBase::RedrawIfVisibleBody(double date)
+{
+    auto day = static_cast<unsigned>(WholeDay(date));
+    if (static_cast<unsigned>(FirstDay()) <= day && day <= static_cast<unsigned>(LastDay()))
+        WakePainter();
+}
+
+void CViewBase::ReloadOnOverlapBody(int firstDay, int lastDay)
+{
+    if (static_cast<unsigned>(firstDay) <= static_cast<unsigned>(LastDay()) &&
+        static_cast<unsigned>(lastDay) >= static_cast<unsigned>(FirstDay()))
+        WakeLoader();
+}
+
+void CViewBase::ReloadForEventsBody()
+{
+    if (GetOptions()->Cal.ShowEvents.GetValue())
+        WakeLoader();
+}
+
+void CViewBase::InvalidateBody()
+{
+    if (m_hwnd)
+        InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+bool CViewBase::HideBody()
+{
+    DestroyMenuBar();
+    bool result = CViewBase::Deactivate();
+    if (m_worker.IsStarted())
+        m_worker.ClearStillCurrent();
+    return result;
+}
+
+void CViewBase::PaintBackground(CMemoryDC& dc, HWND window)
+{
+    RECT client;
+    if (!window || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0)
+        return;
+    CMemoryDC* buffer = dc.CreateBuffer(client.right, client.bottom);
+    if (!buffer)
+        return;
+    FillRect(buffer->GetDC(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    dc.Blit(0, 0);
+    dc.FreeBuffer();
+}
 
 bool CViewBase::Activate(HWND)
 {
@@ -148,13 +255,48 @@ bool CViewBase::Deactivate()
 bool CViewBase::CreateViewWindow(HWND parent, const wchar_t* className,
                                  const wchar_t* windowName, DWORD style)
 {
+    // The painter draws through the view's own context: its children (the
+    // date band, the filter indicator) are left out of it.
     if (!m_hwnd)
-        CreateWnd(className, windowName, style, 0, 0, 0, 0, 0, parent, 0, nullptr, 0,
-                  static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        CreateWnd(className, windowName, style | WS_CLIPCHILDREN, 0, 0, 0, 0, 0, parent, 0, nullptr,
+                  0, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     if (!m_hwnd)
         return false;
     FitToParent(true);
     return true;
+}
+
+bool CViewBase::ActivateView(HWND parent, const wchar_t* className, const wchar_t* windowName,
+                             DWORD style, bool withNavBar)
+{
+    if (!CreateViewWindow(parent, className, windowName, style))
+        return false;
+    PrepareActivation(withNavBar);
+    return CViewBase::Activate(parent);
+}
+
+void CViewBase::RunViewCommand(UINT id, HWND control, UINT code)
+{
+    UpdateMenuBar(false);
+    if (RunAppCommand(id, control, code))
+        return;
+    if (id == kViewCmdMenu)
+        OpenStandardMenu();
+}
+
+void CViewBase::OnPaint(CMemoryDC&, PAINTSTRUCT&)
+{
+    WakePainterBody();
+}
+
+void CViewBase::OnEraseBkgnd(HDC)
+{
+    SwallowEraseBody();
+}
+
+void CViewBase::OnSize(UINT, int, int)
+{
+    FitChildrenBody();
 }
 
 bool CViewBase::RunAppCommand(UINT id, HWND control, UINT code)
@@ -166,7 +308,11 @@ bool CViewBase::RunAppCommand(UINT id, HWND control, UINT code)
 
 void CViewBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HandleViewMessage(message, wParam, lParam);
+    if (HandleViewMessage(message, wParam, lParam))
+        return;
+    // New colours or options: the view loads and draws again.
+    if (message == WM_RELOAD_COLORS)
+        Reload();
 }
 
 bool CViewBase::HandleViewMessage(UINT message, WPARAM wParam, LPARAM lParam)

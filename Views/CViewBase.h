@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include "Views/CFilterStatWnd.h"
+#include "Views/CNavBar.h"
+#include "Views/CViewManager.h"
+#include "Views/ViewWorker.h"
 #include "controls/CBaseWindow.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
-
-class CViewManager;
 
 // What ShowOptions returns when the view has no options page of its own and
 // the user is to get the full options dialog.
@@ -36,9 +38,46 @@ public:
     // The manager's current date; the no-date value when not registered.
     double GetCurrentDate() const;
 
-    // Shows the view (true) or hides it (false); the result of Activate or
-    // Deactivate.
+    // Shows the view (true: its worker started or reset first) or hides it
+    // (false: a running load or paint then ends early); the result of
+    // Activate or Deactivate.
     bool SetActive(bool show, HWND parent);
+
+    ViewWorker& GetWorker() { return m_worker; }
+    CRITICAL_SECTION* GetViewLock() { return m_worker.GetLock(); }
+    void WakePainter() { m_worker.WakePainter(); }
+    void WakeLoader() { m_worker.WakeLoader(); }
+    bool IsDataReady() const { return m_dataReady != 0; }
+    bool IsMenuBarStale() const { return m_menuBarStale != 0; }
+    bool IsTimeWindowFilterOn() const { return m_timeWindowFilter != 0; }
+
+    // The date band exists only on Pocket PC with App.PPCNavBar on.
+    bool IsNavBarEnabled() const;
+    bool HasNavBar() const;
+    // Creates and fits the date band, or removes it when it is not enabled;
+    // true when it was created or removed, so that the view lays out again.
+    bool UpdateNavBar(int weekdayMode);
+    CNavBar& GetNavBar() { return m_navBar; }
+    // The title goes into the date band when there is one (the caption then
+    // shows the product name), else into the main window's caption.
+    void SetTitleText(const wchar_t* text);
+
+    // The categories the time windows hide now, when the time-window flag is
+    // set; false when there are none or the flag is clear.
+    bool GetHiddenCategories(CommaList* list);
+    // Sets the time-window flag from the category table (a view's own filter
+    // is cleared while time windows hide categories); ApplyFilter after it
+    // when asked. Always true.
+    bool ApplyTimeWindowFilter(bool apply);
+    // Shows the indicator with the filter icon (force 1 or an own filter),
+    // the clock icon (time windows hide categories) or hides it.
+    void UpdateFilterIndicator(int force);
+    bool IsFilterActive(int force);
+    CFilterStatWnd& GetFilterIndicator() { return m_filterIndicator; }
+    int GetStoredFirstDay() const { return m_firstDayShown; }
+    // The view lets go of its entries, which point into the item caches:
+    // under the view lock, before a cache frees its items.
+    void DropEntries();
 
     // First and last visible day numbers of a calendar view.
     virtual int FirstDay();
@@ -66,11 +105,25 @@ public:
     virtual void OnContactsLoaded();
     virtual void OnTasksLoaded();
     virtual void OnCurrentDateChanged(double date);
+    virtual void RedrawIfVisible(double date);
+    virtual void SetCategoryFilter(CommaList* list, int flag);
+    virtual void Reload();
+    virtual void ApplyFilter();
+    virtual void Redraw();
+    virtual bool HasFilter();
     virtual void UpdateTitle();
+    virtual void UpdateMenuBar(bool force);
     // Shows the view window when it exists; false when there is none.
     virtual bool Activate(HWND parent);
     // Hides the view window when it exists; false when there is none.
     virtual bool Deactivate();
+    // Draws the view on its painter thread; the base draws nothing.
+    virtual bool Paint(CMemoryDC& dc);
+    // Loads the view's data on its loader thread; the base clears the
+    // data-ready flag under the view lock.
+    virtual bool LoadData();
+    // The first and last day the view shows.
+    virtual void GetDayRange(int* first, int* last);
 
 protected:
     // Stores the view's constants; each view's constructor calls its own.
@@ -78,12 +131,69 @@ protected:
 
     void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnHotKey(int id, UINT modifiers, UINT virtualKey) override;
+    // Every view draws through its painter and erases nothing, and its date
+    // band and filter indicator follow its size; a view that draws in child
+    // controls of its own overrides these.
+    void OnPaint(CMemoryDC& dc, PAINTSTRUCT& paint) override;
+    void OnEraseBkgnd(HDC dc) override;
+    void OnSize(UINT type, int width, int height) override;
 
     // The messages every view answers alike; true when the message was one
     // of them, so that a view's own OnMessage handles only the rest.
     bool HandleViewMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Lets go of the view's entries; called under the view lock.
+    virtual void ClearEntries() {}
+    void SetDataReady(bool ready) { InterlockedExchange(&m_dataReady, ready ? 1 : 0); }
+    // The main window: the manager's, else the process's.
+    HWND GetMainWindow() const;
+
+    // The bodies several views share as their implementation of a slot.
+    // OnPaint: the painter draws; the window is validated by the framework.
+    void WakePainterBody() { WakePainter(); }
+    // OnEraseBkgnd: nothing is erased, the painter covers every pixel.
+    void SwallowEraseBody() { SetHandled(1); }
+    // OnKeyUp, OnPenDown: the bar follows changed menu contents.
+    void MenuRefreshBody() { UpdateMenuBar(false); }
+    // OnSetFocus.
+    void TitleOnFocusBody() { UpdateTitle(); }
+    // RedrawIfVisible: the painter draws when the day is shown.
+    void RedrawIfVisibleBody(double date);
+    // OnAppointmentsLoaded: a reload when the loaded days meet the shown ones.
+    void ReloadOnOverlapBody(int firstDay, int lastDay);
+    // OnContactsLoaded in the calendar views: birthdays and anniversaries
+    // come from the contacts.
+    void ReloadForEventsBody();
+    // Redraw: the whole window through the painter.
+    void InvalidateBody();
+    // Deactivate: the bar goes, the window hides, a running load or paint ends.
+    bool HideBody();
+    // UpdateMenuBar of the list views: the left soft key from the manager,
+    // the right one a plain command that builds the full menu when pressed.
+    void ListMenuBarBody(bool force);
+    // The bar from the menu bar record, with the Back key handed to the view.
+    void CreateMenuBarFromRecord();
+    // Presses and releases the right soft key, which opens its new menu.
+    void OpenRightSoftKeyMenu();
+    // The manager's standard full menu (options and exit), opened at once:
+    // the right soft key of a view that has no menu of its own yet.
+    void OpenStandardMenu();
+    // What every view does on activation before it shows: the date band
+    // (calendar views), the time-window filter and its indicator, the soft-key
+    // bar, the title, and a load.
+    void PrepareActivation(bool withNavBar);
+    // OnSize: the band and the indicator follow the window's new size.
+    void FitChildrenBody();
+    // Paint: the view's window filled with the background colour in one block.
+    static void PaintBackground(CMemoryDC& dc, HWND window);
     // The global commands come first in every view; true when they took it.
     bool RunAppCommand(UINT id, HWND control, UINT code);
+    // A view's command: the bar follows changed menu contents, the global
+    // commands come first, and the right soft key opens the standard menu.
+    void RunViewCommand(UINT id, HWND control, UINT code);
+    // Creates the window on first use, prepares it (PrepareActivation) and
+    // shows it; false when there is no window.
+    bool ActivateView(HWND parent, const wchar_t* className, const wchar_t* windowName, DWORD style,
+                      bool withNavBar);
     // Creates the view's window on first use, a child of the main window
     // filling its client area; false when there is still no window.
     bool CreateViewWindow(HWND parent, const wchar_t* className, const wchar_t* windowName,
@@ -104,7 +214,24 @@ protected:
     // names of the categories to show, empty for none.
     CommaList512 m_recentFilters;
     CommaList512 m_categoryFilter;
+    // Set when the menu contents changed: the next UpdateMenuBar rebuilds.
+    int m_menuBarStale = 1;
+    // Set by LoadData when the data are complete; the painter reads it.
+    volatile LONG m_dataReady = 0;
+    // Set while category time windows hide at least one category.
+    int m_timeWindowFilter = 0;
+    MenuBarRecord m_menuBarRecord = {};
+    CNavBar m_navBar;
+    CFilterStatWnd m_filterIndicator;
+    // Declared last, so that it is destroyed first: the threads end before
+    // anything they use goes.
+    ViewWorker m_worker;
 };
+
+// Which icon the filter indicator shows: the filter icon when force is 1 or
+// the view has a filter of its own, the clock icon when time windows hide
+// categories, else none (0).
+int ChooseFilterIcon(int force, bool ownFilter, bool hiddenByTimeWindows);
 
 // Joins the list for storing in an option: a zero-filled buffer of at least
 // 1024 characters that the list keeps and frees; "" when memory runs out.

@@ -6,8 +6,15 @@
 
 #include "Dialogs/ViewLauncher.h"
 #include "Views/CViewBase.h"
+#include "Views/ViewCommands.h"
 #include "Views/ViewIds.h"
+#include "core/AppMessages.h"
 #include "core/CApplication.h"
+#include "core/LanguageModule.h"
+#include "pim/AppointmentCache.h"
+#include "pim/CategoryTable.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
 
 namespace {
 
@@ -212,6 +219,81 @@ int CViewManager::PrevEnabledIndex() const
     return -1;
 }
 
+const wchar_t* CViewManager::GetViewName(int which) const
+{
+    int index = -1;
+    if (which == 0)
+        index = GetCurrentIndex();
+    else if (which == 1)
+        index = NextEnabledIndex();
+    else if (which == -1)
+        index = PrevEnabledIndex();
+    CViewBase* view = index >= 0 ? FindView(m_order[index].viewId) : nullptr;
+    return view ? view->GetName() : nullptr;
+}
+
+int CViewManager::CountViews(bool includeDisabled) const
+{
+    int count = 0;
+    for (const OrderEntry& entry : m_order)
+        if (FindView(entry.viewId) && (entry.enabled || includeDisabled))
+            ++count;
+    return count;
+}
+
+bool CViewManager::BuildMenuBar(MenuBarRecord* record, bool alternateSubMenuText, bool noSubMenu,
+                                bool noRightPopup) const
+{
+    if (!record)
+        return false;
+    *record = MenuBarRecord{};
+    HMENU bar = CreateMenu();
+    if (GetOptions()->App.ViewMenu.GetValue()) {
+        AppendMenuW(bar, MF_STRING, kViewCmdViewList, GetResString(kViewStrViews));
+    } else {
+        const wchar_t* next = GetViewName(1);
+        AppendMenuW(bar, MF_STRING, kViewCmdNextView, next ? next : L"Next");
+    }
+    HMENU right = CreatePopupMenu();
+    HMENU sub = nullptr;
+    if (!noRightPopup) {
+        AppendMenuW(right, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(right, MF_STRING, kViewCmdOptions, GetResString(kViewStrOptions));
+        if (!noSubMenu) {
+            sub = CreatePopupMenu();
+            AppendMenuW(
+                right, MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+                GetResString(alternateSubMenuText ? kViewStrFilterMenuActive : kViewStrFilterMenu));
+        }
+    }
+    AppendMenuW(right, MF_STRING, kViewCmdExit, GetResString(kViewStrExit));
+    if (!noRightPopup) {
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(right), GetResString(kViewStrMenu));
+    } else {
+        // Nothing holds the pop-up: it is not part of the bar.
+        DestroyMenu(right);
+        right = nullptr;
+    }
+    *record = {bar, right, sub};
+    return true;
+}
+
+int CViewManager::RequestAppointmentLoad(double first, double last, int extra) const
+{
+    PimConnection* pim = GetPimConnection();
+    AppointmentCache* cache = pim ? pim->GetAppointmentCache() : nullptr;
+    if (!cache)
+        return 0;
+    return RequestAppointmentRange(cache, first, last, m_mainWindow, WM_APPTS_LOADED, extra);
+}
+
+void CViewManager::DropItemEntries(int kinds)
+{
+    for (CViewBase* view : m_views)
+        if (view && (view->GetInterestMask() & kinds))
+            view->DropEntries();
+}
+
 void CViewManager::PushHistory(int viewId)
 {
     int held = 0;
@@ -371,6 +453,11 @@ void CViewManager::OnTimeChanged(double now)
     int day = WholeDay(now);
     if (day != m_today)
         SetCurrentDate(now, true);
+    SYSTEMTIME time;
+    DateToSystemTime(now, time);
+    const CategoryTable* categories = GetPimCategories();
+    if (time.wMinute == 0 && categories && categories->HasTimeWindows())
+        view->ApplyTimeWindowFilter(true);
     if (view->GetViewId() == kViewToday)
         view->UpdateTitle();
     m_today = day;
@@ -383,4 +470,10 @@ void CViewManager::SetCurrentDate(double date, bool notify)
         return;
     if (CViewBase* view = GetCurrentView())
         view->OnCurrentDateChanged(date);
+}
+
+void MoveCurrentDate(CViewManager* manager, int days)
+{
+    if (manager)
+        manager->SetCurrentDate(manager->GetCurrentDate() + days, false);
 }

@@ -6,6 +6,15 @@
 
 class CViewBase;
 
+// The soft-key bar that BuildMenuBar makes: the bar's menu, the right soft
+// key's pop-up and the view's sub-menu in it. The menu bar made from it owns
+// the menus.
+struct MenuBarRecord {
+    HMENU bar;
+    HMENU rightPopup;
+    HMENU subMenu;
+};
+
 // One record of GetViewList.
 struct ViewListEntry {
     int viewId;
@@ -53,6 +62,22 @@ public:
     int NextEnabledIndex() const;
     int PrevEnabledIndex() const;
     int GetOrderViewId(int index) const;
+    // The name of the current (0), next (1) or previous (-1) switched-on
+    // view; null for another value or when there is none.
+    const wchar_t* GetViewName(int which) const;
+    // The switched-on registered views, plus the others when asked.
+    int CountViews(bool includeDisabled) const;
+
+    // The soft-key bar: the left key steps to the next view (or opens the
+    // view list), the right key's pop-up holds the options, the view's
+    // sub-menu and exit. False only without a record.
+    bool BuildMenuBar(MenuBarRecord* record, bool alternateSubMenuText, bool noSubMenu,
+                      bool noRightPopup) const;
+    // Asks the appointment cache for the days; the main window hears back.
+    int RequestAppointmentLoad(double first, double last, int extra) const;
+    // Each view interested in the kinds (ViewDataKind bits) lets go of its
+    // entries, which point into the caches, before a cache frees its items.
+    void DropItemEntries(int kinds);
 
     // id 0 means the current view, or the first in the order when there is
     // none. False when no registered view has the id.
@@ -73,7 +98,8 @@ public:
     void NotifySettingsChanged();
     // Hands one item change to every view whose interest matches the folder.
     void NotifyItemChange(int folder, int oid, int message);
-    // The clock moved: on a new day the current date follows.
+    // The clock moved: on a new day the current date follows, and on every
+    // full hour the category time windows are applied again.
     void OnTimeChanged(double now);
 
     double GetCurrentDate() const { return m_currentDate; }
@@ -103,3 +129,6 @@ private:
     // The very first switch after start pushes nothing into the history.
     bool m_firstSwitch = true;
 };
+
+// Steps the manager's current date by the days; no view is told.
+void MoveCurrentDate(CViewManager* manager, int days);

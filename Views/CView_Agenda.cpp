@@ -20,14 +20,34 @@ void CView_Agenda::InitDefaults()
 
 bool CView_Agenda::Activate(HWND parent)
 {
-    if (!CreateViewWindow(parent, L"Tvl:Agenda", L"Agenda View", WS_CHILD | WS_VISIBLE | WS_VSCROLL))
-        return false;
-    return CViewBase::Activate(parent);
+    return ActivateView(parent, L"Tvl:Agenda", L"Agenda View", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                        true);
+}
+
+bool CView_Agenda::Deactivate()
+{
+    return HideBody();
+}
+
+void CView_Agenda::UpdateTitle()
+{
+    SetTitleText(GetTitle());
+}
+
+void CView_Agenda::UpdateMenuBar(bool force)
+{
+    ListMenuBarBody(force);
+}
+
+bool CView_Agenda::Paint(CMemoryDC& dc)
+{
+    PaintBackground(dc, m_hwnd);
+    return true;
 }
 
 void CView_Agenda::OnCommand(UINT id, HWND control, UINT code)
 {
-    RunAppCommand(id, control, code);
+    RunViewCommand(id, control, code);
 }
 
 int CView_Agenda::ShowOptions(HWND parent)

@@ -20,14 +20,33 @@ void CView_Contacts::InitDefaults()
 
 bool CView_Contacts::Activate(HWND parent)
 {
-    if (!CreateViewWindow(parent, L"Tvl:Contacts", L"Contacts View", WS_CHILD | WS_VISIBLE))
-        return false;
-    return CViewBase::Activate(parent);
+    return ActivateView(parent, L"Tvl:Contacts", L"Contacts View", WS_CHILD | WS_VISIBLE, false);
+}
+
+bool CView_Contacts::Deactivate()
+{
+    return HideBody();
+}
+
+void CView_Contacts::UpdateTitle()
+{
+    SetTitleText(GetTitle());
+}
+
+void CView_Contacts::UpdateMenuBar(bool force)
+{
+    ListMenuBarBody(force);
+}
+
+bool CView_Contacts::Paint(CMemoryDC& dc)
+{
+    PaintBackground(dc, m_hwnd);
+    return true;
 }
 
 void CView_Contacts::OnCommand(UINT id, HWND control, UINT code)
 {
-    RunAppCommand(id, control, code);
+    RunViewCommand(id, control, code);
 }
 
 int CView_Contacts::ShowOptions(HWND parent)

@@ -20,14 +20,33 @@ void CView_Month::InitDefaults()
 
 bool CView_Month::Activate(HWND parent)
 {
-    if (!CreateViewWindow(parent, L"Tvl:Month", L"Month View", WS_CHILD | WS_VISIBLE))
-        return false;
-    return CViewBase::Activate(parent);
+    return ActivateView(parent, L"Tvl:Month", L"Month View", WS_CHILD | WS_VISIBLE, true);
+}
+
+bool CView_Month::Deactivate()
+{
+    return HideBody();
+}
+
+void CView_Month::UpdateTitle()
+{
+    SetTitleText(GetTitle());
+}
+
+void CView_Month::UpdateMenuBar(bool force)
+{
+    ListMenuBarBody(force);
+}
+
+bool CView_Month::Paint(CMemoryDC& dc)
+{
+    PaintBackground(dc, m_hwnd);
+    return true;
 }
 
 void CView_Month::OnCommand(UINT id, HWND control, UINT code)
 {
-    RunAppCommand(id, control, code);
+    RunViewCommand(id, control, code);
 }
 
 int CView_Month::ShowOptions(HWND parent)

@@ -20,14 +20,33 @@ void CView_Search::InitDefaults()
 
 bool CView_Search::Activate(HWND parent)
 {
-    if (!CreateViewWindow(parent, L"Tvl:Search", L"Search View", WS_CHILD | WS_VISIBLE))
-        return false;
-    return CViewBase::Activate(parent);
+    return ActivateView(parent, L"Tvl:Search", L"Search View", WS_CHILD | WS_VISIBLE, false);
+}
+
+bool CView_Search::Deactivate()
+{
+    return HideBody();
+}
+
+void CView_Search::UpdateTitle()
+{
+    SetTitleText(GetTitle());
+}
+
+void CView_Search::UpdateMenuBar(bool force)
+{
+    ListMenuBarBody(force);
+}
+
+bool CView_Search::Paint(CMemoryDC& dc)
+{
+    PaintBackground(dc, m_hwnd);
+    return true;
 }
 
 void CView_Search::OnCommand(UINT id, HWND control, UINT code)
 {
-    RunAppCommand(id, control, code);
+    RunViewCommand(id, control, code);
 }
 
 int CView_Search::ShowOptions(HWND parent)

@@ -20,14 +20,34 @@ void CView_Tasks::InitDefaults()
 
 bool CView_Tasks::Activate(HWND parent)
 {
-    if (!CreateViewWindow(parent, L"Tvl:Tasks", L"Tasks View", WS_CHILD | WS_VISIBLE | WS_VSCROLL))
-        return false;
-    return CViewBase::Activate(parent);
+    return ActivateView(parent, L"Tvl:Tasks", L"Tasks View", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                        false);
+}
+
+bool CView_Tasks::Deactivate()
+{
+    return HideBody();
+}
+
+void CView_Tasks::UpdateTitle()
+{
+    SetTitleText(GetTitle());
+}
+
+void CView_Tasks::UpdateMenuBar(bool force)
+{
+    ListMenuBarBody(force);
+}
+
+bool CView_Tasks::Paint(CMemoryDC& dc)
+{
+    PaintBackground(dc, m_hwnd);
+    return true;
 }
 
 void CView_Tasks::OnCommand(UINT id, HWND control, UINT code)
 {
-    RunAppCommand(id, control, code);
+    RunViewCommand(id, control, code);
 }
 
 int CView_Tasks::ShowOptions(HWND parent)

@@ -20,14 +20,33 @@ void CView_Today::InitDefaults()
 
 bool CView_Today::Activate(HWND parent)
 {
-    if (!CreateViewWindow(parent, L"Tvl:Today", L"Today View", WS_CHILD | WS_VISIBLE))
-        return false;
-    return CViewBase::Activate(parent);
+    return ActivateView(parent, L"Tvl:Today", L"Today View", WS_CHILD | WS_VISIBLE, true);
+}
+
+bool CView_Today::Deactivate()
+{
+    return HideBody();
+}
+
+void CView_Today::UpdateTitle()
+{
+    SetTitleText(GetTitle());
+}
+
+void CView_Today::UpdateMenuBar(bool force)
+{
+    ListMenuBarBody(force);
+}
+
+bool CView_Today::Paint(CMemoryDC& dc)
+{
+    PaintBackground(dc, m_hwnd);
+    return true;
 }
 
 void CView_Today::OnCommand(UINT id, HWND control, UINT code)
 {
-    RunAppCommand(id, control, code);
+    RunViewCommand(id, control, code);
 }
 
 int CView_Today::ShowOptions(HWND parent)

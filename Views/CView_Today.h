@@ -9,6 +9,10 @@ public:
     int ShowOptions(HWND parent) override;
 
     bool Activate(HWND parent) override;
+    bool Deactivate() override;
+    void UpdateTitle() override;
+    void UpdateMenuBar(bool force) override;
+    bool Paint(CMemoryDC& dc) override;
 
 protected:
     void InitDefaults() override;

@@ -20,14 +20,33 @@ void CView_Week::InitDefaults()
 
 bool CView_Week::Activate(HWND parent)
 {
-    if (!CreateViewWindow(parent, L"Tvl:Week7", L"Week View", WS_CHILD | WS_VISIBLE))
-        return false;
-    return CViewBase::Activate(parent);
+    return ActivateView(parent, L"Tvl:Week7", L"Week View", WS_CHILD | WS_VISIBLE, true);
+}
+
+bool CView_Week::Deactivate()
+{
+    return HideBody();
+}
+
+void CView_Week::UpdateTitle()
+{
+    SetTitleText(GetTitle());
+}
+
+void CView_Week::UpdateMenuBar(bool force)
+{
+    ListMenuBarBody(force);
+}
+
+bool CView_Week::Paint(CMemoryDC& dc)
+{
+    PaintBackground(dc, m_hwnd);
+    return true;
 }
 
 void CView_Week::OnCommand(UINT id, HWND control, UINT code)
 {
-    RunAppCommand(id, control, code);
+    RunViewCommand(id, control, code);
 }
 
 int CView_Week::ShowOptions(HWND parent)

@@ -27,21 +27,21 @@ FilterFollowUp RunCalendarFilterCommand(UINT id, CalendarFilterState* state,
     if (!state || !state->filter)
         return FilterFollowUp::NotAFilterCommand;
     switch (id) {
-    case kCmdShowAllCategories:
+    case kViewCmdShowAllCategories:
         ClearOwnFilter(state);
         return FilterFollowUp::ApplyFilter;
-    case kCmdChooseCategories:
+    case kViewCmdChooseCategories:
         return FilterFollowUp::ChooseCategories;
-    case kCmdNoCategories: {
+    case kViewCmdNoCategories: {
         bool wasOn = state->noCategories;
         ClearOwnFilter(state);
         state->noCategories = !wasOn;
         return FilterFollowUp::ApplyFilter;
     }
-    case kCmdShowTasks:
+    case kViewCmdShowTasks:
         state->showTasks = !state->showTasks;
         return FilterFollowUp::ApplyFilter;
-    case kCmdTimeWindows:
+    case kViewCmdTimeWindows:
         return FilterFollowUp::ApplyTimeWindows;
     default:
         break;
@@ -61,11 +61,11 @@ void AppendCalendarFilterItems(HMENU menu, int folders, CommaList* recentFilters
 {
     if (!menu)
         return;
-    AppendMenuW(menu, MF_STRING, kCmdShowAllCategories, GetResString(4300));
-    AppendMenuW(menu, MF_STRING, kCmdNoCategories, GetResString(1402));
-    AppendMenuW(menu, MF_STRING, kCmdTimeWindows, GetResString(1050));
+    AppendMenuW(menu, MF_STRING, kViewCmdShowAllCategories, GetResString(4300));
+    AppendMenuW(menu, MF_STRING, kViewCmdNoCategories, GetResString(1402));
+    AppendMenuW(menu, MF_STRING, kViewCmdTimeWindows, GetResString(1050));
     AppendCategoryFilterItems(menu, folders, recentFilters, maxQuick);
-    AppendMenuW(menu, MF_STRING, kCmdChooseCategories, GetResString(4301));
+    AppendMenuW(menu, MF_STRING, kViewCmdChooseCategories, GetResString(4301));
 }
 
 void CheckCalendarFilterItems(HMENU menu, const CalendarFilterState& state, bool hiddenNow,
@@ -73,12 +73,12 @@ void CheckCalendarFilterItems(HMENU menu, const CalendarFilterState& state, bool
 {
     if (!menu)
         return;
-    Check(menu, kCmdShowTasks, state.showTasks);
-    Check(menu, kCmdNoCategories, state.noCategories && !hiddenNow);
-    EnableMenuItem(menu, kCmdTimeWindows, MF_BYCOMMAND | (hasTimeWindows ? MF_ENABLED : MF_GRAYED));
+    Check(menu, kViewCmdShowTasks, state.showTasks);
+    Check(menu, kViewCmdNoCategories, state.noCategories && !hiddenNow);
+    EnableMenuItem(menu, kViewCmdTimeWindows, MF_BYCOMMAND | (hasTimeWindows ? MF_ENABLED : MF_GRAYED));
     bool ownFilter = !hiddenNow && !state.noCategories;
     bool filterEmpty = !state.filter || state.filter->GetCount() == 0;
-    Check(menu, kCmdShowAllCategories, ownFilter && filterEmpty);
+    Check(menu, kViewCmdShowAllCategories, ownFilter && filterEmpty);
     for (int i = 0; i < kMaxQuickFilters; ++i) {
         const wchar_t* name = recentFilters.GetItem(i);
         bool on = ownFilter && name && state.filter && state.filter->Contains(name);

@@ -95,11 +95,11 @@ int AppendAppointmentMenu(HMENU menu, DWORD oid)
 {
     if (!menu)
         return 0;
-    int appended = AppendString(menu, kCmdDeleteItem, 490);
-    appended += AppendString(menu, kCmdEditCopy, 12100);
-    appended += AppendString(menu, kCmdBeamItem, 4700);
-    appended += AppendString(menu, kCmdTaskFromAppointment, 4702);
-    appended += AppendString(menu, kCmdItemCategories, 808);
+    int appended = AppendString(menu, kViewCmdDeleteItem, 490);
+    appended += AppendString(menu, kViewCmdEditCopy, 12100);
+    appended += AppendString(menu, kViewCmdBeamItem, 4700);
+    appended += AppendString(menu, kViewCmdTaskFromAppointment, 4702);
+    appended += AppendString(menu, kViewCmdItemCategories, 808);
     return appended + AppendAddInItems(menu, oid, kAddInAppointmentBase, kAddInItemAppointment);
 }
 
@@ -107,17 +107,17 @@ int AppendTaskMenu(HMENU menu, DWORD oid, int importance)
 {
     if (!menu)
         return 0;
-    int appended = AppendString(menu, kCmdDeleteItem, 491);
-    appended += AppendString(menu, kCmdEditTaskCopy, 12100);
+    int appended = AppendString(menu, kViewCmdDeleteItem, 491);
+    appended += AppendString(menu, kViewCmdEditTaskCopy, 12100);
     struct Level {
         UINT id;
         UINT stringId;
         int importance;
     };
     static const Level kLevels[] = {
-        {kCmdHighImportance, 473, 2},
-        {kCmdNormalImportance, 474, 1},
-        {kCmdLowImportance, 475, 0},
+        {kViewCmdHighImportance, 473, 2},
+        {kViewCmdNormalImportance, 474, 1},
+        {kViewCmdLowImportance, 475, 0},
     };
     for (const Level& level : kLevels) {
         wchar_t text[128] = {};
@@ -127,9 +127,9 @@ int AppendTaskMenu(HMENU menu, DWORD oid, int importance)
         appended += AppendItem(menu, flags, level.id, text);
     }
     appended += AppendItem(menu, MF_SEPARATOR, 0, nullptr);
-    appended += AppendString(menu, kCmdBeamItem, 4701);
-    appended += AppendString(menu, kCmdAppointmentFromTask, 4703);
-    appended += AppendString(menu, kCmdItemCategories, 808);
+    appended += AppendString(menu, kViewCmdBeamItem, 4701);
+    appended += AppendString(menu, kViewCmdAppointmentFromTask, 4703);
+    appended += AppendString(menu, kViewCmdItemCategories, 808);
     return appended + AppendAddInItems(menu, oid, kAddInTaskBase, kAddInItemTask);
 }
 

@@ -2,30 +2,51 @@
 
 #include <windows.h>
 
-// The command ids of the views' menus, soft keys and context menus. The
-// global commands (today, go to date, new items, options) are the
-// application's own.
+// The command ids of the views' soft keys and menus, and the string ids of
+// their texts. The global command handler serves the first ones for every view.
+enum ViewCommand : UINT {
+    kViewCmdExit = 10000,
+    kViewCmdOptions = 10003,
+    kViewCmdNextView = 11001,
+    kViewCmdToday = 11006,
+    kViewCmdGoToDate = 11007,
+    kViewCmdViewList = 11100,
+    kViewCmdNewTask = 14001,
+    kViewCmdNewAppointment = 14002,
+    // The right soft key of a view until it is pressed: the view then builds
+    // its full menu and opens it.
+    kViewCmdMenu = 14048,
+};
+
+enum ViewString : UINT {
+    kViewStrOptions = 429,
+    kViewStrMenu = 462,
+    kViewStrExit = 479,
+    kViewStrFilterMenu = 485,
+    kViewStrFilterMenuActive = 538,
+    kViewStrViews = 1500,
+};
 
 // Item commands.
-constexpr UINT kCmdDeleteItem = 14010;
-constexpr UINT kCmdEditCopy = 14015;
-constexpr UINT kCmdItemCategories = 14016;
-constexpr UINT kCmdCompleteTask = 14040;
-constexpr UINT kCmdHighImportance = 14041;
-constexpr UINT kCmdNormalImportance = 14042;
-constexpr UINT kCmdLowImportance = 14043;
-constexpr UINT kCmdEditTaskCopy = 14044;
-constexpr UINT kCmdNoItemPlaceholder = 14047;
-constexpr UINT kCmdBeamItem = 14060;
-constexpr UINT kCmdTaskFromAppointment = 11300;
-constexpr UINT kCmdAppointmentFromTask = 11301;
+constexpr UINT kViewCmdDeleteItem = 14010;
+constexpr UINT kViewCmdEditCopy = 14015;
+constexpr UINT kViewCmdItemCategories = 14016;
+constexpr UINT kViewCmdCompleteTask = 14040;
+constexpr UINT kViewCmdHighImportance = 14041;
+constexpr UINT kViewCmdNormalImportance = 14042;
+constexpr UINT kViewCmdLowImportance = 14043;
+constexpr UINT kViewCmdEditTaskCopy = 14044;
+constexpr UINT kViewCmdNoItemPlaceholder = 14047;
+constexpr UINT kViewCmdBeamItem = 14060;
+constexpr UINT kViewCmdTaskFromAppointment = 11300;
+constexpr UINT kViewCmdAppointmentFromTask = 11301;
 
 // Filter commands of the view sub-menu.
-constexpr UINT kCmdShowAllCategories = 14024;
-constexpr UINT kCmdChooseCategories = 14025;
-constexpr UINT kCmdNoCategories = 14026;
-constexpr UINT kCmdShowTasks = 14027;
-constexpr UINT kCmdTimeWindows = 14028;
+constexpr UINT kViewCmdShowAllCategories = 14024;
+constexpr UINT kViewCmdChooseCategories = 14025;
+constexpr UINT kViewCmdNoCategories = 14026;
+constexpr UINT kViewCmdShowTasks = 14027;
+constexpr UINT kViewCmdTimeWindows = 14028;
 
 // The quick filter commands: item i names category i of the collected list.
 constexpr UINT kQuickFilterFirstId = 11200;

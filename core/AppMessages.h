@@ -30,6 +30,14 @@ constexpr UINT WM_NAVBAR_HOT3 = 32810;
 constexpr UINT WM_NAVBAR_TITLE = 32811;
 constexpr UINT WM_NAVBAR_DAY = 32812;
 
+// The views' own messages, posted to a view's window.
+constexpr UINT WM_SEARCH_FOCUS_EDIT = 2024; // the Search view's edit box takes the focus
+constexpr UINT WM_SEARCH_FOCUS_LIST = 2025; // the first result is selected and focused
+constexpr UINT WM_SEARCH_ENTER = 2026;      // stop the running search or start one
+constexpr UINT WM_LIST_TASK_TOGGLED = 5024; // a task's completion was toggled in a list
+constexpr UINT WM_MONTH_RETRY_LOAD = 5026;  // the Month loader found the lock busy
+constexpr UINT WM_VIEW_WAIT_CURSOR = 5027;  // a loader asks its window for the wait cursor
+
 // Values of WM_STATE_CHANGED's lParam: which registration reported.
 constexpr LPARAM kStateDateTime = 1;
 constexpr LPARAM kStateActiveSync = 2;

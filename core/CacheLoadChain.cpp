@@ -17,6 +17,8 @@ int CApplication::StartContactCacheLoad()
     if (!contacts)
         return 0;
     m_cacheLoadFlags |= kContactsStarted;
+    // A load empties the cache first: no view may still point at its items.
+    m_viewManager.DropItemEntries(kViewDataContacts);
     StartContactLoad(contacts, true, m_mainWindow, WM_CONTACTS_LOADED);
     return 1;
 }
@@ -29,6 +31,7 @@ int CApplication::StartTaskCacheLoad()
     if (!tasks)
         return 0;
     m_cacheLoadFlags |= kTasksStarted;
+    m_viewManager.DropItemEntries(kViewDataTasks);
     StartTaskLoad(tasks, true, m_mainWindow, WM_TASKS_LOADED);
     return 1;
 }

@@ -154,18 +154,38 @@ void TileImageList(HDC dc, const RECT& rect, HIMAGELIST images, int index)
                              CLR_DEFAULT, ILD_IMAGE);
 }
 
+namespace {
+
+// Each 8-bit channel goes into the high byte of the vertex's 16-bit one.
+TRIVERTEX GradientVertex(LONG x, LONG y, COLORREF color)
+{
+    return {x,
+            y,
+            static_cast<COLOR16>(GetRValue(color) << 8),
+            static_cast<COLOR16>(GetGValue(color) << 8),
+            static_cast<COLOR16>(GetBValue(color) << 8),
+            0};
+}
+
+void FillGradient(HDC dc, TRIVERTEX first, TRIVERTEX last, ULONG mode)
+{
+    TRIVERTEX vertices[2] = {first, last};
+    GRADIENT_RECT area = {0, 1};
+    GradientFill(dc, vertices, 2, &area, 1, mode);
+}
+
+} // namespace
+
 void FillGradientH(HDC dc, const RECT& rect, COLORREF left, COLORREF right)
 {
-    // Each 8-bit channel goes into the high byte of the vertex's 16-bit one.
-    TRIVERTEX vertices[2] = {
-        {rect.left, rect.top, static_cast<COLOR16>(GetRValue(left) << 8),
-         static_cast<COLOR16>(GetGValue(left) << 8), static_cast<COLOR16>(GetBValue(left) << 8), 0},
-        {rect.right, rect.bottom + 1, static_cast<COLOR16>(GetRValue(right) << 8),
-         static_cast<COLOR16>(GetGValue(right) << 8), static_cast<COLOR16>(GetBValue(right) << 8),
-         0},
-    };
-    GRADIENT_RECT area = {0, 1};
-    GradientFill(dc, vertices, 2, &area, 1, GRADIENT_FILL_RECT_H);
+    FillGradient(dc, GradientVertex(rect.left, rect.top, left),
+                 GradientVertex(rect.right, rect.bottom + 1, right), GRADIENT_FILL_RECT_H);
+}
+
+void FillGradientV(HDC dc, const RECT& rect, COLORREF top, COLORREF bottom)
+{
+    FillGradient(dc, GradientVertex(rect.left, rect.top, top),
+                 GradientVertex(rect.right, rect.bottom, bottom), GRADIENT_FILL_RECT_V);
 }
 
 void FillGradientBands(HDC dc, const RECT& rect, COLORREF first, COLORREF last, bool rows)

@@ -33,6 +33,9 @@ int FitTextWithSuffix(HDC dc, const wchar_t* text, const wchar_t* suffix, int wi
 
 void TileImageList(HDC dc, const RECT& rect, HIMAGELIST images, int index);
 void FillGradientH(HDC dc, const RECT& rect, COLORREF left, COLORREF right);
+// The rectangle (right and bottom edges outside) from the top colour at its
+// first row to the bottom colour at its last.
+void FillGradientV(HDC dc, const RECT& rect, COLORREF top, COLORREF bottom);
 // Bands of solid colour from first towards last, one pixel wide (columns) or,
 // with rows set, one pixel high.
 void FillGradientBands(HDC dc, const RECT& rect, COLORREF first, COLORREF last, bool rows);

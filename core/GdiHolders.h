@@ -59,22 +59,30 @@ using OwnedBrush = OwnedGdiObject<HBRUSH>;
 using OwnedBitmap = OwnedGdiObject<HBITMAP>;
 using OwnedFont = OwnedGdiObject<HFONT>;
 
-// The screen's context, released with the holder; null when there is none.
-class ScreenDC {
+// A window's context (the screen's for null), released with the holder; null
+// when there is none.
+class WindowDC {
 public:
-    ScreenDC() : m_dc(GetDC(nullptr)) {}
-    ~ScreenDC()
+    explicit WindowDC(HWND window) : m_window(window), m_dc(GetDC(window)) {}
+    ~WindowDC()
     {
         if (m_dc)
-            ReleaseDC(nullptr, m_dc);
+            ReleaseDC(m_window, m_dc);
     }
-    ScreenDC(const ScreenDC&) = delete;
-    ScreenDC& operator=(const ScreenDC&) = delete;
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
 
     HDC Get() const { return m_dc; }
 
 private:
+    HWND m_window;
     HDC m_dc;
+};
+
+// The screen's context, released with the holder; null when there is none.
+class ScreenDC : public WindowDC {
+public:
+    ScreenDC() : WindowDC(nullptr) {}
 };
 
 // A memory context compatible with the given one (the screen for null),

@@ -15,6 +15,10 @@
 #include "Views/CView_Week.h"
 #include "Views/ViewIds.h"
 #include "core/CApplication.h"
+#include "core/LanguageModule.h"
+#include "pim/CategoryTable.h"
+#include "pim/PimEnvironment.h"
+#include "tests/pim/PimTestFixture.h"
 
 namespace {
 
@@ -303,6 +307,186 @@ TEST(ViewIds, KeysAreComparedIgnoringCase)
     EXPECT_STREQ(L"", ViewKeyFromId(13));
     EXPECT_STREQ(L"<>", ViewNameFromId(13));
     EXPECT_STREQ(L"<>", ViewTitleFromId(0));
+}
+
+// The language module's texts for the test's lifetime.
+class EnglishTexts {
+public:
+    EnglishTexts() : m_previous(GetLanguageModuleHandle()), m_module(LoadLanguageModule(0x409))
+    {
+        SetLanguageModuleHandle(m_module);
+    }
+    ~EnglishTexts()
+    {
+        SetLanguageModuleHandle(m_previous);
+        if (m_module)
+            FreeLibrary(m_module);
+    }
+    EnglishTexts(const EnglishTexts&) = delete;
+    EnglishTexts& operator=(const EnglishTexts&) = delete;
+
+private:
+    HMODULE m_previous;
+    HMODULE m_module;
+};
+
+std::wstring ItemText(HMENU menu, int index)
+{
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(index), text, 64, MF_BYPOSITION);
+    return text;
+}
+
+TEST(CViewManager, NamesAndCountsOfTheSwitchedOnViews)
+{
+    EnglishTexts texts;
+    SevenViews v;
+    v.manager.ApplyViewOrderText(0, L"8,2,6");
+    v.manager.SwitchToView(kViewToday, false);
+    struct Case {
+        int which;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {0, L"Today"}, {1, L"Month"}, {-1, L"Tasks"}, {2, nullptr}, {-2, nullptr}};
+    for (const Case& c : cases) {
+        const wchar_t* name = v.manager.GetViewName(c.which);
+        if (!c.name)
+            EXPECT_EQ(nullptr, name) << c.which;
+        else
+            EXPECT_STREQ(c.name, name) << c.which;
+    }
+    EXPECT_EQ(3, v.manager.CountViews(false));
+    EXPECT_EQ(7, v.manager.CountViews(true));
+
+    CViewManager empty;
+    EXPECT_EQ(nullptr, empty.GetViewName(1));
+    EXPECT_EQ(0, empty.CountViews(true));
+}
+
+TEST(CViewManager, TheMenuBarsLeftKeyStepsOnAndItsRightKeyHoldsOptionsAndExit)
+{
+    EnglishTexts texts;
+    SevenViews v;
+    ToggleSetting& viewMenu = GetOptions()->App.ViewMenu;
+    int saved = viewMenu.GetValue();
+    viewMenu.SetValue(0);
+    v.manager.SwitchToView(kViewToday, false);
+
+    MenuBarRecord bar;
+    ASSERT_TRUE(v.manager.BuildMenuBar(&bar, false, false, false));
+    ASSERT_EQ(2, GetMenuItemCount(bar.bar));
+    EXPECT_EQ(L"Agenda", ItemText(bar.bar, 0));
+    EXPECT_EQ(11001u, GetMenuItemID(bar.bar, 0));
+    EXPECT_EQ(L"Menu", ItemText(bar.bar, 1));
+    EXPECT_EQ(bar.rightPopup, GetSubMenu(bar.bar, 1));
+    ASSERT_EQ(4, GetMenuItemCount(bar.rightPopup));
+    EXPECT_EQ(0u, GetMenuItemID(bar.rightPopup, 0)); // the separator the views fill above
+    EXPECT_EQ(10003u, GetMenuItemID(bar.rightPopup, 1));
+    EXPECT_EQ(bar.subMenu, GetSubMenu(bar.rightPopup, 2));
+    EXPECT_EQ(L"Filter by category", ItemText(bar.rightPopup, 2));
+    EXPECT_EQ(10000u, GetMenuItemID(bar.rightPopup, 3));
+    DestroyMenu(bar.bar);
+
+    ASSERT_TRUE(v.manager.BuildMenuBar(&bar, true, false, false));
+    EXPECT_EQ(L"Filter by category (on)", ItemText(bar.rightPopup, 2));
+    DestroyMenu(bar.bar);
+    ASSERT_TRUE(v.manager.BuildMenuBar(&bar, false, true, false));
+    EXPECT_EQ(nullptr, bar.subMenu);
+    EXPECT_EQ(3, GetMenuItemCount(bar.rightPopup));
+    DestroyMenu(bar.bar);
+
+    // The list views' short bar: the left key only, which opens the view
+    // list when App.ViewMenu is on.
+    viewMenu.SetValue(1);
+    ASSERT_TRUE(v.manager.BuildMenuBar(&bar, false, false, true));
+    EXPECT_EQ(1, GetMenuItemCount(bar.bar));
+    EXPECT_EQ(L"Views", ItemText(bar.bar, 0));
+    EXPECT_EQ(11100u, GetMenuItemID(bar.bar, 0));
+    EXPECT_EQ(nullptr, bar.rightPopup);
+    DestroyMenu(bar.bar);
+    EXPECT_FALSE(v.manager.BuildMenuBar(nullptr, false, false, false));
+
+    viewMenu.SetValue(0);
+    CViewManager empty;
+    ASSERT_TRUE(empty.BuildMenuBar(&bar, false, false, true));
+    EXPECT_EQ(L"Next", ItemText(bar.bar, 0));
+    DestroyMenu(bar.bar);
+    viewMenu.SetValue(saved);
+}
+
+TEST(CViewManager, MoveCurrentDateStepsByDaysAndTellsNoView)
+{
+    RecordingView view(kViewToday, 7);
+    view.m_withWindow = false;
+    CViewManager manager;
+    manager.AddView(&view);
+    manager.SwitchToView(kViewToday, false);
+    manager.SetCurrentDate(39500, false);
+    MoveCurrentDate(&manager, 3);
+    EXPECT_EQ(39503.0, manager.GetCurrentDate());
+    MoveCurrentDate(&manager, -10);
+    EXPECT_EQ(39493.0, manager.GetCurrentDate());
+    MoveCurrentDate(nullptr, 1);
+    EXPECT_TRUE(view.dates.empty());
+}
+
+// A view that counts how often its filter is applied.
+class FilterCountingView : public CViewBase {
+public:
+    FilterCountingView() { m_viewId = kViewAgenda; }
+    void ApplyFilter() override { ++applied; }
+    int applied = 0;
+};
+
+class HourStepTest : public tarvel::test::PimTest {
+protected:
+    void SetUp() override
+    {
+        PimTest::SetUp();
+        table.Load(icons.Path().c_str(), &connection);
+        SetPimEnvironment(&options, &table);
+        table.Add(L"Work", false);
+        manager.AddView(&view);
+        manager.SwitchToView(kViewAgenda, false);
+    }
+    void TearDown() override
+    {
+        SetPimEnvironment(nullptr, nullptr);
+        PimTest::TearDown();
+    }
+
+    tarvel::test::TempDir icons;
+    COptions options;
+    CategoryTable table;
+    FilterCountingView view;
+    CViewManager manager;
+};
+
+TEST_F(HourStepTest, TheTimeWindowsAreAppliedAgainOnEveryFullHour)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    auto at = [&](int hour, int minute) {
+        return DateFromParts(now.wMonth, now.wDay, now.wYear, hour, minute);
+    };
+    manager.OnTimeChanged(at(13, 0));
+    EXPECT_EQ(0, view.applied); // no time windows
+
+    CategoryTimeWindow window{};
+    window.active = 1;
+    table.SetTimeWindow(L"Work", &window);
+    struct Case {
+        int hour, minute;
+        int applied;
+    };
+    const Case cases[] = {{13, 0, 1}, {13, 1, 0}, {0, 0, 1}, {23, 59, 0}};
+    for (const Case& c : cases) {
+        view.applied = 0;
+        manager.OnTimeChanged(at(c.hour, c.minute));
+        EXPECT_EQ(c.applied, view.applied) << c.hour << ":" << c.minute;
+    }
+    EXPECT_TRUE(view.IsTimeWindowFilterOn());
 }
 
 }  // namespace

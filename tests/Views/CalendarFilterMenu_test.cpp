@@ -30,14 +30,14 @@ TEST(CalendarFilterCommands, EachCommandLeavesTheStateItsMenuPromises)
         bool tasksAfter;
     };
     const Case cases[] = {
-        {kCmdShowAllCategories, L"Work", true, FilterFollowUp::ApplyFilter, L"", false, false,
+        {kViewCmdShowAllCategories, L"Work", true, FilterFollowUp::ApplyFilter, L"", false, false,
          true},
-        {kCmdNoCategories, L"Work", false, FilterFollowUp::ApplyFilter, L"", true, false, true},
-        {kCmdNoCategories, L"", true, FilterFollowUp::ApplyFilter, L"", false, false, true},
-        {kCmdShowTasks, L"Work", true, FilterFollowUp::ApplyFilter, L"Work", true, true, false},
-        {kCmdTimeWindows, L"Work", false, FilterFollowUp::ApplyTimeWindows, L"Work", false, true,
+        {kViewCmdNoCategories, L"Work", false, FilterFollowUp::ApplyFilter, L"", true, false, true},
+        {kViewCmdNoCategories, L"", true, FilterFollowUp::ApplyFilter, L"", false, false, true},
+        {kViewCmdShowTasks, L"Work", true, FilterFollowUp::ApplyFilter, L"Work", true, true, false},
+        {kViewCmdTimeWindows, L"Work", false, FilterFollowUp::ApplyTimeWindows, L"Work", false, true,
          true},
-        {kCmdChooseCategories, L"Work", false, FilterFollowUp::ChooseCategories, L"Work", false,
+        {kViewCmdChooseCategories, L"Work", false, FilterFollowUp::ChooseCategories, L"Work", false,
          true, true},
         // Quick filter 1 is the second name of the list the menu was built from.
         {kQuickFilterFirstId + 1, L"Work, Home", true, FilterFollowUp::ApplyFilter, L"Travel",
@@ -45,7 +45,7 @@ TEST(CalendarFilterCommands, EachCommandLeavesTheStateItsMenuPromises)
         // A stale menu: no name behind the id, nothing changes.
         {kQuickFilterFirstId + 5, L"Work", true, FilterFollowUp::Nothing, L"Work", true, true,
          true},
-        {kCmdDeleteItem, L"Work", false, FilterFollowUp::NotAFilterCommand, L"Work", false, true,
+        {kViewCmdDeleteItem, L"Work", false, FilterFollowUp::NotAFilterCommand, L"Work", false, true,
          true},
     };
     CommaList512 recent;
@@ -70,12 +70,12 @@ struct Checks {
 Checks ReadChecks(HMENU menu)
 {
     auto on = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
-    return {on(kCmdShowAllCategories),
-            on(kCmdNoCategories),
+    return {on(kViewCmdShowAllCategories),
+            on(kViewCmdNoCategories),
             on(kQuickFilterFirstId),
             on(kQuickFilterFirstId + 1),
-            on(kCmdShowTasks),
-            (GetMenuState(menu, kCmdTimeWindows, MF_BYCOMMAND) & MF_GRAYED) != 0};
+            on(kViewCmdShowTasks),
+            (GetMenuState(menu, kViewCmdTimeWindows, MF_BYCOMMAND) & MF_GRAYED) != 0};
 }
 
 TEST(CalendarFilterMenu, ChecksShowWhichFilterIsOn)
@@ -100,8 +100,8 @@ TEST(CalendarFilterMenu, ChecksShowWhichFilterIsOn)
     recent.Parse(L"Home, Travel");
     for (const Case& c : cases) {
         HMENU menu = CreatePopupMenu();
-        for (UINT id : {kCmdShowAllCategories, kCmdNoCategories, kCmdTimeWindows,
-                        kQuickFilterFirstId, kQuickFilterFirstId + 1, kCmdShowTasks})
+        for (UINT id : {kViewCmdShowAllCategories, kViewCmdNoCategories, kViewCmdTimeWindows,
+                        kQuickFilterFirstId, kQuickFilterFirstId + 1, kViewCmdShowTasks})
             AppendMenuW(menu, MF_STRING, id, L"x");
         CommaList512 filter;
         filter.Parse(c.filter);

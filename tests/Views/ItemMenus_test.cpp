@@ -100,11 +100,11 @@ TEST_F(MenuStrings, AppointmentMenuHoldsTheItemCommandsInOrder)
     HMENU menu = CreatePopupMenu();
     EXPECT_EQ(AppendAppointmentMenu(menu, 0x40000001), 5);
     const std::vector<MenuItem> expected = {
-        {kCmdDeleteItem, GetResString(490), false},
-        {kCmdEditCopy, GetResString(12100), false},
-        {kCmdBeamItem, GetResString(4700), false},
-        {kCmdTaskFromAppointment, GetResString(4702), false},
-        {kCmdItemCategories, GetResString(808), false},
+        {kViewCmdDeleteItem, GetResString(490), false},
+        {kViewCmdEditCopy, GetResString(12100), false},
+        {kViewCmdBeamItem, GetResString(4700), false},
+        {kViewCmdTaskFromAppointment, GetResString(4702), false},
+        {kViewCmdItemCategories, GetResString(808), false},
     };
     EXPECT_EQ(Items(menu), expected);
     EXPECT_NE(expected[0].text, L"");
@@ -118,9 +118,9 @@ TEST_F(MenuStrings, TaskMenuChecksTheOneImportanceGiven)
         EXPECT_EQ(AppendTaskMenu(menu, 0xC0000001, importance), 9);
         std::vector<MenuItem> items = Items(menu);
         ASSERT_EQ(items.size(), 9u);
-        const UINT ids[] = {kCmdDeleteItem,       kCmdEditTaskCopy,        kCmdHighImportance,
-                            kCmdNormalImportance, kCmdLowImportance,       0,
-                            kCmdBeamItem,         kCmdAppointmentFromTask, kCmdItemCategories};
+        const UINT ids[] = {kViewCmdDeleteItem,       kViewCmdEditTaskCopy,        kViewCmdHighImportance,
+                            kViewCmdNormalImportance, kViewCmdLowImportance,       0,
+                            kViewCmdBeamItem,         kViewCmdAppointmentFromTask, kViewCmdItemCategories};
         for (size_t i = 0; i < items.size(); ++i)
             EXPECT_EQ(items[i].id, ids[i]) << i;
         EXPECT_EQ(items[5].text, L"-");

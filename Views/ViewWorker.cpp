@@ -1,0 +1,264 @@
+#include "Views/ViewWorker.h"
+
+#include <initializer_list>
+
+#include "Views/CViewBase.h"
+#include "core/BaseServices.h"
+#include "core/CMemoryDC.h"
+#include "core/GdiHolders.h"
+#include "core/LogFile.h"
+
+ViewWorker::ViewWorker() : m_shared(new Shared)
+{
+    InitializeCriticalSection(&m_shared->lock);
+}
+
+ViewWorker::~ViewWorker()
+{
+    Stop();
+    if (!m_abandoned) {
+        DeleteCriticalSection(&m_shared->lock);
+        delete m_shared;
+    }
+}
+
+CRITICAL_SECTION* ViewWorker::GetLock()
+{
+    return &m_shared->lock;
+}
+
+bool ViewWorker::IsStarted() const
+{
+    return m_started != 0;
+}
+
+HANDLE ViewWorker::MakeEvent()
+{
+    return CreateEventW(nullptr, TRUE, FALSE, nullptr);
+}
+
+HANDLE ViewWorker::MakeThread(LPTHREAD_START_ROUTINE entry, void* parameter, DWORD* id)
+{
+    return CreateThread(nullptr, 0, entry, parameter, 0, id);
+}
+
+void ViewWorker::CloseEvents()
+{
+    for (HANDLE* event : {&m_shared->paintEvent, &m_shared->dataEvent, &m_shared->quitEvent}) {
+        if (*event)
+            CloseHandle(*event);
+        *event = nullptr;
+    }
+}
+
+bool ViewWorker::EndThread(HANDLE& thread, DWORD waitMs)
+{
+    if (!thread)
+        return true;
+    bool ended = WaitForSingleObject(thread, waitMs) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    thread = nullptr;
+    return ended;
+}
+
+bool ViewWorker::Start(CViewBase* view)
+{
+    if (m_started) {
+        Reset();
+        return true;
+    }
+    if (m_abandoned) {
+        // The old block still belongs to a thread that never ended.
+        m_shared = new Shared;
+        InitializeCriticalSection(&m_shared->lock);
+        m_abandoned = false;
+    }
+    Shared* shared = m_shared;
+    shared->view = view;
+    for (volatile LONG* flag : {&shared->loaderRunning, &shared->loaderStillCurrent,
+                                &shared->painterRunning, &shared->painterStillCurrent})
+        InterlockedExchange(flag, 0);
+    shared->paintEvent = MakeEvent();
+    shared->dataEvent = MakeEvent();
+    shared->quitEvent = MakeEvent();
+    if (!shared->paintEvent || !shared->dataEvent || !shared->quitEvent) {
+        LogPrintf(L"View worker: an event could not be made (%lu)", GetLastError());
+        CloseEvents();
+        return false;
+    }
+    m_loaderThread = MakeThread(LoaderEntry, shared, &m_loaderThreadId);
+    if (m_loaderThread)
+        m_painterThread = MakeThread(PainterEntry, shared, &m_painterThreadId);
+    if (!m_loaderThread || !m_painterThread) {
+        LogPrintf(L"View worker: a thread could not be made (%lu)", GetLastError());
+        // The loader may already wait on the events: it ends before they go.
+        SetEvent(shared->quitEvent);
+        if (!EndThread(m_loaderThread, kStopWaitMs)) {
+            m_abandoned = true;
+            return false;
+        }
+        CloseEvents();
+        return false;
+    }
+    m_started = 1;
+    return true;
+}
+
+void ViewWorker::Reset()
+{
+    if (!m_started)
+        return;
+    Shared* shared = m_shared;
+    for (volatile LONG* flag : {&shared->loaderRunning, &shared->loaderStillCurrent,
+                                &shared->painterRunning, &shared->painterStillCurrent})
+        InterlockedExchange(flag, 0);
+    ResetEvent(shared->paintEvent);
+    ResetEvent(shared->dataEvent);
+    ResetEvent(shared->quitEvent);
+}
+
+bool ViewWorker::Stop(DWORD waitMs)
+{
+    if (!m_started)
+        return true;
+    m_started = 0;
+    ClearStillCurrent();
+    SetEvent(m_shared->quitEvent);
+    bool painterEnded = EndThread(m_painterThread, waitMs);
+    bool loaderEnded = EndThread(m_loaderThread, waitMs);
+    m_painterThreadId = m_loaderThreadId = 0;
+    if (!painterEnded || !loaderEnded) {
+        LogPrintf(L"View worker: a thread did not end in %lu ms; its lock and events are kept",
+                  waitMs);
+        m_abandoned = true;
+        return false;
+    }
+    CloseEvents();
+    return true;
+}
+
+void ViewWorker::WakeLoader()
+{
+    if (!m_started)
+        return;
+    InterlockedExchange(&m_shared->loaderStillCurrent, 0);
+    SetEvent(m_shared->dataEvent);
+}
+
+void ViewWorker::WakePainter()
+{
+    if (!m_started)
+        return;
+    InterlockedExchange(&m_shared->painterStillCurrent, 0);
+    SetEvent(m_shared->paintEvent);
+}
+
+void ViewWorker::ClearStillCurrent()
+{
+    InterlockedExchange(&m_shared->loaderStillCurrent, 0);
+    InterlockedExchange(&m_shared->painterStillCurrent, 0);
+}
+
+bool ViewWorker::IsLoaderStillCurrent() const
+{
+    return m_shared->loaderStillCurrent != 0;
+}
+
+bool ViewWorker::IsPainterStillCurrent() const
+{
+    return m_shared->painterStillCurrent != 0;
+}
+
+bool ViewWorker::IsLoaderRunning() const
+{
+    return m_shared->loaderRunning != 0;
+}
+
+bool ViewWorker::IsPainterRunning() const
+{
+    return m_shared->painterRunning != 0;
+}
+
+DWORD WINAPI ViewWorker::LoaderEntry(void* parameter)
+{
+    try {
+        if (parameter)
+            RunLoader(static_cast<Shared*>(parameter));
+    } catch (...) {
+        LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\Views\\ViewWorker",
+                     __LINE__);
+    }
+    return 0;
+}
+
+DWORD WINAPI ViewWorker::PainterEntry(void* parameter)
+{
+    try {
+        if (parameter)
+            RunPainter(static_cast<Shared*>(parameter));
+    } catch (...) {
+        LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\Views\\ViewWorker",
+                     __LINE__);
+    }
+    return 0;
+}
+
+void ViewWorker::RunLoader(Shared* shared)
+{
+    if (!shared->view)
+        return;
+    // The quit event comes first: a stop wins over a load that is still asked for.
+    HANDLE events[2] = {shared->quitEvent, shared->dataEvent};
+    for (;;) {
+        LowerThreadPriority();
+        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+            return;
+        ResetEvent(shared->dataEvent);
+        InterlockedExchange(&shared->loaderRunning, 1);
+        InterlockedExchange(&shared->loaderStillCurrent, 1);
+        // One failed load must not end the loader: the next wake tries again.
+        try {
+            shared->view->LoadData();
+        } catch (...) {
+            LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\Views\\ViewWorker",
+                         __LINE__);
+        }
+        InterlockedExchange(&shared->loaderRunning, 0);
+    }
+}
+
+void ViewWorker::RunPainter(Shared* shared)
+{
+    if (!shared->view)
+        return;
+    HANDLE events[2] = {shared->quitEvent, shared->paintEvent};
+    for (;;) {
+        RaiseThreadPriority();
+        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+            return;
+        ResetEvent(shared->paintEvent);
+        InterlockedExchange(&shared->painterRunning, 1);
+        InterlockedExchange(&shared->painterStillCurrent, 1);
+        try {
+            PaintOnce(shared);
+        } catch (...) {
+            LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\Views\\ViewWorker",
+                         __LINE__);
+        }
+        InterlockedExchange(&shared->painterRunning, 0);
+    }
+}
+
+void ViewWorker::PaintOnce(Shared* shared)
+{
+    // Without a window there is nothing to draw on (GetDC would give the screen).
+    HWND window = shared->view->GetHwnd();
+    if (!window)
+        return;
+    WindowDC dc(window);
+    if (!dc.Get())
+        return;
+    // Declared after the context: the saved objects go back before it is released.
+    CMemoryDC memory(dc.Get());
+    shared->view->Paint(memory);
+}

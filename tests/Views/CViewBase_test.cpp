@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Views/CViewBase.h"
+#include "Views/CViewManager.h"
+#include "Views/CView_Agenda.h"
+#include "Views/CView_Tasks.h"
+#include "Views/ViewIds.h"
+#include "core/BaseServices.h"
+#include "core/CDeviceInfo.h"
+#include "core/CriticalSectionLock.h"
+#include "core/LanguageModule.h"
+#include "pim/CategoryTable.h"
+#include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "tests/e2e/TarvelHarness.h"
+#include "tests/pim/PimTestFixture.h"
+
+namespace {
+
+using tarvel::test::WaitFor;
+
+std::wstring Caption(HWND window)
+{
+    wchar_t text[128] = {};
+    GetWindowTextW(window, text, 128);
+    return text;
+}
+
+bool Shown(HWND window)
+{
+    return window && (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+TEST(CViewBase, IconsComeInFiveSizeClassesUpTo64Pixels)
+{
+    // The view takes the executable's module, which holds its icon.
+    SetExeModuleHandle(GetModuleHandleW(nullptr));
+    CView_Agenda agenda;
+    HICON small = agenda.GetIcon(16);
+    ASSERT_NE(nullptr, small);
+    EXPECT_EQ(small, agenda.GetIcon(10));
+    HICON next = agenda.GetIcon(17);
+    ASSERT_NE(nullptr, next);
+    EXPECT_NE(small, next);
+    EXPECT_EQ(next, agenda.GetIcon(22));
+    EXPECT_NE(nullptr, agenda.GetIcon(64));
+    EXPECT_EQ(nullptr, agenda.GetIcon(65));
+}
+
+// A view showing a fixed range of days whose load can be held, so that a
+// wake is seen in the loader's still-current flag before the loader can
+// set it again.
+class RangeView : public CViewBase {
+public:
+    RangeView(int first, int last) : m_first(first), m_last(last)
+    {
+        m_gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_viewId = kViewWeek;
+    }
+    ~RangeView() override
+    {
+        SetEvent(m_gate);
+        GetWorker().Stop();
+        CloseHandle(m_gate);
+    }
+    int FirstDay() override { return m_first; }
+    int LastDay() override { return m_last; }
+    bool LoadData() override
+    {
+        m_loading = 1;
+        WaitForSingleObject(m_gate, INFINITE);
+        return true;
+    }
+    void OnAppointmentsLoaded(int first, int last) override { ReloadOnOverlapBody(first, last); }
+    void RedrawIfVisible(double date) override { RedrawIfVisibleBody(date); }
+
+    // Starts the worker with a load and a paint under way.
+    bool Busy()
+    {
+        if (!GetWorker().Start(this) || !CreateWnd(L"Tvl.RangeTestView", L"", WS_POPUP, 0, 0, 0, 10,
+                                                   10, nullptr, 0, nullptr, 0, nullptr))
+            return false;
+        WakeLoader();
+        return WaitFor([&] { return m_loading != 0 && GetWorker().IsLoaderStillCurrent(); }, 10000);
+    }
+
+private:
+    int m_first, m_last;
+    HANDLE m_gate;
+    volatile LONG m_loading = 0;
+};
+
+TEST(CViewBase, AppointmentLoadsReloadAViewOnlyWhenTheirDaysMeetItsOwn)
+{
+    struct Case {
+        int loadedFirst, loadedLast, shownFirst, shownLast;
+        bool reload;
+    };
+    const Case cases[] = {
+        {10, 12, 12, 20, true},                                                 // one common day
+        {10, 12, 13, 20, false},                                                // the day after
+        {21, 30, 12, 20, false}, {20, 25, 12, 20, true}, {5, 40, 12, 20, true}, // all around
+    };
+    for (const Case& c : cases) {
+        RangeView view(c.shownFirst, c.shownLast);
+        ASSERT_TRUE(view.Busy());
+        view.OnAppointmentsLoaded(c.loadedFirst, c.loadedLast);
+        EXPECT_EQ(c.reload, !view.GetWorker().IsLoaderStillCurrent())
+            << c.loadedFirst << ".." << c.loadedLast << " on " << c.shownFirst << ".."
+            << c.shownLast;
+    }
+}
+
+// The Agenda and the Tasks view under a main window, on a Pocket PC, with the
+// language module's texts.
+class ViewActivationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousLanguage = GetLanguageModuleHandle();
+        m_language = LoadLanguageModule(0x409);
+        SetLanguageModuleHandle(m_language);
+        m_main = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 268, nullptr, nullptr,
+                                 nullptr, nullptr);
+        manager.SetMainWindow(m_main);
+        manager.AddView(&agenda);
+        manager.AddView(&tasks);
+        const int order[] = {kViewAgenda, kViewTasks};
+        manager.SetViewOrder(0, order, 2);
+        m_navBar = GetOptions()->App.PPCNavBar.GetValue();
+        m_viewMenu = GetOptions()->App.ViewMenu.GetValue();
+        GetOptions()->App.ViewMenu.SetValue(0);
+    }
+    void TearDown() override
+    {
+        GetOptions()->App.PPCNavBar.SetValue(m_navBar);
+        GetOptions()->App.ViewMenu.SetValue(m_viewMenu);
+        DestroyWindow(m_main);
+        SetLanguageModuleHandle(m_previousLanguage);
+        if (m_language)
+            FreeLibrary(m_language);
+    }
+
+    CView_Agenda agenda;
+    CView_Tasks tasks;
+    CViewManager manager;
+    HWND m_main = nullptr;
+
+private:
+    HMODULE m_language = nullptr;
+    HMODULE m_previousLanguage = nullptr;
+    int m_navBar = 0;
+    int m_viewMenu = 0;
+};
+
+TEST_F(ViewActivationTest, TheTitleGoesIntoTheBandOnAPocketPCElseIntoTheCaption)
+{
+    ASSERT_TRUE(GetDeviceInfo()->IsPocketPC());
+    GetOptions()->App.PPCNavBar.SetValue(1);
+    ASSERT_TRUE(manager.SwitchToView(kViewAgenda, false));
+    ASSERT_TRUE(agenda.HasNavBar());
+    EXPECT_STREQ(L"Agenda", agenda.GetNavBar().GetTitle());
+    EXPECT_EQ(GetProductName(), Caption(m_main));
+    EXPECT_TRUE(Shown(agenda.GetNavBar().GetHwnd()));
+
+    // The Tasks view has no band: its title is the caption.
+    ASSERT_TRUE(manager.SwitchToView(kViewTasks, true));
+    EXPECT_FALSE(tasks.HasNavBar());
+    EXPECT_EQ(L"Tasks", Caption(m_main));
+
+    // With the option off, the next activation takes the band away.
+    GetOptions()->App.PPCNavBar.SetValue(0);
+    ASSERT_TRUE(manager.SwitchToView(kViewAgenda, true));
+    EXPECT_EQ(nullptr, agenda.GetNavBar().GetHwnd());
+    EXPECT_EQ(L"Agenda", Caption(m_main));
+}
+
+TEST_F(ViewActivationTest, EachActivationMakesTheSoftKeyBarAndEachDeactivationRemovesIt)
+{
+    ASSERT_TRUE(manager.SwitchToView(kViewAgenda, false));
+    HWND agendaBar = agenda.GetMenuBar();
+    ASSERT_NE(nullptr, agendaBar);
+    EXPECT_FALSE(agenda.IsMenuBarStale());
+    EXPECT_TRUE(agenda.GetWorker().IsStarted());
+
+    ASSERT_TRUE(manager.SwitchToView(kViewTasks, true));
+    EXPECT_NE(nullptr, tasks.GetMenuBar());
+    EXPECT_EQ(nullptr, agenda.GetMenuBar());
+    EXPECT_FALSE(IsWindow(agendaBar));
+    EXPECT_FALSE(Shown(agenda.GetHwnd()));
+    EXPECT_TRUE(Shown(tasks.GetHwnd()));
+}
+
+TEST(CViewBase, TheFilterIndicatorShowsTheFilterBeforeTheClock)
+{
+    struct Case {
+        int force;
+        bool ownFilter, hidden;
+        int icon;
+    };
+    const Case cases[] = {
+        {0, false, false, 0},
+        {1, false, false, CImageCache::kIconFilter},
+        {0, true, false, CImageCache::kIconFilter},
+        {0, true, true, CImageCache::kIconFilter},
+        {0, false, true, CImageCache::kIconClock},
+        {2, false, false, 0}, // only 1 forces
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.icon, ChooseFilterIcon(c.force, c.ownFilter, c.hidden))
+            << c.force << c.ownFilter << c.hidden;
+}
+
+// A view that records the filter calls of the time-window step.
+class FilterView : public CViewBase {
+public:
+    void SetCategoryFilter(CommaList* list, int flag) override
+    {
+        ++filterSets;
+        if (!list)
+            m_categoryFilter.Clear();
+        (void)flag;
+    }
+    void ApplyFilter() override { ++applied; }
+    void AddOwnFilter(const wchar_t* name) { m_categoryFilter.Add(name, false); }
+    bool MakeWindow()
+    {
+        return CreateWnd(L"Tvl.FilterTestView", L"", WS_POPUP, 0, 0, 0, 120, 90, nullptr, 0,
+                         nullptr, 0, nullptr);
+    }
+    int filterSets = 0;
+    int applied = 0;
+};
+
+class TimeWindowTest : public tarvel::test::PimTest {
+protected:
+    void SetUp() override
+    {
+        PimTest::SetUp();
+        table.Load(icons.Path().c_str(), &connection);
+        SetPimEnvironment(&options, &table);
+        table.Add(L"Work", false);
+    }
+    void TearDown() override
+    {
+        SetPimEnvironment(nullptr, nullptr);
+        PimTest::TearDown();
+    }
+    // A window that is never open: the category is hidden at any time.
+    void HideWork()
+    {
+        CategoryTimeWindow never{};
+        never.active = 1;
+        table.SetTimeWindow(L"Work", &never);
+    }
+
+    tarvel::test::TempDir icons;
+    COptions options;
+    CategoryTable table;
+};
+
+TEST_F(TimeWindowTest, HiddenCategoriesSwitchTheOwnFilterOffAndShowTheClock)
+{
+    FilterView view;
+    ASSERT_TRUE(view.MakeWindow());
+    view.ApplyTimeWindowFilter(true);
+    EXPECT_FALSE(view.IsTimeWindowFilterOn());
+    EXPECT_EQ(0, view.filterSets);
+    EXPECT_EQ(1, view.applied);
+    view.UpdateFilterIndicator(0);
+    EXPECT_EQ(nullptr, view.GetFilterIndicator().GetHwnd()); // nothing to show: not made
+
+    view.AddOwnFilter(L"Home");
+    view.UpdateFilterIndicator(0);
+    HWND indicator = view.GetFilterIndicator().GetHwnd();
+    ASSERT_NE(nullptr, indicator);
+    EXPECT_TRUE(Shown(indicator));
+    EXPECT_EQ(CImageCache::kIconFilter, view.GetFilterIndicator().GetIconNumber());
+
+    HideWork();
+    view.ApplyTimeWindowFilter(false);
+    EXPECT_TRUE(view.IsTimeWindowFilterOn());
+    EXPECT_EQ(1, view.filterSets);
+    EXPECT_EQ(1, view.applied);
+    CommaList512 hidden;
+    ASSERT_TRUE(view.GetHiddenCategories(&hidden));
+    EXPECT_STREQ(L"Work", hidden.GetItem(0));
+    EXPECT_TRUE(view.IsFilterActive(0));
+    view.UpdateFilterIndicator(0);
+    EXPECT_EQ(CImageCache::kIconClock, view.GetFilterIndicator().GetIconNumber());
+    EXPECT_TRUE(Shown(indicator));
+
+    // The window reopens: the indicator hides, the window object stays.
+    table.SetTimeWindow(L"Work", nullptr);
+    view.ApplyTimeWindowFilter(false);
+    view.UpdateFilterIndicator(0);
+    EXPECT_EQ(indicator, view.GetFilterIndicator().GetHwnd());
+    EXPECT_FALSE(Shown(indicator));
+    EXPECT_FALSE(view.IsFilterActive(0));
+    EXPECT_TRUE(view.IsFilterActive(1));
+}
+
+// A view whose entries point into the caches.
+class EntriesView : public CViewBase {
+public:
+    explicit EntriesView(int mask) { m_interestMask = mask; }
+    void Fill()
+    {
+        entries = 3;
+        SetDataReady(true);
+    }
+    int entries = 0;
+    bool lockHeld = false;
+
+protected:
+    void ClearEntries() override
+    {
+        // Held by this thread: another thread cannot take it now.
+        lockHeld = !TryEnterOtherThread();
+        entries = 0;
+    }
+
+private:
+    bool TryEnterOtherThread()
+    {
+        struct Probe {
+            CRITICAL_SECTION* lock;
+            bool entered;
+        } probe{GetViewLock(), false};
+        HANDLE thread = CreateThread(
+            nullptr, 0,
+            [](void* p) -> DWORD {
+                auto* probe = static_cast<Probe*>(p);
+                probe->entered = TryEnterCriticalSection(probe->lock) != FALSE;
+                if (probe->entered)
+                    LeaveCriticalSection(probe->lock);
+                return 0;
+            },
+            &probe, 0, nullptr);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        return probe.entered;
+    }
+};
+
+TEST(CViewManager, ACacheReloadEmptiesTheInterestedViewsUnderTheirLocks)
+{
+    EntriesView calendar(7), contacts(1), tasks(2);
+    CViewManager manager;
+    for (EntriesView* view : {&calendar, &contacts, &tasks}) {
+        manager.AddView(view);
+        view->Fill();
+    }
+    manager.DropItemEntries(kViewDataContacts);
+    EXPECT_EQ(0, calendar.entries);
+    EXPECT_TRUE(calendar.lockHeld);
+    EXPECT_FALSE(calendar.IsDataReady());
+    EXPECT_EQ(0, contacts.entries);
+    EXPECT_EQ(3, tasks.entries);
+    EXPECT_TRUE(tasks.IsDataReady());
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "Views/CViewBase.h"
+#include "Views/ViewWorker.h"
+#include "core/CriticalSectionLock.h"
+#include "tests/e2e/TarvelHarness.h"
+
+namespace {
+
+using tarvel::test::WaitFor;
+
+// A view whose load can be held on a gate and then runs in steps that test
+// the still-current flag, as a loader that works day by day does.
+class WorkerView : public CViewBase {
+public:
+    WorkerView()
+    {
+        m_gate = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+        m_entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    }
+    ~WorkerView() override
+    {
+        // The worker ends before the gates go.
+        GetWorker().Stop();
+        CloseHandle(m_gate);
+        CloseHandle(m_entered);
+    }
+
+    bool LoadData() override
+    {
+        ++loads;
+        SetEvent(m_entered);
+        CriticalSectionLock lock(GetViewLock());
+        WaitForSingleObject(m_gate, INFINITE);
+        for (int step = 0; step < 3; ++step) {
+            if (!GetWorker().IsLoaderStillCurrent()) {
+                ++stopped;
+                return false;
+            }
+            ++steps;
+        }
+        SetDataReady(true);
+        ++completed;
+        return true;
+    }
+    bool Paint(CMemoryDC&) override
+    {
+        // A painter never waits for the lock: a busy lock skips the frame.
+        TryCriticalSectionLock lock(GetViewLock());
+        if (!lock.Owns()) {
+            ++skipped;
+            return true;
+        }
+        ++painted;
+        return true;
+    }
+
+    void HoldLoads() { ResetEvent(m_gate); }
+    void ReleaseLoads() { SetEvent(m_gate); }
+    bool WaitUntilLoading()
+    {
+        bool entered = WaitForSingleObject(m_entered, 10000) == WAIT_OBJECT_0;
+        ResetEvent(m_entered);
+        return entered;
+    }
+    bool MakeWindow()
+    {
+        return CreateWnd(L"Tvl.WorkerTestView", L"", WS_POPUP, 0, 0, 0, 20, 20, nullptr, 0, nullptr,
+                         0, nullptr);
+    }
+
+    std::atomic<int> loads{0}, steps{0}, stopped{0}, completed{0}, painted{0}, skipped{0};
+
+private:
+    HANDLE m_gate;
+    HANDLE m_entered;
+};
+
+bool Settles(WorkerView& view)
+{
+    return WaitFor(
+        [&] { return !view.GetWorker().IsLoaderRunning() && !view.GetWorker().IsPainterRunning(); },
+        10000);
+}
+
+TEST(ViewWorker, NothingRunsBeforeTheStart)
+{
+    WorkerView view;
+    view.WakeLoader();
+    view.WakePainter();
+    EXPECT_FALSE(view.GetWorker().IsStarted());
+    // The lock exists already: UI-thread code may take it at any time.
+    CriticalSectionLock lock(view.GetViewLock());
+    Sleep(50);
+    EXPECT_EQ(0, view.loads);
+    EXPECT_TRUE(view.GetWorker().Stop());
+}
+
+TEST(ViewWorker, ABurstOfWakesEndsInOneCompleteLoad)
+{
+    WorkerView view;
+    ASSERT_TRUE(view.GetWorker().Start(&view));
+    view.HoldLoads();
+    view.WakeLoader();
+    ASSERT_TRUE(view.WaitUntilLoading());
+    // Two more requests while the first load is held: it stops at its next
+    // check, and exactly one more load runs to its end.
+    view.WakeLoader();
+    view.WakeLoader();
+    view.ReleaseLoads();
+    ASSERT_TRUE(WaitFor([&] { return view.completed == 1; }, 10000));
+    ASSERT_TRUE(Settles(view));
+    EXPECT_EQ(2, view.loads);
+    EXPECT_EQ(1, view.stopped);
+    EXPECT_EQ(3, view.steps);
+    EXPECT_TRUE(view.IsDataReady());
+}
+
+TEST(ViewWorker, APaintWhileTheLoaderHoldsTheLockIsSkippedAndTheNextOneDraws)
+{
+    WorkerView view;
+    ASSERT_TRUE(view.MakeWindow());
+    ASSERT_TRUE(view.GetWorker().Start(&view));
+    view.HoldLoads();
+    view.WakeLoader();
+    ASSERT_TRUE(view.WaitUntilLoading());
+    view.WakePainter();
+    ASSERT_TRUE(WaitFor([&] { return view.skipped == 1; }, 10000));
+    EXPECT_EQ(0, view.painted);
+    view.ReleaseLoads();
+    ASSERT_TRUE(WaitFor([&] { return view.completed == 1; }, 10000));
+    view.WakePainter();
+    EXPECT_TRUE(WaitFor([&] { return view.painted == 1; }, 10000));
+}
+
+TEST(ViewWorker, DeactivatingStopsTheLoadAndReactivatingDropsOldRequests)
+{
+    WorkerView view;
+    ASSERT_TRUE(view.GetWorker().Start(&view));
+    view.HoldLoads();
+    view.WakeLoader();
+    ASSERT_TRUE(view.WaitUntilLoading());
+    view.SetActive(false, nullptr);
+    // A request of the old state, then the reactivation's reset: the held
+    // load stops at its next check and the request is gone with it.
+    view.WakeLoader();
+    view.GetWorker().Start(&view);
+    view.ReleaseLoads();
+    ASSERT_TRUE(WaitFor([&] { return view.stopped == 1; }, 10000));
+    ASSERT_TRUE(Settles(view));
+    EXPECT_EQ(1, view.loads);
+    EXPECT_EQ(0, view.completed);
+
+    // The activation wakes the loader for the new state.
+    view.WakeLoader();
+    EXPECT_TRUE(WaitFor([&] { return view.completed == 1; }, 10000));
+    EXPECT_EQ(2, view.loads);
+}
+
+TEST(ViewWorker, StopEndsIdleThreadsAndFreesTheirEvents)
+{
+    WorkerView view;
+    ASSERT_TRUE(view.GetWorker().Start(&view));
+    EXPECT_TRUE(view.GetWorker().Stop());
+    EXPECT_FALSE(view.GetWorker().IsStarted());
+    view.WakeLoader();
+    Sleep(50);
+    EXPECT_EQ(0, view.loads);
+}
+
+TEST(ViewWorker, AThreadThatDoesNotEndInTimeKeepsWhatItUses)
+{
+    WorkerView view;
+    ASSERT_TRUE(view.GetWorker().Start(&view));
+    CRITICAL_SECTION* lock = view.GetViewLock();
+    view.HoldLoads();
+    view.WakeLoader();
+    ASSERT_TRUE(view.WaitUntilLoading());
+    // The loader holds the lock and waits on the gate past the stop's wait.
+    EXPECT_FALSE(view.GetWorker().Stop(50));
+    EXPECT_FALSE(view.GetWorker().IsStarted());
+    EXPECT_EQ(lock, view.GetViewLock());
+    // When it goes on, its lock, events and flags are still there: it sees
+    // the stop, leaves the lock and ends.
+    view.ReleaseLoads();
+    EXPECT_TRUE(WaitFor([&] { return view.stopped == 1; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return !view.GetWorker().IsLoaderRunning(); }, 10000));
+    EXPECT_TRUE(TryEnterCriticalSection(lock));
+    LeaveCriticalSection(lock);
+}
+
+// A worker whose n-th event or thread cannot be made.
+class FailingWorker : public ViewWorker {
+public:
+    FailingWorker(int failEvent, int failThread) : m_failEvent(failEvent), m_failThread(failThread)
+    {
+    }
+    ~FailingWorker() override
+    {
+        for (HANDLE thread : threads)
+            CloseHandle(thread);
+    }
+    std::vector<HANDLE> threads;
+
+protected:
+    HANDLE MakeEvent() override
+    {
+        return ++m_events == m_failEvent ? nullptr : ViewWorker::MakeEvent();
+    }
+    HANDLE MakeThread(LPTHREAD_START_ROUTINE entry, void* parameter, DWORD* id) override
+    {
+        if (++m_threads == m_failThread)
+            return nullptr;
+        HANDLE thread = ViewWorker::MakeThread(entry, parameter, id);
+        HANDLE copy = nullptr;
+        DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE,
+                        0);
+        threads.push_back(copy);
+        return thread;
+    }
+
+private:
+    int m_failEvent, m_failThread;
+    int m_events = 0, m_threads = 0;
+};
+
+TEST(ViewWorker, AFailedStartLeavesTheWorkerNotStartedAndNoThreadBehind)
+{
+    struct Case {
+        int failEvent, failThread;
+    };
+    const Case cases[] = {{1, 0}, {3, 0}, {0, 1}, {0, 2}};
+    for (const Case& c : cases) {
+        WorkerView view;
+        FailingWorker worker(c.failEvent, c.failThread);
+        EXPECT_FALSE(worker.Start(&view)) << c.failEvent << "," << c.failThread;
+        EXPECT_FALSE(worker.IsStarted());
+        worker.WakeLoader();
+        // A loader made before the painter failed has ended.
+        for (HANDLE thread : worker.threads)
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 10000));
+        EXPECT_EQ(0, view.loads);
+        EXPECT_TRUE(worker.Stop());
+    }
+}
+
+} // namespace

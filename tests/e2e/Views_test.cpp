@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/TarvelHarness.h"
+
+using tarvel::test::TarvelHarness;
+using tarvel::test::WaitFor;
+
+namespace {
+
+constexpr UINT kSwitchView = 0x801E; // the main window's WM_SWITCH_VIEW
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// An options file as the program writes it: UTF-16 with its byte-order mark.
+std::string OptionsFile(const std::wstring& lines)
+{
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : lines) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+// The soft-key bar: a shown window of the program owned by its main window.
+HWND FindSoftKeyBar(HWND mainWindow)
+{
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{mainWindow, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window)) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// The shown view: a visible child of the main window of one of the views'
+// window classes.
+HWND FindShownView(HWND mainWindow)
+{
+    for (HWND child = GetWindow(mainWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child).rfind(L"Tvl:", 0) == 0 && IsWindowVisible(child))
+            return child;
+    return nullptr;
+}
+
+HWND FindChildOfClass(HWND parent, const wchar_t* className)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child) == className)
+            return child;
+    return nullptr;
+}
+
+// How many dark pixels (text) the half of the bar holds, read off the screen.
+int DarkPixels(HWND bar, bool rightHalf)
+{
+    RECT r;
+    GetWindowRect(bar, &r);
+    int mid = (r.left + r.right) / 2;
+    int left = rightHalf ? mid : r.left;
+    int right = rightHalf ? r.right : mid;
+    HDC screen = GetDC(nullptr);
+    int dark = 0;
+    // Below the bar's top line, which is a shadow.
+    for (int y = r.top + 2; y < r.bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            COLORREF c = GetPixel(screen, x, y);
+            if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 200)
+                ++dark;
+        }
+    ReleaseDC(nullptr, screen);
+    return dark;
+}
+
+struct ViewCase {
+    int id;
+    const wchar_t* windowClass;
+    const wchar_t* title;
+    bool calendar; // has the date band on a Pocket PC
+};
+
+const ViewCase kViews[] = {
+    {2, L"Tvl:Today", L"Today", true},     {1, L"Tvl:Agenda", L"Agenda", true},
+    {3, L"Tvl:Week7", L"Week View", true}, {6, L"Tvl:Month", L"Month View", true},
+    {8, L"Tvl:Tasks", L"Tasks", false},    {9, L"Tvl:Contacts", L"Contacts", false},
+    {11, L"Tvl:Search", L"Search", false},
+};
+
+// Where the view's title is: the band's text, else the main window's caption.
+std::wstring ShownTitle(HWND mainWindow, HWND view)
+{
+    if (HWND band = FindChildOfClass(view, L"NavBar.1"); band && IsWindowVisible(band))
+        return TarvelHarness::WindowText(band);
+    return TarvelHarness::WindowText(mainWindow);
+}
+
+void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pocketPC)
+{
+    TarvelHarness tarvel;
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"create", std::wstring(L"--sample ") + profile));
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"tarvel.dat"),
+                                         OptionsFile(L"App.SplashDelay=0\r\n")));
+    ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+    HWND main = tarvel.MainWindow();
+    // A key ends the splash at once.
+    PostMessageW(main, WM_KEYUP, VK_DOWN, 0);
+
+    for (const ViewCase& v : kViews) {
+        PostMessageW(main, kSwitchView, static_cast<WPARAM>(v.id), 0);
+        HWND view = nullptr;
+        HWND bar = nullptr;
+        bool shown = WaitFor(
+            [&] {
+                view = FindShownView(main);
+                bar = FindSoftKeyBar(main);
+                return view && ClassOf(view) == v.windowClass && bar &&
+                       ShownTitle(main, view) == v.title;
+            },
+            15000);
+        EXPECT_TRUE(shown) << Narrow(v.windowClass) << " title \""
+                           << Narrow(view ? ShownTitle(main, view) : L"") << "\"";
+        if (!shown)
+            continue;
+        bool band = FindChildOfClass(view, L"NavBar.1") != nullptr;
+        EXPECT_EQ(pocketPC && v.calendar, band) << Narrow(v.windowClass);
+        if (band)
+            EXPECT_EQ(L"Tarvel", TarvelHarness::WindowText(main));
+        // Both soft keys carry a text once the bar has painted.
+        EXPECT_TRUE(WaitFor(
+            [&] { return DarkPixels(bar, false) > 10 && DarkPixels(bar, true) > 10; }, 5000))
+            << Narrow(v.windowClass);
+        EXPECT_FALSE(tarvel.Screenshot(std::wstring(shotPrefix) + (v.windowClass + 4)).empty());
+    }
+
+    // The right soft key builds the view's menu and opens it.
+    HWND bar = FindSoftKeyBar(main);
+    ASSERT_NE(nullptr, bar);
+    RECT r;
+    GetClientRect(bar, &r);
+    LPARAM at = MAKELPARAM(r.right - 10, r.bottom / 2);
+    PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(bar, WM_LBUTTONUP, 0, at);
+    HWND menu = tarvel.WaitForWindow(L"#32768", 10000);
+    EXPECT_NE(nullptr, menu);
+    EXPECT_TRUE(WaitFor([&] { return menu && IsWindowVisible(menu); }, 5000));
+    EXPECT_FALSE(tarvel.Screenshot(std::wstring(shotPrefix) + L"menu").empty());
+    PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitFor([&] { return !menu || !IsWindowVisible(menu); }, 5000));
+    EXPECT_EQ(1, tarvel.Stop());
+}
+
+} // namespace
+
+TEST(Views, EveryViewShowsItsSoftKeysAndTitleOnAPocketPC)
+{
+    CheckEveryView(L"", L"e2e-views-ppc-", true);
+}
+
+TEST(Views, EveryViewShowsItsSoftKeysAndTitleOnASmartphone)
+{
+    CheckEveryView(L"--profile Device.Edition=Smartphone", L"e2e-views-sp-", false);
+}
