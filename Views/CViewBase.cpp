@@ -181,6 +181,13 @@ void CViewBase::GetDayRange(int* first, int* last)
         *last = LastDay();
 }
 
+void CViewBase::RequestDayLoad()
+{
+    if (m_manager)
+        m_manager->RequestAppointmentLoad(FirstDay(), LastDay(), 0);
+    UpdateTitle();
+}
+
 void CViewBase::DropEntries()
 {
     CriticalSectionLock lock(GetViewLock());

@@ -43,6 +43,8 @@ public:
     // Activate or Deactivate.
     bool SetActive(bool show, HWND parent);
 
+    // The threads call the view's LoadData and Paint: a view with data of its
+    // own stops the worker (GetWorker().Stop()) first in its destructor.
     ViewWorker& GetWorker() { return m_worker; }
     CRITICAL_SECTION* GetViewLock() { return m_worker.GetLock(); }
     void WakePainter() { m_worker.WakePainter(); }
@@ -75,6 +77,9 @@ public:
     bool IsFilterActive(int force);
     CFilterStatWnd& GetFilterIndicator() { return m_filterIndicator; }
     int GetStoredFirstDay() const { return m_firstDayShown; }
+    // Asks the appointment cache for the days the view shows, then updates the
+    // title; the cache's answer reloads the view through its overlap test.
+    void RequestDayLoad();
     // The view lets go of its entries, which point into the item caches:
     // under the view lock, before a cache frees its items.
     void DropEntries();
@@ -85,8 +90,8 @@ public:
     virtual const wchar_t* GetName();
     virtual const wchar_t* GetTitle();
     // The view's icon at 16, 22, 32, 44 or 64 pixels (another size gets the
-    // next larger one, at most 64), loaded on first request and kept by the
-    // view; null when the view has none.
+    // next larger one), loaded on first request and kept by the view; null
+    // above 64 pixels and when the view has none.
     HICON GetIcon(int size);
     // Runs the view's own options page; kShowAllOptions when it has none.
     virtual int ShowOptions(HWND parent);

@@ -179,14 +179,46 @@ bool ViewWorker::IsPainterRunning() const
     return m_shared->painterRunning != 0;
 }
 
+namespace {
+
+void LogWorkerException(int line)
+{
+    LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\Views\\ViewWorker", line);
+}
+
+} // namespace
+
+void ViewWorker::RunLoop(const Loop& loop)
+{
+    // The quit event comes first: a stop wins over work that is still asked for.
+    HANDLE events[2] = {loop.quitEvent, loop.workEvent};
+    for (;;) {
+        loop.setPriority();
+        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+            return;
+        ResetEvent(loop.workEvent);
+        InterlockedExchange(loop.running, 1);
+        InterlockedExchange(loop.stillCurrent, 1);
+        // One failed run must not end the thread: the next wake tries again.
+        try {
+            loop.work(loop.shared);
+        } catch (...) {
+            LogWorkerException(__LINE__);
+        }
+        InterlockedExchange(loop.running, 0);
+    }
+}
+
 DWORD WINAPI ViewWorker::LoaderEntry(void* parameter)
 {
     try {
-        if (parameter)
-            RunLoader(static_cast<Shared*>(parameter));
+        auto* shared = static_cast<Shared*>(parameter);
+        if (shared && shared->view)
+            RunLoop({shared, shared->quitEvent, shared->dataEvent, &shared->loaderRunning,
+                     &shared->loaderStillCurrent, LowerThreadPriority,
+                     [](Shared* s) { s->view->LoadData(); }});
     } catch (...) {
-        LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\Views\\ViewWorker",
-                     __LINE__);
+        LogWorkerException(__LINE__);
     }
     return 0;
 }
@@ -194,59 +226,14 @@ DWORD WINAPI ViewWorker::LoaderEntry(void* parameter)
 DWORD WINAPI ViewWorker::PainterEntry(void* parameter)
 {
     try {
-        if (parameter)
-            RunPainter(static_cast<Shared*>(parameter));
+        auto* shared = static_cast<Shared*>(parameter);
+        if (shared && shared->view)
+            RunLoop({shared, shared->quitEvent, shared->paintEvent, &shared->painterRunning,
+                     &shared->painterStillCurrent, RaiseThreadPriority, PaintOnce});
     } catch (...) {
-        LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\Views\\ViewWorker",
-                     __LINE__);
+        LogWorkerException(__LINE__);
     }
     return 0;
-}
-
-void ViewWorker::RunLoader(Shared* shared)
-{
-    if (!shared->view)
-        return;
-    // The quit event comes first: a stop wins over a load that is still asked for.
-    HANDLE events[2] = {shared->quitEvent, shared->dataEvent};
-    for (;;) {
-        LowerThreadPriority();
-        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
-            return;
-        ResetEvent(shared->dataEvent);
-        InterlockedExchange(&shared->loaderRunning, 1);
-        InterlockedExchange(&shared->loaderStillCurrent, 1);
-        // One failed load must not end the loader: the next wake tries again.
-        try {
-            shared->view->LoadData();
-        } catch (...) {
-            LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\Views\\ViewWorker",
-                         __LINE__);
-        }
-        InterlockedExchange(&shared->loaderRunning, 0);
-    }
-}
-
-void ViewWorker::RunPainter(Shared* shared)
-{
-    if (!shared->view)
-        return;
-    HANDLE events[2] = {shared->quitEvent, shared->paintEvent};
-    for (;;) {
-        RaiseThreadPriority();
-        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
-            return;
-        ResetEvent(shared->paintEvent);
-        InterlockedExchange(&shared->painterRunning, 1);
-        InterlockedExchange(&shared->painterStillCurrent, 1);
-        try {
-            PaintOnce(shared);
-        } catch (...) {
-            LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\Views\\ViewWorker",
-                         __LINE__);
-        }
-        InterlockedExchange(&shared->painterRunning, 0);
-    }
 }
 
 void ViewWorker::PaintOnce(Shared* shared)

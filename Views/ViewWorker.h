@@ -66,10 +66,21 @@ private:
         CViewBase* view = nullptr;
     };
 
+    // One thread's loop: wait for its event, then run its work with its
+    // running and still-current flags set.
+    struct Loop {
+        Shared* shared;
+        HANDLE quitEvent;
+        HANDLE workEvent;
+        volatile LONG* running;
+        volatile LONG* stillCurrent;
+        void (*setPriority)();
+        void (*work)(Shared* shared);
+    };
+
     static DWORD WINAPI LoaderEntry(void* parameter);
     static DWORD WINAPI PainterEntry(void* parameter);
-    static void RunLoader(Shared* shared);
-    static void RunPainter(Shared* shared);
+    static void RunLoop(const Loop& loop);
     static void PaintOnce(Shared* shared);
     void CloseEvents();
     // Ends a thread that Start made before a later step failed.

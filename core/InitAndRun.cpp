@@ -254,9 +254,11 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
     AddViews();
     SetupFoldersAndSettings();
 
-    m_mainWindow = CreateWindowExW(0, kMainWindowClass, GetProductName(), WS_VISIBLE,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   nullptr, nullptr, instance, this);
+    // The views draw from their painter threads, after the main window's own
+    // paint: the splash must never be painted over them.
+    m_mainWindow = CreateWindowExW(0, kMainWindowClass, GetProductName(),
+                                   WS_VISIBLE | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!m_mainWindow) {
         MessageBeep(MB_ICONHAND);
         return 0;

@@ -17,7 +17,7 @@
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 #include "tests/e2e/TarvelHarness.h"
-#include "tests/pim/PimTestFixture.h"
+#include "tests/Views/ViewTestSupport.h"
 
 namespace {
 
@@ -121,9 +121,6 @@ class ViewActivationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previousLanguage = GetLanguageModuleHandle();
-        m_language = LoadLanguageModule(0x409);
-        SetLanguageModuleHandle(m_language);
         m_main = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 268, nullptr, nullptr,
                                  nullptr, nullptr);
         manager.SetMainWindow(m_main);
@@ -140,9 +137,6 @@ protected:
         GetOptions()->App.PPCNavBar.SetValue(m_navBar);
         GetOptions()->App.ViewMenu.SetValue(m_viewMenu);
         DestroyWindow(m_main);
-        SetLanguageModuleHandle(m_previousLanguage);
-        if (m_language)
-            FreeLibrary(m_language);
     }
 
     CView_Agenda agenda;
@@ -151,8 +145,7 @@ protected:
     HWND m_main = nullptr;
 
 private:
-    HMODULE m_language = nullptr;
-    HMODULE m_previousLanguage = nullptr;
+    tarvel::test::EnglishTexts m_texts;
     int m_navBar = 0;
     int m_viewMenu = 0;
 };
@@ -239,32 +232,7 @@ public:
     int applied = 0;
 };
 
-class TimeWindowTest : public tarvel::test::PimTest {
-protected:
-    void SetUp() override
-    {
-        PimTest::SetUp();
-        table.Load(icons.Path().c_str(), &connection);
-        SetPimEnvironment(&options, &table);
-        table.Add(L"Work", false);
-    }
-    void TearDown() override
-    {
-        SetPimEnvironment(nullptr, nullptr);
-        PimTest::TearDown();
-    }
-    // A window that is never open: the category is hidden at any time.
-    void HideWork()
-    {
-        CategoryTimeWindow never{};
-        never.active = 1;
-        table.SetTimeWindow(L"Work", &never);
-    }
-
-    tarvel::test::TempDir icons;
-    COptions options;
-    CategoryTable table;
-};
+using TimeWindowTest = tarvel::test::WorkCategoryTest;
 
 TEST_F(TimeWindowTest, HiddenCategoriesSwitchTheOwnFilterOffAndShowTheClock)
 {
@@ -337,10 +305,10 @@ private:
         HANDLE thread = CreateThread(
             nullptr, 0,
             [](void* p) -> DWORD {
-                auto* probe = static_cast<Probe*>(p);
-                probe->entered = TryEnterCriticalSection(probe->lock) != FALSE;
-                if (probe->entered)
-                    LeaveCriticalSection(probe->lock);
+                auto* asked = static_cast<Probe*>(p);
+                asked->entered = TryEnterCriticalSection(asked->lock) != FALSE;
+                if (asked->entered)
+                    LeaveCriticalSection(asked->lock);
                 return 0;
             },
             &probe, 0, nullptr);

@@ -15,10 +15,9 @@
 #include "Views/CView_Week.h"
 #include "Views/ViewIds.h"
 #include "core/CApplication.h"
-#include "core/LanguageModule.h"
-#include "pim/CategoryTable.h"
+#include "core/AppMessages.h"
 #include "pim/PimEnvironment.h"
-#include "tests/pim/PimTestFixture.h"
+#include "tests/Views/ViewTestSupport.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ struct SevenViews {
     SevenViews()
     {
         for (CViewBase* view : std::initializer_list<CViewBase*>{&today, &agenda, &week, &month,
-                                                                  &tasks, &contacts, &search})
+                                                                 &tasks, &contacts, &search})
             manager.AddView(view);
         const int order[] = {2, 1, 3, 6, 8, 9, 11};
         manager.SetViewOrder(0, order, 7);
@@ -68,10 +67,10 @@ TEST(CViewManager, ViewOrderText)
     };
     const Case cases[] = {
         {L"8,2", L"8,2", L"8,2,1,3,6,9,11"},
-        {L"4,99", L"2", L"2,1,3,6,8,9,11"},  // no view objects: only the first is on
+        {L"4,99", L"2", L"2,1,3,6,8,9,11"}, // no view objects: only the first is on
         {L"8,8,2", L"8,2", L"8,2,1,3,6,9,11"},
         {L"x,9", L"9", L"9,2,1,3,6,8,11"},
-        {L"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9", L"1", L"1,2,3,6,8,9,11"},  // 16 ids at most
+        {L"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9", L"1", L"1,2,3,6,8,9,11"}, // 16 ids at most
         {L"", L"2,1,3,6,8,9,11", L"2,1,3,6,8,9,11"},
         {nullptr, L"2,1,3,6,8,9,11", L"2,1,3,6,8,9,11"},
     };
@@ -128,7 +127,7 @@ TEST(CViewManager, HistoryKeepsTheLastFiveViewsLeft)
 {
     SevenViews v;
     // The first switch after start leaves nothing behind.
-    const int visits[] = {kViewToday, kViewAgenda, kViewWeek, kViewMonth,
+    const int visits[] = {kViewToday, kViewAgenda,   kViewWeek,  kViewMonth,
                           kViewTasks, kViewContacts, kViewSearch};
     for (int id : visits)
         v.manager.SwitchToView(id, true);
@@ -201,7 +200,7 @@ TEST(CViewManager, ItemChangesReachTheViewsInterestedInTheirFolder)
     manager.NotifyItemChange(9, 100, 0x8100);
     manager.NotifyItemChange(13, 101, 0x8101);
     manager.NotifyItemChange(10, 102, 0x8102);
-    manager.NotifyItemChange(102, 103, 0x8100);  // infrared: no view
+    manager.NotifyItemChange(102, 103, 0x8100); // infrared: no view
 
     ASSERT_EQ(3u, calendar.changes.size());
     ASSERT_EQ(1u, tasks.changes.size());
@@ -297,10 +296,10 @@ TEST(ViewIds, KeysAreComparedIgnoringCase)
         const wchar_t* key;
         int id;
     };
-    const Case cases[] = {{L"agenda", 1}, {L"TODAY", 2},    {L"Week", 3},      {L"hrweek", 4},
-                          {L"hrday", 5},  {L"month", 6},    {L"year", 7},      {L"Tasks", 8},
-                          {L"contacts", 9}, {L"notes", 10}, {L"search", 11},   {L"Calendar", 12},
-                          {L"weeks", 0},  {L"", 0},         {nullptr, 0}};
+    const Case cases[] = {{L"agenda", 1},   {L"TODAY", 2},  {L"Week", 3},    {L"hrweek", 4},
+                          {L"hrday", 5},    {L"month", 6},  {L"year", 7},    {L"Tasks", 8},
+                          {L"contacts", 9}, {L"notes", 10}, {L"search", 11}, {L"Calendar", 12},
+                          {L"weeks", 0},    {L"", 0},       {nullptr, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(c.id, ViewIdFromKey(c.key)) << (c.key ? c.key : L"null");
     EXPECT_STREQ(L"contacts", ViewKeyFromId(9));
@@ -309,26 +308,7 @@ TEST(ViewIds, KeysAreComparedIgnoringCase)
     EXPECT_STREQ(L"<>", ViewTitleFromId(0));
 }
 
-// The language module's texts for the test's lifetime.
-class EnglishTexts {
-public:
-    EnglishTexts() : m_previous(GetLanguageModuleHandle()), m_module(LoadLanguageModule(0x409))
-    {
-        SetLanguageModuleHandle(m_module);
-    }
-    ~EnglishTexts()
-    {
-        SetLanguageModuleHandle(m_previous);
-        if (m_module)
-            FreeLibrary(m_module);
-    }
-    EnglishTexts(const EnglishTexts&) = delete;
-    EnglishTexts& operator=(const EnglishTexts&) = delete;
-
-private:
-    HMODULE m_previous;
-    HMODULE m_module;
-};
+using tarvel::test::EnglishTexts;
 
 std::wstring ItemText(HMENU menu, int index)
 {
@@ -439,26 +419,15 @@ public:
     int applied = 0;
 };
 
-class HourStepTest : public tarvel::test::PimTest {
+class HourStepTest : public tarvel::test::WorkCategoryTest {
 protected:
     void SetUp() override
     {
-        PimTest::SetUp();
-        table.Load(icons.Path().c_str(), &connection);
-        SetPimEnvironment(&options, &table);
-        table.Add(L"Work", false);
+        WorkCategoryTest::SetUp();
         manager.AddView(&view);
         manager.SwitchToView(kViewAgenda, false);
     }
-    void TearDown() override
-    {
-        SetPimEnvironment(nullptr, nullptr);
-        PimTest::TearDown();
-    }
 
-    tarvel::test::TempDir icons;
-    COptions options;
-    CategoryTable table;
     FilterCountingView view;
     CViewManager manager;
 };
@@ -473,9 +442,7 @@ TEST_F(HourStepTest, TheTimeWindowsAreAppliedAgainOnEveryFullHour)
     manager.OnTimeChanged(at(13, 0));
     EXPECT_EQ(0, view.applied); // no time windows
 
-    CategoryTimeWindow window{};
-    window.active = 1;
-    table.SetTimeWindow(L"Work", &window);
+    HideWork();
     struct Case {
         int hour, minute;
         int applied;
@@ -489,4 +456,18 @@ TEST_F(HourStepTest, TheTimeWindowsAreAppliedAgainOnEveryFullHour)
     EXPECT_TRUE(view.IsTimeWindowFilterOn());
 }
 
-}  // namespace
+TEST_F(HourStepTest, AViewsDaysAreAskedOfTheAppointmentCacheForTheMainWindow)
+{
+    tarvel::test::MessageWindow main;
+    SetPimConnection(&connection);
+    manager.SetMainWindow(main.Get());
+    view.RequestDayLoad();
+    MSG answer{};
+    EXPECT_TRUE(tarvel::test::WaitForMessage(main.Get(), WM_APPTS_LOADED, &answer));
+    int today = WholeDay(DateToday());
+    EXPECT_EQ(today, static_cast<int>(answer.wParam));
+    EXPECT_EQ(today, static_cast<int>(answer.lParam));
+    SetPimConnection(nullptr);
+}
+
+} // namespace

@@ -58,14 +58,19 @@ public:
         return true;
     }
 
-    void HoldLoads() { ResetEvent(m_gate); }
-    void ReleaseLoads() { SetEvent(m_gate); }
-    bool WaitUntilLoading()
+    // Starts the worker and a load that waits, holding the lock, until
+    // ReleaseLoads; false when it did not begin.
+    bool StartHeldLoad()
     {
+        if (!GetWorker().Start(this))
+            return false;
+        ResetEvent(m_gate);
+        WakeLoader();
         bool entered = WaitForSingleObject(m_entered, 10000) == WAIT_OBJECT_0;
         ResetEvent(m_entered);
         return entered;
     }
+    void ReleaseLoads() { SetEvent(m_gate); }
     bool MakeWindow()
     {
         return CreateWnd(L"Tvl.WorkerTestView", L"", WS_POPUP, 0, 0, 0, 20, 20, nullptr, 0, nullptr,
@@ -102,10 +107,7 @@ TEST(ViewWorker, NothingRunsBeforeTheStart)
 TEST(ViewWorker, ABurstOfWakesEndsInOneCompleteLoad)
 {
     WorkerView view;
-    ASSERT_TRUE(view.GetWorker().Start(&view));
-    view.HoldLoads();
-    view.WakeLoader();
-    ASSERT_TRUE(view.WaitUntilLoading());
+    ASSERT_TRUE(view.StartHeldLoad());
     // Two more requests while the first load is held: it stops at its next
     // check, and exactly one more load runs to its end.
     view.WakeLoader();
@@ -123,10 +125,7 @@ TEST(ViewWorker, APaintWhileTheLoaderHoldsTheLockIsSkippedAndTheNextOneDraws)
 {
     WorkerView view;
     ASSERT_TRUE(view.MakeWindow());
-    ASSERT_TRUE(view.GetWorker().Start(&view));
-    view.HoldLoads();
-    view.WakeLoader();
-    ASSERT_TRUE(view.WaitUntilLoading());
+    ASSERT_TRUE(view.StartHeldLoad());
     view.WakePainter();
     ASSERT_TRUE(WaitFor([&] { return view.skipped == 1; }, 10000));
     EXPECT_EQ(0, view.painted);
@@ -139,10 +138,7 @@ TEST(ViewWorker, APaintWhileTheLoaderHoldsTheLockIsSkippedAndTheNextOneDraws)
 TEST(ViewWorker, DeactivatingStopsTheLoadAndReactivatingDropsOldRequests)
 {
     WorkerView view;
-    ASSERT_TRUE(view.GetWorker().Start(&view));
-    view.HoldLoads();
-    view.WakeLoader();
-    ASSERT_TRUE(view.WaitUntilLoading());
+    ASSERT_TRUE(view.StartHeldLoad());
     view.SetActive(false, nullptr);
     // A request of the old state, then the reactivation's reset: the held
     // load stops at its next check and the request is gone with it.
@@ -174,11 +170,8 @@ TEST(ViewWorker, StopEndsIdleThreadsAndFreesTheirEvents)
 TEST(ViewWorker, AThreadThatDoesNotEndInTimeKeepsWhatItUses)
 {
     WorkerView view;
-    ASSERT_TRUE(view.GetWorker().Start(&view));
     CRITICAL_SECTION* lock = view.GetViewLock();
-    view.HoldLoads();
-    view.WakeLoader();
-    ASSERT_TRUE(view.WaitUntilLoading());
+    ASSERT_TRUE(view.StartHeldLoad());
     // The loader holds the lock and waits on the gate past the stop's wait.
     EXPECT_FALSE(view.GetWorker().Stop(50));
     EXPECT_FALSE(view.GetWorker().IsStarted());

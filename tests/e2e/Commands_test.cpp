@@ -4,6 +4,9 @@
 
 #include "tests/e2e/TarvelHarness.h"
 
+using tarvel::test::FindShownView;
+using tarvel::test::Narrow;
+using tarvel::test::OptionsFileBytes;
 using tarvel::test::ReadBytes;
 using tarvel::test::TarvelHarness;
 using tarvel::test::WaitFor;
@@ -14,34 +17,11 @@ namespace {
 constexpr WPARAM kCmdOptions = 10003;
 constexpr WPARAM kCmdAllOptions = 9600;
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
-
-std::string Bytes(const std::wstring& text)
-{
-    return std::string("\xFF\xFE", 2) +
-           std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-}
-
 // The post-start step has run once the title is the product name alone.
 bool WaitForPostStart(TarvelHarness& tarvel)
 {
     return WaitFor([&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel"; },
                    10000);
-}
-
-HWND FindShownView(HWND mainWindow)
-{
-    for (HWND child = GetWindow(mainWindow, GW_CHILD); child;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t name[64] = {};
-        GetClassNameW(child, name, 64);
-        if (wcsncmp(name, L"Tvl:", 4) == 0 && IsWindowVisible(child))
-            return child;
-    }
-    return nullptr;
 }
 
 // The title an option page shows in its header bar, once the page made it.
@@ -66,7 +46,7 @@ TEST(Commands, OptionsOffersTheViewsPageThenAllOptionsAndSavesWhenClosed)
     // An options file keeps the first start's questions away and shows, by
     // its size, when the program writes it again.
     const std::wstring path = tarvel.AppFile(L"tarvel.dat");
-    const std::string written = Bytes(L"Agenda.Days=9\r\n");
+    const std::string written = OptionsFileBytes(L"Agenda.Days=9\r\n");
     ASSERT_TRUE(WriteBytes(path, written));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));

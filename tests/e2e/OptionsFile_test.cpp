@@ -5,6 +5,8 @@
 #include "tests/e2e/TarvelHarness.h"
 
 using tarvel::test::FileExists;
+using tarvel::test::Narrow;
+using tarvel::test::OptionsFileBytes;
 using tarvel::test::ReadBytes;
 using tarvel::test::TarvelHarness;
 using tarvel::test::WaitFor;
@@ -19,23 +21,12 @@ std::wstring Utf16(const std::string& bytes)
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
 }
 
-std::string Bytes(const std::wstring& text)
-{
-    return std::string("\xFF\xFE", 2) +
-           std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-}
-
 int CountLines(const std::wstring& text)
 {
     int lines = 0;
     for (size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at + 2))
         ++lines;
     return lines;
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
 }
 
 // The post-start step has run once the title is the product name alone.
@@ -79,9 +70,9 @@ TEST(OptionsFile, ASecondStartHandsSaveAndLoadOver)
 
     // The running program reloads the file; the second process only hands
     // the verb over and writes nothing of its own when it ends.
-    ASSERT_TRUE(WriteBytes(path, Bytes(L"Agenda.Days=9\r\n")));
+    ASSERT_TRUE(WriteBytes(path, OptionsFileBytes(L"Agenda.Days=9\r\n")));
     EXPECT_EQ(0, tarvel.RunSecond(L"load"));
-    EXPECT_EQ(Bytes(L"Agenda.Days=9\r\n"), ReadBytes(path));
+    EXPECT_EQ(OptionsFileBytes(L"Agenda.Days=9\r\n"), ReadBytes(path));
 
     EXPECT_EQ(0, tarvel.RunSecond(L"save"));
     std::wstring text;
@@ -106,7 +97,7 @@ TEST(OptionsFile, ADamagedFileGivesTheDefaults)
         c = static_cast<char>(seed >> 16);
     }
     std::string withMark = std::string("\xFF\xFE", 2) + random;
-    std::string cut = Bytes(L"Agenda.Days=9\r\nAgenda.TextSize=1");
+    std::string cut = OptionsFileBytes(L"Agenda.Days=9\r\nAgenda.TextSize=1");
     cut.append("\x31", 1); // half of a character
 
     struct Case {

@@ -4,15 +4,14 @@
 
 #include "tests/e2e/TarvelHarness.h"
 
+using tarvel::test::FindShownView;
+using tarvel::test::FindSoftKeyBar;
+using tarvel::test::Narrow;
+using tarvel::test::OptionsFileBytes;
 using tarvel::test::TarvelHarness;
 using tarvel::test::WaitFor;
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 // The post-start step has run once the title is the product name alone.
 bool WaitForPostStart(TarvelHarness& tarvel)
@@ -31,37 +30,6 @@ void DeclineDefaultLinks(TarvelHarness& tarvel)
     TarvelHarness::Answer(box, IDNO);
 }
 
-// An options file as the program writes it: UTF-16 with its byte-order mark.
-std::string OptionsFile(const std::wstring& lines)
-{
-    std::string bytes = "\xFF\xFE";
-    for (wchar_t c : lines) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
-// The soft-key bar: a window of the program's thread owned by the main window.
-HWND FindMenuBar(HWND mainWindow)
-{
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{mainWindow, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 std::wstring Widen(const std::string& utf16)
 {
     std::wstring text;
@@ -69,19 +37,6 @@ std::wstring Widen(const std::string& utf16)
         text += static_cast<wchar_t>(static_cast<unsigned char>(utf16[i]) |
                                      static_cast<unsigned char>(utf16[i + 1]) << 8);
     return text;
-}
-
-// The shown view: a visible child of the main window of one of the views'
-// window classes.
-HWND FindShownView(HWND mainWindow)
-{
-    for (HWND child = GetWindow(mainWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t name[64] = {};
-        GetClassNameW(child, name, 64);
-        if (wcsncmp(name, L"Tvl:", 4) == 0 && IsWindowVisible(child))
-            return child;
-    }
-    return nullptr;
 }
 
 TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
@@ -125,7 +80,7 @@ TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
 {
     TarvelHarness tarvel;
     ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"tarvel.dat"),
-                                         OptionsFile(L"App.SplashDelay=5000\r\n")));
+                                         OptionsFileBytes(L"App.SplashDelay=5000\r\n")));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     // The window is found as soon as it exists, maybe before its title is set.
     EXPECT_TRUE(WaitFor(
@@ -137,7 +92,7 @@ TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
     RECT window{}, barRect{};
     EXPECT_TRUE(WaitFor(
         [&] {
-            bar = FindMenuBar(tarvel.MainWindow());
+            bar = FindSoftKeyBar(tarvel.MainWindow());
             GetWindowRect(tarvel.MainWindow(), &window);
             return bar && GetWindowRect(bar, &barRect) && barRect.top == window.bottom;
         },
@@ -161,7 +116,7 @@ TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
 TEST(Startup, TheRunningInstanceSavesItsSettingsWhenASecondStartSaysSo)
 {
     TarvelHarness tarvel;
-    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"tarvel.dat"), OptionsFile(L"")));
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"tarvel.dat"), OptionsFileBytes(L"")));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
     EXPECT_FALSE(tarvel::test::FileExists(tarvel.AppFile(L"tarvelcolors.dat")));

@@ -413,4 +413,50 @@ std::wstring TarvelHarness::Screenshot(const std::wstring& name) const
     return ok ? path : std::wstring();
 }
 
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+std::string OptionsFileBytes(const std::wstring& lines)
+{
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : lines) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+HWND FindSoftKeyBar(HWND mainWindow)
+{
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{mainWindow, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window)) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindShownView(HWND mainWindow)
+{
+    for (HWND child = GetWindow(mainWindow, GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[64] = {};
+        GetClassNameW(child, name, 64);
+        if (wcsncmp(name, L"Tvl:", 4) == 0 && IsWindowVisible(child))
+            return child;
+    }
+    return nullptr;
+}
+
 }  // namespace tarvel::test

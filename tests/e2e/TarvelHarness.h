@@ -94,6 +94,16 @@ private:
     std::wstring m_error;
 };
 
+// The text with each character cut to 8 bits, for test messages.
+std::string Narrow(const std::wstring& text);
+// An options file as the program writes it: UTF-16 with its byte-order mark.
+std::string OptionsFileBytes(const std::wstring& lines);
+// The soft-key bar: a shown window of the program owned by its main window.
+HWND FindSoftKeyBar(HWND mainWindow);
+// The shown view: a visible child of the main window of one of the views'
+// window classes ("Tvl:...").
+HWND FindShownView(HWND mainWindow);
+
 // Waits while the predicate is false, pumping nothing; true once it holds.
 template <typename Pred>
 bool WaitFor(Pred pred, DWORD timeoutMs, DWORD stepMs = 50)

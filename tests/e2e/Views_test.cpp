@@ -4,6 +4,10 @@
 
 #include "tests/e2e/TarvelHarness.h"
 
+using tarvel::test::FindShownView;
+using tarvel::test::FindSoftKeyBar;
+using tarvel::test::Narrow;
+using tarvel::test::OptionsFileBytes;
 using tarvel::test::TarvelHarness;
 using tarvel::test::WaitFor;
 
@@ -11,57 +15,11 @@ namespace {
 
 constexpr UINT kSwitchView = 0x801E; // the main window's WM_SWITCH_VIEW
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
-
-// An options file as the program writes it: UTF-16 with its byte-order mark.
-std::string OptionsFile(const std::wstring& lines)
-{
-    std::string bytes = "\xFF\xFE";
-    for (wchar_t c : lines) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
-// The soft-key bar: a shown window of the program owned by its main window.
-HWND FindSoftKeyBar(HWND mainWindow)
-{
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{mainWindow, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 std::wstring ClassOf(HWND window)
 {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     return name;
-}
-
-// The shown view: a visible child of the main window of one of the views'
-// window classes.
-HWND FindShownView(HWND mainWindow)
-{
-    for (HWND child = GetWindow(mainWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (ClassOf(child).rfind(L"Tvl:", 0) == 0 && IsWindowVisible(child))
-            return child;
-    return nullptr;
 }
 
 HWND FindChildOfClass(HWND parent, const wchar_t* className)
@@ -91,6 +49,23 @@ int DarkPixels(HWND bar, bool rightHalf)
         }
     ReleaseDC(nullptr, screen);
     return dark;
+}
+
+// The views have no items to draw yet: a painted view is white where the
+// splash was.
+bool LooksPainted(HWND view)
+{
+    RECT r;
+    GetWindowRect(view, &r);
+    HDC screen = GetDC(nullptr);
+    bool white = true;
+    for (int i = 1; i < 4; ++i) {
+        COLORREF c = GetPixel(screen, r.left + (r.right - r.left) * i / 4 - 8,
+                              r.top + (r.bottom - r.top) * i / 4);
+        white = white && c == RGB(255, 255, 255);
+    }
+    ReleaseDC(nullptr, screen);
+    return white;
 }
 
 struct ViewCase {
@@ -128,11 +103,13 @@ void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pock
     TarvelHarness tarvel;
     ASSERT_TRUE(tarvel.RunDeviceTool(L"create", std::wstring(L"--sample ") + profile));
     ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"tarvel.dat"),
-                                         OptionsFile(L"App.SplashDelay=0\r\n")));
+                                         OptionsFileBytes(L"App.SplashDelay=0\r\n")));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     HWND main = tarvel.MainWindow();
-    // A key ends the splash at once.
+    // A key ends the splash at once; the start-up's own first switch comes
+    // before the test's.
     PostMessageW(main, WM_KEYUP, VK_DOWN, 0);
+    ASSERT_TRUE(WaitFor([&] { return FindShownView(main) != nullptr; }, 15000));
 
     for (const ViewCase& v : kViews) {
         PostMessageW(main, kSwitchView, static_cast<WPARAM>(v.id), 0);
@@ -151,12 +128,14 @@ void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pock
             continue;
         bool band = FindChildOfClass(view, L"NavBar.1") != nullptr;
         EXPECT_EQ(pocketPC && v.calendar, band) << Narrow(v.windowClass);
-        if (band)
+        if (band) {
             EXPECT_EQ(L"Tarvel", TarvelHarness::WindowText(main));
+        }
         // Both soft keys carry a text once the bar has painted.
         EXPECT_TRUE(WaitFor(
             [&] { return DarkPixels(bar, false) > 10 && DarkPixels(bar, true) > 10; }, 5000))
             << Narrow(v.windowClass);
+        EXPECT_TRUE(WaitFor([&] { return LooksPainted(view); }, 5000)) << Narrow(v.windowClass);
         EXPECT_FALSE(tarvel.Screenshot(std::wstring(shotPrefix) + (v.windowClass + 4)).empty());
     }
 
