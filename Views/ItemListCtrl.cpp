@@ -8,58 +8,17 @@
 #include "core/CImageCache.h"
 #include "core/DateTime.h"
 #include "core/DrawHelpers.h"
+#include "core/GdiHolders.h"
 #include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
 #include "pim/ListEntry.h"
 #include "pim/TaskItem.h"
-#include "settings/CColorScheme.h"
-#include "settings/SettingsServices.h"
 #include "Views/ItemStyle.h"
 
 namespace {
 
 constexpr UINT kStringNoSubject = 2300;
 constexpr int kMeasureEditId = 0x7FF0;
-
-// A hidden EDIT that breaks texts into lines as the painters will; destroyed
-// with the holder on the thread that made it.
-class MeasureEdit {
-public:
-    explicit MeasureEdit(HWND parent)
-        : m_edit(parent ? CreateMeasureEdit(parent, kMeasureEditId) : nullptr)
-    {
-    }
-    ~MeasureEdit()
-    {
-        if (m_edit)
-            DestroyWindow(m_edit);
-    }
-    MeasureEdit(const MeasureEdit&) = delete;
-    MeasureEdit& operator=(const MeasureEdit&) = delete;
-
-    HWND Get() const { return m_edit; }
-
-private:
-    HWND m_edit;
-};
-
-class WindowDC {
-public:
-    explicit WindowDC(HWND window) : m_window(window), m_dc(GetDC(window)) {}
-    ~WindowDC()
-    {
-        if (m_dc)
-            ReleaseDC(m_window, m_dc);
-    }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-
-    HDC Get() const { return m_dc; }
-
-private:
-    HWND m_window;
-    HDC m_dc;
-};
 
 // The icon the image cache has for a line of that height, and its size.
 int IconSizeForLine(int lineHeight)
@@ -79,31 +38,68 @@ bool IsPastAppointment(const AppointmentItem* appointment, double now)
 
 } // namespace
 
-void LoadListColors(ListSettings* settings)
-{
-    const CColorScheme* scheme = GetColorScheme();
-    if (!scheme)
-        return;
-    const ListColors& list = scheme->List;
-    const COLORREF colors[ListSettings::kColorCount] = {
-        list.Date.GetValue(),
-        list.DateHighlight.GetValue(),
-        list.Header.GetValue(),
-        list.Header.GetValue(),
-        list.HeaderHighlight.GetValue(),
-        list.HeaderHighlight.GetValue(),
-        list.HeaderBox.GetValue(),
-        list.Bkgd.GetValue(),
-        list.HighlightBkgd.GetValue(),
-        list.HighlightBox.GetValue(),
-        list.Separators.GetValue(),
-    };
-    std::copy(std::begin(colors), std::end(colors), settings->colors);
-}
+// Counts the lines a text takes in the hidden EDIT that breaks texts into
+// lines as the painters will. A text of one line that fits the width is
+// counted without the EDIT, and the EDIT keeps its font and width between
+// texts: both are slow to change, and a busy week has hundreds of rows.
+class TextLineCounter {
+public:
+    TextLineCounter(HWND parent, HDC dc, int editHeight)
+        : m_edit(parent ? CreateMeasureEdit(parent, kMeasureEditId) : nullptr), m_dc(dc),
+          m_editHeight(editHeight)
+    {
+    }
+    ~TextLineCounter()
+    {
+        if (m_edit)
+            DestroyWindow(m_edit);
+    }
+    TextLineCounter(const TextLineCounter&) = delete;
+    TextLineCounter& operator=(const TextLineCounter&) = delete;
 
-ItemListCtrl::ItemListCtrl() : m_scale(GetScaledMetrics())
+    int Count(const wchar_t* text, HFONT font, int width)
+    {
+        if (FitsOneLine(text, font, width))
+            return 1;
+        if (!m_edit)
+            return 1;
+        if (font != m_font) {
+            SendMessageW(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            m_font = font;
+        }
+        width = std::max(width, 1);
+        if (width != m_width) {
+            SetWindowPos(m_edit, nullptr, 0, 0, width, m_editHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            m_width = width;
+        }
+        SetWindowTextW(m_edit, text);
+        return static_cast<int>(SendMessageW(m_edit, EM_GETLINECOUNT, 0, 0));
+    }
+
+private:
+    bool FitsOneLine(const wchar_t* text, HFONT font, int width) const
+    {
+        if (wcspbrk(text, L"\r\n"))
+            return false;
+        SIZE size = {};
+        return TextExtentWithFont(m_dc, text, &size, font) && size.cx < width;
+    }
+
+    HWND m_edit;
+    HDC m_dc;
+    int m_editHeight;
+    HFONT m_font = nullptr;
+    int m_width = 0;
+};
+
+// The screen's sizes are read when the list is first used, not when it is
+// made: the views are made with the application, before the device is known.
+ItemListCtrl::ItemListCtrl() = default;
+
+const ScaledMetrics& ItemListCtrl::GetScale() const
 {
-    m_metrics.margin = m_scale.X(3);
+    return m_ownScale ? m_scale : GetScaledMetrics();
 }
 
 ItemListCtrl::~ItemListCtrl() = default;
@@ -122,13 +118,14 @@ void ItemListCtrl::SetEmptyText(const wchar_t* text)
 void ItemListCtrl::SetScale(const ScaledMetrics& scale)
 {
     m_scale = scale;
+    m_ownScale = true;
     m_metrics.margin = scale.X(3);
 }
 
 void ItemListCtrl::SetEntries(EntryList* entries, const ListSettings* settings)
 {
     if (settings) {
-        m_metrics.margin = m_scale.X(3);
+        m_metrics.margin = GetScale().X(3);
         m_settings = *settings;
     }
     m_laidOut = 0;
@@ -140,7 +137,7 @@ void ItemListCtrl::SetEntries(EntryList* entries, const ListSettings* settings)
 
 int ItemListCtrl::RowPadding(bool small) const
 {
-    return small ? m_scale.Y(1) : m_scale.Y(3);
+    return small ? GetScale().Y(1) : GetScale().Y(3);
 }
 
 void ItemListCtrl::MeasureLines(HDC dc)
@@ -148,7 +145,7 @@ void ItemListCtrl::MeasureLines(HDC dc)
     ListMetrics& m = m_metrics;
     m.itemLineHeight = TextLineHeight(dc, m_settings.fonts[ListSettings::kFontText]);
     m.headerLineHeight = TextLineHeight(dc, m_settings.fonts[ListSettings::kFontHeader]);
-    int gap = m_scale.X(2);
+    int gap = GetScale().X(2);
     m.itemIconSize = IconSizeForLine(m.itemLineHeight);
     m.itemIconStep = m.itemIconSize + gap;
     m.itemIconOffset = (m.itemLineHeight - m.itemIconSize) / 2;
@@ -165,16 +162,9 @@ void ItemListCtrl::SetRightEdges(int width, bool withScrollBar)
     m_metrics.textWidth = m_metrics.textRight - m_metrics.margin + 1;
 }
 
-int ItemListCtrl::CountTextLines(HWND edit, const wchar_t* text, HFONT font, int width) const
+int ItemListCtrl::CountTextLines(TextLineCounter& counter, const wchar_t* text, int width) const
 {
-    if (!edit)
-        return 1;
-    int lineHeight = std::max(m_metrics.itemLineHeight, m_metrics.headerLineHeight);
-    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SetWindowPos(edit, nullptr, 0, 0, std::max(width, 1), lineHeight + 5,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowTextW(edit, text);
-    int lines = static_cast<int>(SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+    int lines = counter.Count(text, m_settings.fonts[ListSettings::kFontText], width);
     return std::clamp(lines, 1, std::max(m_settings.maximumLines, 1));
 }
 
@@ -195,21 +185,21 @@ const wchar_t* ItemListCtrl::EntryText(const ListEntry* entry, int* indent) cons
         return subject && subject[0] ? subject : GetResString(kStringNoSubject);
     }
     case kEntryHeader:
-        *indent = m_scale.X(1);
+        *indent = GetScale().X(1);
         return L" ";
     case kEntryContact:
-        *indent = m_settings.contactsMode ? m_scale.X(1) : 0;
+        *indent = m_settings.contactsMode ? GetScale().X(1) : 0;
         return L" ";
     default:
         return L"";
     }
 }
 
-int ItemListCtrl::EntryLines(ListEntry* entry, HWND edit, const wchar_t* text, int width)
+int ItemListCtrl::EntryLines(ListEntry* entry, TextLineCounter& counter, const wchar_t* text,
+                             int width)
 {
     const ListSettings& s = m_settings;
     bool measure = !s.contactsMode && !s.searchMode;
-    HFONT font = s.fonts[ListSettings::kFontText];
     int lines = 1;
     entry->subjectLines = 1;
     switch (entry->kind) {
@@ -220,7 +210,7 @@ int ItemListCtrl::EntryLines(ListEntry* entry, HWND edit, const wchar_t* text, i
             return 1;
         }
         if (measure && s.wrapAppointments)
-            entry->subjectLines = CountTextLines(edit, text, font, width);
+            entry->subjectLines = CountTextLines(counter, text, width);
         lines = entry->subjectLines + 1; // and the time
         const wchar_t* location = appointment->GetLocation();
         if (s.locationLine && location && location[0]) {
@@ -235,20 +225,20 @@ int ItemListCtrl::EntryLines(ListEntry* entry, HWND edit, const wchar_t* text, i
         if (s.compressedMode == 2 && complete)
             return 1;
         if (measure && s.wrapTasks && !complete)
-            entry->subjectLines = CountTextLines(edit, text, font, width);
+            entry->subjectLines = CountTextLines(counter, text, width);
         return entry->subjectLines + (s.dueLine ? 1 : 0);
     }
     case kEntryContact:
         return s.contactsMode || s.searchMode ? 2 : 1;
     default:
         if (measure)
-            entry->subjectLines = CountTextLines(edit, text, font, width);
+            entry->subjectLines = CountTextLines(counter, text, width);
         return entry->subjectLines;
     }
 }
 
-int ItemListCtrl::MeasureEntry(ListEntry* entry, int index, HWND edit, int mode, int value,
-                               int* selectIndex)
+int ItemListCtrl::MeasureEntry(ListEntry* entry, int index, TextLineCounter& counter, int mode,
+                               int value, int* selectIndex)
 {
     const ListMetrics& m = m_metrics;
     entry->height = 0;
@@ -276,26 +266,26 @@ int ItemListCtrl::MeasureEntry(ListEntry* entry, int index, HWND edit, int mode,
     int body = 0;
     if (entry->kind == kEntryHeader) {
         entry->subjectLines = 1;
-        body = m_scale.Y(1) + m.headerLineHeight + 1;
+        body = GetScale().Y(1) + m.headerLineHeight + 1;
     } else if (compressed) {
         entry->subjectLines = 1;
         body = m.itemLineHeight;
     } else {
-        body =
-            EntryLines(entry, edit, text, m.textRight - (m.margin + indent) + 1) * m.itemLineHeight;
+        body = EntryLines(entry, counter, text, m.textRight - (m.margin + indent) + 1) *
+               m.itemLineHeight;
     }
     entry->height = body + 2 * RowPadding(compressed);
     return entry->height;
 }
 
-bool ItemListCtrl::MeasurePass(HWND edit, int width, bool withScrollBar, int mode, int value,
-                               int* selectIndex)
+bool ItemListCtrl::MeasurePass(TextLineCounter& counter, int width, bool withScrollBar, int mode,
+                               int value, int* selectIndex)
 {
     SetRightEdges(width, withScrollBar);
     int total = 0;
     int index = 0;
     for (ListEntry* entry = m_entries->Head(); entry; entry = entry->next, ++index) {
-        total += MeasureEntry(entry, index, edit, mode, value, selectIndex);
+        total += MeasureEntry(entry, index, counter, mode, value, selectIndex);
         if (!withScrollBar && !m_noScrolling && total > m_pageHeight)
             return false;
     }
@@ -329,16 +319,18 @@ void ItemListCtrl::LayoutEntries(int mode, int value, int top, const RECT* rect)
         m_topOffset = top;
     }
     m_pageHeight = std::max(height, 0);
+    m_metrics.margin = GetScale().X(3);
     m_metrics.now = DateNow();
 
     {
         WindowDC dc(m_window);
         MeasureLines(dc.Get());
-        MeasureEdit edit(m_window);
+        int editHeight = std::max(m_metrics.itemLineHeight, m_metrics.headerLineHeight) + 5;
+        TextLineCounter counter(m_window, dc.Get(), editHeight);
         int selectIndex = -1;
-        if (!MeasurePass(edit.Get(), width, false, mode, value, &selectIndex)) {
+        if (!MeasurePass(counter, width, false, mode, value, &selectIndex)) {
             selectIndex = -1;
-            MeasurePass(edit.Get(), width, true, mode, value, &selectIndex);
+            MeasurePass(counter, width, true, mode, value, &selectIndex);
         }
         m_layoutSelectIndex = selectIndex;
     }

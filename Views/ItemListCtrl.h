@@ -10,10 +10,8 @@
 
 class CMemoryDC;
 class EntryList;
+class TextLineCounter;
 struct ListEntry;
-
-// Takes the List.* colours of the scheme in use into the settings.
-void LoadListColors(ListSettings* settings);
 
 // Modes of LayoutEntries: how the selection is chosen afterwards.
 enum ListLayoutMode : int {
@@ -108,20 +106,21 @@ public:
     // The sizes s(n) at another DPI than the screen's; for drawing at a
     // printer's or a test's resolution.
     void SetScale(const ScaledMetrics& scale);
-    const ScaledMetrics& GetScale() const { return m_scale; }
+    const ScaledMetrics& GetScale() const;
 
 private:
     void MeasureLines(HDC dc);
     void SetRightEdges(int width, bool withScrollBar);
-    int CountTextLines(HWND edit, const wchar_t* text, HFONT font, int width) const;
+    int CountTextLines(TextLineCounter& counter, const wchar_t* text, int width) const;
     // The text the EDIT measures for the entry and its indent.
     const wchar_t* EntryText(const ListEntry* entry, int* indent) const;
     // The row's lines; sets the entry's subject lines and its location and
     // past marks.
-    int EntryLines(ListEntry* entry, HWND edit, const wchar_t* text, int width);
-    int MeasureEntry(ListEntry* entry, int index, HWND edit, int mode, int value, int* selectIndex);
+    int EntryLines(ListEntry* entry, TextLineCounter& counter, const wchar_t* text, int width);
+    int MeasureEntry(ListEntry* entry, int index, TextLineCounter& counter, int mode, int value,
+                     int* selectIndex);
     // False when the first pass (no bar) ran over the page.
-    bool MeasurePass(HWND edit, int width, bool withScrollBar, int mode, int value,
+    bool MeasurePass(TextLineCounter& counter, int width, bool withScrollBar, int mode, int value,
                      int* selectIndex);
     bool IsScrolling() const;
     void UpdateScrollBar();
@@ -158,6 +157,7 @@ private:
     HWND m_window = nullptr;
     HMODULE m_module = nullptr;
     ScaledMetrics m_scale;
+    bool m_ownScale = false;
     ListMetrics m_metrics;
     ListSettings m_settings;
     HWND m_measureEdit = nullptr;

@@ -150,7 +150,7 @@ void ItemListCtrl::PaintEntry(HDC dc, ListEntry* entry, int index, const RECT& a
     entry->hitRects[kHitVisibleRow] = row;
     entry->hitRects[kHitListRow] = row;
     if (s.compressedMode != 1 && !header && entry->next && entry->next->kind != kEntryHeader) {
-        int inset = m_scale.X(3);
+        int inset = GetScale().X(3);
         DrawLine(dc, m.margin + inset, row.bottom, m.textRight - inset, row.bottom, separator);
     }
     PaintRow(dc, entry, row, inner, text, selected, dateColumn);
@@ -161,7 +161,7 @@ void ItemListCtrl::PaintHighlight(HDC dc, const RECT& row) const
     const ListMetrics& m = m_metrics;
     int half = m.margin / 2;
     if (m_settings.compressedMode == 1) {
-        FillInclusive(dc, Shrunk(row, half, m_scale.Y(1)),
+        FillInclusive(dc, Shrunk(row, half, GetScale().Y(1)),
                       m_settings.colors[ListSettings::kColorHighlightBkgd]);
         return;
     }
@@ -175,14 +175,14 @@ void ItemListCtrl::PaintHeaderFrame(HDC dc, const RECT& row, bool selected, COLO
 {
     const ListSettings& s = m_settings;
     int half = m_metrics.margin / 2;
-    RECT frame = Shrunk(row, half, s.compressedMode != 0 ? m_scale.Y(1) : half);
+    RECT frame = Shrunk(row, half, s.compressedMode != 0 ? GetScale().Y(1) : half);
     COLORREF fill =
         s.colors[selected ? ListSettings::kColorHeaderHighlight : ListSettings::kColorHeader];
     if (s.compressedMode == 1) {
         FillInclusive(dc, frame, fill);
     } else {
         FillInclusive(dc, frame, s.colors[ListSettings::kColorHeaderBox]);
-        FillInclusive(dc, Shrunk(frame, m_scale.X(1), m_scale.Y(1)), fill);
+        FillInclusive(dc, Shrunk(frame, GetScale().X(1), GetScale().Y(1)), fill);
     }
     *frameColor = fill;
     *textColor = s.colors[selected ? ListSettings::kColorDateHighlight : ListSettings::kColorDate];
@@ -203,7 +203,7 @@ int ItemListCtrl::DateColumnWidth(HDC dc) const
         if (TextExtentWithFont(dc, text, &size, m_settings.fonts[ListSettings::kFontHeader]))
             widest = std::max(widest, static_cast<int>(size.cx));
     }
-    return widest + m_scale.X(5);
+    return widest + GetScale().X(5);
 }
 
 void ItemListCtrl::PaintEmpty(HDC dc, const RECT& area)
@@ -214,7 +214,7 @@ void ItemListCtrl::PaintEmpty(HDC dc, const RECT& area)
     ScopedSelectObject selectFont(dc, font);
     SetBkMode(dc, TRANSPARENT);
 
-    int side = m_scale.X(7);
+    int side = GetScale().X(7);
     RECT measure = {0, 0, std::max(static_cast<int>(area.right) - 2 * side, 1), 0};
     DrawTextW(dc, text, -1, &measure, DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     int textHeight = measure.bottom - measure.top;

@@ -208,7 +208,7 @@ void PaintAppointmentRow(const ListPaintContext& list, HDC dc, double day,
     int iconSize = m.itemIconSize;
     const int count =
         CollectAppointmentIcons(appointment, m.itemIconSize, icons, kMaxRowIcons, kRowCategoryIcons,
-                                &iconSize, kNoDate, false, entry->linkFlags, s.plain != 0);
+                                &iconSize, now, false, entry->linkFlags, s.plain != 0);
     DrawLineIcons(list, dc, icons, count, iconSize, box, y, timeWidth);
 }
 

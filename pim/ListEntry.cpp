@@ -170,13 +170,8 @@ void* GetEntryItem(const ListEntry* entry, int* kind)
 
 PimItem* SetTaskCompletionDate(TaskItem* task, const SYSTEMTIME* time)
 {
-    if (!task)
-        return nullptr;
-    if (!time) {
-        task->completed = kNoDate;
-        SetNoDate(task->completionDate);
-        return task->SetFlags(kItemComplete, false);
-    }
+    if (!task || !time)
+        return SetTaskCompleteFlag(task, false);
     task->completionDate = *time;
     double date = 0;
     SYSTEMTIME copy = *time;

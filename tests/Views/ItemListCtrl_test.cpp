@@ -10,12 +10,12 @@
 #include "core/CMemoryDC.h"
 #include "core/DateTime.h"
 #include "core/DrawHelpers.h"
-#include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
 #include "pim/DayQuery.h"
 #include "pim/ListEntry.h"
 #include "pim/TaskItem.h"
 #include "tests/support/Canvas.h"
+#include "tests/Views/ViewTestSupport.h"
 #include "Views/ItemListCtrl.h"
 
 using tarvel::test::Canvas;
@@ -68,8 +68,6 @@ public:
         wcscpy_s(settings.dateFormat, L"ddd d MMM");
         list.SetScale(ScaledMetrics::ForDpi(dpi, dpi));
         list.SetWindow(m_window, GetModuleHandleW(nullptr));
-        if (!GetLanguageModuleHandle())
-            SetLanguageModuleHandle(LoadLanguageModule(0x0409));
     }
     ~ListFixture()
     {
@@ -151,6 +149,7 @@ public:
     ItemListCtrl list;
 
 private:
+    tarvel::test::EnglishTexts m_texts;
     int m_dpi;
     int m_width;
     HWND m_window = nullptr;
@@ -426,6 +425,74 @@ TEST(ItemListCtrl, PaintDrawsHighlightHeaderFrameAndSeparators)
         for (int x = 0; x < width; ++x)
             ASSERT_NE(kSeparator, canvas.Pixel(x, height - 1));
     }
+}
+
+TEST(ItemListCtrl, HitTestsOfRowsAndTaskBoxes)
+{
+    for (int dpi : kDpis) {
+        SCOPED_TRACE(dpi);
+        const int width = ScaleForDpi(240, dpi);
+        ListFixture f(dpi, width, 2000);
+        f.settings.dueLine = 1;
+        f.AddAppointments(1);
+        f.entries.AppendItem(kEntryTask, f.Task(L"First", 201), DateToday());
+        f.entries.AppendItem(kEntryTask, f.Task(L"Second", 202), DateToday());
+        f.Layout(kSelectFirstEntry);
+        const int height = f.list.GetTotalHeight();
+        Canvas canvas(width, height + 20);
+        f.Paint(canvas, height + 20);
+
+        const RECT box = f.entries.GetAt(2)->hitRects[kHitCompletionBox];
+        ASSERT_FALSE(IsRectEmpty(&box));
+        const POINT inBox = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+        ListEntry* entry = nullptr;
+        EXPECT_EQ(2, f.list.HitTest(inBox.x, inBox.y, &entry));
+        EXPECT_EQ(f.entries.GetAt(2), entry);
+        EXPECT_EQ(-1, f.list.HitTest(inBox.x, height + 5, &entry)) << "below the last row";
+        EXPECT_EQ(nullptr, entry);
+
+        // The box counts for HitTestBox only on the selected row.
+        bool onBox = true;
+        EXPECT_EQ(f.entries.GetAt(2), f.list.HitTestBox(inBox.x, inBox.y, &onBox));
+        EXPECT_FALSE(onBox);
+        EXPECT_EQ(f.entries.GetAt(2), f.list.HitTestSelect(inBox.x, inBox.y, &onBox));
+        EXPECT_TRUE(onBox);
+        EXPECT_EQ(2, f.list.GetSelectedIndex());
+        f.list.HitTestBox(inBox.x, inBox.y, &onBox);
+        EXPECT_TRUE(onBox);
+        f.list.HitTestBox(width / 2, inBox.y, &onBox);
+        EXPECT_FALSE(onBox) << "the row beside the box";
+        f.list.HitTestSelect(width / 2, f.entries.HeightAt(0) / 2, &onBox);
+        EXPECT_FALSE(onBox);
+        EXPECT_EQ(0, f.list.GetSelectedIndex());
+    }
+}
+
+TEST(ItemListCtrl, BadSettingsAndAZeroSizeWindow)
+{
+    ListFixture f(96, 240, 300);
+    f.settings.maximumLines = -3;
+    f.settings.compressedMode = 9;
+    f.settings.wrapAppointments = 1;
+    f.settings.fonts[ListSettings::kFontText] = nullptr;
+    f.settings.fonts[ListSettings::kFontHeader] = nullptr;
+    f.AddAppointments(3);
+    f.Layout();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(f.entries.HeightAt(i), 0) << "one line of the window's font";
+
+    // Nothing to draw into: the list lays out and paints nothing, and stays whole.
+    SetWindowPos(f.Window(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
+    f.Layout();
+    Canvas canvas(4, 4);
+    canvas.Fill(RGB(1, 2, 3));
+    CMemoryDC dc(canvas.Dc());
+    RECT none = {0, 0, 0, 0};
+    f.list.PaintEntries(dc, &none);
+    EXPECT_EQ(RGB(1, 2, 3), canvas.Pixel(0, 0));
+    f.list.PageDownSelection();
+    f.list.SelectNext();
+    EXPECT_EQ(1, f.list.GetSelectedIndex());
 }
 
 TEST(ItemListCtrl, EmptyListShowsItsTextCentred)
