@@ -2,6 +2,9 @@
 
 #include "Views/CView_Agenda.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Dialogs/AgendaOptionsPage.h"
 #include "Views/CViewManager.h"
 #include "Views/DayEntries.h"
@@ -17,6 +20,7 @@
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
 #include "pim/TaskItem.h"
+#include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 
@@ -212,7 +216,7 @@ void CView_Agenda::OnCurrentDateChanged(double)
     }
     FirstDay();
     Redraw();
-    RequestDays();
+    RequestDayLoad();
 }
 
 void CView_Agenda::Reload()
@@ -276,7 +280,7 @@ bool CView_Agenda::Activate(HWND parent)
     // The band first, so that the title lands in it.
     FitToParent(true);
     UpdateNavBar(0);
-    RequestDays();
+    RequestDayLoad();
     UpdateFilterIndicator(GetOptions()->Agenda.NoCategories.GetValue());
     return CViewBase::Activate(parent);
 }
@@ -284,13 +288,6 @@ bool CView_Agenda::Activate(HWND parent)
 bool CView_Agenda::Deactivate()
 {
     return HideBody();
-}
-
-void CView_Agenda::RequestDays()
-{
-    if (m_manager)
-        m_manager->RequestAppointmentLoad(FirstDay(), LastDay(), 0);
-    UpdateTitle();
 }
 
 void CView_Agenda::MoveDays(int days)
@@ -308,7 +305,7 @@ void CView_Agenda::MoveDays(int days)
         UiViewLock lock(GetViewLock());
         m_list.SetKeepOid(0);
     }
-    RequestDays();
+    RequestDayLoad();
 }
 
 int CView_Agenda::ListTop()
@@ -366,7 +363,21 @@ void CView_Agenda::FillListSettings(ListSettings* settings)
             fonts->GetFont(textSize, textBold ? kFontBoldStrikeOut : kFontStrikeOut);
         settings->fonts[ListSettings::kFontPastDetail] = fonts->GetFont(textSize, kFontStrikeOut);
     }
-    LoadListColors(settings);
+    const ListColors& colors = GetColorScheme()->List;
+    const COLORREF list[ListSettings::kColorCount] = {
+        colors.Date.GetValue(),
+        colors.DateHighlight.GetValue(),
+        colors.Header.GetValue(),
+        colors.Header.GetValue(),
+        colors.HeaderHighlight.GetValue(),
+        colors.HeaderHighlight.GetValue(),
+        colors.HeaderBox.GetValue(),
+        colors.Bkgd.GetValue(),
+        colors.HighlightBkgd.GetValue(),
+        colors.HighlightBox.GetValue(),
+        colors.Separators.GetValue(),
+    };
+    std::copy(std::begin(list), std::end(list), settings->colors);
 }
 
 bool CView_Agenda::LoadData()

@@ -101,7 +101,6 @@ protected:
 private:
     // The list's top inside the window: below the date band when it shows.
     int ListTop();
-    void RequestDays();
     void FillListSettings(ListSettings* settings);
     void OpenSelection(const Selection& selection);
     // Ticks a task off or on in the list as shown and has it saved as shown.

@@ -4,6 +4,7 @@
 
 #include "Dialogs/ContactCard.h"
 #include "Dialogs/ItemDetailsDialog.h"
+#include "Views/CMobileCalendarList.h"
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
 #include "core/AppMessages.h"
@@ -23,19 +24,6 @@ constexpr UINT kBeepNotification = 1000;
 // Flick directions: towards the left, towards the right.
 constexpr int kFlickLeft = 1;
 constexpr int kFlickRight = 2;
-
-// Ticks the task off or on in memory; the state it now shows, 1 or 0.
-int ToggleTaskInMemory(TaskItem* task)
-{
-    if (task->IsComplete()) {
-        SetTaskCompleteFlag(task, false);
-        return 0;
-    }
-    SYSTEMTIME now = {};
-    DateToSystemTime(DateNow(), now);
-    SetTaskCompletionDate(task, &now);
-    return 1;
-}
 
 int PageDays()
 {
@@ -57,8 +45,7 @@ void CView_Agenda::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_LIST_TASK_TOGGLED:
         // The state the user saw ticked, not a toggle of what the store holds.
-        if (wParam)
-            SetTaskComplete(static_cast<CEOID>(wParam), lParam ? 1 : 0);
+        SaveToggledTask(wParam, lParam);
         break;
     case WM_NAVBAR_HOT1:
         MoveDays(PageDays());
