@@ -64,6 +64,7 @@ void CApplication::RegisterServices()
     SetBaseServices(base);
     SetSettingsServices(&m_options, &m_colors);
     SetPimConnection(&m_pim);
+    SetPimAddIns(&m_addIns);
     SetViewAccess(&m_viewAccess);
     ViewServices views;
     views.runAppCommand = [](UINT id, HWND control, UINT code) {
