@@ -17,6 +17,7 @@
 #include "pim/DayQuery.h"
 #include "pim/TaskGrouping.h"
 #include "pim/TaskItem.h"
+#include "settings/DateWithWeek.h"
 #include "Views/CompactRowPainters.h"
 #include "Views/ItemRowPainters.h"
 

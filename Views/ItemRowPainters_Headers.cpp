@@ -18,6 +18,7 @@
 #include "pim/PimEnvironment.h"
 #include "pim/TaskGrouping.h"
 #include "settings/CColorScheme.h"
+#include "settings/DateWithWeek.h"
 #include "settings/SettingsServices.h"
 #include "Views/ItemStyle.h"
 #include "Views/RowPaintText.h"
