@@ -5,6 +5,7 @@
 #include <pimstore.h>
 
 #include "controls/CBaseDialog.h"
+#include "core/DateTime.h"
 
 class HtmlItemPreview;
 
@@ -60,7 +61,7 @@ private:
     CEOID m_oid = 0;
     int m_editFlag = 0;
     int m_kind = 0;
-    double m_occurrenceDate = 949998.0;
+    double m_occurrenceDate = kNoDate;
     HWND m_control = nullptr;
     HtmlItemPreview* m_appointmentPreview = nullptr;
     HtmlItemPreview* m_taskPreview = nullptr;

@@ -24,7 +24,7 @@ bool EditDate(HWND dialog, DateSetting* setting)
 {
     SYSTEMTIME date = {};
     double value = setting->GetValue();
-    if (value == DateSetting::kNoDate)
+    if (value == kNoDate)
         value = DateToday(0);
     DateToSystemTime(value, date);
     COptions* options = GetOptions();
@@ -38,7 +38,7 @@ bool EditDate(HWND dialog, DateSetting* setting)
     if (answer == 0)
         setting->SetValue(SystemTimeToDate(date));
     else if (answer == 1)
-        setting->SetValue(DateSetting::kNoDate);
+        setting->SetValue(kNoDate);
     return answer == 0 || answer == 1;
 }
 

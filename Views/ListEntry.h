@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/DateTime.h"
+
 // One entry of a view's item list: a date header, an appointment, a task, a
 // contact's birthday or anniversary, or a task group header. Entries point to
 // items of the PIM caches or to a view's own records; they never own them.
@@ -25,7 +27,7 @@ struct ListEntry {
     int kind = 0;
     int headerKind = 0;
     int linkFlags = 0;
-    double day = 949998.0;  // no date
+    double day = kNoDate;
     int height = 0;
     int subjectLines = 0;
     int textBlocks = 0;

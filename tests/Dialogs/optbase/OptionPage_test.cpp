@@ -13,6 +13,7 @@
 #include "settings/DateSetting.h"
 #include "settings/TextSetting.h"
 #include "settings/ToggleSetting.h"
+#include "core/DateTime.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ TEST(OptionPage, DateRowAnsweredWithNoneStoresNoDate)
     driver.Then(Select(page, 4)).Key(VK_RIGHT).WaitForNested().Idle().Command(11008).Idle(3);
     driver.BackKey();
     EXPECT_EQ(1, page.Show(nullptr));
-    EXPECT_EQ(DateSetting::kNoDate, page.date.GetValue());
+    EXPECT_EQ(kNoDate, page.date.GetValue());
     EXPECT_EQ((std::vector<std::string>{"changed 4 104"}), page.log);
 }
 

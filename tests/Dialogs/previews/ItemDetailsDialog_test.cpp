@@ -21,7 +21,7 @@ using tarvel::test::TapLink;
 
 namespace {
 
-constexpr double kNoOccurrence = 949998.0;
+constexpr double kNoOccurrence = kNoDate;
 
 bool Contains(const std::wstring& text, const wchar_t* part)
 {
