@@ -14,7 +14,7 @@
 #include "pim/ItemTemplate.h"
 #include "pim/PimPrompt.h"
 #include "pim/TaskItem.h"
-#include "tests/Dialogs/optbase/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/pim/PimTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,10 @@
 #include <commctrl.h>
 
 #include <string>
+
+using tarvel::test::DialogDriver;
+using tarvel::test::ListCount;
+using tarvel::test::ListSelectedIndex;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "Dialogs/OptionPage.h"
 #include "core/AppServices.h"
 #include "settings/ChoiceSetting.h"
@@ -14,6 +14,11 @@
 #include "settings/TextSetting.h"
 #include "settings/ToggleSetting.h"
 #include "core/DateTime.h"
+
+using tarvel::test::DialogDriver;
+using tarvel::test::ListCount;
+using tarvel::test::ListSelectedIndex;
+using tarvel::test::MessageBoxAnswer;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "Dialogs/CColorSettingsDialog.h"
 #include "Dialogs/CPaletteDialog.h"
 #include "Dialogs/OptionPage.h"
@@ -16,6 +16,10 @@
 #include "settings/CColorScheme.h"
 #include "settings/ColorSetting.h"
 #include "tests/support/TestSupport.h"
+
+using tarvel::test::DialogDriver;
+using tarvel::test::ListCount;
+using tarvel::test::MessageBoxAnswer;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "Dialogs/OptionPage.h"
 #include "Dialogs/TextEditorDialog.h"
 #include "core/AppServices.h"
@@ -14,6 +14,9 @@
 #include "core/DeviceTraits.h"
 #include "settings/TextSetting.h"
 #include "tests/support/TestSupport.h"
+
+using tarvel::test::DialogDriver;
+using tarvel::test::MessageBoxAnswer;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "Dialogs/COptionValueDialog.h"
 #include "Dialogs/OptionPage.h"
 #include "Dialogs/SelectorDialogs.h"
@@ -20,6 +20,10 @@
 #include "settings/ReminderSetting.h"
 #include "settings/TimeOfDaySetting.h"
 #include "settings/ToggleSetting.h"
+
+using tarvel::test::DialogDriver;
+using tarvel::test::ListCount;
+using tarvel::test::ListSelectedIndex;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Dialogs/GeneralOptionsPage.h"
 #include "core/CFontCache.h"
 #include "core/DeviceTraits.h"
-#include "tests/Dialogs/pagesa/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
 using namespace tarvel::test;

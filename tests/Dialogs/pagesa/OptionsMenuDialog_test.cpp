@@ -16,7 +16,7 @@
 #include "Dialogs/ViewOrderPage.h"
 #include "Views/ViewIds.h"
 #include "core/AppMessages.h"
-#include "tests/Dialogs/pagesa/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
 using namespace tarvel::test;
@@ -95,7 +95,7 @@ TEST_F(OptionsDialog, OkCancelAndBackAllCloseWithOne)
             driver.Key(1, VK_ESCAPE);
         OptionsMenuDialog dialog;
         EXPECT_EQ(1, dialog.Show(nullptr)) << how;
-        EXPECT_EQ(0, driver.Abandoned()) << how;
+        EXPECT_FALSE(driver.TimedOut()) << how;
     }
     EXPECT_TRUE(Switches().empty());
 }
@@ -136,7 +136,7 @@ TEST_F(OptionsDialog, TheAboutRowAndTheAboutCommandOpenTheAboutDialog)
     OptionsMenuDialog dialog;
     dialog.Show(nullptr);
     EXPECT_EQ(2, aboutOpened);
-    EXPECT_TRUE(driver.AllStepsRan());
+    EXPECT_TRUE(driver.Finished());
 }
 
 TEST_F(OptionsDialog, EachAreaRowOpensItsPage)
@@ -171,7 +171,7 @@ TEST_F(OptionsDialog, EachAreaRowOpensItsPage)
         OptionsMenuDialog dialog;
         dialog.Show(nullptr);
         EXPECT_TRUE(opened) << c.row;
-        EXPECT_TRUE(driver.AllStepsRan()) << c.row;
+        EXPECT_TRUE(driver.Finished()) << c.row;
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(OptionsDialog, AChangedCurrentViewIsShownOnceTheDialogCloses)
         });
     OptionsMenuDialog dialog;
     dialog.Show(nullptr);
-    EXPECT_TRUE(driver.AllStepsRan());
+    EXPECT_TRUE(driver.Finished());
     EXPECT_EQ(std::vector<WPARAM>{kViewAgenda}, Switches());
 }
 

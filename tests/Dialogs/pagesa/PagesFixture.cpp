@@ -5,7 +5,7 @@
 #include "Views/ViewIds.h"
 #include "core/DeviceTraits.h"
 
-#include "tests/Dialogs/pagesa/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 
 namespace tarvel::test {
 

@@ -6,7 +6,7 @@
 #include "Dialogs/ThemesPage.h"
 #include "core/AboutTexts.h"
 #include "platform/deviceshell/ProgramStarts.h"
-#include "tests/Dialogs/pagesa/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
 using namespace tarvel::test;

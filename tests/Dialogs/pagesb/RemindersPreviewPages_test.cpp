@@ -6,7 +6,7 @@
 #include <devicecompat.h>
 #include <objbase.h>
 
-#include "DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "Dialogs/PreviewOptionsPage.h"
 #include "Dialogs/RemindersOptionsPage.h"
 #include "PageFixture.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "Dialogs/AgendaOptionsPage.h"
 #include "core/AppServices.h"
 #include "Dialogs/ContactsOptionsPage.h"
@@ -16,6 +16,10 @@
 #include "PageFixture.h"
 #include "Views/CView_Agenda.h"
 #include "Views/CView_Month.h"
+
+using tarvel::test::DialogDriver;
+using tarvel::test::ListCount;
+using tarvel::test::MessageBoxAnswer;
 
 namespace {
 

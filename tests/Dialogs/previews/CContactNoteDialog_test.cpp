@@ -2,7 +2,7 @@
 
 #include "Dialogs/CContactNoteDialog.h"
 #include "HTML Preview Control/HtmlViewer.h"
-#include "tests/Dialogs/previews/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/HTML Preview Control/PreviewTestSupport.h"
 
 #include "platform/cemapi/Outbox.h"

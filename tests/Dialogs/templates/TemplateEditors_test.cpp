@@ -13,7 +13,7 @@
 #include "Dialogs/TextEditorDialog.h"
 #include "pim/ItemTemplate.h"
 #include "settings/SettingItem.h"
-#include "tests/Dialogs/templates/DialogDriver.h"
+#include "tests/Dialogs/templates/TemplatesSupport.h"
 
 using namespace tarvel::test;
 
