@@ -1,4 +1,4 @@
-#include "tests/e2e/TarvelHarness.h"
+#include "tests/support/TarvelHarness.h"
 
 #include <wincodec.h>
 
