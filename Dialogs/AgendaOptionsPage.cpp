@@ -4,11 +4,10 @@
 #include "Dialogs/OptionPageRows.h"
 #include "Dialogs/ViewOptionRules.h"
 #include "core/CApplication.h"
+#include "Dialogs/pages/PageIds.h"
 
 namespace {
 
-constexpr UINT kStringTitle = 1320;
-constexpr UINT kStringDateFormat = 2111;
 constexpr int kIcon = 211;
 
 } // namespace
@@ -16,10 +15,10 @@ constexpr int kIcon = 211;
 INT_PTR AgendaOptionsPage::Show(HWND parent)
 {
     TextSetting& date = GetOptions()->Agenda.Date;
-    m_dateFormat.reset(MakeDateFormatChoice(kStringDateFormat, date, true));
+    m_dateFormat.reset(MakeDateFormatChoice(IDS_PAGE_DATE_FORMAT, date, true));
     if (!m_dateFormat)
         return 0;
-    const INT_PTR result = RunOptionPage(*this, parent, kStringTitle, kIcon);
+    const INT_PTR result = RunOptionPage(*this, parent, IDS_PAGE_AGENDA_OPTIONS_TITLE, kIcon);
     StoreDateFormatChoice(*m_dateFormat, date);
     m_dateFormat.reset();
     return result;

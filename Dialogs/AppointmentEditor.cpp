@@ -16,13 +16,12 @@
 #include "pim/ContactItem.h"
 #include "pim/ItemTemplate.h"
 #include "pim/PimItemCache.h"
+#include "Dialogs/editors/EditorIds.h"
 
 #include <new>
 
 namespace {
 
-constexpr UINT kStrNewTitle = 480;
-constexpr UINT kStrEditTitle = 2411;
 constexpr int kHeaderIcon = 276;
 // The contact's property the chooser offers for an attendee.
 constexpr CEPROPID kAttendeeAddressProperty = 0x1801001F;
@@ -82,7 +81,7 @@ INT_PTR AppointmentEditor::NewItem(HWND owner, const wchar_t* subject, double st
     m_allDayAtOpen = m_item->HasFlag(kItemAllDay);
     if (contactOid)
         AddContactAttendee(owner, contactOid);
-    RefString title = GetResString(kStrNewTitle);
+    RefString title = GetResString(IDS_EDITOR_APPOINTMENT_EDITOR_NEW_TITLE);
     return Run(owner, title);
 }
 
@@ -107,7 +106,7 @@ INT_PTR AppointmentEditor::EditItem(HWND owner, CEOID oid, double occurrenceDate
     m_occurrenceDate = occurrenceDate;
     m_occurrenceOnly = m_item->editingOccurrence != 0;
     m_allDayAtOpen = m_item->HasFlag(kItemAllDay);
-    RefString title = EditTitle(kStrEditTitle, asCopy);
+    RefString title = EditTitle(IDS_EDITOR_APPOINTMENT_EDITOR_EDIT_TITLE, asCopy);
     if (asCopy)
         PrepareAppointmentCopy(m_item, &GetOptions()->Rmd);
     return Run(owner, title);

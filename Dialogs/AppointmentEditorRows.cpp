@@ -9,6 +9,7 @@
 #include "pim/AppointmentItem.h"
 #include "pim/ItemTemplate.h"
 #include "settings/COptions.h"
+#include "Dialogs/DialogIds.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr ChoiceEntry kBusyChoices[] = {
 constexpr ChoiceEntry kSensitivityChoices[] = {
     {0, 450, nullptr}, {1, 451, nullptr}, {2, 449, nullptr}, {3, 452, nullptr}};
 
-constexpr UINT kStrNone = 723;
 constexpr UINT kStrAttendeeCount = 10100;
 
 void SetReminder(AppointmentItem* item, bool on, DWORD minutes)
@@ -37,7 +37,7 @@ void AppointmentEditorRows::Define()
     location.Define(nullptr, false, kApptRowLocation, nullptr, GetResString(2407), nullptr, false,
                     true);
     location.SetHandledByPage(true);
-    RefString none = GetResString(kStrNone);
+    RefString none = GetResString(IDS_NONE);
     startDate.Define(nullptr, false, kApptRowStartDate, nullptr, 518, DateToday(), none, false,
                      nullptr, nullptr);
     RefString startTitle = GetResString(517);

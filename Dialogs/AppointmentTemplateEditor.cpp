@@ -2,14 +2,13 @@
 
 #include "Dialogs/QuickTextDialog.h"
 #include "core/LanguageModule.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/editors/EditorIds.h"
+#include "Dialogs/templates/TemplateIds.h"
 
 namespace {
 
-constexpr UINT kStringTitle = 24000;
 constexpr int kHeaderIcon = 276;
-constexpr UINT kStringNone = 723;
-constexpr UINT kStringNoText = 7000;
-constexpr UINT kStringNoCategories = 7002;
 
 const ChoiceEntry kStatusChoices[] = {
     {0, 445, nullptr},
@@ -35,7 +34,7 @@ INT_PTR AppointmentTemplateEditor::ShowNew(HWND parent)
 INT_PTR AppointmentTemplateEditor::ShowFile(HWND parent, const wchar_t* path)
 {
     AppointmentTemplateEditor editor;
-    return editor.Run(parent, path, kStringTitle, kHeaderIcon);
+    return editor.Run(parent, path, IDS_TEMPLATE_APPOINTMENT_TEMPLATE_EDITOR_TITLE, kHeaderIcon);
 }
 
 void AppointmentTemplateEditor::MakeNew()
@@ -46,30 +45,28 @@ void AppointmentTemplateEditor::MakeNew()
 int AppointmentTemplateEditor::AddRows(HWND dialog, WPARAM, LPARAM)
 {
     const ItemTemplate& t = m_template;
-    DefineTextRow(m_subject, kRowSubject, 711, t.GetSubject(), kStringNoText, false);
-    DefineTextRow(m_location, kRowLocation, 2407, t.GetLocation(), kStringNoText, false);
+    DefineTextRow(m_subject, kRowSubject, 711, t.GetSubject(), IDS_EDITOR_NO_TEXT, false);
+    DefineTextRow(m_location, kRowLocation, 2407, t.GetLocation(), IDS_EDITOR_NO_TEXT, false);
 
     m_start.Define(nullptr, false, kRowStart, nullptr, MAKEINTRESOURCEW(518),
-                   static_cast<DWORD>(t.Start), GetResString(kStringNone), true,
-                   GetResString(517));
+                   static_cast<DWORD>(t.Start), GetResString(IDS_NONE), true, GetResString(517));
     AddRow(m_start, kRowStart);
-    m_duration.Define(nullptr, false, kRowDuration, nullptr, 19313,
-                      static_cast<DWORD>(t.Duration), GetResString(kStringNone), false, nullptr,
-                      ReminderSetting::kMonthOfMinutes);
+    m_duration.Define(nullptr, false, kRowDuration, nullptr, 19313, static_cast<DWORD>(t.Duration),
+                      GetResString(IDS_NONE), false, nullptr, ReminderSetting::kMonthOfMinutes);
     m_duration.SetAlwaysShowValue(true);
     AddRow(m_duration, kRowDuration);
     m_allDay.Define(nullptr, false, kRowAllDay, nullptr, GetResString(2403), t.AllDay ? 1 : 0,
                     false);
     AddRow(m_allDay, kRowAllDay);
     m_reminder.Define(nullptr, false, kRowReminder, nullptr, 2402,
-                      static_cast<DWORD>(t.ReminderMin), GetResString(kStringNone), true, nullptr,
+                      static_cast<DWORD>(t.ReminderMin), GetResString(IDS_NONE), true, nullptr,
                       ReminderSetting::kMonthOfMinutes);
     m_reminder.SetNone(t.Reminder == 0);
     m_reminder.SetAlwaysShowValue(true);
     AddRow(m_reminder, kRowReminder);
     m_start.SetAlwaysShowValue(true);
 
-    DefineTextRow(m_categories, kRowCategories, 724, t.GetCategories(), kStringNoCategories,
+    DefineTextRow(m_categories, kRowCategories, 724, t.GetCategories(), IDS_EDITOR_NO_CATEGORIES,
                   false);
     m_status.Define(nullptr, false, kRowStatus, nullptr, GetResString(2404), 4, kStatusChoices,
                     t.Status, false);
@@ -79,7 +76,7 @@ int AppointmentTemplateEditor::AddRows(HWND dialog, WPARAM, LPARAM)
                          kTemplateSensitivityChoices, t.Sensitivity, false);
     m_sensitivity.SetAlwaysShowValue(true);
     AddRow(m_sensitivity, kRowSensitivity);
-    DefineTextRow(m_notes, kRowNotes, 2405, t.GetNotes(), kStringNoText, true);
+    DefineTextRow(m_notes, kRowNotes, 2405, t.GetNotes(), IDS_EDITOR_NO_TEXT, true);
 
     GreyTimeRows();
     FinishRows(dialog);

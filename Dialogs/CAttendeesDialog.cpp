@@ -14,15 +14,12 @@
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "pim/AttendeeList.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/categories/CategoryIds.h"
 
 namespace {
 
 constexpr int kHeaderIcon = 242;
-constexpr UINT kStringTitle = 10101;
-constexpr UINT kStringRemove = 10102;
-constexpr UINT kStringAdd = 822;
-constexpr UINT kStringCancel = 409;
-constexpr UINT kStringMenu = 462;
 
 static_assert(sizeof(TwoLineItem) == sizeof(AttendeeEntry), "one layout for rows and attendees");
 
@@ -41,7 +38,7 @@ int CAttendeesDialog::Show(HWND parent, AttendeeList* attendees)
     dialog.m_attendees = attendees;
     dialog.m_changed = 0;
     const INT_PTR result = dialog.DoModal(parent, ProgramModule(), kDialogTemplateCaptioned,
-                                          GetResString(kStringTitle), TRUE, kHeaderIcon);
+                                          GetResString(IDS_CAT_ATTENDEES_TITLE), TRUE, kHeaderIcon);
     return result == 1 ? 1 : 0;
 }
 
@@ -50,11 +47,11 @@ BOOL CAttendeesDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWOR
     CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
 
     const SoftKeyMenuItem items[] = {
-        {kCmdAdd, kStringAdd},
-        {kCmdRemove, kStringRemove},
-        {kCmdDialogCancel, kStringCancel},
+        {kCmdAdd, IDS_CAT_ADD},
+        {kCmdRemove, IDS_CAT_REMOVE},
+        {kCmdDialogCancel, IDS_CANCEL},
     };
-    HMENU bar = CreateSoftKeyMenu(kStringMenu, items, static_cast<int>(std::size(items)));
+    HMENU bar = CreateSoftKeyMenu(IDS_MENU, items, static_cast<int>(std::size(items)));
     CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(bar), FALSE, SHCMBF_HMENU);
 
     m_list.Create(dialog, ProgramModule(), kListId, 0, 0);

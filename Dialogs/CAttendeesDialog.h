@@ -4,6 +4,7 @@
 
 #include "Dialogs/CTwoLineList.h"
 #include "controls/CBaseDialog.h"
+#include "Dialogs/DialogIds.h"
 
 class AttendeeList;
 
@@ -14,9 +15,9 @@ class AttendeeList;
 // before OK.
 class CAttendeesDialog : public CBaseDialog {
 public:
-    static constexpr int kListId = 2000;
-    static constexpr UINT kCmdAdd = 12200;
-    static constexpr UINT kCmdRemove = 14010;
+    static constexpr int kListId = IDC_LIST;
+    static constexpr UINT kCmdAdd = IDM_ADD;
+    static constexpr UINT kCmdRemove = IDM_REMOVE;
 
     // 1 when OK was chosen after at least one add or remove (and for the
     // Back key, which writes nothing back); 0 for Cancel, for OK without

@@ -18,6 +18,8 @@
 #include "core/LogFile.h"
 #include "pim/ContactItem.h"
 #include "pim/PimConnection.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/previews/PreviewIds.h"
 
 #include <cemapi.h>
 
@@ -29,11 +31,6 @@ namespace {
 
 constexpr const wchar_t* kSource = L".\\Dialogs\\CCallLogDialog";
 constexpr const wchar_t* kExportFileName = L"CrvCallLogExport.htm";
-constexpr UINT kStrMenu = 462;
-constexpr UINT kStrCancel = 409;
-constexpr UINT kStrExport = 19305;
-constexpr UINT kStrTitle = 19307;
-constexpr UINT kStrMailSubject = 19310;
 constexpr int kHeaderIcon = 239;
 
 // The phone library, loaded for one read of the call log.
@@ -92,9 +89,9 @@ HMENU BuildMenu()
     }
     // The left soft key has nothing to do here.
     AppendMenuW(bar, MF_STRING | MF_GRAYED, 0, L"");
-    AppendMenuW(popup, MF_STRING, CCallLogDialog::kCmdExport, GetResString(kStrExport));
-    AppendMenuW(popup, MF_STRING, CCallLogDialog::kCmdClose, GetResString(kStrCancel));
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(kStrMenu));
+    AppendMenuW(popup, MF_STRING, CCallLogDialog::kCmdExport, GetResString(IDS_PREVIEW_EXPORT));
+    AppendMenuW(popup, MF_STRING, CCallLogDialog::kCmdClose, GetResString(IDS_CANCEL));
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(IDS_MENU));
     return bar;
 }
 
@@ -108,7 +105,7 @@ bool CCallLogDialog::Show(HWND parent, CEOID contactOid)
     if (!preview)
         return false;
     dialog.m_preview = preview.get();
-    const std::wstring title = GetResString(kStrTitle);
+    const std::wstring title = GetResString(IDS_PREVIEW_CALL_LOG_TITLE);
     INT_PTR result = dialog.DoModal(parent, ProgramModule(), kDialogTemplateCaptioned,
                                     title.c_str(), TRUE, kHeaderIcon);
     dialog.m_preview = nullptr;
@@ -239,7 +236,7 @@ bool CCallLogDialog::MailExport(const wchar_t* path)
 {
     wchar_t subject[256];
     _snwprintf(subject, 255, L"%ls - %ls (%ls)", GetProductName(),
-               std::wstring(GetResString(kStrMailSubject)).c_str(), m_summary.contactName);
+               std::wstring(GetResString(IDS_PREVIEW_MAIL_SUBJECT)).c_str(), m_summary.contactName);
     subject[255] = 0;
     // The attachment list ends with a second null.
     std::wstring attachment = std::wstring(path) + L'\0';

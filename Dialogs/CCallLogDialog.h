@@ -6,6 +6,7 @@
 
 #include "HTML Preview Control/PreviewRecords.h"
 #include "controls/CBaseDialog.h"
+#include "Dialogs/previews/PreviewIds.h"
 
 #include <vector>
 
@@ -15,8 +16,8 @@ class HtmlItemPreview;
 // shown as a page; its menu exports them as a sortable HTML file and mails it.
 class CCallLogDialog : public CBaseDialog {
 public:
-    static constexpr UINT kCmdExport = 12120;
-    static constexpr UINT kCmdClose = 11005;
+    static constexpr UINT kCmdExport = IDM_PREVIEW_EXPORT;
+    static constexpr UINT kCmdClose = IDM_PREVIEW_CLOSE;
 
     CCallLogDialog() = default;
 

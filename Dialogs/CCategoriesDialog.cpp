@@ -14,31 +14,16 @@
 #include "core/RefString.h"
 #include "core/ScreenScaling.h"
 #include "pim/CategoryTable.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/categories/CategoryIds.h"
 
 namespace {
 
 constexpr int kHeaderIcon = 278;
 constexpr int kIconQuerySize = 16;
 
-constexpr UINT kCmdSetIcon = 12100;
-constexpr UINT kCmdClearIcon = 12101;
-constexpr UINT kCmdSetColor = 12102;
-constexpr UINT kCmdClearColor = 12103;
 constexpr UINT kCmdCategorySettings = 12104;
-constexpr UINT kCmdNew = 12105;
-constexpr UINT kCmdDelete = 12106;
 
-constexpr UINT kStringOk = 407;
-constexpr UINT kStringCancel = 409;
-constexpr UINT kStringMenu = 462;
-constexpr UINT kStringInUse = 4000;
-constexpr UINT kStringNew = 4001;
-constexpr UINT kStringDelete = 4002;
-constexpr UINT kStringCategories = 724;
-constexpr UINT kStringSetIcon = 818;
-constexpr UINT kStringClearIcon = 819;
-constexpr UINT kStringSetColor = 820;
-constexpr UINT kStringClearColor = 821;
 constexpr UINT kStringCategorySettings = 1050;
 constexpr UINT kTitles[] = {804, 4003, 485};
 
@@ -75,20 +60,20 @@ BOOL CCategoriesDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWO
 
     HMENU bar = CreateMenu();
     HMENU popup = CreatePopupMenu();
-    AppendString(bar, kCmdDialogOk, kStringOk);
+    AppendString(bar, kCmdDialogOk, IDS_OK);
     if (m_mode != kChooseFilter) {
-        AppendString(popup, kCmdNew, kStringNew);
-        AppendString(popup, kCmdDelete, kStringDelete);
+        AppendString(popup, IDM_CAT_NEW, IDS_CAT_NEW);
+        AppendString(popup, IDM_CAT_DELETE, IDS_CAT_DELETE);
         AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
     }
-    AppendString(popup, kCmdSetIcon, kStringSetIcon);
-    AppendString(popup, kCmdClearIcon, kStringClearIcon);
-    AppendString(popup, kCmdSetColor, kStringSetColor);
-    AppendString(popup, kCmdClearColor, kStringClearColor);
+    AppendString(popup, IDM_CAT_SET_ICON, IDS_CAT_SET_ICON);
+    AppendString(popup, IDM_CLEAR_ICON, IDS_CAT_CLEAR_ICON);
+    AppendString(popup, IDM_SET_COLOR, IDS_CAT_SET_COLOR);
+    AppendString(popup, IDM_CAT_CLEAR_COLOR, IDS_CAT_CLEAR_COLOR);
     AppendString(popup, kCmdCategorySettings, kStringCategorySettings);
     if (m_mode == kChooseFilter)
-        AppendString(popup, kCmdDialogCancel, kStringCancel);
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(kStringMenu));
+        AppendString(popup, kCmdDialogCancel, IDS_CANCEL);
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(IDS_MENU));
     CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(bar), FALSE, SHCMBF_HMENU);
 
     m_list.Create(dialog, ProgramModule(), kListId, 0, 0);
@@ -130,10 +115,10 @@ LRESULT CCategoriesDialog::OnMessage(HWND dialog, UINT message, WPARAM wParam, L
         ShowRowMenu(static_cast<int>(lParam));
         return 1;
     case CCategoryList::kPartIcon:
-        command = kCmdSetIcon;
+        command = IDM_CAT_SET_ICON;
         break;
     case CCategoryList::kPartColor:
-        command = kCmdSetColor;
+        command = IDM_SET_COLOR;
         break;
     case CCategoryList::kPartTimeWindow:
         command = kCmdCategorySettings;
@@ -159,8 +144,8 @@ void CCategoriesDialog::ShowRowMenu(int row)
     HMENU menu = CreatePopupMenu();
     if (!menu)
         return;
-    AppendString(menu, kCmdSetIcon, kStringSetIcon);
-    AppendString(menu, kCmdSetColor, kStringSetColor);
+    AppendString(menu, IDM_CAT_SET_ICON, IDS_CAT_SET_ICON);
+    AppendString(menu, IDM_SET_COLOR, IDS_CAT_SET_COLOR);
     AppendString(menu, kCmdCategorySettings, kStringCategorySettings);
     TrackPopupMenuEx(menu, TPM_RIGHTALIGN, at.x, at.y + GetScaledMetrics().Y(1), m_hwnd, nullptr);
     DestroyMenu(menu);
@@ -174,13 +159,13 @@ void CCategoriesDialog::OnInitMenuPopup(HWND, HMENU menu, UINT, BOOL)
     if (!entry)
         return;
     const UINT special = IsSpecialEntry(entryIndex) ? MF_GRAYED : MF_ENABLED;
-    EnableMenuItem(menu, kCmdDelete, MF_BYCOMMAND | special);
+    EnableMenuItem(menu, IDM_CAT_DELETE, MF_BYCOMMAND | special);
     EnableMenuItem(menu, kCmdCategorySettings, MF_BYCOMMAND | special);
-    EnableMenuItem(menu, kCmdClearColor,
+    EnableMenuItem(menu, IDM_CAT_CLEAR_COLOR,
                    MF_BYCOMMAND | (entry->HasColor() ? MF_ENABLED : MF_GRAYED));
     int size = 0;
     const bool hasIcon = m_list.GetEntryIcon(entryIndex, kIconQuerySize, &size) != nullptr;
-    EnableMenuItem(menu, kCmdClearIcon, MF_BYCOMMAND | (hasIcon ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, IDM_CLEAR_ICON, MF_BYCOMMAND | (hasIcon ? MF_ENABLED : MF_GRAYED));
 }
 
 void CCategoriesDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
@@ -196,7 +181,7 @@ void CCategoriesDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
     case kCmdDialogCancel:
         EndDialog(0);
         return;
-    case kCmdNew:
+    case IDM_CAT_NEW:
         // A new category needs no selected row: a list without categories
         // must be able to get its first.
         if (m_mode != kChooseFilter)
@@ -216,7 +201,7 @@ void CCategoriesDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
     const RefString name(entry->GetName() ? entry->GetName() : L"");
     const bool special = IsSpecialEntry(entryIndex);
     switch (id) {
-    case kCmdSetIcon: {
+    case IDM_CAT_SET_ICON: {
         RefString path;
         if (CIconChooserDialog::Show(dialog, name, &path) && !path.IsEmpty()) {
             if (special)
@@ -227,14 +212,14 @@ void CCategoriesDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
         m_list.RedrawRow(row);
         break;
     }
-    case kCmdClearIcon:
+    case IDM_CLEAR_ICON:
         if (special)
             m_table->DeleteSpecialIcon(entryIndex);
         else
             m_table->DeleteIcon(name);
         m_list.RedrawRow(row);
         break;
-    case kCmdSetColor: {
+    case IDM_SET_COLOR: {
         PaletteRequest request = {};
         request.parent = dialog;
         request.instance = ProgramModule();
@@ -246,7 +231,7 @@ void CCategoriesDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
         m_list.RedrawRow(row);
         break;
     }
-    case kCmdClearColor:
+    case IDM_CAT_CLEAR_COLOR:
         entry->m_color = CategoryInfo::kNoColor;
         m_list.RedrawRow(row);
         break;
@@ -256,7 +241,7 @@ void CCategoriesDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
             CategoryTimeWindowDialog::Show(dialog, name, &entry->m_window);
         m_list.RedrawRow(row);
         break;
-    case kCmdDelete:
+    case IDM_CAT_DELETE:
         if (!special)
             DeleteCategory(entryIndex, name);
         break;
@@ -270,7 +255,7 @@ void CCategoriesDialog::NewCategory()
 {
     RefString text;
     CategoryNameDialog nameDialog;
-    if (!nameDialog.Show(m_hwnd, text, GetResString(kStringNew)) || text.IsEmpty())
+    if (!nameDialog.Show(m_hwnd, text, GetResString(IDS_CAT_NEW)) || text.IsEmpty())
         return;
     text.Trim();
     // The table refuses an empty name, one it has and any name once full.
@@ -282,7 +267,7 @@ void CCategoriesDialog::DeleteCategory(int entryIndex, const wchar_t* name)
 {
     int uses = 0;
     if (m_table->Delete(name, &uses, false, nullptr)) {
-        ResMessageBox(m_hwnd, kStringInUse, kStringCategories, MB_ICONHAND);
+        ResMessageBox(m_hwnd, IDS_CAT_IN_USE, IDS_CATEGORIES, MB_ICONHAND);
         return;
     }
     int deleted = 0;

@@ -4,6 +4,7 @@
 
 #include "Dialogs/CCategoryList.h"
 #include "controls/CBaseDialog.h"
+#include "Dialogs/DialogIds.h"
 
 class CategoryTable;
 class CommaList;
@@ -21,7 +22,7 @@ public:
         kChooseItem = 1,  // an item's categories, with check boxes
         kChooseFilter = 2 // a view's filter, with check boxes
     };
-    static constexpr int kListId = 2000;
+    static constexpr int kListId = IDC_LIST;
 
     // Mode 1 callers pass the item's categories, mode 2 callers the view's
     // filter and a name for the title; OK in those modes replaces the list's

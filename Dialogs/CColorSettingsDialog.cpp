@@ -13,12 +13,7 @@
 #include "core/ProgramModule.h"
 #include "settings/CColorScheme.h"
 #include "settings/ColorSetting.h"
-
-namespace {
-
-constexpr UINT kTitleString = 467;
-
-} // namespace
+#include "Dialogs/optbase/OptionBaseIds.h"
 
 CColorSettingsDialog::CColorSettingsDialog() : m_rows(new SettingsRowArray) {}
 
@@ -33,7 +28,7 @@ INT_PTR CColorSettingsDialog::Run(HWND parent)
         m_scheme = GetColorScheme();
     // The title is copied: the language module's next text replaces it.
     wchar_t title[128] = {};
-    lstrcpynW(title, GetResString(kTitleString), 128);
+    lstrcpynW(title, GetResString(IDS_OPT_COLOR_SETTINGS_TITLE), 128);
     INT_PTR result =
         DoModal(parent, ProgramModule(), kDialogTemplateCaptioned, title, TRUE, kPaletteHeaderIcon);
     m_scheme->ApplyEventColor(&GetApp()->GetCategories());

@@ -15,6 +15,9 @@
 #include "pim/ContactItem.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/editors/EditorIds.h"
+#include "Dialogs/previews/PreviewIds.h"
 
 #include <iterator>
 #include <memory>
@@ -23,9 +26,6 @@
 namespace {
 
 constexpr const wchar_t* kSource = L".\\Dialogs\\CContactNoteDialog";
-constexpr UINT kStrCancel = 409;
-constexpr UINT kStrEdit = 423;
-constexpr UINT kStrNotes = 2405;
 constexpr int kHeaderIcon = 230;
 
 HMENU BuildMenu()
@@ -33,8 +33,8 @@ HMENU BuildMenu()
     HMENU bar = CreateMenu();
     if (!bar)
         return nullptr;
-    AppendMenuW(bar, MF_STRING, CContactNoteDialog::kCmdClose, GetResString(kStrCancel));
-    AppendMenuW(bar, MF_STRING, CContactNoteDialog::kCmdEdit, GetResString(kStrEdit));
+    AppendMenuW(bar, MF_STRING, CContactNoteDialog::kCmdClose, GetResString(IDS_CANCEL));
+    AppendMenuW(bar, MF_STRING, CContactNoteDialog::kCmdEdit, GetResString(IDS_PREVIEW_EDIT));
     return bar;
 }
 
@@ -131,7 +131,7 @@ void CContactNoteDialog::RunCommand(UINT id)
 void CContactNoteDialog::EditNote()
 {
     RefString text(m_noteText ? m_noteText : L"");
-    const std::wstring title = GetResString(kStrNotes);
+    const std::wstring title = GetResString(IDS_EDITOR_NOTES);
     TextEditorDialog editor;
     if (editor.Show(m_hwnd, text, title.c_str(), TRUE, FALSE, 0) != 1)
         return;

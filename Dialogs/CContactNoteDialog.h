@@ -5,6 +5,8 @@
 #include <pimstore.h>
 
 #include "controls/CBaseDialog.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/previews/PreviewIds.h"
 
 class ContactItem;
 class HtmlItemPreview;
@@ -12,8 +14,8 @@ class HtmlItemPreview;
 // A contact's note text as a page with live links, and its editing.
 class CContactNoteDialog : public CBaseDialog {
 public:
-    static constexpr UINT kCmdClose = 11005;
-    static constexpr UINT kCmdEdit = 11009;
+    static constexpr UINT kCmdClose = IDM_PREVIEW_CLOSE;
+    static constexpr UINT kCmdEdit = IDM_EDIT;
 
     CContactNoteDialog() = default;
 

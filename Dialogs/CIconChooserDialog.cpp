@@ -11,6 +11,8 @@
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/ScreenScaling.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/categories/CategoryIds.h"
 
 namespace {
 
@@ -18,13 +20,6 @@ constexpr int kHeaderIcon = 274;
 constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
                              LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER;
 constexpr DWORD kListExStyle = 0x30000041;
-
-constexpr UINT kStringOk = 407;
-constexpr UINT kStringCancel = 409;
-constexpr UINT kStringMenu = 462;
-constexpr UINT kStringSets = 855;
-constexpr UINT kStringAbout = 860;
-constexpr UINT kStringAboutText = 857;
 
 // Every cell's text: 21 blanks and a full stop.
 constexpr wchar_t kCellText[] = L"                     .";
@@ -84,16 +79,16 @@ BOOL CIconChooserDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DW
 
     HMENU bar = CreateMenu();
     HMENU popup = CreatePopupMenu();
-    AppendMenuW(bar, MF_STRING, kCmdDialogOk, GetResString(kStringOk));
-    AppendMenuW(popup, MF_STRING | MF_GRAYED, kCmdSetsHeading, GetResString(kStringSets));
+    AppendMenuW(bar, MF_STRING, kCmdDialogOk, GetResString(IDS_OK));
+    AppendMenuW(popup, MF_STRING | MF_GRAYED, kCmdSetsHeading, GetResString(IDS_CAT_SETS));
     AppendMenuW(popup, MF_STRING, kCmdDefaultSet, GetProductName());
     for (int i = 0; i < sets; ++i)
         AppendMenuW(popup, MF_STRING, kCmdDefaultSet + 1 + i, m_sets.GetName(i));
     m_lastSetCommand = sets > 0 ? kCmdDefaultSet + sets : 0;
-    AppendMenuW(popup, MF_STRING, kCmdAbout, GetResString(kStringAbout));
+    AppendMenuW(popup, MF_STRING, kCmdAbout, GetResString(IDS_CAT_ABOUT));
     AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(popup, MF_STRING, kCmdDialogCancel, GetResString(kStringCancel));
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(kStringMenu));
+    AppendMenuW(popup, MF_STRING, kCmdDialogCancel, GetResString(IDS_CANCEL));
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(IDS_MENU));
     CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(bar), FALSE, SHCMBF_HMENU);
     OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
                      SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
@@ -367,7 +362,7 @@ void CIconChooserDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
     } else if (id == IDCANCEL || id == kCmdDialogCancel) {
         EndDialog(0);
     } else if (id == kCmdAbout) {
-        ResMessageBox(dialog, kStringAboutText, 0, MB_ICONINFORMATION);
+        ResMessageBox(dialog, IDS_CAT_ABOUT_TEXT, 0, MB_ICONINFORMATION);
     } else if (id >= kCmdDefaultSet && (id <= m_lastSetCommand || id == kCmdDefaultSet)) {
         PostMessageW(dialog, kMsgLoadIconSet, id - kCmdDefaultSet, 0);
     }

@@ -6,6 +6,8 @@
 #include "Dialogs/CIcoFolderList.h"
 #include "controls/CBaseDialog.h"
 #include "core/RefString.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/categories/CategoryIds.h"
 
 // Picks an icon file (".ico") for a category from a grid of cells, several
 // per row, showing one icon set at a time: the "Icons" folder itself (the
@@ -14,11 +16,11 @@
 // activating it with the keys, chooses the icon and closes the dialog.
 class CIconChooserDialog : public CBaseDialog {
 public:
-    static constexpr int kListId = 2000;
+    static constexpr int kListId = IDC_LIST;
     static constexpr UINT kMsgLoadIconSet = 2024;
-    static constexpr UINT kCmdSetsHeading = 15000;
-    static constexpr UINT kCmdDefaultSet = 15001;
-    static constexpr UINT kCmdAbout = 15050;
+    static constexpr UINT kCmdSetsHeading = IDM_CAT_SETS_HEADING;
+    static constexpr UINT kCmdDefaultSet = IDM_CAT_DEFAULT_SET;
+    static constexpr UINT kCmdAbout = IDM_CAT_ABOUT;
     // The sets' commands end below the about command.
     static constexpr int kMaxIconSets = static_cast<int>(kCmdAbout - kCmdDefaultSet - 1);
 

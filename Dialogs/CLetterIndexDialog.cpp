@@ -7,10 +7,10 @@
 #include "controls/SelectorMessages.h"
 #include "core/AppServices.h"
 #include "core/ProgramModule.h"
+#include "Dialogs/DialogIds.h"
 
 namespace {
 
-constexpr UINT kSelectorId = 2000;
 constexpr DWORD kSelectorStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP;
 constexpr WPARAM kSettingChangeReset = 0x3002;
 
@@ -60,7 +60,7 @@ BOOL CLetterIndexDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DW
     CBaseDialog::OnInitDialog(dialog, focus, lParam, SHIDIF_SIPDOWN);
     ShowWindow(dialog, SW_HIDE);
     SetupSelector(dialog);
-    m_selector.Create(kSelectorStyle, 0, 0, 0, m_size.cx, m_size.cy, dialog, kSelectorId,
+    m_selector.Create(kSelectorStyle, 0, 0, 0, m_size.cx, m_size.cy, dialog, IDC_LIST,
                       m_instance ? m_instance : ProgramModule());
     Place(dialog);
     return TRUE;
@@ -88,7 +88,7 @@ void CLetterIndexDialog::OnHotKey(HWND, int, UINT modifiers, UINT key)
 
 void CLetterIndexDialog::OnCommand(HWND, UINT id, HWND, UINT code)
 {
-    if (id == IDOK || id == kCmdDialogOk || (id == kSelectorId && code == SELECTION_CONFIRMED)) {
+    if (id == IDOK || id == kCmdDialogOk || (id == IDC_LIST && code == SELECTION_CONFIRMED)) {
         m_letter = m_selector.GetLetter();
         EndDialog(1);
     }
@@ -111,7 +111,7 @@ LRESULT CLetterIndexDialog::OnMessage(HWND dialog, UINT message, WPARAM, LPARAM)
     if (message != WM_LETTERINDEX_SETUP)
         return 0;
     SetupSelector(dialog);
-    m_selector.Create(kSelectorStyle, 0, 0, 0, m_size.cx, m_size.cy, dialog, kSelectorId,
+    m_selector.Create(kSelectorStyle, 0, 0, 0, m_size.cx, m_size.cy, dialog, IDC_LIST,
                       m_instance ? m_instance : ProgramModule());
     Place(dialog);
     return 1;

@@ -4,6 +4,7 @@
 
 #include "Dialogs/ThemeActions.h"
 #include "core/CFolderFileList.h"
+#include "Dialogs/optbase/OptionBaseIds.h"
 
 // What a caller asks of the palette dialog; every word zero unless set.
 struct PaletteRequest {
@@ -21,12 +22,12 @@ constexpr int kPaletteCells = 64;
 constexpr int kPaletteColumns = 8;
 
 // Control ids and commands of the palette dialog.
-constexpr UINT kPaletteGridId = 1001;
-constexpr UINT kPaletteButtonId = 1000;
-constexpr UINT kCmdPaletteAbout = 15100;
-constexpr UINT kCmdPaletteBuiltIn = 15101;
-constexpr UINT kCmdPaletteFirstTheme = 15102;
-constexpr UINT kCmdPaletteLastTheme = 15149;
+constexpr UINT kPaletteGridId = IDC_OPT_PALETTE_GRID;
+constexpr UINT kPaletteButtonId = IDC_OPT_PALETTE_BUTTON;
+constexpr UINT kCmdPaletteAbout = IDM_OPT_PALETTE_ABOUT;
+constexpr UINT kCmdPaletteBuiltIn = IDM_OPT_PALETTE_BUILT_IN;
+constexpr UINT kCmdPaletteFirstTheme = IDM_OPT_PALETTE_FIRST_THEME;
+constexpr UINT kCmdPaletteLastTheme = IDM_OPT_PALETTE_LAST_THEME;
 // Tells the grid to lay its cells out again on its next paint.
 constexpr UINT WM_PALETTE_RELAYOUT = 3024;
 

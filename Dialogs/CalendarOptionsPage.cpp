@@ -3,13 +3,10 @@
 #include "Dialogs/OptionPageRows.h"
 #include "Dialogs/TimeStatusPage.h"
 #include "core/CApplication.h"
+#include "Dialogs/pages/PageIds.h"
 
 namespace {
 
-constexpr UINT kStringCalendar = 4100;
-constexpr UINT kStringSortOrder = 730;
-constexpr UINT kStringIcons = 731;
-constexpr UINT kStringTimeStatusBar = 2115;
 constexpr int kIconCalendar = 214;
 constexpr int kIconSortOrder = 208;
 constexpr int kIconIcons = 274;
@@ -24,7 +21,7 @@ template <class Page> void RunSubPage(HWND parent)
 
 INT_PTR CalendarOptionsPage::Show(HWND parent)
 {
-    return RunOptionPage(*this, parent, kStringCalendar, kIconCalendar);
+    return RunOptionPage(*this, parent, IDS_PAGE_CALENDAR, kIconCalendar);
 }
 
 int CalendarOptionsPage::AddRows(HWND dialog, WPARAM, LPARAM)
@@ -35,9 +32,9 @@ int CalendarOptionsPage::AddRows(HWND dialog, WPARAM, LPARAM)
     AddSettingRow(m_rows, cal.FirstDayOfWeek);
     AddSettingRow(m_rows, cal.PastAppts);
     AddSettingRow(m_rows, cal.ShowEvents);
-    AddCommandRow(m_rows, kRowSortPage, kStringSortOrder);
-    AddCommandRow(m_rows, kRowTimeStatusPage, kStringTimeStatusBar);
-    AddCommandRow(m_rows, kRowIconsPage, kStringIcons);
+    AddCommandRow(m_rows, kRowSortPage, IDS_PAGE_SORT_ORDER);
+    AddCommandRow(m_rows, kRowTimeStatusPage, IDS_PAGE_TIME_STATUS_BAR);
+    AddCommandRow(m_rows, kRowIconsPage, IDS_PAGE_ICONS);
     ShowPageRows(*this);
     return 0;
 }
@@ -61,7 +58,7 @@ int CalendarOptionsPage::OnRowAction(int, DWORD id, wchar_t)
 
 INT_PTR CalendarSortPage::Show(HWND parent)
 {
-    return RunOptionPage(*this, parent, kStringSortOrder, kIconSortOrder);
+    return RunOptionPage(*this, parent, IDS_PAGE_SORT_ORDER, kIconSortOrder);
 }
 
 int CalendarSortPage::AddRows(HWND dialog, WPARAM, LPARAM)
@@ -81,7 +78,7 @@ int CalendarSortPage::OnRowAction(int, DWORD, wchar_t)
 
 INT_PTR CalendarIconsPage::Show(HWND parent)
 {
-    return RunOptionPage(*this, parent, kStringIcons, kIconIcons);
+    return RunOptionPage(*this, parent, IDS_PAGE_ICONS, kIconIcons);
 }
 
 int CalendarIconsPage::AddRows(HWND dialog, WPARAM, LPARAM)

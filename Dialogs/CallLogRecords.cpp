@@ -6,6 +6,8 @@
 #include "core/CImageCache.h"
 #include "core/DateText.h"
 #include "core/LanguageModule.h"
+#include "Dialogs/editors/EditorIds.h"
+#include "Dialogs/previews/PreviewIds.h"
 
 #include <cstdarg>
 #include <cwchar>
@@ -13,18 +15,7 @@
 
 namespace {
 
-constexpr UINT kStrNotConnected = 19300;
-constexpr UINT kStrMissed = 19301;
 constexpr UINT kStrCallCount = 19302;
-constexpr UINT kStrIncomingTotal = 19303;
-constexpr UINT kStrOutgoingTotal = 19304;
-constexpr UINT kStrIncoming = 19308;
-constexpr UINT kStrOutgoing = 19309;
-constexpr UINT kStrColumnType = 19311;
-constexpr UINT kStrColumnNumber = 19312;
-constexpr UINT kStrColumnDate = 517;
-constexpr UINT kStrColumnDuration = 19313;
-constexpr UINT kStrExportedBy = 19314;
 
 constexpr int kStripIncoming = 0;
 constexpr int kStripOutgoing = 1;
@@ -189,10 +180,10 @@ std::wstring Res(UINT id)
 CallLogTexts CallLogTexts::FromLocale()
 {
     CallLogTexts texts;
-    texts.notConnected = Res(kStrNotConnected);
-    texts.missed = Res(kStrMissed);
-    texts.incoming = Res(kStrIncoming);
-    texts.outgoing = Res(kStrOutgoing);
+    texts.notConnected = Res(IDS_PREVIEW_NOT_CONNECTED);
+    texts.missed = Res(IDS_PREVIEW_MISSED);
+    texts.incoming = Res(IDS_PREVIEW_INCOMING);
+    texts.outgoing = Res(IDS_PREVIEW_OUTGOING);
     texts.dateSeparator = ReadLocaleText(LOCALE_SDATE, L"/", 8);
     texts.timeSeparator = ReadLocaleText(LOCALE_STIME, L":", 8);
     texts.dayFirst = !DateOrderNotDayFirst(false);
@@ -296,9 +287,9 @@ std::wstring BuildCallLogExportPage(const CallLogSummary& summary,
             L"td {font-family:Courier New Condensed; font-size:11pt; font-weight:normal;} "
             L"a:font {font-family:Courier New; font-size:11pt;} a:link {color:#0000ff;} "
             L"a:visited {color:#0000ff;} </style>";
-    page += L"</head><body><div align=\"center\">" + HtmlText(GetResString(kStrExportedBy)) +
-            L"&nbsp<a href=\"" + HtmlText(webPage) + L"\">Corvane Tarvel</a>&nbsp(" +
-            HtmlText(exportedAt) + L")</p>";
+    page += L"</head><body><div align=\"center\">" +
+            HtmlText(GetResString(IDS_PREVIEW_EXPORTED_BY)) + L"&nbsp<a href=\"" +
+            HtmlText(webPage) + L"\">Corvane Tarvel</a>&nbsp(" + HtmlText(exportedAt) + L")</p>";
     page += L"<table border=\"0\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr "
             L"valign=\"top\"><td><table border=\"0\" summary align=\"left\" cellspacing=\"0\" "
             L"cellpadding=\"0\" width=\"100%\">";
@@ -309,15 +300,16 @@ std::wstring BuildCallLogExportPage(const CallLogSummary& summary,
             L"id=\"table1\"><tr><td width=\"200\">";
     page += HtmlText(GetResString(kStrCallCount)) + L":</td><td align=\"right\">" +
             std::to_wstring(summary.count) + L"</td></tr><tr><td width=\"200\">";
-    page += HtmlText(GetResString(kStrIncomingTotal)) + L":</td><td align=\"right\">" +
+    page += HtmlText(GetResString(IDS_PREVIEW_INCOMING_TOTAL)) + L":</td><td align=\"right\">" +
             HtmlText(summary.incomingTotal) + L"</td></tr><tr><td width=\"200\">";
-    page += HtmlText(GetResString(kStrOutgoingTotal)) + L":</td><td align=\"right\">" +
+    page += HtmlText(GetResString(IDS_PREVIEW_OUTGOING_TOTAL)) + L":</td><td align=\"right\">" +
             HtmlText(summary.outgoingTotal);
     page += L"</td></tr></table></td></tr></table></td></tr><tr><td><hr size=\"1\" /><div "
             L"align=\"left\"><table class=\"sortable\" border=\"1\" alignment=\"left\" "
             L"cellpadding=\"0\" width=\"100%\" id=\"table3\" cellspacing=\"0\">";
     page += L"<tr valign=\"top\">";
-    for (UINT id : {kStrColumnType, kStrColumnNumber, kStrColumnDate, kStrColumnDuration})
+    for (UINT id : {IDS_PREVIEW_COLUMN_TYPE, IDS_PREVIEW_COLUMN_NUMBER, IDS_EDITOR_COLUMN_DATE,
+                    IDS_PREVIEW_COLUMN_DURATION})
         page += L"<td align=\"center\" valign=\"middle\" bgcolor=\"#C0C0C0\"><b>" +
                 HtmlText(GetResString(id)) + L"</b></td>";
     page += L"</tr>";

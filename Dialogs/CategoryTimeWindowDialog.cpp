@@ -10,6 +10,7 @@
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "pim/CategoryTable.h"
+#include "Dialogs/categories/CategoryIds.h"
 
 namespace {
 
@@ -19,16 +20,7 @@ constexpr int kMaxNameChars = 259;
 constexpr int kMaxHelpChars = 2047;
 constexpr int kMinutesPerHour = 60;
 
-constexpr UINT kStringYes = 400;
-constexpr UINT kStringNo = 401;
-constexpr UINT kStringTitle = 4303;
-constexpr UINT kStringWeekday = 4305;
-constexpr UINT kStringWeekend = 4306;
-constexpr UINT kStringBegin = 4307;
-constexpr UINT kStringEnd = 4308;
-constexpr UINT kStringHelp = 17600;
 constexpr UINT kStringHelpParts[] = {17601, 17602, 17603};
-constexpr UINT kStringHelpRow = 17604;
 
 // The begin and end rows read as part of the row above them.
 RefString IndentedLabel(UINT id)
@@ -40,7 +32,7 @@ RefString IndentedLabel(UINT id)
 
 void DefineOnOff(ChoiceSetting& setting, UINT labelId)
 {
-    const ChoiceEntry choices[] = {{0, kStringNo, nullptr}, {1, kStringYes, nullptr}};
+    const ChoiceEntry choices[] = {{0, IDS_CAT_NO, nullptr}, {1, IDS_CAT_YES, nullptr}};
     setting.Define(nullptr, false, 0, L"", GetResString(labelId), 2, choices, 0, true);
 }
 
@@ -95,7 +87,8 @@ INT_PTR CategoryTimeWindowDialog::Show(HWND parent, const wchar_t* categoryName,
     dialog.m_window = window;
     dialog.m_name = RefString(categoryName, static_cast<int>(wcsnlen(categoryName, kMaxNameChars)));
     RefString title;
-    title.Format(L"%ls (%ls)", GetResString(kStringTitle), dialog.m_name.c_str());
+    title.Format(L"%ls (%ls)", GetResString(IDS_CAT_CATEGORY_TIME_WINDOW_TITLE),
+                 dialog.m_name.c_str());
     const INT_PTR result = dialog.DoModal(parent, ProgramModule(), kDialogTemplateCaptioned, title,
                                           TRUE, kHeaderIcon);
     dialog.WriteToWindow();
@@ -104,14 +97,15 @@ INT_PTR CategoryTimeWindowDialog::Show(HWND parent, const wchar_t* categoryName,
 
 void CategoryTimeWindowDialog::DefineSettings()
 {
-    m_inUse.Define(nullptr, false, 0, L"", GetResString(kStringTitle), 0, true);
+    m_inUse.Define(nullptr, false, 0, L"", GetResString(IDS_CAT_CATEGORY_TIME_WINDOW_TITLE), 0,
+                   true);
     m_inUse.UseAltStateTexts();
-    DefineOnOff(m_weekdayOn, kStringWeekday);
-    DefineHours(m_weekdayBegin, kStringBegin, 0);
-    DefineHours(m_weekdayEnd, kStringEnd, 24);
-    DefineOnOff(m_weekendOn, kStringWeekend);
-    DefineHours(m_weekendBegin, kStringBegin, 0);
-    DefineHours(m_weekendEnd, kStringEnd, 24);
+    DefineOnOff(m_weekdayOn, IDS_CAT_WEEKDAY);
+    DefineHours(m_weekdayBegin, IDS_CAT_BEGIN, 0);
+    DefineHours(m_weekdayEnd, IDS_CAT_END, 24);
+    DefineOnOff(m_weekendOn, IDS_CAT_WEEKEND);
+    DefineHours(m_weekendBegin, IDS_CAT_BEGIN, 0);
+    DefineHours(m_weekendEnd, IDS_CAT_END, 24);
 }
 
 void CategoryTimeWindowDialog::LoadFromWindow()
@@ -169,7 +163,7 @@ int CategoryTimeWindowDialog::AddRows(HWND dialog, WPARAM, LPARAM)
     };
     for (const auto& row : rows)
         AddOptionRow(m_rows, kRowOption, row.setting, row.id, nullptr, nullptr, FALSE, FALSE);
-    AddOptionRow(m_rows, kRowCommand, nullptr, kRowHelp, GetResString(kStringHelpRow), nullptr,
+    AddOptionRow(m_rows, kRowCommand, nullptr, kRowHelp, GetResString(IDS_CAT_HELP_ROW), nullptr,
                  TRUE, FALSE);
     FillOptionList(&m_list, m_rows);
     ApplyGreying();
@@ -226,7 +220,7 @@ int CategoryTimeWindowDialog::OnRowAction(int, DWORD id, wchar_t)
 
 void CategoryTimeWindowDialog::ShowHelp()
 {
-    RefString text(GetResString(kStringHelp));
+    RefString text(GetResString(IDS_CAT_HELP));
     for (UINT part : kStringHelpParts) {
         text.Append(L"\r\n\r\n");
         text.Append(GetResString(part));
@@ -235,9 +229,10 @@ void CategoryTimeWindowDialog::ShowHelp()
         text = RefString(text.c_str(), kMaxHelpChars);
     if (GetDeviceTraits().touchScreen) {
         CTextViewDialog view;
-        view.Show(m_hwnd, text, GetResString(kStringTitle), kHelpHeaderIcon);
+        view.Show(m_hwnd, text, GetResString(IDS_CAT_CATEGORY_TIME_WINDOW_TITLE), kHelpHeaderIcon);
     } else {
-        AppMessageBox(m_hwnd, text, GetResString(kStringTitle), MB_ICONINFORMATION);
+        AppMessageBox(m_hwnd, text, GetResString(IDS_CAT_CATEGORY_TIME_WINDOW_TITLE),
+                      MB_ICONINFORMATION);
     }
 }
 

@@ -4,11 +4,10 @@
 #include "Dialogs/ViewOptionRules.h"
 #include "core/AppServices.h"
 #include "core/CApplication.h"
+#include "Dialogs/pages/PageIds.h"
 
 namespace {
 
-constexpr UINT kStringTitle = 1327;
-constexpr UINT kStringTakesEffectLater = 2413;
 constexpr int kIcon = 213;
 
 } // namespace
@@ -17,10 +16,10 @@ INT_PTR ContactsOptionsPage::Show(HWND parent)
 {
     COptions& options = *GetOptions();
     const ContactsSearchState before = ContactsSearchState::Of(options.Contacts);
-    const INT_PTR result = RunOptionPage(*this, parent, kStringTitle, kIcon);
+    const INT_PTR result = RunOptionPage(*this, parent, IDS_PAGE_CONTACTS_OPTIONS_TITLE, kIcon);
     options.Save();
     if (before.NeedsReloadMessage(options.Contacts))
-        ResMessageBox(parent, kStringTakesEffectLater, 0, MB_OK | MB_ICONINFORMATION);
+        ResMessageBox(parent, IDS_PAGE_TAKES_EFFECT_LATER, 0, MB_OK | MB_ICONINFORMATION);
     return result;
 }
 

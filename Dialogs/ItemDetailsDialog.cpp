@@ -24,6 +24,9 @@
 #include "pim/PimConnection.h"
 #include "pim/TaskItem.h"
 #include "settings/ReminderSetting.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/editors/EditorIds.h"
+#include "Dialogs/previews/PreviewIds.h"
 
 #include <iterator>
 #include <memory>
@@ -38,26 +41,7 @@ constexpr int kHeaderIconAppointment = 276;
 constexpr int kMaxHeaderIcons = 12;
 constexpr int kMaxHeaderCategoryIcons = 3;
 
-constexpr UINT kStrMenu = 462;
-constexpr UINT kStrClose = 409;
-constexpr UINT kStrDelete = 419;
-constexpr UINT kStrEdit = 423;
-constexpr UINT kStrBeamAppointment = 4700;
-constexpr UINT kStrBeamTask = 4701;
-constexpr UINT kStrMakeTask = 4702;
-constexpr UINT kStrMakeAppointment = 4703;
 constexpr UINT kStrCounterpartMade = 4706;
-constexpr UINT kStrCompleteTask = 4707;
-constexpr UINT kStrNoSubject = 2300;
-constexpr UINT kStrStart = 518;
-constexpr UINT kStrDue = 522;
-constexpr UINT kStrCompleted = 526;
-constexpr UINT kStrNone = 723;
-constexpr UINT kStrCategories = 724;
-constexpr UINT kStrRecurrence = 2401;
-constexpr UINT kStrReminder = 2402;
-constexpr UINT kStrShowTimeAs = 2404;
-constexpr UINT kStrAttendees = 2406;
 constexpr COLORREF kDefaultColor = 0xFFFFFFFF;
 
 std::wstring Res(UINT id)
@@ -218,19 +202,20 @@ HMENU ItemDetailsDialog::BuildMenu(int kind, bool taskOpen)
         return nullptr;
     }
     const bool task = kind == kKindTask;
-    AppendMenuW(bar, MF_STRING, kCmdEdit, Res(kStrEdit).c_str());
-    AppendMenuW(popup, MF_STRING, kCmdEdit, Res(kStrEdit).c_str());
+    AppendMenuW(bar, MF_STRING, kCmdEdit, Res(IDS_PREVIEW_EDIT).c_str());
+    AppendMenuW(popup, MF_STRING, kCmdEdit, Res(IDS_PREVIEW_EDIT).c_str());
     if (task && taskOpen)
-        AppendMenuW(popup, MF_STRING, kCmdCompleteTask, Res(kStrCompleteTask).c_str());
-    AppendMenuW(popup, MF_STRING, kCmdDelete, Res(kStrDelete).c_str());
+        AppendMenuW(popup, MF_STRING, kCmdCompleteTask, Res(IDS_PREVIEW_COMPLETE_TASK).c_str());
+    AppendMenuW(popup, MF_STRING, kCmdDelete, Res(IDS_DELETE).c_str());
     AppendMenuW(popup, MF_STRING, kCmdBeam,
-                Res(task ? kStrBeamTask : kStrBeamAppointment).c_str());
+                Res(task ? IDS_PREVIEW_BEAM_TASK : IDS_PREVIEW_BEAM_APPOINTMENT).c_str());
     if (task)
-        AppendMenuW(popup, MF_STRING, kCmdMakeAppointment, Res(kStrMakeAppointment).c_str());
+        AppendMenuW(popup, MF_STRING, kCmdMakeAppointment,
+                    Res(IDS_PREVIEW_MAKE_APPOINTMENT).c_str());
     else
-        AppendMenuW(popup, MF_STRING, kCmdMakeTask, Res(kStrMakeTask).c_str());
-    AppendMenuW(popup, MF_STRING, kCmdClose, Res(kStrClose).c_str());
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), Res(kStrMenu).c_str());
+        AppendMenuW(popup, MF_STRING, kCmdMakeTask, Res(IDS_PREVIEW_MAKE_TASK).c_str());
+    AppendMenuW(popup, MF_STRING, kCmdClose, Res(IDS_CANCEL).c_str());
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), Res(IDS_MENU).c_str());
     return bar;
 }
 
@@ -276,10 +261,11 @@ void ItemDetailsDialog::ShowTaskPage()
     ShowHeaderIcons(*this, icons, count, iconSize);
 
     const std::wstring subject =
-        task.GetSubject() && *task.GetSubject() ? task.GetSubject() : Res(kStrNoSubject);
-    const std::wstring none = Res(kStrNone);
-    const std::wstring labels[] = {Res(kStrCompleted), Res(kStrStart), Res(kStrDue),
-                                   Res(kStrCategories), Res(kStrReminder), Res(kStrRecurrence)};
+        task.GetSubject() && *task.GetSubject() ? task.GetSubject() : Res(IDS_NO_SUBJECT);
+    const std::wstring none = Res(IDS_NONE);
+    const std::wstring labels[] = {Res(IDS_PREVIEW_COMPLETED), Res(IDS_PREVIEW_START),
+                                   Res(IDS_PREVIEW_DUE),       Res(IDS_CATEGORIES),
+                                   Res(IDS_EDITOR_REMINDER),   Res(IDS_EDITOR_RECURRENCE)};
     const std::wstring completed = task.IsComplete() ? LongDate(task.completed) : L"";
     const std::wstring start = task.HasStartDate() ? LongDate(task.start) : none;
     const std::wstring due = task.HasNoDueDate() ? none : LongDate(task.due);
@@ -353,8 +339,9 @@ void ItemDetailsDialog::ShowAppointmentPage()
     const std::wstring recurrence = appointment.HasFlag(kItemRecurring)
                                         ? RecurrenceSentence(m_hwnd, m_oid, true, allDay)
                                         : L"";
-    const std::wstring labels[] = {Res(kStrReminder), Res(kStrCategories), Res(kStrAttendees),
-                                   Res(kStrShowTimeAs), Res(kStrRecurrence)};
+    const std::wstring labels[] = {Res(IDS_EDITOR_REMINDER), Res(IDS_CATEGORIES),
+                                   Res(IDS_EDITOR_ATTENDEES), Res(IDS_EDITOR_SHOW_TIME_AS),
+                                   Res(IDS_EDITOR_RECURRENCE)};
 
     ApptPageRecord record;
     record.subject = subject.c_str();

@@ -6,6 +6,8 @@
 
 #include "controls/CBaseDialog.h"
 #include "core/DateTime.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/previews/PreviewIds.h"
 
 class HtmlItemPreview;
 
@@ -19,13 +21,13 @@ public:
     static constexpr int kKindContact = 2;
     static constexpr int kKindTask = 3;
 
-    static constexpr UINT kCmdEdit = 11009;
-    static constexpr UINT kCmdCompleteTask = 11302;
-    static constexpr UINT kCmdDelete = 14010;
-    static constexpr UINT kCmdBeam = 14060;
-    static constexpr UINT kCmdMakeAppointment = 11301;
-    static constexpr UINT kCmdMakeTask = 11300;
-    static constexpr UINT kCmdClose = 11005;
+    static constexpr UINT kCmdEdit = IDM_EDIT;
+    static constexpr UINT kCmdCompleteTask = IDM_PREVIEW_COMPLETE_TASK;
+    static constexpr UINT kCmdDelete = IDM_REMOVE;
+    static constexpr UINT kCmdBeam = IDM_PREVIEW_BEAM;
+    static constexpr UINT kCmdMakeAppointment = IDM_PREVIEW_MAKE_APPOINTMENT;
+    static constexpr UINT kCmdMakeTask = IDM_PREVIEW_MAKE_TASK;
+    static constexpr UINT kCmdClose = IDM_PREVIEW_CLOSE;
 
     ItemDetailsDialog() = default;
 

@@ -3,17 +3,13 @@
 #include "core/DateText.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/previews/PreviewIds.h"
 
 #include <iterator>
 
 namespace {
 
-constexpr UINT kStrNoSubject = 2300;
-constexpr UINT kStrTomorrow = 404;
-constexpr UINT kStrToday = 405;
-constexpr UINT kStrYesterday = 406;
-constexpr UINT kStrUntil = 4710;
-constexpr UINT kStrAllDay = 10020;
 constexpr size_t kSubjectMax = 2047;
 
 std::wstring LongDate(double date)
@@ -43,7 +39,7 @@ std::wstring AppointmentTimeText(double start, double end, bool allDay, double n
     const int endDay = WholeDay(end);
     std::wstring text;
     if (allDay) {
-        text = Res(kStrAllDay) + L"\r\n" + LongDate(start);
+        text = Res(IDS_PREVIEW_ALL_DAY) + L"\r\n" + LongDate(start);
         if (endDay - startDay > 1)
             text += L"-" + LongDate(end - 1);
         return text;
@@ -55,23 +51,23 @@ std::wstring AppointmentTimeText(double start, double end, bool allDay, double n
         text += L"\r\n";
         const int today = WholeDay(now);
         if (startDay == today)
-            text += Res(kStrToday);
+            text += Res(IDS_PREVIEW_TODAY);
         else if (startDay == today + 1)
-            text += Res(kStrTomorrow);
+            text += Res(IDS_PREVIEW_TOMORROW);
         else if (startDay == today - 1)
-            text += Res(kStrYesterday);
+            text += Res(IDS_PREVIEW_YESTERDAY);
         else
             text += LongDate(start);
         return text;
     }
-    return Time(start) + L" " + LongDate(start) + L" " + Res(kStrUntil) + L"\r\n" + Time(end) +
-           L" " + LongDate(end);
+    return Time(start) + L" " + LongDate(start) + L" " + Res(IDS_PREVIEW_UNTIL) + L"\r\n" +
+           Time(end) + L" " + LongDate(end);
 }
 
 std::wstring AppointmentSubjectText(const wchar_t* subject, bool hasAttendees,
                                     const wchar_t* meetingText)
 {
-    std::wstring text = subject && *subject ? subject : Res(kStrNoSubject);
+    std::wstring text = subject && *subject ? subject : Res(IDS_NO_SUBJECT);
     if (hasAttendees && meetingText && *meetingText)
         text += std::wstring(L" (") + meetingText + L")";
     if (text.size() > kSubjectMax)

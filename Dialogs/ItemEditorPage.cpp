@@ -10,13 +10,8 @@
 #include "core/ProgramModule.h"
 #include "pim/ItemCommands.h"
 #include "pim/PimItem.h"
-
-namespace {
-
-constexpr UINT kStrCopy = 420;
-constexpr UINT kStrNotes = 2405;
-
-} // namespace
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/editors/EditorIds.h"
 
 INT_PTR ItemEditorPage::RunEditor(HWND owner, const wchar_t* title, int headerIcon)
 {
@@ -30,7 +25,7 @@ RefString ItemEditorPage::EditTitle(UINT titleId, bool asCopy)
 {
     RefString title = GetResString(titleId);
     if (asCopy) {
-        RefString copyWord = GetResString(kStrCopy);
+        RefString copyWord = GetResString(IDS_COPY);
         RefString editTitle = title;
         title.Format(L"%ls (%ls)", editTitle.c_str(), copyWord.c_str());
     }
@@ -55,7 +50,7 @@ bool ItemEditorPage::ChooseCategories(const CommaList* current, CommaList* chose
 bool ItemEditorPage::EditNotes(const TextSetting* row, wchar_t character, RefString* text)
 {
     *text = EditStartText(row, kStrEnterText, character);
-    RefString title = GetResString(kStrNotes);
+    RefString title = GetResString(IDS_EDITOR_NOTES);
     TextEditorDialog editor;
     return editor.Show(m_hwnd, *text, title, TRUE, FALSE, 0) == 1;
 }

@@ -8,16 +8,8 @@
 #include "core/CommaList.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
-
-namespace {
-
-constexpr UINT kStringSubject = 711;
-constexpr UINT kStringLocation = 2407;
-constexpr UINT kStringNotes = 2405;
-constexpr UINT kStringNoText = 7000;
-constexpr UINT kStringNoCategories = 7002;
-
-} // namespace
+#include "Dialogs/editors/EditorIds.h"
+#include "Dialogs/templates/TemplateIds.h"
 
 RefString PrepareRowText(const wchar_t* value, wchar_t typed)
 {
@@ -80,14 +72,15 @@ bool ItemTemplateEditor::EditQuickTextRow(TextSetting& row, bool location, int q
 {
     RefString text = PrepareRowText(location ? m_template.GetLocation() : m_template.GetSubject(),
                                     typed);
-    if (QuickTextDialog::Show(m_hwnd, text, GetResString(location ? kStringLocation : kStringSubject),
+    if (QuickTextDialog::Show(m_hwnd, text,
+                              GetResString(location ? IDS_EDITOR_LOCATION : IDS_TEMPLATE_SUBJECT),
                               quickTextKind) != 1)
         return false;
     if (location)
         m_template.SetLocation(text);
     else
         m_template.SetSubject(text);
-    ShowText(row, text, kStringNoText);
+    ShowText(row, text, IDS_EDITOR_NO_TEXT);
     return true;
 }
 
@@ -95,10 +88,10 @@ bool ItemTemplateEditor::EditNotesRow(TextSetting& row, wchar_t typed)
 {
     RefString text = PrepareRowText(m_template.GetNotes(), typed);
     TextEditorDialog editor;
-    if (editor.Show(m_hwnd, text, GetResString(kStringNotes), TRUE, FALSE, 0) != 1)
+    if (editor.Show(m_hwnd, text, GetResString(IDS_EDITOR_NOTES), TRUE, FALSE, 0) != 1)
         return false;
     m_template.SetNotes(text);
-    ShowText(row, text, kStringNoText);
+    ShowText(row, text, IDS_EDITOR_NO_TEXT);
     return true;
 }
 
@@ -111,7 +104,7 @@ bool ItemTemplateEditor::EditCategoriesRow(TextSetting& row)
         return false;
     const wchar_t* joined = categories.GetCount() > 0 ? categories.BuildText() : L"";
     m_template.SetCategories(joined ? joined : L"");
-    ShowText(row, m_template.GetCategories(), kStringNoCategories);
+    ShowText(row, m_template.GetCategories(), IDS_EDITOR_NO_CATEGORIES);
     return true;
 }
 

@@ -6,14 +6,10 @@
 #include "Dialogs/OptionPageRows.h"
 #include "core/CApplication.h"
 #include "core/DateText.h"
+#include "Dialogs/pages/PageIds.h"
 
 namespace {
 
-constexpr UINT kStringTitle = 1322;
-constexpr UINT kStringTitleDate = 2110;
-constexpr UINT kStringGroup = 1302;
-constexpr UINT kStringDate = 4205;
-constexpr UINT kStringHeader = 4207;
 constexpr int kIcon = 207;
 constexpr int kSunday = 0;
 constexpr int kSaturday = 6;
@@ -26,7 +22,7 @@ void LabelWithDay(ColorSetting& color, UINT labelId, int weekday)
     wchar_t label[160];
     swprintf(label, 160, L"%ls (%ls)", GetResString(labelId), day);
     wchar_t group[64];
-    wcsncpy(group, GetResString(kStringGroup), 63);
+    wcsncpy(group, GetResString(IDS_PAGE_GROUP), 63);
     group[63] = L'\0';
     color.SetGroupedLabel(label, group);
 }
@@ -36,10 +32,10 @@ void LabelWithDay(ColorSetting& color, UINT labelId, int weekday)
 INT_PTR MonthOptionsPage::Show(HWND parent)
 {
     TextSetting& title = GetOptions()->Month.TitleDate;
-    m_titleFormat.reset(MakeDateFormatChoice(kStringTitleDate, title, false));
+    m_titleFormat.reset(MakeDateFormatChoice(IDS_PAGE_MONTH_OPTIONS_TITLE_DATE, title, false));
     if (!m_titleFormat)
         return 0;
-    const INT_PTR result = RunOptionPage(*this, parent, kStringTitle, kIcon);
+    const INT_PTR result = RunOptionPage(*this, parent, IDS_PAGE_MONTH_OPTIONS_TITLE, kIcon);
     StoreDateFormatChoice(*m_titleFormat, title);
     m_titleFormat.reset();
     return result;
@@ -52,10 +48,10 @@ void MonthOptionsPage::AddViewRows()
                             &o.OverdueTasks, &o.UndatedTasks, &o.WkNumbers, &o.Display, &o.Preview,
                             &o.PrevPosn, &o.TextSize, &o.PrevIcons});
     MonthColors& colors = GetColorScheme()->Month;
-    LabelWithDay(colors.DateSat, kStringDate, kSaturday);
-    LabelWithDay(colors.HeaderSat, kStringHeader, kSaturday);
-    LabelWithDay(colors.DateSun, kStringDate, kSunday);
-    LabelWithDay(colors.HeaderSun, kStringHeader, kSunday);
+    LabelWithDay(colors.DateSat, IDS_PAGE_DATE, kSaturday);
+    LabelWithDay(colors.HeaderSat, IDS_PAGE_HEADER, kSaturday);
+    LabelWithDay(colors.DateSun, IDS_PAGE_DATE, kSunday);
+    LabelWithDay(colors.HeaderSun, IDS_PAGE_HEADER, kSunday);
     AddColorRows(m_rows,
                  {&colors.HeaderBkgd, &colors.HeaderWeek, &colors.HeaderSat, &colors.HeaderSun,
                   &colors.Border, &colors.Bkgd, &colors.BkgdAlt, &colors.BkgdSel, &colors.BkgdToday,

@@ -5,13 +5,15 @@
 #include "Dialogs/CSettingsList.h"
 #include "Dialogs/SettingsRow.h"
 #include "controls/CBaseDialog.h"
+#include "Dialogs/optbase/OptionBaseIds.h"
 
 class SettingItem;
 
 // Commands of the option pages' soft-key menu.
-constexpr UINT kCmdAllOptions = 9600; // ends a view's page; its opener shows the options dialog
-constexpr UINT kCmdResetRow = 12000;
-constexpr UINT kCmdResetAll = 12001;
+constexpr UINT kCmdAllOptions =
+    IDM_OPT_ALL_OPTIONS; // ends a view's page; its opener shows the options dialog
+constexpr UINT kCmdResetRow = IDM_OPT_RESET_ROW;
+constexpr UINT kCmdResetAll = IDM_OPT_RESET_ALL;
 // The command row that starts every view option page; it acts as 9600.
 constexpr DWORD kRowAllOptions = 9109;
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "Dialogs/OptionPage.h"
+#include "Dialogs/pages/PageIds.h"
 
 // Rows of the options dialog; a view's row is its id with the top bit set.
 enum OptionsMenuRow : DWORD {
@@ -17,7 +18,7 @@ enum OptionsMenuRow : DWORD {
     kRowPreview = 9116,
 };
 constexpr DWORD kRowViewFlag = 0x80000000;
-constexpr UINT kCmdOptionsAbout = 9501;
+constexpr UINT kCmdOptionsAbout = IDM_PAGE_OPTIONS_ABOUT;
 
 // The entry to every setting: one command row per option area and one per
 // view, each opening that area's page or dialog over this one.

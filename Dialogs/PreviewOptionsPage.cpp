@@ -8,10 +8,10 @@
 #include "Dialogs/PreviewPictures.h"
 #include "core/CApplication.h"
 #include "core/PictureChooser.h"
+#include "Dialogs/pages/PageIds.h"
 
 namespace {
 
-constexpr UINT kStringPreview = 4210;
 constexpr int kIconPreview = 273;
 constexpr int kEmptyListPictureSlot = 4;
 
@@ -60,7 +60,7 @@ SIZE PictureBox()
 
 INT_PTR PreviewOptionsPage::Show(HWND parent)
 {
-    return RunOptionPage(*this, parent, kStringPreview, kIconPreview);
+    return RunOptionPage(*this, parent, IDS_PAGE_PREVIEW, kIconPreview);
 }
 
 int PreviewOptionsPage::AddRows(HWND dialog, WPARAM, LPARAM)

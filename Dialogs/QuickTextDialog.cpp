@@ -19,39 +19,20 @@
 #include "core/ProgramModule.h"
 #include "core/ScreenScaling.h"
 #include "pim/PimCom.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/categories/CategoryIds.h"
+#include "Dialogs/optbase/OptionBaseIds.h"
+#include "Dialogs/pages/PageIds.h"
+#include "Dialogs/previews/PreviewIds.h"
+#include "Dialogs/templates/TemplateIds.h"
 
 namespace {
-
-constexpr UINT kEditId = 2000;
-constexpr UINT kListId = 2001;
 
 // Posted to the dialog by itself.
 constexpr UINT kMsgFocusEdit = 2024;
 constexpr UINT kMsgFocusList = 2025;
 
 constexpr UINT kActionKey = 0x86;
-
-constexpr UINT kCmdAddToList = 12200;
-constexpr UINT kCmdMoveUp = 13100;
-constexpr UINT kCmdMoveDown = 13101;
-constexpr UINT kCmdDeleteEntry = 14010;
-
-constexpr UINT kStringOk = 407;
-constexpr UINT kStringCancel = 409;
-constexpr UINT kStringMenu = 462;
-constexpr UINT kStringInsertContactMenu = 11002;
-constexpr UINT kStringAddSubject = 669;
-constexpr UINT kStringAddLocation = 670;
-constexpr UINT kStringEditMenu = 423;
-constexpr UINT kStringCut = 422;
-constexpr UINT kStringCopy = 420;
-constexpr UINT kStringPaste = 421;
-constexpr UINT kStringDelete = 419;
-constexpr UINT kStringClearAll = 477;
-constexpr UINT kStringClearAllContext = 478;
-constexpr UINT kStringMoveUp = 650;
-constexpr UINT kStringMoveDown = 651;
-constexpr UINT kStringDeleteEntry = 10102;
 
 // The longest entry the list shows and stores.
 constexpr int kEntryLength = 255;
@@ -185,24 +166,25 @@ void QuickTextDialog::BuildMenuBar(HWND dialog)
     HMENU menu = CreateMenu();
     if (!menu)
         return;
-    AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(kStringOk));
+    AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(IDS_OK));
     HMENU popup = CreatePopupMenu();
     AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(CreateInsertContactMenu()),
-                GetResString(kStringInsertContactMenu));
-    AppendMenuW(popup, MF_STRING, kCmdAddToList,
-                GetResString(m_kind == kApptLocation ? kStringAddLocation : kStringAddSubject));
+                GetResString(IDS_OPT_INSERT_CONTACT_MENU));
+    AppendMenuW(popup, MF_STRING, IDM_ADD,
+                GetResString(m_kind == kApptLocation ? IDS_TEMPLATE_ADD_LOCATION
+                                                     : IDS_TEMPLATE_ADD_SUBJECT));
     HMENU editMenu = CreatePopupMenu();
-    AppendMenuW(editMenu, MF_STRING, kCmdEditCopy, GetResString(kStringCopy));
-    AppendMenuW(editMenu, MF_STRING, kCmdEditPaste, GetResString(kStringPaste));
-    AppendMenuW(editMenu, MF_STRING, kCmdEditClearAll, GetResString(kStringClearAll));
+    AppendMenuW(editMenu, MF_STRING, kCmdEditCopy, GetResString(IDS_COPY));
+    AppendMenuW(editMenu, MF_STRING, kCmdEditPaste, GetResString(IDS_OPT_PASTE));
+    AppendMenuW(editMenu, MF_STRING, kCmdEditClearAll, GetResString(IDS_TEMPLATE_CLEAR_ALL));
     AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(editMenu),
-                GetResString(kStringEditMenu));
-    AppendMenuW(popup, MF_STRING, kCmdMoveUp, GetResString(kStringMoveUp));
-    AppendMenuW(popup, MF_STRING, kCmdMoveDown, GetResString(kStringMoveDown));
-    AppendMenuW(popup, MF_STRING, kCmdDeleteEntry, GetResString(kStringDeleteEntry));
+                GetResString(IDS_PREVIEW_EDIT));
+    AppendMenuW(popup, MF_STRING, IDM_TEMPLATE_MOVE_UP, GetResString(IDS_PAGE_MOVE_UP));
+    AppendMenuW(popup, MF_STRING, IDM_TEMPLATE_MOVE_DOWN, GetResString(IDS_PAGE_MOVE_DOWN));
+    AppendMenuW(popup, MF_STRING, IDM_REMOVE, GetResString(IDS_CAT_REMOVE));
     AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(popup, MF_STRING, kCmdDialogCancel, GetResString(kStringCancel));
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(kStringMenu));
+    AppendMenuW(popup, MF_STRING, kCmdDialogCancel, GetResString(IDS_CANCEL));
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(IDS_MENU));
     CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(menu), TRUE, SHCMBF_HMENU);
     // On the phone edition Back deletes characters instead of closing.
     if (!IsTouchScreen())
@@ -212,10 +194,10 @@ void QuickTextDialog::BuildMenuBar(HWND dialog)
 
 void QuickTextDialog::CreateEdit(HWND dialog)
 {
-    m_edit = CreateWindowExW(0, L"CAPEDIT", L"",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 0,
-                             10, 10, dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)),
-                             GetModuleHandleW(nullptr), nullptr);
+    m_edit = CreateWindowExW(
+        0, L"CAPEDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 0,
+        10, 10, dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_LIST)),
+        GetModuleHandleW(nullptr), nullptr);
     if (m_edit)
         SendMessageW(m_edit, WM_SETFONT,
                      reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(10, 0)), FALSE);
@@ -241,7 +223,7 @@ void QuickTextDialog::SetUpEdit()
 
 void QuickTextDialog::CreateList(HWND dialog)
 {
-    m_list = CreateTextList(dialog, kListId);
+    m_list = CreateTextList(dialog, IDC_TEMPLATE_LIST);
     if (!m_list)
         return;
     SendMessageW(m_list, WM_SETFONT,
@@ -369,7 +351,7 @@ void QuickTextDialog::OnHotKey(HWND, int id, UINT modifiers, UINT key)
 
 LRESULT QuickTextDialog::OnNotify(HWND dialog, NMHDR*, HWND, UINT_PTR senderId, UINT code)
 {
-    if (senderId != kListId || code != LVN_ITEMACTIVATE || !m_edit)
+    if (senderId != IDC_TEMPLATE_LIST || code != LVN_ITEMACTIVATE || !m_edit)
         return 0;
     // Activation acts on the selected entry: a keyboard activation does not
     // name its item everywhere.
@@ -413,12 +395,12 @@ void QuickTextDialog::ShowContextMenu(LPARAM penPosition)
     if (!menu)
         return;
     AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreateInsertContactMenu()),
-                GetResString(kStringInsertContactMenu));
-    AppendMenuW(menu, MF_STRING, kCmdEditCut, GetResString(kStringCut));
-    AppendMenuW(menu, MF_STRING, kCmdEditCopy, GetResString(kStringCopy));
-    AppendMenuW(menu, MF_STRING, kCmdEditPaste, GetResString(kStringPaste));
-    AppendMenuW(menu, MF_STRING, kCmdEditCutSelection, GetResString(kStringDelete));
-    AppendMenuW(menu, MF_STRING, kCmdEditClearAll, GetResString(kStringClearAllContext));
+                GetResString(IDS_OPT_INSERT_CONTACT_MENU));
+    AppendMenuW(menu, MF_STRING, kCmdEditCut, GetResString(IDS_OPT_CUT));
+    AppendMenuW(menu, MF_STRING, kCmdEditCopy, GetResString(IDS_COPY));
+    AppendMenuW(menu, MF_STRING, kCmdEditPaste, GetResString(IDS_OPT_PASTE));
+    AppendMenuW(menu, MF_STRING, kCmdEditCutSelection, GetResString(IDS_DELETE));
+    AppendMenuW(menu, MF_STRING, kCmdEditClearAll, GetResString(IDS_OPT_CLEAR_ALL_CONTEXT));
     POINT pen = {static_cast<short>(LOWORD(penPosition)), static_cast<short>(HIWORD(penPosition))};
     ClientToScreen(m_edit, &pen);
     TrackPopupMenuEx(menu, 0, pen.x, pen.y, m_hwnd, nullptr);
@@ -432,7 +414,7 @@ void QuickTextDialog::OnInitMenuPopup(HWND, HMENU menu, UINT, BOOL)
     const bool inList = m_list && focus == m_list;
     EnableCommand(menu, kCmdInsertContact, inEdit);
     EnableCommand(menu, kCmdInsertContactValue, inEdit);
-    EnableCommand(menu, kCmdAddToList, inEdit && GetWindowTextLengthW(m_edit) > 0);
+    EnableCommand(menu, IDM_ADD, inEdit && GetWindowTextLengthW(m_edit) > 0);
     if (inEdit) {
         UpdateEditMenuState(menu, m_edit);
     } else {
@@ -440,9 +422,9 @@ void QuickTextDialog::OnInitMenuPopup(HWND, HMENU menu, UINT, BOOL)
                         kCmdEditClearAll})
             EnableCommand(menu, id, false);
     }
-    EnableCommand(menu, kCmdDeleteEntry, inList);
-    EnableCommand(menu, kCmdMoveUp, inList);
-    EnableCommand(menu, kCmdMoveDown, inList);
+    EnableCommand(menu, IDM_REMOVE, inList);
+    EnableCommand(menu, IDM_TEMPLATE_MOVE_UP, inList);
+    EnableCommand(menu, IDM_TEMPLATE_MOVE_DOWN, inList);
 }
 
 void QuickTextDialog::OnCommand(HWND, UINT id, HWND, UINT)
@@ -471,16 +453,16 @@ void QuickTextDialog::OnCommand(HWND, UINT id, HWND, UINT)
     case kCmdInsertContactValue:
         InsertContact(id == kCmdInsertContactValue);
         break;
-    case kCmdAddToList:
+    case IDM_ADD:
         AddTypedText();
         break;
-    case kCmdMoveUp:
-    case kCmdMoveDown: {
+    case IDM_TEMPLATE_MOVE_UP:
+    case IDM_TEMPLATE_MOVE_DOWN: {
         const int from = SelectedEntry();
-        MoveEntry(from, id == kCmdMoveUp ? from - 1 : from + 1);
+        MoveEntry(from, id == IDM_TEMPLATE_MOVE_UP ? from - 1 : from + 1);
         break;
     }
-    case kCmdDeleteEntry:
+    case IDM_REMOVE:
         DeleteSelected();
         break;
     default:

@@ -8,21 +8,13 @@
 #include "pim/PimConnection.h"
 #include "pim/TaskItem.h"
 #include "settings/ChoiceSetting.h"
+#include "Dialogs/editors/EditorIds.h"
 
 namespace {
 
 constexpr DWORD kAllDays = 127;
 
 // String ids of the entries.
-constexpr UINT kStrNoRecurrence = 6000;
-constexpr UINT kStrEvery = 6001;
-constexpr UINT kStrMonthlyOnDay = 6002;
-constexpr UINT kStrYearlyOn = 6003;
-constexpr UINT kStrEveryNMonths = 6004;
-constexpr UINT kStrCustom = 6005;
-constexpr UINT kStrDay = 506;
-constexpr UINT kStrEveryNWeeks = 10021;
-constexpr UINT kStrFirstWeekday = 10022; // to 10026 for the last
 
 bool IsSingleDay(DWORD mask)
 {
@@ -188,34 +180,35 @@ void BuildRecurrenceChoices(ChoiceSetting* setting, const SYSTEMTIME* reference,
         texts[count++] = text;
     };
     RefString text;
-    add(kRecurNone, GetResString(kStrNoRecurrence));
-    text.Format(GetResString(kStrEvery), GetResString(kStrDay));
+    add(kRecurNone, GetResString(IDS_EDITOR_NO_RECURRENCE));
+    text.Format(GetResString(IDS_EDITOR_EVERY), GetResString(IDS_EDITOR_DAY));
     add(kRecurEveryDay, text);
-    text.Format(GetResString(kStrEvery), weekday);
+    text.Format(GetResString(IDS_EDITOR_EVERY), weekday);
     add(kRecurWeekly, text);
     for (int code = kRecurEvery2Weeks; code <= kRecurEvery4Weeks; ++code) {
-        text.Format(GetResString(kStrEveryNWeeks), kWeeklyIntervals[code - kRecurWeekly], weekday);
+        text.Format(GetResString(IDS_EDITOR_EVERY_N_WEEKS), kWeeklyIntervals[code - kRecurWeekly],
+                    weekday);
         add(code, text);
     }
-    text.Format(GetResString(kStrMonthlyOnDay), dayOfMonth);
+    text.Format(GetResString(IDS_EDITOR_MONTHLY_ON_DAY), dayOfMonth);
     add(kRecurMonthly, text);
     for (int code = kRecurEvery2Months; code <= kRecurEvery6Months; ++code) {
-        text.Format(GetResString(kStrEveryNMonths), dayOfMonth,
+        text.Format(GetResString(IDS_EDITOR_EVERY_N_MONTHS), dayOfMonth,
                     kMonthlyIntervals[code - kRecurMonthly]);
         add(code, text);
     }
     const int nth = NthWeekdayCode(dayOfMonth);
-    text.Format(GetResString(kStrFirstWeekday + (nth - kRecurFirstWeekday)), weekday);
+    text.Format(GetResString(IDS_EDITOR_FIRST_WEEKDAY + (nth - kRecurFirstWeekday)), weekday);
     add(nth, text);
     RefString dayAndMonth;
     if (ShortDateBeginsWithDay())
         dayAndMonth.Format(L"%d %ls", dayOfMonth, month);
     else
         dayAndMonth.Format(L"%ls %d", month, dayOfMonth);
-    text.Format(GetResString(kStrYearlyOn), dayAndMonth.c_str());
+    text.Format(GetResString(IDS_EDITOR_YEARLY_ON), dayAndMonth.c_str());
     add(kRecurYearly, text);
     if (withCustom)
-        add(kRecurCustom, GetResString(kStrCustom));
+        add(kRecurCustom, GetResString(IDS_EDITOR_CUSTOM));
 
     ChoiceEntry entries[13];
     for (int i = 0; i < count; ++i)

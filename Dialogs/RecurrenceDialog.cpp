@@ -6,10 +6,10 @@
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/RefString.h"
+#include "Dialogs/editors/EditorIds.h"
 
 namespace {
 
-constexpr UINT kStrTitle = 2401;
 constexpr int kHeaderIcon = 235;
 constexpr UINT kStrCount = 6104;
 constexpr int kMaxCount = 999;
@@ -23,7 +23,7 @@ INT_PTR RecurrenceDialog::Show(HWND owner, const RecurrenceTarget& target)
 {
     if (!m_model.Open(target))
         return 0;
-    RefString title = GetResString(kStrTitle);
+    RefString title = GetResString(IDS_EDITOR_RECURRENCE);
     INT_PTR result =
         DoModal(owner, ProgramModule(), kDialogTemplateCaptioned, title, TRUE, kHeaderIcon);
     if (result != 1)

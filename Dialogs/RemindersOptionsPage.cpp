@@ -3,17 +3,17 @@
 #include "Dialogs/OptionPageRows.h"
 #include "Dialogs/ReminderOptionRules.h"
 #include "core/CApplication.h"
+#include "Dialogs/pages/PageIds.h"
 
 namespace {
 
-constexpr UINT kStringReminders = 912;
 constexpr int kIconReminders = 240;
 
 } // namespace
 
 INT_PTR RemindersOptionsPage::Show(HWND parent)
 {
-    const INT_PTR result = RunOptionPage(*this, parent, kStringReminders, kIconReminders);
+    const INT_PTR result = RunOptionPage(*this, parent, IDS_PAGE_REMINDERS, kIconReminders);
     ApplyReminderSwitches(GetOptions()->Rmd);
     return result;
 }

@@ -2,17 +2,17 @@
 
 #include "Dialogs/OptionPageRows.h"
 #include "core/CApplication.h"
+#include "Dialogs/pages/PageIds.h"
 
 namespace {
 
-constexpr UINT kStringTitle = 1330;
 constexpr int kIcon = 215;
 
 } // namespace
 
 INT_PTR SearchOptionsPage::Show(HWND parent)
 {
-    return RunOptionPage(*this, parent, kStringTitle, kIcon);
+    return RunOptionPage(*this, parent, IDS_PAGE_SEARCH_OPTIONS_TITLE, kIcon);
 }
 
 void SearchOptionsPage::AddViewRows()

@@ -15,10 +15,10 @@
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/ScreenScaling.h"
+#include "Dialogs/DialogIds.h"
 
 namespace {
 
-constexpr UINT kSelectorId = 2000;
 constexpr UINT kKeypadId = 0;
 
 bool IsPocketPc()
@@ -76,7 +76,7 @@ void CSelectorDialogBase::CreateControls(HWND dialog, const wchar_t* selectorCla
     m_selector = CreateWindowExW(
         0, selectorClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, client.left, client.top,
         client.right - client.left, client.bottom - client.top, dialog,
-        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kSelectorId)), instance, nullptr);
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_LIST)), instance, nullptr);
     if (m_selector)
         SendMessageW(m_selector, WM_SETFONT,
                      reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(10, fontStyle)), FALSE);

@@ -3,9 +3,10 @@
 #include <windows.h>
 
 #include "controls/CBaseDialog.h"
+#include "Dialogs/DialogIds.h"
 
 // The none command of the reminder and time dialogs (and the date picker).
-constexpr UINT kCmdValueNone = 11008;
+constexpr UINT kCmdValueNone = IDM_VALUE_NONE;
 // The header icon of the reminder and time dialogs.
 constexpr int kReminderHeaderIcon = 200;
 

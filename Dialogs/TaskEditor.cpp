@@ -15,13 +15,12 @@
 #include "core/RefString.h"
 #include "pim/ItemTemplate.h"
 #include "pim/TaskItem.h"
+#include "Dialogs/editors/EditorIds.h"
 
 #include <new>
 
 namespace {
 
-constexpr UINT kStrNewTitle = 481;
-constexpr UINT kStrEditTitle = 2410;
 constexpr int kHeaderIcon = 275;
 
 // The rows in the order shown.
@@ -73,7 +72,7 @@ INT_PTR TaskEditor::NewItem(HWND owner, const wchar_t* subject, double start, do
     if (!fromTemplate)
         InitNewTask(m_item, &options->Rmd, options->App.NewTasksUndated.IsOn(), subject, start,
                     due, categories);
-    RefString title = GetResString(kStrNewTitle);
+    RefString title = GetResString(IDS_EDITOR_TASK_EDITOR_NEW_TITLE);
     return Run(owner, title);
 }
 
@@ -95,7 +94,7 @@ INT_PTR TaskEditor::EditItem(HWND owner, CEOID oid, double date, bool asCopy)
     }
     m_oid = oid;
     m_occurrenceDate = date;
-    RefString title = EditTitle(kStrEditTitle, asCopy);
+    RefString title = EditTitle(IDS_EDITOR_TASK_EDITOR_EDIT_TITLE, asCopy);
     if (asCopy)
         PrepareTaskCopy(m_item, &GetOptions()->Rmd);
     return Run(owner, title);

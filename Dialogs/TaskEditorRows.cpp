@@ -10,6 +10,7 @@
 #include "pim/ItemTemplate.h"
 #include "pim/TaskItem.h"
 #include "settings/COptions.h"
+#include "Dialogs/DialogIds.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ constexpr ChoiceEntry kImportanceChoices[] = {{0, 475, nullptr}, {1, 474, nullpt
 constexpr ChoiceEntry kStatusChoices[] = {{1, 526, nullptr}, {0, 454, nullptr}};
 constexpr ChoiceEntry kSensitivityChoices[] = {
     {0, 450, nullptr}, {1, 451, nullptr}, {2, 449, nullptr}, {3, 452, nullptr}};
-
-constexpr UINT kStrNone = 723;
 
 DWORD ProposedMinutes(const RmdOptions* reminders)
 {
@@ -48,7 +47,7 @@ void TaskEditorRows::Define()
                       kImportanceChoices, 1, true);
     status.Define(nullptr, false, kTaskRowStatus, nullptr, GetResString(2404), 2, kStatusChoices,
                   0, true);
-    RefString none = GetResString(kStrNone);
+    RefString none = GetResString(IDS_NONE);
     startDate.Define(nullptr, false, kTaskRowStart, nullptr, 518, kNoDate, none, true, nullptr,
                      nullptr);
     startDate.SetHandledByPage(true);

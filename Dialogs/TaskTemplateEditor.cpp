@@ -5,14 +5,12 @@
 #include "Dialogs/AppointmentTemplateEditor.h"
 #include "Dialogs/QuickTextDialog.h"
 #include "core/LanguageModule.h"
+#include "Dialogs/editors/EditorIds.h"
+#include "Dialogs/templates/TemplateIds.h"
 
 namespace {
 
-constexpr UINT kStringTitle = 24001;
 constexpr int kHeaderIcon = 275;
-constexpr UINT kStringNoText = 7000;
-constexpr UINT kStringNoCategories = 7002;
-constexpr UINT kStringOneDay = 741;
 constexpr UINT kStringDaysFormat = 742;
 
 // A reminder time no task keeps: the row then shows noon.
@@ -57,7 +55,7 @@ INT_PTR TaskTemplateEditor::ShowNew(HWND parent)
 INT_PTR TaskTemplateEditor::ShowFile(HWND parent, const wchar_t* path)
 {
     TaskTemplateEditor editor;
-    return editor.Run(parent, path, kStringTitle, kHeaderIcon);
+    return editor.Run(parent, path, IDS_TEMPLATE_TASK_TEMPLATE_EDITOR_TITLE, kHeaderIcon);
 }
 
 void TaskTemplateEditor::MakeNew()
@@ -68,7 +66,7 @@ void TaskTemplateEditor::MakeNew()
 int TaskTemplateEditor::AddRows(HWND dialog, WPARAM, LPARAM)
 {
     const ItemTemplate& t = m_template;
-    DefineTextRow(m_subject, kRowSubject, 711, t.GetSubject(), kStringNoText, false);
+    DefineTextRow(m_subject, kRowSubject, 711, t.GetSubject(), IDS_EDITOR_NO_TEXT, false);
 
     m_priority.Define(nullptr, false, kRowPriority, nullptr, GetResString(712), 3,
                       kPriorityChoices, t.Priority, false);
@@ -87,7 +85,7 @@ int TaskTemplateEditor::AddRows(HWND dialog, WPARAM, LPARAM)
 
     for (int days = 0; days <= kMaxDurationDays; ++days) {
         if (days == 1)
-            wcsncpy_s(m_durationTexts[days], GetResString(kStringOneDay), _TRUNCATE);
+            wcsncpy_s(m_durationTexts[days], GetResString(IDS_TEMPLATE_ONE_DAY), _TRUNCATE);
         else
             _snwprintf_s(m_durationTexts[days], _TRUNCATE, GetResString(kStringDaysFormat), days);
         m_durationChoices[days] = {days, 0, m_durationTexts[days]};
@@ -105,13 +103,13 @@ int TaskTemplateEditor::AddRows(HWND dialog, WPARAM, LPARAM)
     m_reminderTime.SetAlwaysShowValue(true);
     AddRow(m_reminderTime, kRowReminderTime);
 
-    DefineTextRow(m_categories, kRowCategories, 724, t.GetCategories(), kStringNoCategories,
+    DefineTextRow(m_categories, kRowCategories, 724, t.GetCategories(), IDS_EDITOR_NO_CATEGORIES,
                   false);
     m_sensitivity.Define(nullptr, false, kRowSensitivity, nullptr, GetResString(714), 4,
                          kTemplateSensitivityChoices, t.Sensitivity, false);
     m_sensitivity.SetAlwaysShowValue(true);
     AddRow(m_sensitivity, kRowSensitivity);
-    DefineTextRow(m_notes, kRowNotes, 2405, t.GetNotes(), kStringNoText, true);
+    DefineTextRow(m_notes, kRowNotes, 2405, t.GetNotes(), IDS_EDITOR_NO_TEXT, true);
 
     ApplyRowStates();
     FinishRows(dialog);

@@ -3,17 +3,17 @@
 #include "Dialogs/OptionPageRows.h"
 #include "Dialogs/ViewOptionRules.h"
 #include "core/CApplication.h"
+#include "Dialogs/pages/PageIds.h"
 
 namespace {
 
-constexpr UINT kStringTitle = 1326;
 constexpr int kIcon = 208;
 
 } // namespace
 
 INT_PTR TasksOptionsPage::Show(HWND parent)
 {
-    return RunOptionPage(*this, parent, kStringTitle, kIcon);
+    return RunOptionPage(*this, parent, IDS_PAGE_TASKS_OPTIONS_TITLE, kIcon);
 }
 
 void TasksOptionsPage::AddViewRows()

@@ -20,29 +20,11 @@
 #include "core/ProgramModule.h"
 #include "core/ScreenScaling.h"
 #include "pim/ItemTemplate.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/previews/PreviewIds.h"
+#include "Dialogs/templates/TemplateIds.h"
 
 namespace {
-
-constexpr UINT kListId = 2001;
-
-constexpr UINT kCmdCancelSoftKey = 11008;
-constexpr UINT kCmdEdit = 11009;
-constexpr UINT kCmdNewTask = 18000;
-constexpr UINT kCmdNewAppointment = 18001;
-constexpr UINT kCmdDelete = 18002;
-
-constexpr UINT kStringTitleManage = 24002;
-constexpr UINT kStringTitleChoose = 24003;
-constexpr UINT kStringNoSubject = 2300;
-constexpr UINT kStringNone = 723;
-constexpr UINT kStringChoose = 443;
-constexpr UINT kStringOk = 407;
-constexpr UINT kStringMenu = 462;
-constexpr UINT kStringNew = 418;
-constexpr UINT kStringNewAppointment = 24000;
-constexpr UINT kStringNewTask = 24001;
-constexpr UINT kStringEdit = 423;
-constexpr UINT kStringDelete = 419;
 
 constexpr int kMaxTypeAheadMatches = 64;
 constexpr int kTypeAheadLetters = 16;
@@ -112,9 +94,9 @@ bool TemplateChooser::Show(HWND parent, int mode, wchar_t* path, int kind)
 {
     UINT title = 0;
     if (mode == kModeManage)
-        title = kStringTitleManage;
+        title = IDS_TEMPLATE_CHOOSER_TITLE_MANAGE;
     else if (mode == kModeChoose)
-        title = kStringTitleChoose;
+        title = IDS_TEMPLATE_CHOOSER_TITLE_CHOOSE;
     else
         return false;
     TemplateChooser chooser;
@@ -152,7 +134,7 @@ BOOL TemplateChooser::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD
 {
     CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
 
-    m_list = CreateTextList(dialog, kListId);
+    m_list = CreateTextList(dialog, IDC_TEMPLATE_LIST);
     if (m_list) {
         SendMessageW(m_list, WM_SETFONT,
                      reinterpret_cast<WPARAM>(GetSystemFontCache()->GetFont(9, 0)), FALSE);
@@ -199,18 +181,21 @@ void TemplateChooser::BuildMenuBar(HWND dialog)
     if (!menu)
         return;
     if (m_mode == kModeChoose) {
-        AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(kStringChoose));
-        AppendMenuW(menu, MF_STRING, kCmdCancelSoftKey, GetResString(kStringNone));
+        AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(IDS_TEMPLATE_CHOOSE));
+        AppendMenuW(menu, MF_STRING, IDM_VALUE_NONE, GetResString(IDS_NONE));
     } else {
-        AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(kStringOk));
+        AppendMenuW(menu, MF_STRING, kCmdDialogOk, GetResString(IDS_OK));
         HMENU popup = CreatePopupMenu();
         HMENU newMenu = CreatePopupMenu();
-        AppendMenuW(newMenu, MF_STRING, kCmdNewAppointment, GetResString(kStringNewAppointment));
-        AppendMenuW(newMenu, MF_STRING, kCmdNewTask, GetResString(kStringNewTask));
-        AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(newMenu), GetResString(kStringNew));
-        AppendMenuW(popup, MF_STRING, kCmdEdit, GetResString(kStringEdit));
-        AppendMenuW(popup, MF_STRING, kCmdDelete, GetResString(kStringDelete));
-        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(kStringMenu));
+        AppendMenuW(newMenu, MF_STRING, IDM_TEMPLATE_NEW_APPOINTMENT,
+                    GetResString(IDS_TEMPLATE_APPOINTMENT_TEMPLATE_EDITOR_TITLE));
+        AppendMenuW(newMenu, MF_STRING, IDM_TEMPLATE_NEW_TASK,
+                    GetResString(IDS_TEMPLATE_TASK_TEMPLATE_EDITOR_TITLE));
+        AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(newMenu),
+                    GetResString(IDS_TEMPLATE_NEW));
+        AppendMenuW(popup, MF_STRING, IDM_EDIT, GetResString(IDS_PREVIEW_EDIT));
+        AppendMenuW(popup, MF_STRING, IDM_TEMPLATE_DELETE, GetResString(IDS_DELETE));
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(IDS_MENU));
     }
     CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(menu), TRUE, SHCMBF_HMENU);
 }
@@ -236,7 +221,7 @@ void TemplateChooser::Fill()
     int count = 0;
     if (choose) {
         TemplateEntry& none = m_entries[count++];
-        swprintf(none.subject, 128, L"<%ls>", GetResString(kStringNone));
+        swprintf(none.subject, 128, L"<%ls>", GetResString(IDS_NONE));
         none.kind = kKindNoTemplate;
     }
     const wchar_t* wanted = m_kind == ItemTemplate::kKindAppointment ? L"ati"
@@ -251,8 +236,7 @@ void TemplateChooser::Fill()
         ItemTemplate record;
         if (record.Load(entry.path)) {
             const wchar_t* subject = record.GetSubject();
-            wcsncpy_s(entry.subject, *subject ? subject : GetResString(kStringNoSubject),
-                      _TRUNCATE);
+            wcsncpy_s(entry.subject, *subject ? subject : GetResString(IDS_NO_SUBJECT), _TRUNCATE);
             entry.kind = record.Kind;
         }
     }
@@ -333,7 +317,7 @@ void TemplateChooser::OnSetFocus(HWND)
 LRESULT TemplateChooser::OnNotify(HWND dialog, NMHDR* header, HWND, UINT_PTR senderId,
                                    UINT code)
 {
-    if (senderId != kListId)
+    if (senderId != IDC_TEMPLATE_LIST)
         return 0;
     if (code == LVN_KEYDOWN) {
         TypeAhead(reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);
@@ -342,7 +326,7 @@ LRESULT TemplateChooser::OnNotify(HWND dialog, NMHDR* header, HWND, UINT_PTR sen
     if (code == LVN_ITEMACTIVATE) {
         if (GetSelectedEntry())
             PostMessageW(dialog, WM_COMMAND,
-                         MAKEWPARAM(m_mode == kModeManage ? kCmdEdit : kCmdDialogOk, 0), 0);
+                         MAKEWPARAM(m_mode == kModeManage ? IDM_EDIT : kCmdDialogOk, 0), 0);
         ForceSipDown(dialog);
     }
     return 0;
@@ -351,8 +335,8 @@ LRESULT TemplateChooser::OnNotify(HWND dialog, NMHDR* header, HWND, UINT_PTR sen
 void TemplateChooser::OnInitMenuPopup(HWND, HMENU menu, UINT, BOOL)
 {
     const UINT state = MF_BYCOMMAND | (SelectedRow() < 0 ? MF_GRAYED : MF_ENABLED);
-    EnableMenuItem(menu, kCmdDelete, state);
-    EnableMenuItem(menu, kCmdEdit, state);
+    EnableMenuItem(menu, IDM_TEMPLATE_DELETE, state);
+    EnableMenuItem(menu, IDM_EDIT, state);
 }
 
 void TemplateChooser::OnCommand(HWND dialog, UINT id, HWND, UINT)
@@ -371,18 +355,18 @@ void TemplateChooser::OnCommand(HWND dialog, UINT id, HWND, UINT)
     }
     case IDCANCEL:
     case kCmdDialogCancel:
-    case kCmdCancelSoftKey:
+    case IDM_VALUE_NONE:
         EndDialog(0);
         break;
-    case kCmdEdit:
-    case kCmdNewTask:
-    case kCmdNewAppointment:
+    case IDM_EDIT:
+    case IDM_TEMPLATE_NEW_TASK:
+    case IDM_TEMPLATE_NEW_APPOINTMENT:
         ForceSipDown(dialog);
         RunEditor(id);
         if (m_list)
             SetFocus(m_list);
         break;
-    case kCmdDelete:
+    case IDM_TEMPLATE_DELETE:
         DeleteSelected();
         break;
     default:
@@ -393,9 +377,9 @@ void TemplateChooser::OnCommand(HWND dialog, UINT id, HWND, UINT)
 void TemplateChooser::RunEditor(UINT command)
 {
     INT_PTR saved = 0;
-    if (command == kCmdNewTask) {
+    if (command == IDM_TEMPLATE_NEW_TASK) {
         saved = TaskTemplateEditor::ShowNew(m_hwnd);
-    } else if (command == kCmdNewAppointment) {
+    } else if (command == IDM_TEMPLATE_NEW_APPOINTMENT) {
         saved = AppointmentTemplateEditor::ShowNew(m_hwnd);
     } else {
         const TemplateEntry* entry = GetSelectedEntry();

@@ -16,10 +16,10 @@
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/ScreenScaling.h"
+#include "Dialogs/DialogIds.h"
 
 namespace {
 
-constexpr UINT kEditId = 2000;
 // Below this length the caret goes after the last character.
 constexpr int kCaretAtEndBelow = 255;
 constexpr DWORD kChooseContactName = 0x1B;
@@ -200,7 +200,7 @@ BOOL TextEditorDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWOR
     GetClientRect(dialog, &client);
     m_edit = CreateWindowExW(0, L"CAPEDIT", L"", style, client.left, client.top,
                              client.right - client.left, client.bottom - client.top, dialog,
-                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)),
+                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_LIST)),
                              m_instance ? m_instance : ProgramModule(), nullptr);
     if (!m_edit)
         return TRUE;
@@ -436,7 +436,7 @@ BOOL CTextViewDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD
                                  ES_AUTOVSCROLL | ES_READONLY,
                              client.left, client.top, client.right - client.left,
                              client.bottom - client.top, dialog,
-                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)),
+                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_LIST)),
                              m_instance ? m_instance : ProgramModule(), nullptr);
     if (!m_edit)
         return TRUE;

@@ -4,6 +4,8 @@
 
 #include "controls/CBaseDialog.h"
 #include "core/RefString.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/optbase/OptionBaseIds.h"
 
 // Posted by the editor's edit control to its dialog on tap and hold: wParam
 // the control, lParam the pen position as the control received it.
@@ -14,15 +16,15 @@ constexpr UINT WM_EDIT_TAPHOLD = 2374;
 bool PostEditTapHold(HWND edit, HWND dialog, LPARAM position);
 
 // Commands of the text dialogs' menus.
-constexpr UINT kCmdInsertDateTime = 12110;
-constexpr UINT kCmdInsertContact = 12101;
-constexpr UINT kCmdInsertContactValue = 12102;
-constexpr UINT kCmdEditCut = 13000;
-constexpr UINT kCmdEditCopy = 13001;
-constexpr UINT kCmdEditPaste = 13002;
-constexpr UINT kCmdEditClear = 13003;
-constexpr UINT kCmdEditCutSelection = 13004;
-constexpr UINT kCmdEditClearAll = 13005;
+constexpr UINT kCmdInsertDateTime = IDM_OPT_INSERT_DATE_TIME;
+constexpr UINT kCmdInsertContact = IDM_CLEAR_ICON;
+constexpr UINT kCmdInsertContactValue = IDM_SET_COLOR;
+constexpr UINT kCmdEditCut = IDM_OPT_EDIT_CUT;
+constexpr UINT kCmdEditCopy = IDM_OPT_EDIT_COPY;
+constexpr UINT kCmdEditPaste = IDM_OPT_EDIT_PASTE;
+constexpr UINT kCmdEditClear = IDM_OPT_EDIT_CLEAR;
+constexpr UINT kCmdEditCutSelection = IDM_OPT_EDIT_CUT_SELECTION;
+constexpr UINT kCmdEditClearAll = IDM_OPT_EDIT_CLEAR_ALL;
 
 // The pop-up of the two contact insertions: the name, or the name with one
 // of the contact's values.

@@ -5,17 +5,17 @@
 #include "Views/TimeStatusBar.h"
 #include "core/CApplication.h"
 #include "core/ScreenScaling.h"
+#include "Dialogs/pages/PageIds.h"
 
 namespace {
 
-constexpr UINT kStringTimeStatusBar = 2115;
 constexpr int kIconTimeStatusBar = 279;
 
 } // namespace
 
 INT_PTR TimeStatusPage::Show(HWND parent)
 {
-    return RunOptionPage(*this, parent, kStringTimeStatusBar, kIconTimeStatusBar);
+    return RunOptionPage(*this, parent, IDS_PAGE_TIME_STATUS_BAR, kIconTimeStatusBar);
 }
 
 int TimeStatusPage::AddRows(HWND dialog, WPARAM, LPARAM)

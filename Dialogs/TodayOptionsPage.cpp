@@ -3,17 +3,17 @@
 #include "Dialogs/OptionPageRows.h"
 #include "Dialogs/ViewOptionRules.h"
 #include "core/CApplication.h"
+#include "Dialogs/pages/PageIds.h"
 
 namespace {
 
-constexpr UINT kStringTitle = 1323;
 constexpr int kIcon = 202;
 
 } // namespace
 
 INT_PTR TodayOptionsPage::Show(HWND parent)
 {
-    return RunOptionPage(*this, parent, kStringTitle, kIcon);
+    return RunOptionPage(*this, parent, IDS_PAGE_TODAY_OPTIONS_TITLE, kIcon);
 }
 
 void TodayOptionsPage::AddViewRows()

@@ -16,11 +16,10 @@
 #include "integration/CompanionApps.h"
 #include "integration/UpdateChecker.h"
 #include "integration/WebAccess.h"
+#include "Dialogs/DialogIds.h"
 
 namespace {
 
-constexpr UINT kGridId = 2000;
-constexpr UINT kStringOk = 407;
 constexpr int kExtraEntries = 4;
 constexpr WPARAM kScreenReset = 0x3002;
 constexpr int kLauncherPictureSlot = 0;
@@ -176,7 +175,7 @@ BOOL ViewLauncher::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD)
 {
     CBaseDialog::OnInitDialog(dialog, focus, lParam, SHIDIF_SIPDOWN);
     HMENU bar = CreateMenu();
-    AppendMenuW(bar, MF_STRING, kCmdDialogOk, GetResString(kStringOk));
+    AppendMenuW(bar, MF_STRING, kCmdDialogOk, GetResString(IDS_OK));
     CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(bar), FALSE, SHCMBF_HMENU);
 
     m_entryCount = m_viewManager ? m_viewManager->GetViewList(&m_chosen, &m_viewList, false) : 0;
@@ -185,7 +184,7 @@ BOOL ViewLauncher::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD)
         return TRUE;
     }
     m_grid.Create(WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 0, 0, 0, m_gridWidth, m_gridHeight,
-                  dialog, kGridId, ProgramModule());
+                  dialog, IDC_LIST, ProgramModule());
     Place(dialog);
     OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
                      SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
@@ -209,7 +208,7 @@ void ViewLauncher::Place(HWND dialog)
 
 void ViewLauncher::OnSize(HWND dialog, UINT, int, int)
 {
-    HWND grid = GetDlgItem(dialog, kGridId);
+    HWND grid = GetDlgItem(dialog, IDC_LIST);
     if (!grid)
         return;
     RECT client;
@@ -226,7 +225,7 @@ void ViewLauncher::OnHotKey(HWND, int, UINT modifiers, UINT key)
 
 void ViewLauncher::OnCommand(HWND, UINT id, HWND, UINT code)
 {
-    if (id == IDOK || id == kCmdDialogOk || (id == kGridId && code == SELECTION_CONFIRMED)) {
+    if (id == IDOK || id == kCmdDialogOk || (id == IDC_LIST && code == SELECTION_CONFIRMED)) {
         m_chosen = m_grid.GetSelectedValue();
         EndDialog(1);
     }
@@ -255,7 +254,7 @@ BOOL ViewLauncher::OnPaint()
 LRESULT ViewLauncher::OnMessage(HWND dialog, UINT message, WPARAM, LPARAM)
 {
     if (message == WM_SETFOCUS) {
-        if (HWND grid = GetDlgItem(dialog, kGridId))
+        if (HWND grid = GetDlgItem(dialog, IDC_LIST))
             SetFocus(grid);
     }
     return 0;

@@ -6,10 +6,10 @@
 #include "Dialogs/ViewOptionRules.h"
 #include "core/LanguageModule.h"
 #include "settings/TextSetting.h"
+#include "Dialogs/optbase/OptionBaseIds.h"
 
 namespace {
 
-constexpr UINT kStringAllOptions = 1810;
 constexpr UINT kStringColorSettings = 12500;
 
 } // namespace
@@ -17,7 +17,7 @@ constexpr UINT kStringColorSettings = 12500;
 int ViewOptionsPage::AddRows(HWND dialog, WPARAM, LPARAM)
 {
     OptionPageMenu(this, dialog, nullptr, nullptr, TRUE, kMenuResetRow | kMenuResetAll);
-    AddCommandRow(m_rows, kRowAllOptions, kStringAllOptions);
+    AddCommandRow(m_rows, kRowAllOptions, IDS_OPT_ALL_OPTIONS);
     AddViewRows();
     AddCommandRow(m_rows, kRowColorSettings, kStringColorSettings);
     ApplyDependencies(kOpening);

@@ -4,12 +4,10 @@
 #include "Dialogs/OptionPageRows.h"
 #include "Dialogs/ViewOptionRules.h"
 #include "core/CApplication.h"
+#include "Dialogs/pages/PageIds.h"
 
 namespace {
 
-constexpr UINT kStringTitle = 1321;
-constexpr UINT kStringTitleDate = 2110;
-constexpr UINT kStringDateFormat = 2111;
 constexpr int kIcon = 210;
 
 } // namespace
@@ -17,11 +15,12 @@ constexpr int kIcon = 210;
 INT_PTR WeekOptionsPage::Show(HWND parent)
 {
     WeekOptions& o = GetOptions()->Week;
-    m_titleFormat.reset(MakeDateFormatChoice(kStringTitleDate, o.TitleDate, false));
-    m_boxFormat.reset(MakeDateFormatChoice(kStringDateFormat, o.BoxDate, true));
+    m_titleFormat.reset(
+        MakeDateFormatChoice(IDS_PAGE_MONTH_OPTIONS_TITLE_DATE, o.TitleDate, false));
+    m_boxFormat.reset(MakeDateFormatChoice(IDS_PAGE_DATE_FORMAT, o.BoxDate, true));
     INT_PTR result = 0;
     if (m_titleFormat && m_boxFormat) {
-        result = RunOptionPage(*this, parent, kStringTitle, kIcon);
+        result = RunOptionPage(*this, parent, IDS_PAGE_WEEK_OPTIONS_TITLE, kIcon);
         StoreDateFormatChoice(*m_titleFormat, o.TitleDate);
         StoreDateFormatChoice(*m_boxFormat, o.BoxDate);
     }

@@ -1,0 +1,31 @@
+#pragma once
+
+// Command, control and string ids of one family of dialogs, included by
+// its code and by its string table alike, so that each number is written
+// once: the option pages and the options menu.
+
+// Commands
+#define IDM_PAGE_OPTIONS_ABOUT 9501
+
+// Strings
+#define IDS_PAGE_MOVE_UP                  650
+#define IDS_PAGE_MOVE_DOWN                651
+#define IDS_PAGE_SORT_ORDER               730
+#define IDS_PAGE_ICONS                    731
+#define IDS_PAGE_REMINDERS                912
+#define IDS_PAGE_GROUP                    1302
+#define IDS_PAGE_AGENDA_OPTIONS_TITLE     1320
+#define IDS_PAGE_WEEK_OPTIONS_TITLE       1321
+#define IDS_PAGE_MONTH_OPTIONS_TITLE      1322
+#define IDS_PAGE_TODAY_OPTIONS_TITLE      1323
+#define IDS_PAGE_TASKS_OPTIONS_TITLE      1326
+#define IDS_PAGE_CONTACTS_OPTIONS_TITLE   1327
+#define IDS_PAGE_SEARCH_OPTIONS_TITLE     1330
+#define IDS_PAGE_MONTH_OPTIONS_TITLE_DATE 2110
+#define IDS_PAGE_DATE_FORMAT              2111
+#define IDS_PAGE_TIME_STATUS_BAR          2115
+#define IDS_PAGE_TAKES_EFFECT_LATER       2413
+#define IDS_PAGE_CALENDAR                 4100
+#define IDS_PAGE_DATE                     4205
+#define IDS_PAGE_HEADER                   4207
+#define IDS_PAGE_PREVIEW                  4210
