@@ -7,11 +7,18 @@
 #include <cstdarg>
 #include <cwchar>
 
-#include "core/AboutTexts.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
+#include "core/CKeypadMap.h"
+#include "core/DataFolders.h"
 #include "core/FileHelpers.h"
 #include "core/LanguageModule.h"
+#include "core/RefString.h"
+#include "integration/AboutTexts.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 namespace {
 
@@ -80,9 +87,8 @@ DWORD Clamp32(SIZE_T bytes)
     return bytes > MAXDWORD ? MAXDWORD : static_cast<DWORD>(bytes);
 }
 
-void AppendDevice(RefString& body, CApplication& app)
+void AppendDevice(RefString& body, CDeviceInfo& device)
 {
-    CDeviceInfo& device = app.GetDeviceInfo();
     AppendHeading(body, kIdsDeviceHeading);
     body.Append(device.GetDeviceSummary());
     if (device.IsWM6())
@@ -90,7 +96,7 @@ void AppendDevice(RefString& body, CApplication& app)
     body.Append(L"\n");
 
     AppendHeading(body, kIdsFolderHeading);
-    AppendFormat(body, L"%ls\n", app.GetFolder(kProgramFolder));
+    AppendFormat(body, L"%ls\n", GetDataFolder(kProgramFolder));
 
     DWORD storeSize = 0, storeFree = 0;
     int percent = 0;
@@ -113,9 +119,8 @@ void AppendDevice(RefString& body, CApplication& app)
     }
 }
 
-void AppendStore(RefString& body, CApplication& app)
+void AppendStore(RefString& body, PimConnection& pim)
 {
-    PimConnection& pim = app.GetPimConnection();
     int calendar = 0, tasks = 0, contacts = 0;
     pim.GetFolderInfo(kFolderCalendar, nullptr, &calendar);
     pim.GetFolderInfo(kFolderTasks, nullptr, &tasks);
@@ -138,11 +143,11 @@ void AppendLanguages(RefString& body)
     AppendFormat(body, L" [%04x]\n\n", ReadLanguageId());
 }
 
-void AppendSwitches(RefString& body, CApplication& app)
+void AppendSwitches(RefString& body, CDeviceInfo& device)
 {
+    CKeypadMap* keypad = GetKeypadMap();
     AppendFormat(body, L"S:%d HK:%d DK:%d\n\n", IsUnsignedPromptPolicyOn() ? 1 : 0,
-                 app.GetDeviceInfo().HasKeyboard() ? 1 : 0,
-                 app.GetKeypadMap().IsTwoWayMap() ? 1 : 0);
+                 device.HasKeyboard() ? 1 : 0, keypad && keypad->IsTwoWayMap() ? 1 : 0);
 }
 
 void SetSubject(AboutMail& mail, const wchar_t* text)
@@ -154,7 +159,11 @@ void SetSubject(AboutMail& mail, const wchar_t* text)
 
 void BuildDiagnosticMail(AboutMail& mail)
 {
-    CApplication& app = *GetApp();
+    CDeviceInfo* device = GetDeviceInfo();
+    PimConnection* pim = GetPimConnection();
+    COptions* options = GetOptions();
+    if (!device || !pim || !options)
+        return;
     mail.to = GetWebPageAddress(kWebSupportMail);
 
     RefString subject;
@@ -164,17 +173,16 @@ void BuildDiagnosticMail(AboutMail& mail)
 
     RefString body;
     AppendFormat(body, L"%ls:\n\n\n\n", Res(kIdsProblemHeading).c_str());
-    AppendDevice(body, app);
-    AppendStore(body, app);
+    AppendDevice(body, *device);
+    AppendStore(body, *pim);
     AppendLanguages(body);
-    AppendSwitches(body, app);
+    AppendSwitches(body, *device);
     AppendFormat(body, L"%ls:\n%ls\n\n", Res(kIdsUserComments).c_str(),
                  Res(kIdsUserCommentsHint).c_str());
     mail.body = body;
 
-    COptions& options = app.GetOptions();
-    options.Save();
-    const wchar_t* path = options.GetFilePath();
+    options->Save();
+    const wchar_t* path = options->GetFilePath();
     mail.attachment = path && FileExists(path) ? path : L"";
 }
 

@@ -6,7 +6,7 @@
 #include "Dialogs/RecurrenceDialog.h"
 #include "Dialogs/TemplateChooser.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
@@ -15,7 +15,12 @@
 #include "pim/AppointmentItem.h"
 #include "pim/ContactItem.h"
 #include "pim/ItemTemplate.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
 #include "pim/PimItemCache.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "settings/TextSetting.h"
 #include "Dialogs/editors/EditorIds.h"
 
 #include <new>
@@ -124,7 +129,7 @@ void AppointmentEditor::AddContactAttendee(HWND owner, CEOID contactOid)
     HRESULT hr = ChooseContact(&chooser);
     if (hr == S_OK && chooser.bstrPropertyValueSelected && chooser.bstrPropertyValueSelected[0]) {
         AttendeeEntry entry{};
-        PimItemCache* contacts = GetApp()->GetPimConnection().GetContactCache();
+        PimItemCache* contacts = GetPimConnection()->GetContactCache();
         auto* contact = contacts ? static_cast<ContactItem*>(contacts->FindByOid(contactOid))
                                  : nullptr;
         if (contact)

@@ -7,11 +7,10 @@
 #include <cwchar>
 
 #include "Dialogs/AboutMails.h"
-#include "controls/DlgBar.h"
-#include "core/AboutTexts.h"
 #include "Dialogs/SoftKeyMenu.h"
+#include "controls/DlgBar.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CFontCache.h"
 #include "core/CImageCache.h"
 #include "core/CMemoryDC.h"
@@ -19,7 +18,9 @@
 #include "core/GdiHolders.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
+#include "core/RefString.h"
 #include "core/ScreenScaling.h"
+#include "integration/AboutTexts.h"
 #include "integration/CVersionInfo.h"
 #include "integration/UpdateChecker.h"
 #include "integration/WebAccess.h"

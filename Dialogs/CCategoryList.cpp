@@ -4,12 +4,13 @@
 
 #include "Dialogs/ListTypeAhead.h"
 #include "Dialogs/OwnerDrawnList.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CFontCache.h"
 #include "core/CImageCache.h"
 #include "core/CommaList.h"
 #include "core/ScreenScaling.h"
 #include "pim/CategoryTable.h"
+#include "pim/PimEnvironment.h"
 
 namespace {
 

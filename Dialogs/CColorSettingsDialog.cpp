@@ -8,11 +8,14 @@
 #include "Dialogs/OptionPage.h"
 #include "Dialogs/SoftKeyMenu.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
+#include "pim/CategoryTable.h"
+#include "pim/PimEnvironment.h"
 #include "settings/CColorScheme.h"
 #include "settings/ColorSetting.h"
+#include "settings/SettingsServices.h"
 #include "Dialogs/optbase/OptionBaseIds.h"
 
 CColorSettingsDialog::CColorSettingsDialog() : m_rows(new SettingsRowArray) {}
@@ -31,7 +34,8 @@ INT_PTR CColorSettingsDialog::Run(HWND parent)
     lstrcpynW(title, GetResString(IDS_OPT_COLOR_SETTINGS_TITLE), 128);
     INT_PTR result =
         DoModal(parent, ProgramModule(), kDialogTemplateCaptioned, title, TRUE, kPaletteHeaderIcon);
-    m_scheme->ApplyEventColor(&GetApp()->GetCategories());
+    if (CategoryTable* categories = GetPimCategories())
+        categories->ApplyEventColor(*m_scheme);
     return result;
 }
 

@@ -9,12 +9,16 @@
 #include "HTML Preview Control/HtmlPreviewDialog.h"
 #include "HTML Preview Control/PreviewLog.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
-#include "core/ProgramModule.h"
+#include "core/BaseServices.h"
 #include "core/LanguageModule.h"
+#include "core/ProgramModule.h"
+#include "core/RefString.h"
 #include "pim/ContactItem.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 #include "Dialogs/DialogIds.h"
 #include "Dialogs/editors/EditorIds.h"
 #include "Dialogs/previews/PreviewIds.h"
@@ -47,8 +51,7 @@ bool CContactNoteDialog::Show(HWND parent, CEOID contactOid)
     if (!contact || !preview)
         return false;
     const CEPROPID tags[] = {PIMPR_OID, PIMPR_FILEAS, PIMPR_BODY_TEXT};
-    contact->LoadByOid(&GetApp()->GetPimConnection(), tags,
-                       static_cast<int>(std::size(tags)), contactOid);
+    contact->LoadByOid(GetPimConnection(), tags, static_cast<int>(std::size(tags)), contactOid);
     const std::wstring title = contact->GetPropText(PIMPR_FILEAS, true);
 
     CContactNoteDialog dialog;
@@ -136,7 +139,7 @@ void CContactNoteDialog::EditNote()
     if (editor.Show(m_hwnd, text, title.c_str(), TRUE, FALSE, 0) != 1)
         return;
     ComPtr<IDispatch> item;
-    if (FAILED(GetApp()->GetPimConnection().GetItemFromOid(m_contactOid, item.Out())) || !item)
+    if (FAILED(GetPimConnection()->GetItemFromOid(m_contactOid, item.Out())) || !item)
         return;
     ComPtr<IContact> contact = item.As<IContact>(IID_IContact);
     if (!contact)

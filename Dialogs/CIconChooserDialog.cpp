@@ -6,11 +6,16 @@
 
 #include "Dialogs/OwnerDrawnList.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CIconFile.h"
+#include "core/DataFolders.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
+#include "core/RefString.h"
 #include "core/ScreenScaling.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "settings/TextSetting.h"
 #include "Dialogs/DialogIds.h"
 #include "Dialogs/categories/CategoryIds.h"
 
@@ -73,7 +78,7 @@ BOOL CIconChooserDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DW
     m_lastScreenWidth = GetSystemMetrics(SM_CXSCREEN);
 
     wchar_t icons[MAX_PATH];
-    CopyFolder(icons, GetApp()->GetFolder(kIconsFolder));
+    CopyFolder(icons, GetDataFolder(kIconsFolder));
     m_sets.ScanFolder(icons, nullptr);
     const int sets = m_sets.GetCount() < kMaxIconSets ? m_sets.GetCount() : kMaxIconSets;
 
@@ -130,7 +135,7 @@ void CIconChooserDialog::LoadIconSet(int set)
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     TextSetting& remembered = GetOptions()->App.IconSet;
     wchar_t icons[MAX_PATH];
-    CopyFolder(icons, GetApp()->GetFolder(kIconsFolder));
+    CopyFolder(icons, GetDataFolder(kIconsFolder));
     wchar_t folder[MAX_PATH] = {};
     if (set < 0) {
         if (remembered.GetText()[0])

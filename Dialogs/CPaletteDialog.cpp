@@ -7,11 +7,14 @@
 #include "controls/CBaseDialog.h"
 #include "controls/DlgBar.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "core/DataFolders.h"
 #include "core/DeviceTraits.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/ScreenScaling.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 namespace {
 
@@ -343,7 +346,7 @@ int RunPaletteDialog(PaletteRequest* request)
     if (!request)
         return 0;
     g_palette.themes.Clear();
-    g_palette.themes.ScanFolder(GetApp()->GetFolder(kThemesFolder), nullptr);
+    g_palette.themes.ScanFolder(GetDataFolder(kThemesFolder), nullptr);
     g_palette.selected = 0;
     g_palette.current = RGB(255, 255, 255);
     g_palette.laidOut = FALSE;
@@ -351,7 +354,7 @@ int RunPaletteDialog(PaletteRequest* request)
     const wchar_t* palette = GetOptions()->App.Palette.GetText();
     if (palette && palette[0]) {
         wchar_t path[MAX_PATH * 2];
-        swprintf(path, MAX_PATH * 2, L"%ls%ls\\%ls", GetApp()->GetFolder(kThemesFolder), palette,
+        swprintf(path, MAX_PATH * 2, L"%ls%ls\\%ls", GetDataFolder(kThemesFolder), palette,
                  kPaletteFile);
         g_palette.LoadFile(path);
     }

@@ -3,7 +3,11 @@
 #include "Dialogs/OptionPageRows.h"
 #include "Dialogs/ViewOptionRules.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "core/CDeviceInfo.h"
+#include "settings/CColorScheme.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 #include "Dialogs/pages/PageIds.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/AppServices.h"
 #include "core/DateText.h"
 #include "core/DateTime.h"
+#include "settings/DateWithWeek.h"
 #include "settings/TextChoiceSetting.h"
 #include "settings/TextSetting.h"
 

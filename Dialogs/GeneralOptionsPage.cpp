@@ -5,13 +5,15 @@
 
 #include "Dialogs/ViewOrderPage.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CFontCache.h"
 #include "core/DeviceTraits.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/TextCopy.h"
 #include "integration/DefaultLinks.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ void FormatLanguageChoice(const wchar_t* language, const wchar_t* country, wchar
 
 void GeneralOptionsPage::DefineLanguageSetting(LANGID inUse)
 {
-    LanguageList& languages = GetApp()->GetLanguageList();
+    LanguageList& languages = *GetLanguageList();
     languages.Scan();
     const int count = languages.Count();
     auto* texts = new (std::nothrow)
@@ -109,8 +111,8 @@ void GeneralOptionsPage::DefineLanguageSetting(LANGID inUse)
 
 INT_PTR GeneralOptionsPage::Show(HWND owner)
 {
-    CApplication& app = *GetApp();
-    AppOptions& options = app.GetOptions().App;
+    COptions& store = *GetOptions();
+    AppOptions& options = store.App;
 
     // The rows show the shell's links as they are, whatever was saved.
     bool before[kLinkCount] = {};
@@ -135,7 +137,7 @@ INT_PTR GeneralOptionsPage::Show(HWND owner)
     fonts->SetClearType(options.Cleartype.IsOn());
     fonts->SetFaceName(options.Font.GetText());
 
-    app.GetOptions().Save();
+    store.Save();
 
     const LANGID chosen = static_cast<LANGID>(m_language.GetValue());
     if (chosen != inUse) {
@@ -148,7 +150,7 @@ INT_PTR GeneralOptionsPage::Show(HWND owner)
 int GeneralOptionsPage::AddRows(HWND dialog, WPARAM, LPARAM)
 {
     OptionPageMenu(this, dialog, nullptr, nullptr, TRUE, kMenuResetRow | kMenuResetAll);
-    COptions& store = GetApp()->GetOptions();
+    COptions& store = *GetOptions();
     store.Save();
 
     AppOptions& options = store.App;

@@ -4,12 +4,18 @@
 #include "Dialogs/EditorRows.h"
 #include "Dialogs/TextEditorDialog.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CommaList.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
+#include "core/RefString.h"
+#include "pim/CategoryTable.h"
 #include "pim/ItemCommands.h"
+#include "pim/PimEnvironment.h"
 #include "pim/PimItem.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "settings/TextSetting.h"
 #include "Dialogs/DialogIds.h"
 #include "Dialogs/editors/EditorIds.h"
 
@@ -43,8 +49,8 @@ void ItemEditorPage::CreateEditorBar(HWND dialog)
 bool ItemEditorPage::ChooseCategories(const CommaList* current, CommaList* chosen)
 {
     chosen->Assign(current);
-    return CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseItem,
-                                   &GetApp()->GetCategories(), chosen, nullptr) == 1;
+    return CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseItem, GetPimCategories(),
+                                   chosen, nullptr) == 1;
 }
 
 bool ItemEditorPage::EditNotes(const TextSetting* row, wchar_t character, RefString* text)

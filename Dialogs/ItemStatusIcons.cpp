@@ -1,10 +1,15 @@
 #include "Dialogs/ItemStatusIcons.h"
 
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CImageCache.h"
+#include "core/CommaList.h"
 #include "core/DateTime.h"
 #include "pim/AppointmentItem.h"
+#include "pim/CategoryTable.h"
+#include "pim/PimEnvironment.h"
 #include "pim/TaskItem.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 #include <vector>
 
@@ -85,7 +90,10 @@ int CollectCategoryIcons(const PimItem* item, int iconSize, HICON* icons, int ma
         return 0;
     if (maximum > kMaxCategoryIcons)
         maximum = kMaxCategoryIcons;
-    CategoryTable& categories = GetApp()->GetCategories();
+    CategoryTable* table = GetPimCategories();
+    if (!table)
+        return 0;
+    CategoryTable& categories = *table;
     int count = 0;
     auto store = [&](HICON icon, int used) {
         if (!icon || used <= 0 || count >= maximum)

@@ -4,10 +4,14 @@
 #include "Dialogs/QuickTextDialog.h"
 #include "Dialogs/TextEditorDialog.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CommaList.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
+#include "core/RefString.h"
+#include "pim/CategoryTable.h"
+#include "pim/PimEnvironment.h"
+#include "settings/TextSetting.h"
 #include "Dialogs/editors/EditorIds.h"
 #include "Dialogs/templates/TemplateIds.h"
 
@@ -99,8 +103,8 @@ bool ItemTemplateEditor::EditCategoriesRow(TextSetting& row)
 {
     CommaList128 categories;
     categories.Parse(m_template.GetCategories());
-    if (CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseItem,
-                                &GetApp()->GetCategories(), &categories, nullptr) != 1)
+    if (CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseItem, GetPimCategories(),
+                                &categories, nullptr) != 1)
         return false;
     const wchar_t* joined = categories.GetCount() > 0 ? categories.BuildText() : L"";
     m_template.SetCategories(joined ? joined : L"");

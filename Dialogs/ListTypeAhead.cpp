@@ -4,9 +4,12 @@
 
 #include <cwctype>
 
-#include "core/CApplication.h"
+#include "controls/SelectorSupport.h"
+#include "core/BaseServices.h"
 #include "core/CKeypadMap.h"
 #include "core/DeviceTraits.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 bool TranslateRevKey(UINT* lastKey, UINT* message, UINT incoming, WPARAM key)
 {
@@ -23,7 +26,7 @@ int TypeAheadLetters(UINT key, wchar_t* letters, int size)
     if (!letters || size <= 1)
         return 0;
     letters[0] = L'\0';
-    CKeypadMap& map = GetApp()->GetKeypadMap();
+    CKeypadMap& map = SelectorKeypadMap();
     if (!GetDeviceTraits().touchScreen && map.IsLandscapeScreen()) {
         if (key == VK_F8)
             key = L'*';

@@ -4,8 +4,13 @@
 
 #include "Dialogs/DateFormatChoice.h"
 #include "Dialogs/OptionPageRows.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/DateText.h"
+#include "core/LanguageModule.h"
+#include "settings/CColorScheme.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "settings/TextSetting.h"
 #include "Dialogs/pages/PageIds.h"
 
 namespace {

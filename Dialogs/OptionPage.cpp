@@ -4,7 +4,7 @@
 
 #include "controls/DlgBar.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "settings/SettingItem.h"
@@ -63,7 +63,7 @@ void OptionPage::Layout(HWND, RECT& free)
 
 void OptionPage::OnSetFocus(HWND)
 {
-    HWND main = GetApp()->GetMainWindow();
+    HWND main = GetMainWindowHandle();
     if (main) {
         SetWindowTextW(main, GetProductName());
         SHSetNavBarText(main, GetProductName());

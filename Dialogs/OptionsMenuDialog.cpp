@@ -11,13 +11,16 @@
 #include "Dialogs/RemindersOptionsPage.h"
 #include "Dialogs/TemplateChooser.h"
 #include "Dialogs/ThemesPage.h"
-#include "Views/CViewBase.h"
-#include "Views/CViewManager.h"
+#include "Dialogs/ViewAccess.h"
 #include "core/AppMessages.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/TextCopy.h"
+#include "pim/CategoryTable.h"
+#include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 namespace {
 
@@ -66,9 +69,8 @@ void FormatAboutLabel(wchar_t* label, int size)
 
 INT_PTR OptionsMenuDialog::Show(HWND owner)
 {
-    CApplication& app = *GetApp();
-    CViewManager& views = app.GetViewManager();
-    const int viewBefore = views.GetCurrentViewId();
+    ViewAccess* views = GetViewAccess();
+    const int viewBefore = views ? views->GetCurrentViewId() : 0;
 
     wchar_t title[64];
     CopyTextBounded(title, 64, GetResString(kIdsTitle));
@@ -78,9 +80,10 @@ INT_PTR OptionsMenuDialog::Show(HWND owner)
             DoModal(owner, ProgramModule(), kDialogTemplateCaptioned, title, TRUE, kHeaderIcon);
     } while (result == kCmdAllOptions);
 
-    const int viewAfter = views.GetCurrentViewId();
-    if (viewAfter != viewBefore && app.GetMainWindow())
-        PostMessageW(app.GetMainWindow(), WM_SWITCH_VIEW, static_cast<WPARAM>(viewAfter), 0);
+    const int viewAfter = views ? views->GetCurrentViewId() : 0;
+    HWND main = GetMainWindowHandle();
+    if (viewAfter != viewBefore && main)
+        PostMessageW(main, WM_SWITCH_VIEW, static_cast<WPARAM>(viewAfter), 0);
     return result;
 }
 
@@ -114,15 +117,12 @@ void OptionsMenuDialog::AddAreaRows()
 void OptionsMenuDialog::AddViewRows()
 {
     // Every registered view, switched on or off, in the manager's order.
-    ViewListEntry* list = nullptr;
-    const int count = GetApp()->GetViewManager().GetViewList(nullptr, &list, true);
-    if (!list)
+    ViewAccess* views = GetViewAccess();
+    if (!views)
         return;
-    for (int i = 0; i < count; ++i)
-        AddOptionRow(m_rows, kRowCommand, nullptr,
-                     static_cast<DWORD>(list[i].viewId) | kRowViewFlag, list[i].title, nullptr,
-                     TRUE, FALSE);
-    LocalFree(list);
+    for (const ViewRow& row : views->ListViews(true))
+        AddOptionRow(m_rows, kRowCommand, nullptr, static_cast<DWORD>(row.viewId) | kRowViewFlag,
+                     row.title.c_str(), nullptr, TRUE, FALSE);
 }
 
 void OptionsMenuDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
@@ -136,9 +136,8 @@ void OptionsMenuDialog::OnCommand(HWND dialog, UINT id, HWND, UINT)
 int OptionsMenuDialog::OnRowAction(int, DWORD id, wchar_t)
 {
     if (id & kRowViewFlag) {
-        CViewBase* view = GetApp()->GetViewManager().FindView(static_cast<int>(id & 0xFFFF));
-        if (view)
-            view->ShowOptions(m_hwnd);
+        if (ViewAccess* views = GetViewAccess())
+            views->ShowViewOptions(static_cast<int>(id & 0xFFFF), m_hwnd);
     } else {
         OpenArea(id);
     }
@@ -161,8 +160,8 @@ void OptionsMenuDialog::OpenArea(DWORD id)
         break;
     }
     case kRowCategories:
-        CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kEdit, &GetApp()->GetCategories(),
-                                nullptr, nullptr);
+        CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kEdit, GetPimCategories(), nullptr,
+                                nullptr);
         break;
     case kRowTemplates: {
         wchar_t path[MAX_PATH] = {};

@@ -1,7 +1,10 @@
 #include "Dialogs/PreviewDialogStyle.h"
 
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "core/CDeviceInfo.h"
 #include "core/CFontCache.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 #include <cwchar>
 #include <iterator>

@@ -6,8 +6,15 @@
 
 #include "Dialogs/OptionPageRows.h"
 #include "Dialogs/PreviewPictures.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "core/CDeviceInfo.h"
+#include "core/CImageCache.h"
+#include "core/DataFolders.h"
 #include "core/PictureChooser.h"
+#include "settings/CColorScheme.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "settings/TextSetting.h"
 #include "Dialogs/pages/PageIds.h"
 
 namespace {
@@ -118,7 +125,7 @@ void PreviewOptionsPage::ChoosePicture(DWORD rowId)
         return;
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     // The folder path lives in a buffer that the next folder query reuses.
-    const std::wstring folder = GetApp()->GetFolder(picture->folder);
+    const std::wstring folder = GetDataFolder(picture->folder);
     wchar_t stored[MAX_PATH];
     StorePictureInFolder(m_hwnd, folder.c_str(), picked, PictureBox(), stored);
     picture->option(GetOptions()->App).SetText(stored);

@@ -11,14 +11,21 @@
 #include "Dialogs/TemplateListView.h"
 #include "Dialogs/TextEditorDialog.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "core/CDeviceInfo.h"
 #include "core/CFontCache.h"
 #include "core/CommaList.h"
 #include "core/DeviceTraits.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
+#include "core/RefString.h"
 #include "core/ScreenScaling.h"
 #include "pim/PimCom.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "settings/TextSetting.h"
 #include "Dialogs/DialogIds.h"
 #include "Dialogs/categories/CategoryIds.h"
 #include "Dialogs/optbase/OptionBaseIds.h"
@@ -91,10 +98,10 @@ std::wstring ChooseContactText(HWND owner, bool withValue)
         return std::wstring();
     }
     std::wstring text;
-    PimConnection& connection = GetApp()->GetPimConnection();
+    PimConnection* connection = GetPimConnection();
     ComPtr<IDispatch> item;
-    if (chooser.oidContactID && connection.EnsureLoggedOn() &&
-        SUCCEEDED(connection.GetItemFromOid(chooser.oidContactID, item.Out())) && item) {
+    if (chooser.oidContactID && connection && connection->EnsureLoggedOn() &&
+        SUCCEEDED(connection->GetItemFromOid(chooser.oidContactID, item.Out())) && item) {
         ComPtr<IContact> contact = item.As<IContact>(IID_IContact);
         BSTR name = nullptr;
         if (contact && SUCCEEDED(contact->get_FileAs(&name)) && name && *name)

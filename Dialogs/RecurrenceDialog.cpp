@@ -2,10 +2,12 @@
 
 #include "Dialogs/SelectorDialogs.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/RefString.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
 #include "Dialogs/editors/EditorIds.h"
 
 namespace {
@@ -17,7 +19,7 @@ constexpr DWORD kRangeRows[] = {kRecurRowRange, kRecurRowEndDate, kRecurRowCount
 
 } // namespace
 
-RecurrenceDialog::RecurrenceDialog() : m_model(&GetApp()->GetPimConnection()) {}
+RecurrenceDialog::RecurrenceDialog() : m_model(GetPimConnection()) {}
 
 INT_PTR RecurrenceDialog::Show(HWND owner, const RecurrenceTarget& target)
 {

@@ -2,7 +2,9 @@
 
 #include "Dialogs/OptionPageRows.h"
 #include "Dialogs/ReminderOptionRules.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 #include "Dialogs/pages/PageIds.h"
 
 namespace {

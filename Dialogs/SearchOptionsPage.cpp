@@ -1,7 +1,10 @@
 #include "Dialogs/SearchOptionsPage.h"
 
 #include "Dialogs/OptionPageRows.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "settings/CColorScheme.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 #include "Dialogs/pages/PageIds.h"
 
 namespace {

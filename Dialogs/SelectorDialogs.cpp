@@ -9,12 +9,14 @@
 #include "controls/SelectorMessages.h"
 #include "controls/TimeSel.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CFontCache.h"
 #include "core/DeviceTraits.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/ScreenScaling.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 #include "Dialogs/DialogIds.h"
 
 namespace {

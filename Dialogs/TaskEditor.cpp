@@ -6,7 +6,7 @@
 #include "Dialogs/TemplateChooser.h"
 #include "controls/DatePicker.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CFontCache.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
@@ -14,7 +14,11 @@
 #include "core/ProgramModule.h"
 #include "core/RefString.h"
 #include "pim/ItemTemplate.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
 #include "pim/TaskItem.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 #include "Dialogs/editors/EditorIds.h"
 
 #include <new>

@@ -7,13 +7,14 @@
 
 #include "Dialogs/AppointmentTemplateEditor.h"
 #include "Dialogs/ListTypeAhead.h"
-#include "Dialogs/TaskTemplateEditor.h"
 #include "Dialogs/OwnerDrawnList.h"
+#include "Dialogs/TaskTemplateEditor.h"
 #include "Dialogs/TemplateListView.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CFontCache.h"
 #include "core/CImageCache.h"
+#include "core/DataFolders.h"
 #include "core/DeviceTraits.h"
 #include "core/FileHelpers.h"
 #include "core/LanguageModule.h"
@@ -72,7 +73,7 @@ void CountTemplates(int* appointments, int* tasks)
 {
     int appointmentCount = 0;
     int taskCount = 0;
-    const wchar_t* folder = GetApp()->GetFolder(kTemplatesFolder);
+    const wchar_t* folder = GetDataFolder(kTemplatesFolder);
     if (folder && *folder) {
         TemplateFileList files;
         files.ScanFolder(folder, nullptr);
@@ -165,10 +166,10 @@ void TemplateChooser::CreateImageList()
     m_images = ImageList_Create(size, size, ILC_MASK | ILC_COLOR32, 0, 2);
     if (!m_images)
         return;
-    CImageCache& cache = GetApp()->GetImages();
+    CImageCache* cache = GetImageCache();
     for (int index : {CImageCache::kIconAppointment, CImageCache::kIconTask}) {
         int used = 0;
-        HICON icon = cache.GetIcon(index, size, &used);
+        HICON icon = cache ? cache->GetIcon(index, size, &used) : nullptr;
         if (icon)
             ImageList_AddIcon(m_images, icon);
     }
@@ -205,7 +206,7 @@ void TemplateChooser::Fill()
     ListView_DeleteAllItems(m_list);
     FreeEntries();
 
-    const wchar_t* folder = GetApp()->GetFolder(kTemplatesFolder);
+    const wchar_t* folder = GetDataFolder(kTemplatesFolder);
     m_files.Clear();
     if (folder && *folder)
         m_files.ScanFolder(folder, nullptr);

@@ -8,14 +8,19 @@
 #include <string>
 
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CFontCache.h"
 #include "core/DateText.h"
 #include "core/DateTime.h"
 #include "core/DeviceTraits.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
+#include "core/RefString.h"
 #include "core/ScreenScaling.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 #include "Dialogs/DialogIds.h"
 
 namespace {
@@ -49,7 +54,7 @@ std::wstring ContactFileAs(CEOID oid)
 {
     std::wstring name;
     IDispatch* item = nullptr;
-    if (FAILED(GetApp()->GetPimConnection().GetItemFromOid(oid, &item)) || !item)
+    if (FAILED(GetPimConnection()->GetItemFromOid(oid, &item)) || !item)
         return name;
     IContact* contact = nullptr;
     if (SUCCEEDED(item->QueryInterface(__uuidof(IContact), reinterpret_cast<void**>(&contact))) &&

@@ -6,11 +6,17 @@
 #include <cwchar>
 
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "core/DataFolders.h"
 #include "core/FileHelpers.h"
+#include "core/LanguageModule.h"
 #include "core/Pictures.h"
 #include "core/RefString.h"
 #include "core/TextCopy.h"
+#include "settings/CColorScheme.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "settings/TextSetting.h"
 
 namespace {
 
@@ -71,7 +77,7 @@ void TakeOverPicture(HWND owner, const wchar_t* themeFolder, const ThemePicture&
         return;
     // The picture folders share one buffer of the application's: copy.
     wchar_t folder[MAX_PATH];
-    CopyTextBounded(folder, MAX_PATH, GetApp()->GetFolder(picture.folder));
+    CopyTextBounded(folder, MAX_PATH, GetDataFolder(picture.folder));
     EmptyFolder(folder);
 
     wchar_t baseName[MAX_PATH];
@@ -87,12 +93,25 @@ void TakeOverPicture(HWND owner, const wchar_t* themeFolder, const ThemePicture&
         (options.*picture.option).SetText(source);
 }
 
+ThemeServices g_services;
+
+void SaveBackup()
+{
+    if (g_services.saveThemeBackup)
+        g_services.saveThemeBackup();
+}
+
 bool AskYesNo(HWND owner, const wchar_t* text)
 {
     return AppMessageBox(owner, text, GetProductName(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 } // namespace
+
+void SetThemeServices(const ThemeServices& services)
+{
+    g_services = services;
+}
 
 bool ThemeFolderList::Filter(const WIN32_FIND_DATAW& entry)
 {
@@ -107,7 +126,7 @@ bool IsBackupThemeFolder(const wchar_t* folderPath)
     // like the backup's is not mistaken for it and still gets a backup
     // written before it replaces the look.
     wchar_t backup[MAX_PATH];
-    FolderWithoutSlash(GetApp()->GetFolder(kThemeBackupFolder), backup);
+    FolderWithoutSlash(GetDataFolder(kThemeBackupFolder), backup);
     wchar_t folder[MAX_PATH];
     FolderWithoutSlash(folderPath, folder);
     return backup[0] && _wcsicmp(backup, folder) == 0;
@@ -115,7 +134,6 @@ bool IsBackupThemeFolder(const wchar_t* folderPath)
 
 ThemeApplyResult ApplyThemeFolder(HWND owner, const wchar_t* folderPath, const wchar_t* name)
 {
-    CApplication& app = *GetApp();
     wchar_t colors[MAX_PATH];
     _snwprintf(colors, MAX_PATH, L"%ls\\%ls", folderPath, kColorsFileName);
     colors[MAX_PATH - 1] = 0;
@@ -130,11 +148,11 @@ ThemeApplyResult ApplyThemeFolder(HWND owner, const wchar_t* folderPath, const w
     if (!AskYesNo(owner, question))
         return ThemeApplyResult::Declined;
     if (!isBackup)
-        app.SaveThemeBackup();
-    if (!app.ApplyColorSchemeFile(colors))
+        SaveBackup();
+    if (!g_services.applyColorSchemeFile || !g_services.applyColorSchemeFile(colors))
         return ThemeApplyResult::NotLoaded;
 
-    AppOptions& options = app.GetOptions().App;
+    AppOptions& options = GetOptions()->App;
     options.Theme.SetText(name);
     RefString applied;
     applied.Format(GetResString(kIdsApplied), name);
@@ -149,10 +167,9 @@ bool RestoreDefaultLook(HWND owner)
 {
     if (ResMessageBox(owner, kIdsRestoreQuestion, 0, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    CApplication& app = *GetApp();
-    app.SaveThemeBackup();
-    app.GetColors().Revert(0);
-    AppOptions& options = app.GetOptions().App;
+    SaveBackup();
+    GetColorScheme()->Revert(0);
+    AppOptions& options = GetOptions()->App;
     options.Theme.SetText(L"");
     ForgetPictures(options);
     return true;
@@ -161,12 +178,12 @@ bool RestoreDefaultLook(HWND owner)
 void DeleteThemeBackup()
 {
     wchar_t folder[MAX_PATH];
-    FolderWithoutSlash(GetApp()->GetFolder(kThemeBackupFolder), folder);
+    FolderWithoutSlash(GetDataFolder(kThemeBackupFolder), folder);
     ShellDeleteFile(folder);
 }
 
 void RenewThemeBackup()
 {
     DeleteThemeBackup();
-    GetApp()->SaveThemeBackup();
+    SaveBackup();
 }

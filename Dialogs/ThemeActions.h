@@ -15,6 +15,17 @@ public:
 // backup theme "My Backup". Each asks the user first where it says so; the
 // owner window only carries the message boxes.
 
+// What the theme actions ask of the application, which owns the colour
+// scheme and writes the backup theme; it sets them at start-up. An action
+// whose service is not set does that part of its work not at all.
+struct ThemeServices {
+    // Loads a colours file into the scheme; 0 when it was not loaded.
+    int (*applyColorSchemeFile)(const wchar_t* path) = nullptr;
+    // Saves the colours and the user's pictures as the backup theme.
+    int (*saveThemeBackup)() = nullptr;
+};
+void SetThemeServices(const ThemeServices& services);
+
 // Whether the theme folder is the backup theme's folder.
 bool IsBackupThemeFolder(const wchar_t* folderPath);
 enum class ThemeApplyResult {

@@ -2,14 +2,16 @@
 
 #include <cwchar>
 
-#include "core/AboutTexts.h"
 #include "Dialogs/SoftKeyMenu.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "core/CImageCache.h"
+#include "core/DataFolders.h"
 #include "core/FileHelpers.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/TextCopy.h"
+#include "integration/AboutTexts.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ void ThemesPage::BuildRows()
 
     AddOptionRow(m_rows, kRowCommand, nullptr, kRowDefaultLook, GetProductName(), nullptr, FALSE,
                  FALSE);
-    m_folders.ScanFolder(GetApp()->GetFolder(kThemesFolder), nullptr);
+    m_folders.ScanFolder(GetDataFolder(kThemesFolder), nullptr);
     for (int i = 0; i < m_folders.GetCount(); ++i) {
         wchar_t colors[MAX_PATH];
         _snwprintf(colors, MAX_PATH, L"%ls\\%ls", m_folders.GetFullPath(i), L"colors.dat");

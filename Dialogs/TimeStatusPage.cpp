@@ -2,9 +2,13 @@
 
 #include "Dialogs/CalendarOptionRules.h"
 #include "Dialogs/OptionPageRows.h"
-#include "Views/TimeStatusBar.h"
-#include "core/CApplication.h"
+#include "Dialogs/ViewAccess.h"
+#include "core/DrawHelpers.h"
+#include "core/GdiHolders.h"
 #include "core/ScreenScaling.h"
+#include "settings/CColorScheme.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 #include "Dialogs/pages/PageIds.h"
 
 namespace {
@@ -67,9 +71,12 @@ void TimeStatusPage::PaintSeparator(HDC dc) const
     RECT rect;
     GetWindowRect(list, &rect);
     MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&rect), 2);
+    OwnedBrush black(CreateSolidBrush(RGB(0, 0, 0)));
+    if (!black.Get())
+        return;
     for (int line = 0; line < m_separatorLines; ++line)
-        FillRectWithColor(dc, {rect.left, rect.bottom + line, rect.right + 1, rect.bottom + line},
-                          RGB(0, 0, 0));
+        FillRectInclusive(dc, {rect.left, rect.bottom + line, rect.right + 1, rect.bottom + line},
+                          black.Get());
 }
 
 BOOL TimeStatusPage::OnPaint()
@@ -80,13 +87,8 @@ BOOL TimeStatusPage::OnPaint()
         return TRUE;
     PaintSeparator(dc);
     if (!IsRectEmpty(&m_preview)) {
-        // Built from the options at every paint, so the preview shows what is
-        // set now.
-        TimeStatusStyle style;
-        LoadTimeStatusStyle(&style);
-        TimeStatusBar bar;
-        bar.SetStyle(style);
-        PaintTimeStatusBar(&bar, dc, m_preview, nullptr);
+        if (ViewAccess* views = GetViewAccess())
+            views->PaintTimeStatusPreview(dc, m_preview);
     }
     EndPaint(m_hwnd, &paint);
     return TRUE;

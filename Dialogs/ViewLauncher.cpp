@@ -2,20 +2,20 @@
 
 #include "Dialogs/ViewLauncher.h"
 
-#include "Views/CViewBase.h"
-#include "Views/CViewManager.h"
-#include "Views/ViewIds.h"
 #include "controls/SelectorMessages.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
 #include "core/CImageCache.h"
+#include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "core/ScreenScaling.h"
 #include "integration/CVersionInfo.h"
 #include "integration/CompanionApps.h"
 #include "integration/UpdateChecker.h"
 #include "integration/WebAccess.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 #include "Dialogs/DialogIds.h"
 
 namespace {
@@ -37,12 +37,12 @@ constexpr wchar_t kPromotionPage[] = L"/safrel/";
 
 bool ShowsPasswordKeeper()
 {
-    return FindPasswordKeeper() || GetApp()->GetOptions().App.SafrelLink.GetValue();
+    return FindPasswordKeeper() || GetOptions()->App.SafrelLink.GetValue();
 }
 
 bool ShowsUpdate()
 {
-    AppOptions& app = GetApp()->GetOptions().App;
+    AppOptions& app = GetOptions()->App;
     return app.UpdatesCheckInterval.GetValue() != 0 && app.UpdatesAvailable.GetValue();
 }
 
@@ -54,7 +54,7 @@ void OfferPasswordKeeper(HWND parent)
         FormatUpdateServerUrl(kPromotionPage, url, ARRAYSIZE(url));
         OpenUrlInBrowser(url);
     } else {
-        GetApp()->GetOptions().App.SafrelLink.SetValue(0);
+        GetOptions()->App.SafrelLink.SetValue(0);
     }
 }
 
@@ -84,15 +84,17 @@ ViewLauncher::~ViewLauncher()
     FreeTables();
 }
 
-int ViewLauncher::ShowViewLauncher(HWND parent, CViewManager* viewManager)
+int ViewLauncher::ShowViewLauncher(HWND parent, ViewAccess* views)
 {
     ViewLauncher dialog;
-    dialog.m_viewManager = viewManager;
-    CImageCache& images = GetApp()->GetImages();
-    dialog.m_picture = images.GetImage(kLauncherPictureSlot, nullptr, nullptr, nullptr);
+    dialog.m_views = views;
+    CImageCache* images = GetImageCache();
+    if (images)
+        dialog.m_picture = images->GetImage(kLauncherPictureSlot, nullptr, nullptr, nullptr);
     INT_PTR result =
         dialog.DoModal(parent, ProgramModule(), kDialogTemplatePlain, nullptr, FALSE, 0);
-    images.FreeImage(kLauncherPictureSlot);
+    if (images)
+        images->FreeImage(kLauncherPictureSlot);
     if (result == 0)
         return 0;
     switch (dialog.m_chosen) {
@@ -134,17 +136,9 @@ bool ViewLauncher::BuildLauncherEntries(bool allocate)
     for (HICON icon : m_ownIcons)
         DestroyIcon(icon);
     m_ownIcons.clear();
-    for (int i = 0; m_viewList && i < CViewManager::kMaxViews &&
-                    static_cast<int>(m_entries.size()) < m_entryCount;
-         ++i) {
-        const ViewListEntry& record = m_viewList[i];
-        if (record.viewId == 0 || !record.enabled)
-            continue;
-        CViewBase* view = m_viewManager ? m_viewManager->FindView(record.viewId) : nullptr;
-        m_entries.push_back({record.viewId,
-                             *record.name ? record.name : ViewNameFromId(record.viewId),
-                             view ? view->GetIcon(layout.iconSize) : nullptr});
-    }
+    for (const ViewRow& row : m_viewList)
+        m_entries.push_back(
+            {row.viewId, row.name.c_str(), m_views->GetViewIcon(row.viewId, layout.iconSize)});
     if (keeper)
         m_entries.push_back(
             {kLauncherPasswordKeeper, L"Safrel Pro", LoadEntryIcon(kKeeperIcon, layout.iconSize)});
@@ -178,7 +172,11 @@ BOOL ViewLauncher::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD)
     AppendMenuW(bar, MF_STRING, kCmdDialogOk, GetResString(IDS_OK));
     CreateMenuBar(dialog, nullptr, reinterpret_cast<UINT_PTR>(bar), FALSE, SHCMBF_HMENU);
 
-    m_entryCount = m_viewManager ? m_viewManager->GetViewList(&m_chosen, &m_viewList, false) : 0;
+    if (m_views) {
+        m_chosen = m_views->GetCurrentViewId();
+        m_viewList = m_views->ListViews(false);
+    }
+    m_entryCount = static_cast<int>(m_viewList.size());
     if (m_entryCount == 0 || !BuildLauncherEntries(true)) {
         EndDialog(0);
         return TRUE;
@@ -262,11 +260,8 @@ LRESULT ViewLauncher::OnMessage(HWND dialog, UINT message, WPARAM, LPARAM)
 
 void ViewLauncher::FreeTables()
 {
-    if (m_viewList) {
-        LocalFree(m_viewList);
-        m_viewList = nullptr;
-    }
     m_entries.clear();
+    m_viewList.clear();
     m_entries.shrink_to_fit();
     for (HICON icon : m_ownIcons)
         DestroyIcon(icon);

@@ -8,8 +8,7 @@
 #include "controls/CBaseDialog.h"
 #include "controls/IconGrid.h"
 
-class CViewManager;
-struct ViewListEntry;
+#include "Dialogs/ViewAccess.h"
 
 // The entry values beyond the view ids.
 enum LauncherEntryValue : int {
@@ -38,7 +37,7 @@ public:
     // Runs the launcher and acts on the choice: a view id to switch to, 40
     // after the password keeper's promotion, 60 after the update check; 0
     // when nothing was chosen or a companion program was started.
-    static int ShowViewLauncher(HWND parent, CViewManager* viewManager);
+    static int ShowViewLauncher(HWND parent, ViewAccess* views);
 
     // Fills the entry table and sets up the grid; false when there is no
     // table to fill.
@@ -63,8 +62,8 @@ private:
     HICON LoadEntryIcon(UINT id, int size);
 
     IconGrid m_grid;
-    CViewManager* m_viewManager = nullptr;
-    ViewListEntry* m_viewList = nullptr;
+    ViewAccess* m_views = nullptr;
+    std::vector<ViewRow> m_viewList;
     std::vector<IconGridItem> m_entries;
     std::vector<HICON> m_ownIcons; // the companion and update icons
     int m_chosen = 0;

@@ -1,13 +1,19 @@
 #include "Dialogs/ViewOrderPage.h"
 
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "Dialogs/SoftKeyMenu.h"
+#include "Dialogs/ViewAccess.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
+#include "core/RefString.h"
 #include "core/TextCopy.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 namespace {
 
@@ -64,21 +70,18 @@ void ViewOrderPage::FreeSwitches()
 
 INT_PTR ViewOrderPage::Show(HWND owner)
 {
-    CViewManager& views = GetApp()->GetViewManager();
-    ViewListEntry* list = nullptr;
-    const int count = views.GetViewList(nullptr, &list, true);
-    if (!list)
+    ViewAccess* views = GetViewAccess();
+    if (!views)
         return 0;
+    const std::vector<ViewRow> rows = views->ListViews(true);
+    const int count = static_cast<int>(rows.size());
     m_switches = new (std::nothrow) ToggleSetting[count > 0 ? count : 1];
-    if (!m_switches) {
-        LocalFree(list);
+    if (!m_switches)
         return 0;
-    }
     m_switchCount = count;
     for (int i = 0; i < count; ++i)
-        m_switches[i].Define(nullptr, false, list[i].viewId, L"", list[i].title,
-                             list[i].enabled ? 1 : 0, true);
-    LocalFree(list);
+        m_switches[i].Define(nullptr, false, rows[i].viewId, L"", rows[i].title.c_str(),
+                             rows[i].enabled ? 1 : 0, true);
 
     wchar_t title[64];
     CopyTextBounded(title, 64, GetResString(kIdsTitle));
@@ -144,30 +147,19 @@ void ViewOrderPage::OnCommand(HWND dialog, UINT id, HWND, UINT)
 void ViewOrderPage::ApplyOrder()
 {
     // The list's order is the new order; each row keeps its view's switch.
-    int count = m_list.GetRowCount();
-    if (count > CViewManager::kMaxViews)
-        count = CViewManager::kMaxViews;
-    int ids[CViewManager::kMaxViews] = {};
-    bool on[CViewManager::kMaxViews] = {};
+    const int count = m_list.GetRowCount() > 0 ? m_list.GetRowCount() : 0;
+    std::vector<int> ids(static_cast<size_t>(count));
+    auto on = std::make_unique<bool[]>(static_cast<size_t>(count) + 1);
     for (int i = 0; i < count; ++i) {
         auto* toggle = static_cast<ToggleSetting*>(m_list.GetSettingAt(i));
         ids[i] = toggle ? toggle->GetId() : 0;
         on[i] = toggle && toggle->IsOn();
     }
     RefString text;
-    BuildViewOrderText(ids, on, count, text);
+    BuildViewOrderText(ids.data(), on.get(), count, text);
 
-    CApplication& app = *GetApp();
-    CViewManager& views = app.GetViewManager();
-    if (text.IsEmpty()) {
-        // Every view switched off: the first one stays on, and the option
-        // records the order the views really have, so that the next start
-        // agrees with it.
-        views.SetViewOrder(views.GetCurrentViewId(), nullptr, 0);
-        views.FormatViewOrder(text, false);
-    } else {
-        views.ApplyViewOrderText(views.GetCurrentViewId(), text);
-    }
-    app.GetOptions().App.ViewOrder.SetText(text);
+    if (ViewAccess* views = GetViewAccess())
+        views->ApplyViewOrder(text);
+    GetOptions()->App.ViewOrder.SetText(text);
     EndDialog(0);
 }

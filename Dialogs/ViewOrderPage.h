@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "Dialogs/OptionPage.h"
-#include "Views/CViewManager.h"
 #include "core/RefString.h"
 #include "settings/ToggleSetting.h"
 

@@ -3,7 +3,10 @@
 #include "Dialogs/DateFormatChoice.h"
 #include "Dialogs/OptionPageRows.h"
 #include "Dialogs/ViewOptionRules.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "settings/CColorScheme.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 #include "Dialogs/pages/PageIds.h"
 
 namespace {

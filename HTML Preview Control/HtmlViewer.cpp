@@ -3,7 +3,8 @@
 #include "HTML Preview Control/HtmlViewer.h"
 
 #include "HTML Preview Control/PreviewLog.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "core/CDeviceInfo.h"
 #include "integration/Launchers.h"
 
 #include <pimstore.h>

@@ -1,7 +1,8 @@
 #include "HTML Preview Control/TextToHtml.h"
 
 #include "HTML Preview Control/PreviewLog.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "core/CDeviceInfo.h"
 
 #include <cwchar>
 

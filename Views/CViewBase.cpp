@@ -5,10 +5,14 @@
 #include <cwchar>
 
 #include "Views/CViewManager.h"
-#include "core/AppCommands.h"
+#include "Views/ViewServices.h"
+#include "core/AppCommandIds.h"
 #include "core/AppMessages.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
+#include "core/CommaList.h"
 #include "core/LanguageModule.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 CViewBase::CViewBase() : m_module(GetExeModuleHandle()) {}
 
@@ -159,9 +163,8 @@ bool CViewBase::CreateViewWindow(HWND parent, const wchar_t* className,
 
 bool CViewBase::RunAppCommand(UINT id, HWND control, UINT code)
 {
-    int handled = 0;
-    OnAppCommand(GetApp(), id, reinterpret_cast<WPARAM>(control), code, &handled);
-    return handled != 0;
+    const ViewServices& services = GetViewServices();
+    return services.runAppCommand && services.runAppCommand(id, control, code);
 }
 
 void CViewBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -182,10 +185,10 @@ bool CViewBase::HandleViewMessage(UINT message, WPARAM wParam, LPARAM lParam)
         OnContactsLoaded();
         return true;
     case WM_NAVBAR_HOT3:
-        PostMessageW(GetApp()->GetMainWindow(), WM_COMMAND, kCmdToday, 0);
+        PostMessageW(GetMainWindowHandle(), WM_COMMAND, kCmdToday, 0);
         return true;
     case WM_NAVBAR_TITLE:
-        PostMessageW(GetApp()->GetMainWindow(), WM_COMMAND, kCmdGoToDate, 0);
+        PostMessageW(GetMainWindowHandle(), WM_COMMAND, kCmdGoToDate, 0);
         return true;
     default:
         return false;
@@ -197,20 +200,4 @@ void CViewBase::OnHotKey(int, UINT modifiers, UINT virtualKey)
     // The Back key acts when it is let go, as the shell's own Back does.
     if ((modifiers & MOD_KEYUP) && virtualKey == VK_ESCAPE && m_manager)
         m_manager->GoBack(true);
-}
-
-const wchar_t* JoinFilterList(CommaList512& list)
-{
-    list.SetFilterText(nullptr);
-    int size = 0;
-    for (int i = 0; i < list.GetCount(); ++i)
-        size += static_cast<int>(wcslen(list.GetItem(i))) + 3;
-    if (size < 1024)
-        size = 1024;
-    auto* text = static_cast<wchar_t*>(LocalAlloc(LPTR, size * sizeof(wchar_t)));
-    if (!text)
-        return L"";
-    list.Join(text, size - 1);
-    list.SetFilterText(text);
-    return text;
 }

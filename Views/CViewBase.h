@@ -105,7 +105,3 @@ protected:
     CommaList512 m_recentFilters;
     CommaList512 m_categoryFilter;
 };
-
-// Joins the list for storing in an option: a zero-filled buffer of at least
-// 1024 characters that the list keeps and frees; "" when memory runs out.
-const wchar_t* JoinFilterList(CommaList512& list);

@@ -7,7 +7,11 @@
 #include "Dialogs/ViewLauncher.h"
 #include "Views/CViewBase.h"
 #include "Views/ViewIds.h"
-#include "core/CApplication.h"
+#include "Views/ViewManagerAccess.h"
+#include "Views/ViewServices.h"
+#include "core/RefString.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 namespace {
 
@@ -243,7 +247,8 @@ int CViewManager::OpenViewLauncher(HWND parent)
         parent = GetCurrentViewWindow();
     if (!parent)
         parent = m_mainWindow;
-    int chosen = ViewLauncher::ShowViewLauncher(parent, this);
+    ViewManagerAccess views(this);
+    int chosen = ViewLauncher::ShowViewLauncher(parent, &views);
     // The companion and update entries act by themselves and are no view.
     return chosen >= kViewAgenda && chosen <= kViewCalendar ? chosen : m_currentViewId;
 }
@@ -298,8 +303,8 @@ bool CViewManager::GoBack(bool fallBackToShell)
             return true;
         }
     }
-    if (fallBackToShell)
-        NavigateBack();
+    if (fallBackToShell && GetViewServices().navigateBack)
+        GetViewServices().navigateBack();
     return false;
 }
 

@@ -1,10 +1,13 @@
 #include "Views/TimeStatusBar.h"
 
-#include "core/CApplication.h"
 #include "core/DrawHelpers.h"
 #include "core/ScreenScaling.h"
 #include "pim/CategoryTable.h"
 #include "pim/DayItemList.h"
+#include "pim/PimEnvironment.h"
+#include "settings/CColorScheme.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 namespace {
 
@@ -258,7 +261,7 @@ void PaintTimeStatusBar(const TimeStatusBar* bar, HDC dc, const RECT& rect, cons
     if (!ComputeTimeStatusLayout(style, rect, &layout))
         return;
     const int colorMode = GetOptions()->Cal.HrStatColorMode.GetCurrentValue();
-    const CategoryTable* categories = &GetApp()->GetCategories();
+    const CategoryTable* categories = GetPimCategories();
 
     FillRectWithColor(dc, layout.bar, style.borderColor);
     FillRectWithColor(dc, layout.inner, style.backgroundColor);

@@ -2,10 +2,13 @@
 
 #include <devicecompat.h>
 
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CFontCache.h"
+#include "core/CImageCache.h"
 #include "core/CKeypadMap.h"
 #include "core/DeviceTraits.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 namespace {
 
@@ -30,15 +33,23 @@ bool SelectorIsSmartphone()
 
 CKeypadMap& SelectorKeypadMap()
 {
-    return GetApp()->GetKeypadMap();
+    if (CKeypadMap* map = GetKeypadMap())
+        return *map;
+    // Without the process's map the controls use one that has no host: a
+    // Pocket PC with every keypad option off.
+    static CKeypadMap unbound;
+    return unbound;
 }
 
 HIMAGELIST SelectorImage(int index)
 {
     if (g_support.getImage)
         return g_support.getImage(index);
+    CImageCache* images = GetImageCache();
+    if (!images)
+        return nullptr;
     int width = 0, height = 0, imageIndex = 0;
-    return GetApp()->GetImages().GetImage(index, &width, &height, &imageIndex);
+    return images->GetImage(index, &width, &height, &imageIndex);
 }
 
 HFONT SelectorSystemFont(int points, int style)
@@ -57,6 +68,9 @@ HFONT SelectorCreateSystemFont(int points, int style)
 UINT SelectorFilterKey(UINT* lastKey, UINT message, WPARAM key, LPARAM data)
 {
     UINT out = message;
-    GetOptions()->TranslateRevKey(lastKey, &out, message, key, data, true);
+    if (COptions* options = GetOptions())
+        options->TranslateRevKey(lastKey, &out, message, key, data, true);
+    else if (message == WM_KEYDOWN)
+        *lastKey = static_cast<UINT>(key); // no options: App.RevKey is off
     return out;
 }

@@ -1,7 +1,6 @@
 #include "core/AppServices.h"
 
-#include "core/CApplication.h"
-#include "core/DateText.h"
+#include "core/BaseServices.h"
 #include "core/LanguageModule.h"
 #include "core/RefString.h"
 
@@ -9,7 +8,6 @@ namespace {
 
 constexpr UINT kStringOk = 407;
 constexpr UINT kStringCancel = 409;
-constexpr UINT kStringWeekLabel = 1501;
 
 AppMessageBoxFn g_messageBoxHook = nullptr;
 
@@ -55,13 +53,4 @@ int ResMessageBox2(HWND owner, UINT textId1, UINT textId2, UINT captionId, UINT 
     text.Append(L"\n");
     text.Append(GetResString(textId2));
     return AppMessageBox(owner, text.c_str() ? text.c_str() : L"", CaptionText(captionId), flags);
-}
-
-int FormatDateWithWeek(double date, const wchar_t* picture, wchar_t* out, int size, bool appendWeek,
-                       bool weekAfter)
-{
-    COptions* options = GetOptions();
-    return FormatDate(
-        date, picture, out, size, GetResString(kStringWeekLabel), options->Cal.WeekOne.GetValue(),
-        static_cast<int>(options->Cal.FirstDayOfWeek.GetValue()), appendWeek, weekAfter);
 }

@@ -3,8 +3,7 @@
 #include <windows.h>
 
 // The small services the views and dialogs share for their soft keys and
-// messages: the OK/Cancel soft-key menu, message boxes from string ids and
-// dates with the program's week settings.
+// messages: the OK/Cancel soft-key menu and message boxes from string ids.
 
 // Commands of the OK/Cancel soft-key menu.
 constexpr UINT kCmdDialogOk = 11004;
@@ -27,7 +26,3 @@ int AppMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT 
 int ResMessageBox(HWND owner, UINT textId, UINT captionId, UINT flags);
 // The same with two texts, one per line.
 int ResMessageBox2(HWND owner, UINT textId1, UINT textId2, UINT captionId, UINT flags);
-
-// FormatDate with the week label and the options' week rule and first day.
-int FormatDateWithWeek(double date, const wchar_t* picture, wchar_t* out, int size, bool appendWeek,
-                       bool weekAfter);

@@ -5,7 +5,6 @@
 #include "core/CIconFile.h"
 #include "core/DrawHelpers.h"
 #include "core/LanguageModule.h"
-#include "settings/COptions.h"
 
 namespace {
 
@@ -189,8 +188,8 @@ HIMAGELIST CImageCache::GetImage(int slot, int* width, int* height, int* imageIn
     PictureSlot& s = m_slots[slot];
     if (!s.images) {
         HBITMAP bitmap = nullptr;
-        if (slot == 4 && m_options) {
-            const wchar_t* file = m_options->App.ImgNoItems.GetText();
+        if (slot == 4 && m_noItemsPath) {
+            const wchar_t* file = m_noItemsPath();
             if (file && file[0])
                 bitmap = SHLoadImageFile(file);
         }

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-class COptions;
+#include <functional>
 
 // Size classes of icons: index 0 to 7 stand for 9, 12, 16, 22, 32, 44, 64 and
 // 7 pixels; the 7-pixel class is the 9-pixel icon shrunk.
@@ -53,9 +53,13 @@ public:
     CImageCache& operator=(const CImageCache&) = delete;
 
     // Where the resources come from (the executable unless set) and the
-    // options that name the no-items picture.
+    // picture file the user chose for "no items", asked for when the
+    // picture is first drawn.
     void SetModule(HMODULE module) { m_module = module; }
-    void SetOptions(const COptions* options) { m_options = options; }
+    void SetNoItemsPicture(std::function<const wchar_t*()> path)
+    {
+        m_noItemsPath = std::move(path);
+    }
 
     void FreeAll();
     void FreeImage(int slot);
@@ -82,5 +86,5 @@ private:
     PictureSlot m_slots[kPictureSlots];
     IconSizeSet m_icons[kIconCount];
     HMODULE m_module = nullptr;
-    const COptions* m_options = nullptr;
+    std::function<const wchar_t*()> m_noItemsPath;
 };

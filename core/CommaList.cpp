@@ -216,3 +216,19 @@ void CommaList512::SetFilterText(wchar_t* text)
         FreeText(m_filterText);
     m_filterText = text;
 }
+
+const wchar_t* JoinFilterList(CommaList512& list)
+{
+    list.SetFilterText(nullptr);
+    int size = 0;
+    for (int i = 0; i < list.GetCount(); ++i)
+        size += static_cast<int>(wcslen(list.GetItem(i))) + 3;
+    if (size < 1024)
+        size = 1024;
+    auto* text = static_cast<wchar_t*>(LocalAlloc(LPTR, size * sizeof(wchar_t)));
+    if (!text)
+        return L"";
+    list.Join(text, size - 1);
+    list.SetFilterText(text);
+    return text;
+}

@@ -88,3 +88,7 @@ private:
     wchar_t* m_filterText = nullptr;
     wchar_t** m_items = nullptr;
 };
+
+// Joins the list for storing in an option: a zero-filled buffer of at least
+// 1024 characters that the list keeps and frees; "" when memory runs out.
+const wchar_t* JoinFilterList(CommaList512& list);

@@ -155,6 +155,12 @@ void LanguageList::SetFolder(const wchar_t* folder)
     m_loaded = FALSE;
 }
 
+LanguageList* GetLanguageList()
+{
+    static LanguageList list;
+    return &list;
+}
+
 void LanguageList::Scan()
 {
     if (m_loaded)

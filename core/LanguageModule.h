@@ -56,3 +56,7 @@ private:
     LANGID m_ids[kMaxLanguages] = {};
     wchar_t m_folder[MAX_PATH] = {};
 };
+
+// The process's list of language modules, which the General options page
+// offers.
+LanguageList* GetLanguageList();

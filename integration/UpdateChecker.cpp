@@ -6,8 +6,9 @@
 #include <cwchar>
 
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
+#include "core/DataFolders.h"
 #include "core/DateText.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
@@ -16,6 +17,8 @@
 #include "integration/RegistryText.h"
 #include "integration/UpdatePackage.h"
 #include "integration/WebAccess.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 namespace {
 
@@ -119,17 +122,19 @@ int IntervalDays(int choice)
     return choice >= 1 && choice <= 6 ? kDays[choice] : 7;
 }
 
+CRITICAL_SECTION* g_checkLock = nullptr;
+
 DWORD WINAPI CheckUpdatesThread(LPVOID parameter)
 {
-    auto* app = static_cast<CApplication*>(parameter);
+    auto* lock = static_cast<CRITICAL_SECTION*>(parameter);
     // Another check holds the lock: that one answers for both.
-    if (!TryEnterCriticalSection(app->GetLock()))
+    if (!TryEnterCriticalSection(lock))
         return 0;
     {
         CVersionInfo info;
         CheckForUpdates(nullptr, &info, true);
     }
-    LeaveCriticalSection(app->GetLock());
+    LeaveCriticalSection(lock);
     return 0;
 }
 
@@ -150,8 +155,7 @@ RefString BuildOfferText(const VersionChannel& channel)
     text.Append(L"\n\n");
     text.Append(GetResString(kIdsInstalledVersion));
     text.Append(L" ");
-    AppendFormat(text, L"%d.%d.%d", CApplication::kVersionMajor, CApplication::kVersionMinor,
-                 GetBuildNumber());
+    AppendFormat(text, L"%d.%d.%d", kVersionMajor, kVersionMinor, GetBuildNumber());
     text.Append(L"\n");
     text.Append(GetResString(kIdsAvailableVersion));
     text.Append(L" ");
@@ -200,7 +204,7 @@ void FormatUpdateServerUrl(const wchar_t* path, wchar_t* url, int size)
 
 bool CheckForUpdates(HWND owner, CVersionInfo* info, bool silent)
 {
-    COptions& options = GetApp()->GetOptions();
+    COptions& options = *GetOptions();
     if (!silent) {
         wchar_t question[512];
         _snwprintf(question, ARRAYSIZE(question),
@@ -226,34 +230,39 @@ bool OfferUpdate(HWND owner, VersionChannel* channel)
         WaitCursor wait(true);
         text = BuildOfferText(*channel);
     }
-    if (CApplication::kVersionMajor < channel->major &&
+    if (kVersionMajor < channel->major &&
         ShowRes(owner, kIdsNewMajor, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
         return false;
     if (Show(owner, text.c_str() ? text.c_str() : L"", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     if (ShowRes(owner, kIdsDownloadStarts, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
         return false;
-    CApplication* app = GetApp();
     // The digest comes with the record the user was just shown; the package
     // must match it before it is offered for installation.
     SetExpectedPackageDigest(channel->Sha256.GetText());
-    bool started = StartDownload(channel->File.GetText(), true, app->GetFolder(kUpdatesFolder),
-                                 kUpdatePackageName, app->GetMainWindow(), kWmUpdateDownloaded,
+    bool started = StartDownload(channel->File.GetText(), true, GetDataFolder(kUpdatesFolder),
+                                 kUpdatePackageName, GetMainWindowHandle(), kWmUpdateDownloaded,
                                  static_cast<DWORD>(channel->Size.GetValue()));
-    app->GetOptions().App.UpdatesAvailable.SetValue(started ? 0 : 1);
+    GetOptions()->App.UpdatesAvailable.SetValue(started ? 0 : 1);
     return started;
+}
+
+void SetUpdateCheckLock(CRITICAL_SECTION* lock)
+{
+    g_checkLock = lock;
 }
 
 bool ScheduleUpdateCheck()
 {
-    CApplication* app = GetApp();
-    AppOptions& options = app->GetOptions().App;
+    if (!g_checkLock)
+        return false;
+    AppOptions& options = GetOptions()->App;
     int interval = options.UpdatesCheckInterval.GetValue();
     if (interval == 0 || options.UpdatesAvailable.GetValue())
         return false;
     if (options.UpdatesCheckLastDate.GetValue() + IntervalDays(interval) >= DateNowUtc())
         return false;
-    HANDLE thread = CreateThread(nullptr, 0, CheckUpdatesThread, app, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, CheckUpdatesThread, g_checkLock, 0, nullptr);
     if (!thread)
         return false;
     CloseHandle(thread);
@@ -262,7 +271,7 @@ bool ScheduleUpdateCheck()
 
 void DeleteUpdateCab()
 {
-    const wchar_t* folder = GetApp()->GetFolder(kUpdatesFolder);
+    const wchar_t* folder = GetDataFolder(kUpdatesFolder);
     if (!*folder)
         return;
     wchar_t path[MAX_PATH];

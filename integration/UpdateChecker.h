@@ -25,6 +25,10 @@ bool CheckForUpdates(HWND owner, CVersionInfo* info, bool silent);
 // Shows the channel's version and, when the user wants it, starts the
 // package's download; true when the download started.
 bool OfferUpdate(HWND owner, VersionChannel* channel);
+// The application's lock, which the scheduled check takes by trying so that
+// at most one check runs at a time. The application sets it at start-up;
+// without it no check is scheduled.
+void SetUpdateCheckLock(CRITICAL_SECTION* lock);
 // Starts the silent check on a thread of its own when one is due; true when
 // it started one. Called before every pop-up menu, so it never waits.
 bool ScheduleUpdateCheck();

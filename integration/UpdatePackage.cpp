@@ -10,11 +10,13 @@
 #include <mutex>
 
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/ForegroundPopup.h"
 #include "core/LanguageModule.h"
 #include "integration/ProgramStart.h"
 #include "integration/WebAccess.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 
 namespace {
 
@@ -140,7 +142,7 @@ void OnUpdateDownloaded(HWND mainWindow, WPARAM wParam, LPARAM lParam)
     if (!wParam || !lParam) {
         // The offer turned the known update off when the download started;
         // it is still there to be had.
-        GetApp()->GetOptions().App.UpdatesAvailable.SetValue(1);
+        GetOptions()->App.UpdatesAvailable.SetValue(1);
         if (!state.cancel)
             Show(owner, kIdsDownloadFailed, MB_OK | MB_ICONEXCLAMATION);
         return;

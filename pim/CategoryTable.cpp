@@ -12,6 +12,7 @@
 #include "pim/CCedbDatabase.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"
+#include "settings/CColorScheme.h"
 
 namespace {
 
@@ -262,6 +263,11 @@ void CategoryTable::SetSpecialColor(int which, DWORD color)
 {
     if (which == 0 || which == 1)
         m_specials[which].m_color = color;
+}
+
+void CategoryTable::ApplyEventColor(const CColorScheme& scheme)
+{
+    SetSpecialColor(kSpecialEvent, scheme.ContactEvent.GetValue());
 }
 
 void CategoryTable::SetColorByName(const wchar_t* key, DWORD color)

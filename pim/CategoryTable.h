@@ -4,6 +4,7 @@
 
 #include "core/CImageCache.h"
 
+class CColorScheme;
 class CommaList;
 class PimConnection;
 
@@ -81,6 +82,8 @@ public:
     DWORD GetColorByName(const wchar_t* name, DWORD defaultColor, bool* hasColor) const;
     DWORD GetSpecialColor(int which, DWORD defaultColor, bool* hasColor) const;
     void SetSpecialColor(int which, DWORD color);
+    // The colour scheme's Contact.Event becomes the "_Event_" entry's colour.
+    void ApplyEventColor(const CColorScheme& scheme);
     void SetColorByName(const wchar_t* key, DWORD color);
 
     void SetTimeWindow(const wchar_t* name, const CategoryTimeWindow* window);

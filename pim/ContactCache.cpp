@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "pim/CCedbDatabase.h"
 #include "pim/ContactItem.h"
 #include "pim/ItemPtrArray.h"

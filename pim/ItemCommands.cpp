@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/LanguageModule.h"
 #include "core/RefString.h"
 #include "pim/PimCom.h"

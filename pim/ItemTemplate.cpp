@@ -4,7 +4,7 @@
 #include <cwchar>
 #include <new>
 
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/DataFolders.h"
 #include "core/FileHelpers.h"
 #include "settings/SettingsFile.h"
@@ -259,7 +259,7 @@ bool ItemTemplate::ChooseNewPath(const wchar_t* folder, wchar_t* out) const
 
 bool ItemTemplate::Save(const wchar_t* path)
 {
-    return Save(path, GetApp()->GetFolder(kTemplatesFolder));
+    return Save(path, GetDataFolder(kTemplatesFolder));
 }
 
 bool ItemTemplate::Save(const wchar_t* path, const wchar_t* templatesFolder)

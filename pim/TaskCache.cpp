@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <new>
 
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/DateTime.h"
 #include "pim/CCedbDatabase.h"
 #include "pim/ItemPtrArray.h"

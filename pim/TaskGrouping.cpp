@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Views/CViewBase.h"
-#include "core/CApplication.h"
+#include "core/CommaList.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
+#include "pim/PimEnvironment.h"
 #include "pim/TaskItem.h"
+#include "settings/COptions.h"
 
 namespace {
 
@@ -438,7 +439,8 @@ void BuildTaskGroups(TaskGrouping* grouping, int mode)
     for (const FixedGroupKind& kind : kFixedGroups)
         if (kind.mode == mode)
             kinds.push_back(&kind);
-    bool inTableOrder = GetOptions()->Tasks.GroupOrder.GetValue() == 1;
+    const COptions* options = GetPimOptions();
+    bool inTableOrder = options && options->Tasks.GroupOrder.GetValue() == 1;
     size_t count = kinds.size();
     for (size_t i = 0; i < count; ++i) {
         const FixedGroupKind* kind = kinds[inTableOrder ? i : count - 1 - i];

@@ -2,7 +2,6 @@
 
 #include "core/DateText.h"
 #include "core/RefString.h"
-#include "pim/CategoryTable.h"
 
 namespace {
 
@@ -108,7 +107,7 @@ CColorScheme::~CColorScheme()
 }
 
 void CColorScheme::DefineColors(HMODULE module, const wchar_t* applicationName,
-                                const wchar_t* version, CategoryTable* categories)
+                                const wchar_t* version)
 {
     SetSource(module, applicationName, version);
     SetWriteAll(kWriteAll);
@@ -117,18 +116,10 @@ void CColorScheme::DefineColors(HMODULE module, const wchar_t* applicationName,
     RelabelWithDay(*this, Month.DateSun, 4205, 0);
     RelabelWithDay(*this, Month.HeaderSat, 4207, 6);
     RelabelWithDay(*this, Month.HeaderSun, 4207, 0);
-    LoadColors(categories);
+    LoadColors();
 }
 
-bool CColorScheme::LoadColors(CategoryTable* categories)
+bool CColorScheme::LoadColors()
 {
-    const bool loaded = Load();
-    ApplyEventColor(categories);
-    return loaded;
-}
-
-void CColorScheme::ApplyEventColor(CategoryTable* categories) const
-{
-    if (categories)
-        categories->SetSpecialColor(CategoryTable::kSpecialEvent, ContactEvent.GetValue());
+    return Load();
 }

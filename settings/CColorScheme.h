@@ -99,14 +99,12 @@ public:
     // Saves the colours; they are saved at exit in every case.
     ~CColorScheme() override;
 
-    // Defines the colours with their defaults and labels, loads the file
-    // and gives the category table's "_Event_" entry Contact.Event.
-    void DefineColors(HMODULE module, const wchar_t* applicationName, const wchar_t* version,
-                      CategoryTable* categories);
-    // Loads the file again (a theme, the "refresh" verb, the colour dialog)
-    // and passes Contact.Event on to the category table again.
-    bool LoadColors(CategoryTable* categories);
-    void ApplyEventColor(CategoryTable* categories) const;
+    // Defines the colours with their defaults and labels and loads the file.
+    // Contact.Event also colours the category table's "_Event_" entry: the
+    // owner of both passes it on after each load.
+    void DefineColors(HMODULE module, const wchar_t* applicationName, const wchar_t* version);
+    // Loads the file again (a theme, the "refresh" verb, the colour dialog).
+    bool LoadColors();
 
     ApptColors Appt;
     TaskColors Task;

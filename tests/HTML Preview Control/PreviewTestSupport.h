@@ -5,7 +5,7 @@
 // and tapping its links.
 
 #include "controls/DlgBar.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/LanguageModule.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"

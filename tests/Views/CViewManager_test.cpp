@@ -14,7 +14,7 @@
 #include "Views/CView_Today.h"
 #include "Views/CView_Week.h"
 #include "Views/ViewIds.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 
 namespace {
 

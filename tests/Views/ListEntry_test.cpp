@@ -4,7 +4,7 @@
 
 #include "Views/CViewBase.h"
 #include "Views/ListEntry.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 
 namespace {
 

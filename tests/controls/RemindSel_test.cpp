@@ -2,8 +2,9 @@
 
 #include "controls/RemindSel.h"
 #include "controls/SelectorMessages.h"
-#include "core/CApplication.h"
 #include "core/LanguageModule.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
 #include "tests/controls/ControlTestHost.h"
 
 using namespace tarvel::test;
@@ -172,17 +173,20 @@ TEST_F(RemindSelTest, CharactersFromTheInputPanel)
 
 TEST_F(RemindSelTest, WithRevKeyAKeyReleaseTypes)
 {
+    COptions options;
+    SetSettingsServices(&options, nullptr);
     Set(30);
     SendKey(m_control, VK_LEFT);
     SendKey(m_control, VK_LEFT);
     // Keypads that report only the release of their keys.
-    GetOptions()->App.RevKey.SetValue(1);
+    options.App.RevKey.SetValue(1);
     SendMessageW(m_control, WM_KEYUP, '4', 0xC0000001);
     SendMessageW(m_control, WM_KEYUP, '2', 0xC0000001);
-    GetOptions()->App.RevKey.SetValue(0);
+    options.App.RevKey.SetValue(0);
     EXPECT_EQ(42, Get());
     SendMessageW(m_control, WM_KEYUP, '7', 0xC0000001);
     EXPECT_EQ(42, Get());
+    SetSettingsServices(nullptr, nullptr);
 }
 
 TEST_F(RemindSelTest, RightOnTheUnitMovesToTheNextTabStop)

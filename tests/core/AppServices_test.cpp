@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "core/BaseServices.h"
 #include "core/LanguageModule.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
 #include "controls/IconGrid.h"
-#include "core/AppCommands.h"
+#include "app/AppCommands.h"
 #include "integration/CVersionInfo.h"
-#include "integration/IntegrationHooks.h"
+#include "app/IntegrationHooks.h"
 #include "integration/UpdateChecker.h"
 #include "integration/UpdatePackage.h"
 #include "integration/WebAccess.h"

@@ -4,6 +4,7 @@
 #include "tests/pim/PimTestFixture.h"
 
 #include "core/CommaList.h"
+#include "settings/CColorScheme.h"
 
 #include <string>
 #include <vector>
@@ -328,6 +329,31 @@ TEST_F(CategoryTableTest, IconsAreCopiedInBuiltPerSizeAndDropped)
     EXPECT_FALSE(FileExists(m_icons / L"_Event_.ico"));
     EXPECT_EQ(table.GetSpecialIcon(2, 32, nullptr), nullptr);
     SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The scheme's Contact.Event colours the "_Event_" entry, from its defaults
+// and again from a loaded theme file.
+TEST(CategoryTableScheme, EventEntryTakesTheSchemesEventColour)
+{
+    TempDir dir;
+    CategoryTable table;
+    CColorScheme colors;
+    colors.DefineColors(nullptr, nullptr, nullptr);
+    table.ApplyEventColor(colors);
+    EXPECT_EQ(table.GetSpecialColor(CategoryTable::kSpecialEvent, 0, nullptr),
+              colors.ContactEvent.GetValue());
+
+    const std::wstring theme = dir / L"colors.dat";
+    const std::wstring line = L"\xFEFF"
+                              L"Contact.Event=00010203\r\n";
+    ASSERT_TRUE(WriteBytes(theme, std::string(reinterpret_cast<const char*>(line.data()),
+                                              line.size() * sizeof(wchar_t))));
+    colors.SetFilePath(theme.c_str());
+    ASSERT_TRUE(colors.LoadColors());
+    table.ApplyEventColor(colors);
+    EXPECT_EQ(table.GetSpecialColor(CategoryTable::kSpecialEvent, 0, nullptr),
+              static_cast<DWORD>(RGB(1, 2, 3)));
+    colors.SetFilePath((dir / L"out.dat").c_str());
 }
 
 }  // namespace

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "core/CApplication.h"
 // The shell's header brings the common dialogs' ReplaceText macro, which
 // would rename the item's text helper.
 #undef ReplaceText
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
+#include "pim/PimEnvironment.h"
 #include "pim/PimItem.h"
 #include "pim/TaskGrouping.h"
 #include "pim/TaskItem.h"
+#include "settings/COptions.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         TaskGrouping::SetTodayForTesting(kToday);
+        SetPimEnvironment(&m_options, nullptr);
         SetGroupOrder(1);
         if (!GetLanguageModuleHandle())
             SetLanguageModuleHandle(LoadLanguageModule(kFallbackLanguage));
@@ -42,9 +44,11 @@ protected:
     void TearDown() override
     {
         TaskGrouping::SetTodayForTesting(0);
-        SetGroupOrder(0);
+        SetPimEnvironment(nullptr, nullptr);
     }
-    static void SetGroupOrder(int order) { GetOptions()->Tasks.GroupOrder.SetValue(order); }
+    void SetGroupOrder(int order) { m_options.Tasks.GroupOrder.SetValue(order); }
+
+    COptions m_options;
 
     TaskItem* Make(const TaskSpec& spec)
     {

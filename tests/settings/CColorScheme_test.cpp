@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "pim/CategoryTable.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -24,19 +23,16 @@ TEST(CColorScheme, WithoutAFileEveryColourIsItsDefaultAndIsWritten)
 {
     TempDir dir;
     const std::wstring path = dir / L"tarvelcolors.dat";
-    CategoryTable categories;
     {
         CColorScheme colors;
         colors.SetFilePath(path.c_str());
-        colors.DefineColors(nullptr, nullptr, nullptr, &categories);
+        colors.DefineColors(nullptr, nullptr, nullptr);
         EXPECT_EQ(colors.Count(), CColorScheme::kColorCount);
         EXPECT_EQ(colors.Appt.Busy.GetValue(), RGB(0xFF, 0x6E, 0x6E));
         EXPECT_EQ(colors.Contacts.PicListBkgd.GetValue(), RGB(0x25, 0x4F, 0x81));
         EXPECT_EQ(colors.Appt.Busy.GetId(), 1000);
         EXPECT_EQ(colors.FindByKey(L"Appt"), &colors.Appt.Text);
         EXPECT_EQ(colors.FindByKey(L"HourlyDay.BkgdWorkHrs"), &colors.HourlyDayBkgdWorkHrs);
-        EXPECT_EQ(categories.GetSpecialColor(CategoryTable::kSpecialEvent, 0, nullptr),
-                  colors.ContactEvent.GetValue());
     }
     // Saved when it goes: the byte-order mark and 55 lines, no header.
     const std::string bytes = ReadBytes(path);
@@ -50,21 +46,19 @@ TEST(CColorScheme, WithoutAFileEveryColourIsItsDefaultAndIsWritten)
     EXPECT_EQ(text.rfind(L"Appt=00254f81\r\n", 0), 0u);
 }
 
-TEST(CColorScheme, ThemeFileSetsItsColoursAndTheEventEntryFollows)
+TEST(CColorScheme, ThemeFileSetsItsColours)
 {
     TempDir dir;
     const std::wstring theme = dir / L"colors.dat";
     ASSERT_TRUE(WriteBytes(theme, Utf16File(L"Appt.Busy=00ff0000\r\nContact.Event=00010203\r\n")));
-    CategoryTable categories;
     CColorScheme colors;
-    colors.DefineColors(nullptr, nullptr, nullptr, &categories);
+    colors.DefineColors(nullptr, nullptr, nullptr);
     colors.Appt.Free.SetValue(RGB(1, 1, 1));
     colors.SetFilePath(theme.c_str());
-    ASSERT_TRUE(colors.LoadColors(&categories));
+    ASSERT_TRUE(colors.LoadColors());
     EXPECT_EQ(colors.Appt.Busy.GetValue(), RGB(255, 0, 0));
     EXPECT_EQ(colors.Appt.Free.GetValue(), RGB(0xFF, 0x96, 0x00));
-    EXPECT_EQ(categories.GetSpecialColor(CategoryTable::kSpecialEvent, 0, nullptr),
-              static_cast<DWORD>(RGB(1, 2, 3)));
+    EXPECT_EQ(colors.ContactEvent.GetValue(), RGB(1, 2, 3));
     colors.SetFilePath((dir / L"out.dat").c_str());
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/LanguageModule.h"
 #include "pim/CCedbDatabase.h"
 #include "pim/CategoryTable.h"

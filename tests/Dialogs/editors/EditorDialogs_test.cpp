@@ -6,7 +6,7 @@
 
 #include "controls/NumSel.h"
 #include "controls/SelectorMessages.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"

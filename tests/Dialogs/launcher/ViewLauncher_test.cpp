@@ -7,6 +7,7 @@
 
 #include "Dialogs/ViewLauncher.h"
 #include "Views/CViewManager.h"
+#include "Views/ViewManagerAccess.h"
 #include "Views/CView_Agenda.h"
 #include "Views/CView_Contacts.h"
 #include "Views/CView_Month.h"
@@ -16,7 +17,7 @@
 #include "Views/CView_Week.h"
 #include "Views/ViewIds.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/LanguageModule.h"
 #include "tests/support/DialogDriver.h"
 
@@ -115,6 +116,7 @@ protected:
     CView_Today today;
     CView_Search search;
     CViewManager manager;
+    ViewManagerAccess views{&manager};
 };
 
 TEST_F(Launcher, AChosenViewIsReturnedAndTheBackKeyChoosesNothing)
@@ -135,7 +137,7 @@ TEST_F(Launcher, AChosenViewIsReturnedAndTheBackKeyChoosesNothing)
         DialogDriver script({OnLauncher([](HWND dialog, HWND) {
             SendMessageW(dialog, WM_HOTKEY, 0, MAKELPARAM(MOD_KEYUP, VK_ESCAPE));
         })});
-        EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &manager), 0);
+        EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &views), 0);
     }
     {
         DialogDriver script({OnLauncher([](HWND dialog, HWND) {
@@ -154,7 +156,7 @@ TEST_F(Launcher, DecliningThePasswordKeepersPromotionRemovesItsEntry)
             Press(grid, VK_RIGHT, 6);
             Choose(dialog);
         })});
-        EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &manager), kLauncherPasswordKeeper);
+        EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &views), kLauncherPasswordKeeper);
     }
     ASSERT_EQ(g_shown.size(), 1u);
     EXPECT_NE(g_shown[0].find(L"Would you like to try Safrel Pro?"), std::wstring::npos);
@@ -165,7 +167,7 @@ TEST_F(Launcher, DecliningThePasswordKeepersPromotionRemovesItsEntry)
             Choose(dialog);
         })});
         // Seven entries now: the same steps wrap round to the first view.
-        EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &manager), kViewToday);
+        EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &views), kViewToday);
     }
     EXPECT_EQ(g_shown.size(), 1u);
 }
@@ -178,7 +180,7 @@ TEST_F(Launcher, TheUpdateEntryChecksAgainBeforeOffering)
         Press(grid, VK_RIGHT, 6);
         Choose(dialog);
     })});
-    EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &manager), kLauncherUpdate);
+    EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &views), kLauncherUpdate);
     // The check asks first; declined, it reads nothing.
     ASSERT_EQ(g_shown.size(), 1u);
     wchar_t question[512];

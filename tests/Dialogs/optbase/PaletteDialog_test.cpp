@@ -11,8 +11,10 @@
 #include "Dialogs/CPaletteDialog.h"
 #include "Dialogs/OptionPage.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/LanguageModule.h"
+#include "pim/CategoryTable.h"
+#include "pim/PimEnvironment.h"
 #include "settings/CColorScheme.h"
 #include "settings/ColorSetting.h"
 #include "tests/support/TestSupport.h"
@@ -289,7 +291,7 @@ CColorScheme* DefinedScheme()
 {
     CColorScheme* scheme = GetColorScheme();
     if (scheme->Count() == 0)
-        scheme->DefineColors(GetModuleHandleW(nullptr), L"Tarvel", L"2.1", nullptr);
+        scheme->DefineColors(GetModuleHandleW(nullptr), L"Tarvel", L"2.1");
     return scheme;
 }
 
@@ -325,6 +327,10 @@ TEST_F(PaletteFolders, ColourSettingsListEveryColourAndEditOne)
 TEST_F(PaletteFolders, ColourSettingsResetAllAsksFirst)
 {
     CColorScheme* scheme = DefinedScheme();
+    CategoryTable categories;
+    const COptions* options = GetPimOptions();
+    CategoryTable* previous = GetPimCategories();
+    SetPimEnvironment(options, &categories);
     for (int answer : {IDNO, IDYES}) {
         scheme->Revert(0);
         scheme->ContactEvent.SetValue(RGB(1, 2, 3));
@@ -337,9 +343,9 @@ TEST_F(PaletteFolders, ColourSettingsResetAllAsksFirst)
         COLORREF expected = answer == IDYES ? scheme->ContactEvent.GetDefault() : RGB(1, 2, 3);
         EXPECT_EQ(expected, scheme->ContactEvent.GetValue());
         bool has = false;
-        EXPECT_EQ(expected,
-                  GetApp()->GetCategories().GetSpecialColor(CategoryTable::kSpecialEvent, 0, &has));
+        EXPECT_EQ(expected, categories.GetSpecialColor(CategoryTable::kSpecialEvent, 0, &has));
     }
+    SetPimEnvironment(options, previous);
     scheme->Revert(0);
 }
 

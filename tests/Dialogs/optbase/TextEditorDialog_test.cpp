@@ -10,7 +10,7 @@
 #include "Dialogs/OptionPage.h"
 #include "Dialogs/TextEditorDialog.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/DeviceTraits.h"
 #include "settings/TextSetting.h"
 #include "tests/support/TestSupport.h"

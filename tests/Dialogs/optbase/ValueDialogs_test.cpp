@@ -14,7 +14,7 @@
 #include "controls/NumPad.h"
 #include "controls/SelectorMessages.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/DeviceTraits.h"
 #include "settings/ChoiceSetting.h"
 #include "settings/ReminderSetting.h"

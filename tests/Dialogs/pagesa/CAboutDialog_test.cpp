@@ -11,7 +11,7 @@
 
 #include "Dialogs/AboutMails.h"
 #include "Dialogs/CAboutDialog.h"
-#include "core/AboutTexts.h"
+#include "integration/AboutTexts.h"
 #include "core/GdiHolders.h"
 #include "integration/UpdateChecker.h"
 #include "integration/WebAccess.h"

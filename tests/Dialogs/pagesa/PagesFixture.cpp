@@ -4,6 +4,7 @@
 
 #include "Views/ViewIds.h"
 #include "core/DeviceTraits.h"
+#include "pim/PimEnvironment.h"
 
 #include "tests/support/DialogDriver.h"
 
@@ -49,10 +50,13 @@ void PagesTest::SetUp()
             app.AddViews();
         options.DefineOptions(GetLanguageModuleHandle(), L"Tarvel", GetVersionText(),
                               OptionsEnvironment{});
-        colors.DefineColors(GetLanguageModuleHandle(), L"Tarvel", GetVersionText(),
-                            &app.GetCategories());
+        colors.DefineColors(GetLanguageModuleHandle(), L"Tarvel", GetVersionText());
+        app.GetCategories().ApplyEventColor(colors);
         defined = true;
     }
+    // The data layer reaches the categories as the program's start-up hands
+    // them over.
+    SetPimEnvironment(&options, &app.GetCategories());
     options.Revert(0);
     colors.Revert(0);
     ResetViewOrder();
@@ -74,6 +78,7 @@ void PagesTest::ResetViewOrder()
 void PagesTest::TearDown()
 {
     SetAppMessageBoxHook(nullptr);
+    SetPimEnvironment(nullptr, nullptr);
     GetApp()->GetPimConnection().Logoff();
     // Nothing may be written into the folders once they are gone.
     GetApp()->GetOptions().SetFilePath(L"");

@@ -8,7 +8,7 @@
 
 #include "Dialogs/OptionPage.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "tests/support/TestSupport.h"
 
 namespace tarvel::test {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Dialogs/ThemesPage.h"
-#include "core/AboutTexts.h"
+#include "integration/AboutTexts.h"
 #include "platform/deviceshell/ProgramStarts.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"

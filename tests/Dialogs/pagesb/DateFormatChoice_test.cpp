@@ -7,9 +7,10 @@
 
 #include "Dialogs/DateFormatChoice.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/DateText.h"
 #include "core/DateTime.h"
+#include "settings/DateWithWeek.h"
 #include "settings/TextChoiceSetting.h"
 #include "settings/TextSetting.h"
 #include "PageFixture.h"

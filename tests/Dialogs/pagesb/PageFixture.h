@@ -8,7 +8,7 @@
 
 #include "tests/support/DialogDriver.h"
 #include "Dialogs/OptionPage.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/DateText.h"
 
 using tarvel::test::DialogDriver;
@@ -26,7 +26,7 @@ protected:
         static bool defined = false;
         if (!defined) {
             options().DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
-            GetApp()->GetColors().DefineColors(nullptr, nullptr, nullptr, nullptr);
+            GetApp()->GetColors().DefineColors(nullptr, nullptr, nullptr);
             defined = true;
         }
         options().Revert(0);

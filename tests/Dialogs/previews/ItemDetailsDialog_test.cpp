@@ -3,7 +3,7 @@
 #include "Dialogs/ItemDetailsDialog.h"
 #include "HTML Preview Control/HtmlViewer.h"
 #include "core/AppServices.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/DateTime.h"
 #include "pim/PimPrompt.h"
 #include "tests/support/DialogDriver.h"

@@ -2,7 +2,7 @@
 
 #include "Dialogs/ItemStatusIcons.h"
 #include "Dialogs/PreviewDialogStyle.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/CImageCache.h"
 #include "core/DateTime.h"
 #include "pim/AppointmentItem.h"

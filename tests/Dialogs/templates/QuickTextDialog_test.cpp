@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Dialogs/QuickTextDialog.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "pim/PimCom.h"
 #include "tests/Dialogs/templates/TemplatesSupport.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/CBaseDialog.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Views/TimeStatusBar.h"
-#include "core/CApplication.h"
+#include "app/CApplication.h"
 #include "core/ScreenScaling.h"
 #include "pim/AppointmentItem.h"
 #include "pim/CategoryTable.h"
@@ -380,7 +380,7 @@ TEST(TimeStatusStyle, ComesFromTheOptionsAndColours)
     COptions& options = GetApp()->GetOptions();
     options.DefineOptions(nullptr, nullptr, nullptr, OptionsEnvironment{});
     CColorScheme& colors = GetApp()->GetColors();
-    colors.DefineColors(nullptr, nullptr, nullptr, nullptr);
+    colors.DefineColors(nullptr, nullptr, nullptr);
     options.Cal.HrStatBegin.SetValue(7);
     options.Cal.HrStatEnd.SetValue(22);
     options.Cal.HrStatDivisions.SetValue(0);
