@@ -1,6 +1,6 @@
 #include "Views/CView_Agenda.h"
 
-#include "Dialogs/AgendaOptionsPage.h"
+#include "Dialogs/pages/AgendaOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Agenda::CView_Agenda()

@@ -1,4 +1,4 @@
-#include "Dialogs/CAttendeesDialog.h"
+#include "Dialogs/categories/CAttendeesDialog.h"
 
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Dialogs/CCategoriesDialog.h"
+#include "Dialogs/categories/CCategoriesDialog.h"
 
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 

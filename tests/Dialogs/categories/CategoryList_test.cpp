@@ -1,8 +1,8 @@
-#include "Dialogs/CCategoryList.h"
+#include "Dialogs/categories/CCategoryList.h"
 
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 
-#include "Dialogs/ListTypeAhead.h"
+#include "Dialogs/optbase/ListTypeAhead.h"
 #include "core/CKeypadMap.h"
 #include "core/CommaList.h"
 

@@ -1,8 +1,8 @@
-#include "Dialogs/CategoryTimeWindowDialog.h"
+#include "Dialogs/categories/CategoryTimeWindowDialog.h"
 
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 
-#include "Dialogs/CCategoriesDialog.h"
+#include "Dialogs/categories/CCategoriesDialog.h"
 #include "core/DeviceTraits.h"
 
 namespace tarvel::test {

@@ -1,4 +1,4 @@
-#include "Dialogs/CIconChooserDialog.h"
+#include "Dialogs/categories/CIconChooserDialog.h"
 
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 

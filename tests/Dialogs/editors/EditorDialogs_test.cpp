@@ -1,8 +1,8 @@
-#include "Dialogs/AppointmentEditor.h"
-#include "Dialogs/RecurrenceCodes.h"
-#include "Dialogs/RecurrenceDialog.h"
-#include "Dialogs/TaskDates.h"
-#include "Dialogs/TaskEditor.h"
+#include "Dialogs/editors/AppointmentEditor.h"
+#include "Dialogs/editors/RecurrenceCodes.h"
+#include "Dialogs/editors/RecurrenceDialog.h"
+#include "Dialogs/editors/TaskDates.h"
+#include "Dialogs/editors/TaskEditor.h"
 
 #include "controls/NumSel.h"
 #include "controls/SelectorMessages.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/ViewLauncher.h"
+#include "Dialogs/launcher/ViewLauncher.h"
 #include "Views/CViewManager.h"
 #include "Views/ViewManagerAccess.h"
 #include "Views/CView_Agenda.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "tests/support/DialogDriver.h"
-#include "Dialogs/CLetterIndexDialog.h"
+#include "Dialogs/optbase/CLetterIndexDialog.h"
 #include "core/AppServices.h"
 
 using tarvel::test::DialogDriver;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/DialogDriver.h"
-#include "Dialogs/OptionPage.h"
+#include "Dialogs/optbase/OptionPage.h"
 #include "core/AppServices.h"
 #include "settings/ChoiceSetting.h"
 #include "settings/DateSetting.h"

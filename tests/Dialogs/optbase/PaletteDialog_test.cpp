@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/support/DialogDriver.h"
-#include "Dialogs/CColorSettingsDialog.h"
-#include "Dialogs/CPaletteDialog.h"
-#include "Dialogs/OptionPage.h"
+#include "Dialogs/optbase/CColorSettingsDialog.h"
+#include "Dialogs/optbase/CPaletteDialog.h"
+#include "Dialogs/optbase/OptionPage.h"
 #include "core/AppServices.h"
 #include "app/CApplication.h"
 #include "core/LanguageModule.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "tests/support/DialogDriver.h"
-#include "Dialogs/OptionPage.h"
-#include "Dialogs/TextEditorDialog.h"
+#include "Dialogs/optbase/OptionPage.h"
+#include "Dialogs/optbase/TextEditorDialog.h"
 #include "core/AppServices.h"
 #include "app/CApplication.h"
 #include "core/DeviceTraits.h"

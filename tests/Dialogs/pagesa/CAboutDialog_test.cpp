@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/AboutMails.h"
-#include "Dialogs/CAboutDialog.h"
+#include "Dialogs/about/AboutMails.h"
+#include "Dialogs/about/CAboutDialog.h"
 #include "integration/AboutTexts.h"
 #include "core/GdiHolders.h"
 #include "integration/UpdateChecker.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/GeneralOptionsPage.h"
+#include "Dialogs/pages/GeneralOptionsPage.h"
 #include "core/CFontCache.h"
 #include "core/DeviceTraits.h"
 #include "tests/support/DialogDriver.h"

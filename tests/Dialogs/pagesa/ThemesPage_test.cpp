@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/ThemesPage.h"
+#include "Dialogs/pages/ThemesPage.h"
 #include "integration/AboutTexts.h"
 #include "platform/deviceshell/ProgramStarts.h"
 #include "tests/support/DialogDriver.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/ViewOrderPage.h"
+#include "Dialogs/pages/ViewOrderPage.h"
 #include "Views/ViewIds.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "tests/support/DialogDriver.h"
-#include "Dialogs/OptionPage.h"
+#include "Dialogs/optbase/OptionPage.h"
 #include "app/CApplication.h"
 #include "core/DateText.h"
 

@@ -7,8 +7,8 @@
 #include <objbase.h>
 
 #include "tests/support/DialogDriver.h"
-#include "Dialogs/PreviewOptionsPage.h"
-#include "Dialogs/RemindersOptionsPage.h"
+#include "Dialogs/pages/PreviewOptionsPage.h"
+#include "Dialogs/pages/RemindersOptionsPage.h"
 #include "PageFixture.h"
 #include "core/Pictures.h"
 #include "tests/platform/PictureFiles.h"

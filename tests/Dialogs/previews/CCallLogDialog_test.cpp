@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs/CCallLogDialog.h"
+#include "Dialogs/previews/CCallLogDialog.h"
 #include "HTML Preview Control/HtmlViewer.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/HTML Preview Control/PreviewTestSupport.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs/CContactNoteDialog.h"
+#include "Dialogs/previews/CContactNoteDialog.h"
 #include "HTML Preview Control/HtmlViewer.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/HTML Preview Control/PreviewTestSupport.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs/ItemDetailsDialog.h"
+#include "Dialogs/previews/ItemDetailsDialog.h"
 #include "HTML Preview Control/HtmlViewer.h"
 #include "core/AppServices.h"
 #include "app/CApplication.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/QuickTextDialog.h"
+#include "Dialogs/templates/QuickTextDialog.h"
 #include "app/CApplication.h"
 #include "pim/PimCom.h"
 #include "tests/Dialogs/templates/TemplatesSupport.h"

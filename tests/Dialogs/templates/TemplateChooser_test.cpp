@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/TemplateChooser.h"
+#include "Dialogs/templates/TemplateChooser.h"
 #include "core/LanguageModule.h"
 #include "pim/ItemTemplate.h"
 #include "tests/Dialogs/templates/TemplatesSupport.h"
