@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <vector>
 
-#include "Dialogs/ViewLauncher.h"
+#include "Dialogs/launcher/ViewLauncher.h"
 #include "Views/CViewBase.h"
 #include "Views/ViewCommands.h"
 #include "Views/ViewIds.h"

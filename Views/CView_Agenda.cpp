@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Dialogs/AgendaOptionsPage.h"
+#include "Dialogs/pages/AgendaOptionsPage.h"
 #include "Views/CViewManager.h"
 #include "Views/DayEntries.h"
 #include "Views/UiViewLock.h"

@@ -2,8 +2,8 @@
 
 #include "Views/CView_Agenda.h"
 
-#include "Dialogs/ContactCard.h"
-#include "Dialogs/ItemDetailsDialog.h"
+#include "Dialogs/previews/ContactCard.h"
+#include "Dialogs/previews/ItemDetailsDialog.h"
 #include "Views/CMobileCalendarList.h"
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"

@@ -2,9 +2,9 @@
 
 #include "Views/CView_Agenda.h"
 
-#include "Dialogs/AppointmentEditor.h"
-#include "Dialogs/CCategoriesDialog.h"
-#include "Dialogs/TaskEditor.h"
+#include "Dialogs/editors/AppointmentEditor.h"
+#include "Dialogs/categories/CCategoriesDialog.h"
+#include "Dialogs/editors/TaskEditor.h"
 #include "Views/CalendarFilterMenu.h"
 #include "Views/CViewManager.h"
 #include "Views/ItemMenus.h"

@@ -1,6 +1,6 @@
 #include "Views/CView_Contacts.h"
 
-#include "Dialogs/ContactsOptionsPage.h"
+#include "Dialogs/pages/ContactsOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Contacts::CView_Contacts()

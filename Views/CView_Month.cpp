@@ -1,6 +1,6 @@
 #include "Views/CView_Month.h"
 
-#include "Dialogs/MonthOptionsPage.h"
+#include "Dialogs/pages/MonthOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Month::CView_Month()

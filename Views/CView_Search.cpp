@@ -1,6 +1,6 @@
 #include "Views/CView_Search.h"
 
-#include "Dialogs/SearchOptionsPage.h"
+#include "Dialogs/pages/SearchOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Search::CView_Search()

@@ -1,6 +1,6 @@
 #include "Views/CView_Tasks.h"
 
-#include "Dialogs/TasksOptionsPage.h"
+#include "Dialogs/pages/TasksOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Tasks::CView_Tasks()

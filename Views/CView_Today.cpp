@@ -1,6 +1,6 @@
 #include "Views/CView_Today.h"
 
-#include "Dialogs/TodayOptionsPage.h"
+#include "Dialogs/pages/TodayOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Today::CView_Today()

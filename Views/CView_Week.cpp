@@ -1,6 +1,6 @@
 #include "Views/CView_Week.h"
 
-#include "Dialogs/WeekOptionsPage.h"
+#include "Dialogs/pages/WeekOptionsPage.h"
 #include "Views/ViewIds.h"
 
 CView_Week::CView_Week()

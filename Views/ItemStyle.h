@@ -4,7 +4,7 @@
 
 // The status icon collectors are shared with the item details dialog, which
 // sits below the views.
-#include "Dialogs/ItemStatusIcons.h"
+#include "Dialogs/previews/ItemStatusIcons.h"
 
 class AppointmentItem;
 class PimItem;

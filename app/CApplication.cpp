@@ -2,7 +2,7 @@
 
 #include "app/CApplication.h"
 
-#include "Dialogs/ThemeActions.h"
+#include "Dialogs/pages/ThemeActions.h"
 #include "Views/ViewIds.h"
 #include "Views/ViewServices.h"
 #include "app/AppCommands.h"

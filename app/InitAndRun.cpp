@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "Dialogs/AppointmentEditor.h"
-#include "Dialogs/CAboutDialog.h"
-#include "Dialogs/OptionsMenuDialog.h"
-#include "Dialogs/TaskEditor.h"
+#include "Dialogs/editors/AppointmentEditor.h"
+#include "Dialogs/about/CAboutDialog.h"
+#include "Dialogs/pages/OptionsMenuDialog.h"
+#include "Dialogs/editors/TaskEditor.h"
 #include "Views/CViewManager.h"
 #include "app/AppCommands.h"
 #include "app/CApplication.h"

@@ -1,8 +1,8 @@
 #include <devicecompat.h>
 
-#include "Dialogs/AppointmentEditor.h"
-#include "Dialogs/ItemDetailsDialog.h"
-#include "Dialogs/TaskEditor.h"
+#include "Dialogs/editors/AppointmentEditor.h"
+#include "Dialogs/previews/ItemDetailsDialog.h"
+#include "Dialogs/editors/TaskEditor.h"
 #include "app/CApplication.h"
 #include "app/StartUp.h"
 #include "core/DateTime.h"

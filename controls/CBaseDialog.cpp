@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "controls/DlgBar.h"
+#include "controls/WindowCommon.h"
 #include "core/GuardedCall.h"
 #include "core/DeviceTraits.h"
 #include "core/ProgramModule.h"
@@ -123,30 +124,12 @@ LRESULT CBaseDialog::OnMessage(HWND, UINT, WPARAM, LPARAM)
 HWND CBaseDialog::CreateMenuBar(HWND parent, HINSTANCE resources, UINT_PTR menu, BOOL keepSipButton,
                                 DWORD flags)
 {
-    if (m_menuBar)
-        DestroyWindow(m_menuBar);
-    m_menuBar = nullptr;
-    SHMENUBARINFO info = {};
-    info.cbSize = sizeof(info);
-    info.hwndParent = parent;
-    info.dwFlags = flags;
-    if (GetDeviceTraits().touchScreen && !keepSipButton)
-        info.dwFlags |= SHCMBF_HIDESIPBUTTON;
-    info.nToolBarId = menu;
-    info.hInstRes = resources ? resources : ProgramModule();
-    if (SHCreateMenuBar(&info))
-        m_menuBar = info.hwndMB;
-    return m_menuBar;
+    return ReplaceMenuBar(&m_menuBar, parent, resources, menu, keepSipButton, flags);
 }
 
 HWND CBaseDialog::CreateMenuBarEx(SHMENUBARINFO* info)
 {
-    if (m_menuBar)
-        DestroyWindow(m_menuBar);
-    m_menuBar = nullptr;
-    if (info && SHCreateMenuBar(info))
-        m_menuBar = info->hwndMB;
-    return m_menuBar;
+    return ReplaceMenuBar(&m_menuBar, info);
 }
 
 void CBaseDialog::OverrideSoftKeys(UINT key1, UINT key2, UINT key3, UINT key4, UINT key5, WORD mask,
@@ -244,16 +227,6 @@ INT_PTR CBaseDialog::Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case WM_ACTIVATE:
         OnActivate(dialog, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam));
         return TRUE;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<INT_PTR>(OnCtlColor(dialog, reinterpret_cast<HDC>(wParam),
-                                                    reinterpret_cast<HWND>(lParam),
-                                                    static_cast<int>(message - WM_CTLCOLORMSGBOX)));
     case WM_GETDLGCODE:
         return OnGetDlgCode(dialog, lParam);
     case WM_DRAWITEM:
@@ -269,6 +242,9 @@ INT_PTR CBaseDialog::Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         OnPaint();
         return FALSE;
     default:
+        if (const int kind = CtlColorKind(message); kind >= 0)
+            return reinterpret_cast<INT_PTR>(OnCtlColor(dialog, reinterpret_cast<HDC>(wParam),
+                                                        reinterpret_cast<HWND>(lParam), kind));
         return OnMessage(dialog, message, wParam, lParam);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "controls/WindowCommon.h"
 #include "core/DeviceTraits.h"
 #include "core/GuardedCall.h"
 #include "core/ProgramModule.h"
@@ -169,18 +170,7 @@ UINT_PTR CBaseWindow::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC procedure)
 
 HWND CBaseWindow::CreateMenuBar(HINSTANCE resources, UINT_PTR menu, BOOL keepSipButton, DWORD flags)
 {
-    DestroyMenuBar();
-    SHMENUBARINFO info = {};
-    info.cbSize = sizeof(info);
-    info.hwndParent = m_hwnd;
-    info.dwFlags = flags;
-    if (GetDeviceTraits().touchScreen && !keepSipButton)
-        info.dwFlags |= SHCMBF_HIDESIPBUTTON;
-    info.nToolBarId = menu;
-    info.hInstRes = resources ? resources : ProgramModule();
-    if (SHCreateMenuBar(&info))
-        m_menuBar = info.hwndMB;
-    return m_menuBar;
+    return ReplaceMenuBar(&m_menuBar, m_hwnd, resources, menu, keepSipButton, flags);
 }
 
 void CBaseWindow::DestroyMenuBar()

@@ -2,6 +2,8 @@
 
 #include <devicecompat.h>
 
+#include "controls/WindowCommon.h"
+
 #include <atomic>
 
 #include "core/GuardedCall.h"
@@ -132,16 +134,6 @@ LRESULT CBaseWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             SHHandleWMSettingChange(m_hwnd, wParam, lParam, &m_activateInfo);
         OnSettingChange(wParam, lParam);
         break;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
-                   static_cast<int>(message - WM_CTLCOLORMSGBOX));
-        break;
     case WM_GETDLGCODE:
         OnGetDlgCode(lParam, wParam);
         break;
@@ -184,7 +176,10 @@ LRESULT CBaseWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         DispatchContextMenu(lParam);
         break;
     default:
-        OnMessage(message, wParam, lParam);
+        if (const int kind = CtlColorKind(message); kind >= 0)
+            OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), kind);
+        else
+            OnMessage(message, wParam, lParam);
         break;
     }
 

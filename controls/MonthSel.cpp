@@ -16,10 +16,7 @@ enum Field { kMonthField, kYearField };
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2999;
 
-struct MonthSelState {
-    bool registered = false;
-    HWND window = nullptr;
-    HFONT font = nullptr;
+struct MonthSelState : SpinControlState {
     int month = 1;
     int year = kFirstYear;
     int field = kMonthField;
@@ -188,25 +185,10 @@ LRESULT CALLBACK MonthSelProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 {
     switch (message) {
     case WM_CREATE: {
-        const bool registered = g_state.registered;
-        g_state = MonthSelState();
-        g_state.registered = registered;
-        g_state.window = window;
+        ResetSpinControl(g_state, window);
         TakeToday();
         break;
     }
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS;
-    case WM_SETFONT:
-        g_state.font = reinterpret_cast<HFONT>(wParam);
-        Layout();
-        break;
-    case WM_SIZE:
-        Layout();
-        break;
     case WM_MONTHSEL_SETDATE:
         SetDate(wParam);
         break;
@@ -231,11 +213,8 @@ LRESULT CALLBACK MonthSelProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_KILLFOCUS:
         g_state.digitEntry = false;
         break;
-    case WM_DESTROY:
-        g_state.window = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
     default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        return SpinControlDefault(g_state, Paint, Layout, window, message, wParam, lParam);
     }
     return FinishSpinMessage(window, message, wParam, lParam);
 }

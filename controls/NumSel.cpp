@@ -12,10 +12,7 @@
 
 namespace {
 
-struct NumSelState {
-    bool registered = false;
-    HFONT font = nullptr;
-    HWND window = nullptr;
+struct NumSelState : SpinControlState {
     int value = 5;
     bool digitEntry = false;
     RECT fieldRect = {};
@@ -137,24 +134,9 @@ LRESULT CALLBACK NumSelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 {
     switch (SelectorFilterKey(&g_state.lastKey, message, wParam, lParam)) {
     case WM_CREATE: {
-        const bool registered = g_state.registered;
-        g_state = NumSelState();
-        g_state.registered = registered;
-        g_state.window = window;
+        ResetSpinControl(g_state, window);
         break;
     }
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS;
-    case WM_SETFONT:
-        g_state.font = reinterpret_cast<HFONT>(wParam);
-        Layout();
-        break;
-    case WM_SIZE:
-        Layout();
-        break;
     case WM_SELECTOR_SET:
         g_state.value = static_cast<int>(wParam);
         break;
@@ -181,11 +163,8 @@ LRESULT CALLBACK NumSelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KILLFOCUS:
         g_state.digitEntry = false;
         break;
-    case WM_DESTROY:
-        g_state.window = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
     default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        return SpinControlDefault(g_state, Paint, Layout, window, message, wParam, lParam);
     }
     return FinishSpinMessage(window, message, wParam, lParam);
 }

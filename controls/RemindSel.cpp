@@ -18,10 +18,7 @@ constexpr UINT kUnitNameIds[4] = {500, 502, 507, 505};
 constexpr int kUnitMinutes[4] = {1, 60, 1440, 10080};
 enum Field { kNumberField, kUnitField };
 
-struct RemindSelState {
-    bool registered = false;
-    HFONT font = nullptr;
-    HWND window = nullptr;
+struct RemindSelState : SpinControlState {
     int number = 0;
     int unit = kMinutes;
     int field = kNumberField;
@@ -215,25 +212,10 @@ LRESULT CALLBACK RemindSelProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 {
     switch (SelectorFilterKey(&g_state.lastKey, message, wParam, lParam)) {
     case WM_CREATE: {
-        const bool registered = g_state.registered;
-        g_state = RemindSelState();
-        g_state.registered = registered;
-        g_state.window = window;
+        ResetSpinControl(g_state, window);
         SetMinutes(15);
         break;
     }
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS;
-    case WM_SETFONT:
-        g_state.font = reinterpret_cast<HFONT>(wParam);
-        Layout();
-        break;
-    case WM_SIZE:
-        Layout();
-        break;
     case WM_SELECTOR_SET:
         SetMinutes(static_cast<int>(wParam));
         break;
@@ -261,11 +243,8 @@ LRESULT CALLBACK RemindSelProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_KILLFOCUS:
         g_state.digitEntry = false;
         break;
-    case WM_DESTROY:
-        g_state.window = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
     default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        return SpinControlDefault(g_state, Paint, Layout, window, message, wParam, lParam);
     }
     return FinishSpinMessage(window, message, wParam, lParam);
 }

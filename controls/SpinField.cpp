@@ -151,6 +151,31 @@ LRESULT FinishSpinMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+LRESULT SpinControlDefault(SpinControlState& state, void (*paint)(), void (*layout)(), HWND window,
+                           UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS;
+    case WM_SETFONT:
+        state.font = reinterpret_cast<HFONT>(wParam);
+        layout();
+        break;
+    case WM_SIZE:
+        layout();
+        break;
+    case WM_DESTROY:
+        state.window = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return FinishSpinMessage(window, message, wParam, lParam);
+}
+
 bool FocusNeighbourTabStop(HWND window, bool previous)
 {
     HWND parent = GetParent(window);

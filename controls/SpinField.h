@@ -55,6 +55,29 @@ inline POINT PointFromLParam(LPARAM lParam)
 // The end of every handled message: redraw at once, then default processing.
 LRESULT FinishSpinMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// What every spin control's process-wide state starts with.
+struct SpinControlState {
+    bool registered = false;
+    HWND window = nullptr;
+    HFONT font = nullptr;
+};
+
+// A new window of the class starts from the state's defaults; only the class
+// registration outlives a window.
+template <class State> void ResetSpinControl(State& state, HWND window)
+{
+    const bool registered = state.registered;
+    state = State();
+    state.registered = registered;
+    state.window = window;
+}
+
+// The messages a control's own procedure leaves to it: painting, the dialog
+// code, the font and the size (each laid out again), the window's end, and
+// default processing for the rest.
+LRESULT SpinControlDefault(SpinControlState& state, void (*paint)(), void (*layout)(), HWND window,
+                           UINT message, WPARAM wParam, LPARAM lParam);
+
 // Moves the focus to the next (or previous) tab stop of the parent dialog;
 // false when there is none but the control itself.
 bool FocusNeighbourTabStop(HWND window, bool previous);

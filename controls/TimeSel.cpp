@@ -19,10 +19,7 @@ namespace {
 enum Field { kHourField, kMinuteField, kAmPmField };
 constexpr int kLocaleChars = 16;
 
-struct TimeSelState {
-    bool registered = false;
-    HWND window = nullptr;
-    HFONT font = nullptr;
+struct TimeSelState : SpinControlState {
     int hour = 0;
     int minute = 0;
     bool clock24 = false;
@@ -312,28 +309,13 @@ LRESULT CALLBACK TimeSelProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 {
     switch (SelectorFilterKey(&g_state.lastKey, message, wParam, lParam)) {
     case WM_CREATE: {
-        const bool registered = g_state.registered;
-        g_state = TimeSelState();
-        g_state.registered = registered;
-        g_state.window = window;
+        ResetSpinControl(g_state, window);
         ReadTimeFormat();
         SYSTEMTIME now;
         GetLocalTime(&now);
         SetTime(&now);
         break;
     }
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS;
-    case WM_SETFONT:
-        g_state.font = reinterpret_cast<HFONT>(wParam);
-        Layout();
-        break;
-    case WM_SIZE:
-        Layout();
-        break;
     case WM_SELECTOR_SET:
         SetTime(reinterpret_cast<const SYSTEMTIME*>(wParam));
         break;
@@ -365,11 +347,8 @@ LRESULT CALLBACK TimeSelProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         break;
     case WM_KILLFOCUS:
         break;
-    case WM_DESTROY:
-        g_state.window = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
     default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        return SpinControlDefault(g_state, Paint, Layout, window, message, wParam, lParam);
     }
     return FinishSpinMessage(window, message, wParam, lParam);
 }

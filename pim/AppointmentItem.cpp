@@ -86,7 +86,7 @@ void AppointmentItem::SetOccurrencePrompt(const OccurrencePrompt* prompt)
 
 void AppointmentItem::ResetFields()
 {
-    start = end = reminderTime = kNoDateValue;
+    start = end = reminderTime = kNoDate;
     meetingStatus = 0;
     reminderMinutes = 15;
     reminderOptions = 0;

@@ -3,6 +3,7 @@
 #include "pim/AttendeeList.h"
 #include "pim/PimItem.h"
 #include "pim/RecurrenceInfo.h"
+#include "core/DateTime.h"
 
 // The questions asked when saving an appointment.
 struct SavePrompts {
@@ -60,9 +61,9 @@ public:
     const wchar_t* GetSubject() const { return m_subject; }
     const wchar_t* GetLocation() const { return m_location; }
     const wchar_t* GetOrganizer() const { return m_organizer; }
-    double start = kNoDateValue;
-    double end = kNoDateValue;
-    double reminderTime = kNoDateValue;
+    double start = kNoDate;
+    double end = kNoDate;
+    double reminderTime = kNoDate;
     int meetingStatus = 0;
     int reminderMinutes = 15;
     int reminderOptions = 0;
@@ -77,7 +78,6 @@ public:
     double occurrenceEnd = 0;
 
 private:
-    static constexpr double kNoDateValue = PIM_NO_DATE;
     HRESULT SaveNew(PimConnection* connection);
     HRESULT SaveExisting(PimConnection* connection, HWND owner);
     void WriteReminder(IAppointment* a) const;

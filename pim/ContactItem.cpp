@@ -12,6 +12,7 @@
 #include "core/ScreenScaling.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"
+#include "core/DateTime.h"
 
 namespace {
 
@@ -143,15 +144,15 @@ bool IsLeapYear(int year)
 
 void NoDateTime(SYSTEMTIME& time, double& day)
 {
-    day = ContactItem::kNoDate;
+    day = kNoDate;
     time = SYSTEMTIME{};
-    VariantTimeToSystemTime(ContactItem::kNoDate, &time);
+    VariantTimeToSystemTime(kNoDate, &time);
 }
 
 // True when the event falls on the date; years from the event to the date.
 bool EventOn(const SYSTEMTIME& event, double eventDay, const SYSTEMTIME& date, int* years)
 {
-    if (eventDay == ContactItem::kNoDate)
+    if (eventDay == kNoDate)
         return false;
     int month = event.wMonth, day = event.wDay;
     if (month == 2 && day == 29 && !IsLeapYear(date.wYear))

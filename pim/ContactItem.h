@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "pim/PimItem.h"
+#include "core/DateTime.h"
 
 // A contact of the device's address book held in memory. The contact cache
 // fills it from raw records of the contact database; dialogs open it through
@@ -11,7 +12,6 @@
 // communication field.
 class ContactItem : public PimItem {
 public:
-    static constexpr double kNoDate = 949998.0;
     static constexpr int kCommRows = 21;
     static constexpr int kStepRows = 18;
 

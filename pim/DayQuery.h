@@ -4,6 +4,7 @@
 
 #include "pim/DayItemList.h"
 #include "pim/ItemPtrArray.h"
+#include "core/DateTime.h"
 
 class AppointmentCache;
 class CommaList;
@@ -48,8 +49,6 @@ struct DayHeaderRecord {
 // the last query found them. The items belong to the caches.
 class DayItems : public DayItemList {
 public:
-    static constexpr double kNoDate = 949998.0;
-
     DayItems();
     ~DayItems();
 

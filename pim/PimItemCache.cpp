@@ -77,13 +77,7 @@ void PimItemCache::Append(PimItem* item)
 {
     if (!item)
         return;
-    item->next = nullptr;
-    item->prev = m_tail;
-    if (m_tail)
-        m_tail->next = item;
-    else
-        m_head = item;
-    m_tail = item;
+    m_items.Append(item);
     ++m_appendCount;
 }
 
@@ -92,48 +86,26 @@ void PimItemCache::InsertBefore(PimItem* position, PimItem* item)
     if (!item)
         return;
     Lock();
-    if (!m_head) {
+    if (m_items.IsEmpty() || !position)
         Append(item);
-    } else if (position) {
-        item->next = position;
-        item->prev = position->prev;
-        if (position->prev)
-            position->prev->next = item;
-        else
-            m_head = item;
-        position->prev = item;
-    }
+    else
+        m_items.InsertBefore(position, item);
     Unlock();
 }
 
 bool PimItemCache::Unlink(PimItem* item)
 {
-    if (!item)
-        return false;
-    if (item->prev)
-        item->prev->next = item->next;
-    else if (m_head == item)
-        m_head = item->next;
-    if (item->next)
-        item->next->prev = item->prev;
-    else if (m_tail == item)
-        m_tail = item->prev;
-    item->prev = item->next = nullptr;
-    return true;
+    return m_items.Unlink(item);
 }
 
 bool PimItemCache::Remove(PimItem* item)
 {
-    if (!Unlink(item))
-        return false;
-    delete item;
-    return true;
+    return m_items.Remove(item);
 }
 
 void PimItemCache::RemoveAll()
 {
-    while (m_head)
-        Remove(m_head);
+    m_items.Clear();
 }
 
 bool PimItemCache::RemoveByOid(CEOID oid, bool destroy)
@@ -146,12 +118,7 @@ bool PimItemCache::RemoveByOid(CEOID oid, bool destroy)
 
 PimItem* PimItemCache::FindByOid(CEOID oid) const
 {
-    if (!oid)
-        return nullptr;
-    for (PimItem* item = m_head; item; item = item->next)
-        if (item->GetOid() == oid && !item->IsDeleted())
-            return item;
-    return nullptr;
+    return oid ? m_items.FindLive(oid) : nullptr;
 }
 
 PimItem* PimItemCache::MarkDeleted(CEOID oid)
@@ -187,19 +154,12 @@ PimItem* PimItemCache::UpdateByOid(CEOID oid, bool* existed)
 
 int PimItemCache::Count() const
 {
-    int n = 0;
-    for (PimItem* item = m_head; item; item = item->next)
-        ++n;
-    return n;
+    return m_items.Count();
 }
 
 int PimItemCache::CountLive() const
 {
-    int n = 0;
-    for (PimItem* item = m_head; item; item = item->next)
-        if (!item->IsDeleted())
-            ++n;
-    return n;
+    return m_items.CountLive();
 }
 
 void PimItemCache::JoinLoader()

@@ -4,6 +4,8 @@
 
 #include <pimstore.h>
 
+#include "pim/PimItemList.h"
+
 class CommaList;
 class PimConnection;
 class PimItem;
@@ -47,7 +49,7 @@ public:
     PimItem* UpdateByOid(CEOID oid, bool* existed);
     int Count() const;
     int CountLive() const;
-    bool IsEmpty() const { return m_head == nullptr; }
+    bool IsEmpty() const { return m_items.IsEmpty(); }
     void StopLoader(bool wait);
 
     // Starting a load: stops the previous loader, empties the list, arms the
@@ -70,8 +72,8 @@ public:
     void SetKind(int kind) { m_kind = kind; }
     PimConnection* GetConnection() const { return m_connection; }
     void SetConnection(PimConnection* connection) { m_connection = connection; }
-    PimItem* GetHead() const { return m_head; }
-    PimItem* GetTail() const { return m_tail; }
+    PimItem* GetHead() const { return m_items.GetHead(); }
+    PimItem* GetTail() const { return m_items.GetTail(); }
 
 protected:
     // The property-tag list is the derived cache's; it is freed here.
@@ -94,8 +96,7 @@ private:
     PimConnection* m_connection = nullptr;
     int m_appendCount = 0;
     volatile LONG m_loaded = 0;
-    PimItem* m_tail = nullptr;
-    PimItem* m_head = nullptr;
+    PimItemList m_items;
 };
 
 // The cache's lock for one load or one change, given back on every way out:

@@ -21,7 +21,7 @@ const CEPROPID kSearchTags[7] = {PIMPR_SUBJECT,     PIMPR_BODY_TEXT,    PIMPR_CA
 
 bool IsNoDate(const SYSTEMTIME& st, double date)
 {
-    return st.wYear == 4501 || date == PIM_NO_DATE;
+    return st.wYear == 4501 || date == kNoDate;
 }
 
 void SetDate(SYSTEMTIME& st, double& field, double date)
@@ -77,10 +77,10 @@ void TaskItem::SetReminderTime(double date)
 
 void TaskItem::ResetFields()
 {
-    SetDate(startDate, start, PIM_NO_DATE);
-    SetDate(dueDate, due, PIM_NO_DATE);
-    SetDate(reminderDate, reminder, PIM_NO_DATE);
-    SetDate(completionDate, completed, PIM_NO_DATE);
+    SetDate(startDate, start, kNoDate);
+    SetDate(dueDate, due, kNoDate);
+    SetDate(reminderDate, reminder, kNoDate);
+    SetDate(completionDate, completed, kNoDate);
     importance = 1;
     sensitivity = 0;
     reminderOptions = 0;
@@ -276,7 +276,7 @@ HRESULT TaskItem::Save(PimConnection* connection, HWND, bool asNew)
     t->put_Importance(importance);
     t->put_Sensitivity(sensitivity);
     t->put_DueDate(due);
-    t->put_StartDate(due == PIM_NO_DATE ? PIM_NO_DATE : start);
+    t->put_StartDate(due == kNoDate ? kNoDate : start);
     t->put_ReminderSet(HasFlag(kItemReminder) ? VARIANT_TRUE : VARIANT_FALSE);
     if (HasFlag(kItemReminder))
         t->put_ReminderTime(reminder);
@@ -365,7 +365,7 @@ bool TaskItem::LoadAndMatchText(ITask* item, const wchar_t* search, int mode, vo
 
 bool TaskItem::HasNoDueDate() const
 {
-    return dueDate.wYear == 4501 || due == PIM_NO_DATE;
+    return dueDate.wYear == 4501 || due == kNoDate;
 }
 
 bool TaskItem::HasStartDate() const

@@ -2,6 +2,7 @@
 
 #include "pim/PimItem.h"
 #include "pim/RecurrenceInfo.h"
+#include "core/DateTime.h"
 
 // Sort keys of tasks.
 constexpr int kTaskKeySubject = 1;
@@ -57,15 +58,15 @@ public:
     static int CompareByKeys(const TaskItem* a, const TaskItem* b, int key1, int order1,
                              int key2, int order2, int key3, int order3);
 
-    // Dates in both forms; "no date" is 949998.0 (year 4501).
+    // Dates in both forms; "no date" is kNoDate.
     void SetStartDate(double date);
     void SetDueDate(double date);
     void SetReminderTime(double date);
 
     RecurrenceInfo recurrence;
     SYSTEMTIME startDate{}, dueDate{}, reminderDate{}, completionDate{};
-    double start = PIM_NO_DATE, due = PIM_NO_DATE, reminder = PIM_NO_DATE,
-           completed = PIM_NO_DATE;
+    double start = kNoDate, due = kNoDate, reminder = kNoDate,
+           completed = kNoDate;
     int importance = 1;
     int sensitivity = 0;
     int reminderOptions = 0;

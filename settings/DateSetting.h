@@ -2,11 +2,11 @@
 
 #include "core/RefString.h"
 #include "settings/SettingItem.h"
+#include "core/DateTime.h"
 
 // A date as an OLE Automation date; kNoDate means none.
 class DateSetting : public ValueSettingItem {
 public:
-    static constexpr double kNoDate = 949998.0;
     static constexpr double kLastDate = 401768.0; // 31 December 2999
 
     // A null none text shows "<none>"; the pictures may be null.

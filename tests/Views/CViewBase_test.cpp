@@ -16,7 +16,7 @@
 #include "pim/PimEnvironment.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
-#include "tests/e2e/TarvelHarness.h"
+#include "tests/support/TarvelHarness.h"
 #include "tests/Views/ViewTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "Views/CViewBase.h"
 #include "Views/ViewWorker.h"
 #include "core/CriticalSectionLock.h"
-#include "tests/e2e/TarvelHarness.h"
+#include "tests/support/TarvelHarness.h"
 
 namespace {
 

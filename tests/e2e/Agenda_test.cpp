@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/TarvelHarness.h"
+#include "tests/support/TarvelHarness.h"
 
 using tarvel::test::TarvelHarness;
 using tarvel::test::WaitFor;

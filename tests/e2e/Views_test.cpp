@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/e2e/TarvelHarness.h"
+#include "tests/support/TarvelHarness.h"
 
 using tarvel::test::FindShownView;
 using tarvel::test::FindSoftKeyBar;

@@ -220,7 +220,7 @@ TEST_F(DayQueryTest, PastAppointmentsOfTodayAndCategoryFilters)
 
 TEST_F(DayQueryTest, TaskRulesOfADay)
 {
-    const double none = 949998.0;
+    const double none = kNoDate;
     SaveTask(L"overdue", none, today - 1);
     SaveTask(L"undated", none, none);
     SaveTask(L"done", none, today + 10, true);

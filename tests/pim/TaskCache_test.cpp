@@ -11,7 +11,7 @@
 namespace tarvel::test {
 namespace {
 
-constexpr double kNone = 949998.0;
+constexpr double kNone = kNoDate;
 
 class TaskCacheTest : public PimTest {
 protected:

@@ -7,6 +7,7 @@
 #include "settings/TextSetting.h"
 #include "settings/TimeOfDaySetting.h"
 #include "tests/settings/SettingsTestSupport.h"
+#include "core/DateTime.h"
 
 using tarvel::test::SetFromText;
 using tarvel::test::WithLanguageModule;
@@ -42,16 +43,16 @@ TEST_F(ValueSettingKinds, DateOutsideTheCalendarOrNotANumberIsNoDate)
         double expected;
     };
     const Case cases[] = {
-        {L"-1", DateSetting::kNoDate},
-        {L"500000", DateSetting::kNoDate},
-        {L"nan", DateSetting::kNoDate},
-        {L"inf", DateSetting::kNoDate},
-        {L"-inf", DateSetting::kNoDate},
-        {L"1e999", DateSetting::kNoDate},
+        {L"-1", kNoDate},
+        {L"500000", kNoDate},
+        {L"nan", kNoDate},
+        {L"inf", kNoDate},
+        {L"-inf", kNoDate},
+        {L"1e999", kNoDate},
         {L"39463.5", 39463.5},
         {L"0", 0.0},
         {L"401768", DateSetting::kLastDate},
-        {L"401768.5", DateSetting::kNoDate},
+        {L"401768.5", kNoDate},
     };
     for (const Case& c : cases) {
         DateSetting date;
@@ -64,7 +65,7 @@ TEST_F(ValueSettingKinds, DateOutsideTheCalendarOrNotANumberIsNoDate)
 TEST_F(ValueSettingKinds, DateShowsTheNoneTextOrItsPicture)
 {
     DateSetting date;
-    date.Define(nullptr, false, 1, L"Date", 0, DateSetting::kNoDate, L"never", true, L"yyyy-MM-dd",
+    date.Define(nullptr, false, 1, L"Date", 0, kNoDate, L"never", true, L"yyyy-MM-dd",
                 L"dd/MM");
     RefString text;
     EXPECT_EQ(1, date.FormatValue(text, false, false));

@@ -118,4 +118,14 @@ std::string IconFileBytes(const std::vector<int>& sizes)
     return file;
 }
 
-}  // namespace tarvel::test
+PimDialogAnswers::PimDialogAnswers(const wchar_t* answers)
+{
+    SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", answers);
+}
+
+PimDialogAnswers::~PimDialogAnswers()
+{
+    SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", nullptr);
+}
+
+} // namespace tarvel::test

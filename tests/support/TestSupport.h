@@ -35,4 +35,14 @@ bool FileExists(const std::wstring& path);
 // The bytes of a plain icon file with one 32-bit image of each size.
 std::string IconFileBytes(const std::vector<int>& sizes);
 
-}  // namespace tarvel::test
+// The scripted answers of the device's own item dialogs (the contact card,
+// the pickers) for the length of a scope.
+class PimDialogAnswers {
+public:
+    explicit PimDialogAnswers(const wchar_t* answers);
+    ~PimDialogAnswers();
+    PimDialogAnswers(const PimDialogAnswers&) = delete;
+    PimDialogAnswers& operator=(const PimDialogAnswers&) = delete;
+};
+
+} // namespace tarvel::test

@@ -1,4 +1,4 @@
-#include "Dialogs/CAttendeesDialog.h"
+#include "Dialogs/categories/CAttendeesDialog.h"
 
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 
@@ -64,10 +64,10 @@ TEST_F(AttendeesDialogTest, AnEmptyMeetingOpensTheChooserAtOnce)
     ChooseContact(SaveContact(L"Carol", L"carol@example.org"));
     AttendeeList attendees;
     int rows = 0;
-    DialogScript script({[&](HWND d) {
-        rows = RowCount(ListOf(d));
-        Command(d, kCmdDialogOk);
-    }});
+    DialogDriver script(DialogDriver::Actions({[&](HWND d) {
+        rows = ListCount(ListOf(d));
+        PostCommand(d, kCmdDialogOk);
+    }}));
     EXPECT_EQ(1, CAttendeesDialog::Show(nullptr, &attendees));
     EXPECT_EQ(1, rows);
     int count = 0;
@@ -83,42 +83,46 @@ TEST_F(AttendeesDialogTest, OnlyChangesConfirmedWithOkReachTheList)
     struct Case {
         const char* name;
         const wchar_t* chooser; // the scripted chooser's answer
-        std::vector<DialogScript::Step> steps;
+        std::vector<DialogDriver::Action> steps;
         int result;
         std::vector<std::wstring> names; // the attendees afterwards
     } cases[] = {
         {"remove both, OK",
          L"",
-         {[](HWND d) { Command(d, CAttendeesDialog::kCmdRemove); },
+         {[](HWND d) { PostCommand(d, CAttendeesDialog::kCmdRemove); },
           [](HWND d) {
               SelectRow(ListOf(d), 0);
-              Command(d, CAttendeesDialog::kCmdRemove);
+              PostCommand(d, CAttendeesDialog::kCmdRemove);
           },
-          [](HWND d) { Command(d, kCmdDialogOk); }},
+          [](HWND d) { PostCommand(d, kCmdDialogOk); }},
          1,
          {}},
-        {"OK without changes", L"", {[](HWND d) { Command(d, kCmdDialogOk); }}, 0, {L"Ann", L"Bob"}},
+        {"OK without changes",
+         L"",
+         {[](HWND d) { PostCommand(d, kCmdDialogOk); }},
+         0,
+         {L"Ann", L"Bob"}},
         {"cancelled chooser, OK",
          L"cancel",
-         {[](HWND d) { Command(d, CAttendeesDialog::kCmdAdd); },
-          [](HWND d) { Command(d, kCmdDialogOk); }},
+         {[](HWND d) { PostCommand(d, CAttendeesDialog::kCmdAdd); },
+          [](HWND d) { PostCommand(d, kCmdDialogOk); }},
          0,
          {L"Ann", L"Bob"}},
         {"add, Cancel",
          nullptr,
-         {[](HWND d) { Command(d, CAttendeesDialog::kCmdAdd); },
-          [](HWND d) { Command(d, kCmdDialogCancel); }},
+         {[](HWND d) { PostCommand(d, CAttendeesDialog::kCmdAdd); },
+          [](HWND d) { PostCommand(d, kCmdDialogCancel); }},
          0,
          {L"Ann", L"Bob"}},
         {"remove, Back",
          L"",
-         {[](HWND d) { Command(d, CAttendeesDialog::kCmdRemove); }, [](HWND d) { BackKey(d); }},
+         {[](HWND d) { PostCommand(d, CAttendeesDialog::kCmdRemove); }, [](HWND d) { BackKey(d); }},
          1,
          {L"Ann", L"Bob"}},
         {"add, OK",
          nullptr,
-         {[](HWND d) { Command(d, CAttendeesDialog::kCmdAdd); },
-          [](HWND d) { Command(d, kCmdDialogOk); }},
+         {[](HWND d) { PostCommand(d, CAttendeesDialog::kCmdAdd); },
+          [](HWND d) { PostCommand(d, kCmdDialogOk); }},
          1,
          {L"Ann", L"Bob", L"Dave"}},
     };
@@ -129,7 +133,7 @@ TEST_F(AttendeesDialogTest, OnlyChangesConfirmedWithOkReachTheList)
             ChooseContact(dave);
         AttendeeList attendees;
         LoadMeeting(attendees);
-        DialogScript script(c.steps);
+        DialogDriver script(DialogDriver::Actions(c.steps));
         EXPECT_EQ(c.result, CAttendeesDialog::Show(nullptr, &attendees)) << c.name;
         int count = 0;
         const AttendeeEntry* entries = attendees.GetEntries(&count);

@@ -1,4 +1,4 @@
-#include "Dialogs/CCategoriesDialog.h"
+#include "Dialogs/categories/CCategoriesDialog.h"
 
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 
@@ -30,27 +30,28 @@ TEST_F(CategoriesDialogCommands, ChosenChecksReturnOnlyWithOk)
     LoadTable();
     struct Case {
         const char* name;
-        DialogScript::Step end;
+        DialogDriver::Action end;
         int result;
         const wchar_t* categories;
     } cases[] = {
-        {"OK", [](HWND d) { Command(d, kCmdDialogOk); }, 1, L""},
+        {"OK", [](HWND d) { PostCommand(d, kCmdDialogOk); }, 1, L""},
         {"Back", [](HWND d) { BackKey(d); }, 1, L"Work"},
-        {"Cancel", [](HWND d) { Command(d, kCmdDialogCancel); }, 0, L"Work"},
+        {"Cancel", [](HWND d) { PostCommand(d, kCmdDialogCancel); }, 0, L"Work"},
     };
     for (const Case& c : cases) {
         CommaList128 checked;
         checked.Parse(L"Work");
         std::wstring title;
-        DialogScript script({[&](HWND d) {
-                                 title = HeaderTitle(d);
-                                 // Work is the second row: unchecked by the Right key.
-                                 SelectRow(ListOf(d), 1);
-                                 PostKeyDown(ListOf(d), VK_RIGHT);
-                             },
-                             c.end});
-        EXPECT_EQ(c.result, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kChooseItem,
-                                                    &table, &checked, L"Lunch"))
+        DialogDriver script(DialogDriver::Actions({[&](HWND d) {
+                                                       title = HeaderTitle(d);
+                                                       // Work is the second row: unchecked by the
+                                                       // Right key.
+                                                       SelectRow(ListOf(d), 1);
+                                                       PostKeyDown(ListOf(d), VK_RIGHT);
+                                                   },
+                                                   c.end}));
+        EXPECT_EQ(c.result, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kChooseItem, &table,
+                                                    &checked, L"Lunch"))
             << c.name;
         wchar_t joined[64] = {};
         checked.Join(joined, 64);
@@ -67,28 +68,28 @@ TEST_F(CategoriesDialogCommands, DeletingRefusesCategoriesInUse)
     ASSERT_TRUE(Contains(StoreCategories(), L"Spare"));
 
     int rows = 0;
-    DialogScript script({
+    DialogDriver script(DialogDriver::Actions({
         [&](HWND d) {
             // Rows: the two special entries, Spare, Work.
             SelectRow(ListOf(d), 3);
-            Command(d, 12106);
+            PostCommand(d, 12106);
         },
         [&](HWND d) {
             SelectRow(ListOf(d), 2);
-            Command(d, 12106);
+            PostCommand(d, 12106);
         },
         [&](HWND d) {
             // The special entries can't be deleted.
             SelectRow(ListOf(d), 0);
-            Command(d, 12106);
+            PostCommand(d, 12106);
         },
         [&](HWND d) {
-            rows = RowCount(ListOf(d));
-            Command(d, kCmdDialogOk);
+            rows = ListCount(ListOf(d));
+            PostCommand(d, kCmdDialogOk);
         },
-    });
-    EXPECT_EQ(1, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr,
-                                         nullptr));
+    }));
+    EXPECT_EQ(1,
+              CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr));
     ASSERT_EQ(1u, s_boxes.size());
     EXPECT_EQ(GetResString(4000), s_boxes[0].text);
     EXPECT_EQ(GetResString(724), s_boxes[0].caption);
@@ -112,7 +113,7 @@ TEST_F(CategoriesDialogCommands, MenuGreysWhatTheSelectedRowCannotDo)
         {2, true, true, true, false},    // Work: a colour, no icon file
     };
     std::vector<std::vector<bool>> seen;
-    std::vector<DialogScript::Step> steps;
+    std::vector<DialogDriver::Action> steps;
     for (const Case& c : cases) {
         steps.push_back([&, row = c.row](HWND d) {
             SelectRow(ListOf(d), row);
@@ -127,10 +128,10 @@ TEST_F(CategoriesDialogCommands, MenuGreysWhatTheSelectedRowCannotDo)
             DestroyMenu(menu);
         });
     }
-    steps.push_back([](HWND d) { Command(d, kCmdDialogCancel); });
-    DialogScript script(steps);
-    EXPECT_EQ(0, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr,
-                                         nullptr));
+    steps.push_back([](HWND d) { PostCommand(d, kCmdDialogCancel); });
+    DialogDriver script(DialogDriver::Actions(steps));
+    EXPECT_EQ(0,
+              CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr));
     ASSERT_EQ(2u, seen.size());
     for (size_t i = 0; i < seen.size(); ++i) {
         const Case& c = cases[i];
@@ -148,22 +149,22 @@ TEST_F(CategoriesDialogCommands, IconsComeFromTheChooserAndColoursClear)
                            IconFileBytes({16, 32})));
     table.GetEntry(0)->m_color = RGB(10, 20, 30);
     table.GetSpecialEntry(1)->m_color = RGB(1, 2, 3);
-    DialogScript script({
+    DialogDriver script(DialogDriver::Actions({
         [](HWND d) {
             SelectRow(ListOf(d), 2);
-            Command(d, 12100);
+            PostCommand(d, 12100);
         },
-        [](HWND chooser) { Command(chooser, kCmdDialogOk); },
+        [](HWND chooser) { PostCommand(chooser, kCmdDialogOk); },
         [](HWND d) {
             SelectRow(ListOf(d), 1);
-            Command(d, 12100);
+            PostCommand(d, 12100);
         },
-        [](HWND chooser) { Command(chooser, kCmdDialogOk); },
-        [](HWND d) { Command(d, 12103); },
-        [](HWND d) { Command(d, kCmdDialogCancel); },
-    });
-    EXPECT_EQ(0, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr,
-                                         nullptr));
+        [](HWND chooser) { PostCommand(chooser, kCmdDialogOk); },
+        [](HWND d) { PostCommand(d, 12103); },
+        [](HWND d) { PostCommand(d, kCmdDialogCancel); },
+    }));
+    EXPECT_EQ(0,
+              CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr));
     EXPECT_EQ(6u, script.StepsRun());
     int size = 0;
     EXPECT_NE(nullptr, table.GetIcon(0, 16, &size)) << "Work's icon";
@@ -173,13 +174,13 @@ TEST_F(CategoriesDialogCommands, IconsComeFromTheChooserAndColoursClear)
     EXPECT_TRUE(table.GetEntry(0)->HasColor());
 
     // Clearing the icon removes the category's file.
-    DialogScript clear({
+    DialogDriver clear(DialogDriver::Actions({
         [](HWND d) {
             SelectRow(ListOf(d), 2);
-            Command(d, 12101);
+            PostCommand(d, 12101);
         },
-        [](HWND d) { Command(d, kCmdDialogOk); },
-    });
+        [](HWND d) { PostCommand(d, kCmdDialogOk); },
+    }));
     CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr);
     EXPECT_EQ(nullptr, table.GetIcon(0, 16, &size));
 }
@@ -233,17 +234,17 @@ TEST_F(CategoriesDialogCommands, PartsOfARowLeadToTheirCommands)
         BackKey(d);
     };
     MenuWatch watch;
-    DialogScript script({
+    DialogDriver script(DialogDriver::Actions({
         activate(CCategoryList::kPartName),
         [](HWND) { EndMenu(); },
         activate(CCategoryList::kPartIcon),
         cancelNested,
         activate(CCategoryList::kPartTimeWindow),
         cancelNested,
-        [](HWND d) { Command(d, kCmdDialogOk); },
-    });
-    EXPECT_EQ(1, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr,
-                                         nullptr));
+        [](HWND d) { PostCommand(d, kCmdDialogOk); },
+    }));
+    EXPECT_EQ(1,
+              CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr));
     EXPECT_EQ(7u, script.StepsRun());
     ASSERT_FALSE(MenuWatch::s_menus.empty()) << "the name opens the row's menu";
     EXPECT_EQ((std::vector<UINT>{12100, 12102, 12104}), MenuWatch::s_menus[0]);
@@ -253,12 +254,12 @@ TEST_F(CategoriesDialogCommands, PartsOfARowLeadToTheirCommands)
 }
 
 // Types the name into the name dialog and confirms it.
-DialogScript::Step TypeName(const wchar_t* name)
+DialogDriver::Action TypeName(const wchar_t* name)
 {
     return [name](HWND dialog) {
         HWND edit = FindWindowExW(dialog, nullptr, L"CAPEDIT", nullptr);
         SetWindowTextW(edit, name);
-        Command(dialog, kCmdDialogOk);
+        PostCommand(dialog, kCmdDialogOk);
     };
 }
 
@@ -268,20 +269,20 @@ TEST_F(CategoriesDialogCommands, NewCategoriesAreAddedCheckedAndStored)
     LoadTable();
     CommaList128 checked;
     int rows = 0, selected = -1;
-    DialogScript script({
-        [](HWND d) { Command(d, 12105); },
+    DialogDriver script(DialogDriver::Actions({
+        [](HWND d) { PostCommand(d, 12105); },
         TypeName(L"  Travel "),
-        [](HWND d) { Command(d, 12105); },
+        [](HWND d) { PostCommand(d, 12105); },
         TypeName(L"work"), // the table has it already
         [&](HWND d) {
-            rows = RowCount(ListOf(d));
-            selected = static_cast<int>(SendMessageW(ListOf(d), LVM_GETNEXTITEM,
-                                                     static_cast<WPARAM>(-1), LVNI_SELECTED));
-            Command(d, kCmdDialogOk);
+            rows = ListCount(ListOf(d));
+            selected = static_cast<int>(
+                SendMessageW(ListOf(d), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+            PostCommand(d, kCmdDialogOk);
         },
-    });
-    EXPECT_EQ(1, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kChooseItem, &table,
-                                         &checked, nullptr));
+    }));
+    EXPECT_EQ(1, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kChooseItem, &table, &checked,
+                                         nullptr));
     EXPECT_EQ(2, rows);
     EXPECT_EQ(1, selected) << "the new category's row, the last";
     ASSERT_EQ(1, checked.GetCount());
@@ -297,16 +298,16 @@ TEST_F(CategoriesDialogCommands, AFullTableTakesNoNewCategory)
         ASSERT_GE(table.Add((L"Category " + std::to_wstring(i)).c_str(), false), 0);
     const int full = table.GetCount();
     int rows = 0;
-    DialogScript script({
-        [](HWND d) { Command(d, 12105); },
+    DialogDriver script(DialogDriver::Actions({
+        [](HWND d) { PostCommand(d, 12105); },
         TypeName(L"One more"),
         [&](HWND d) {
-            rows = RowCount(ListOf(d));
-            Command(d, kCmdDialogCancel);
+            rows = ListCount(ListOf(d));
+            PostCommand(d, kCmdDialogCancel);
         },
-    });
-    EXPECT_EQ(0, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr,
-                                         nullptr));
+    }));
+    EXPECT_EQ(0,
+              CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr));
     EXPECT_EQ(full + 2, rows);
     EXPECT_EQ(full, table.GetCount());
     EXPECT_FALSE(Contains(StoreCategories(), L"One more"));
@@ -316,19 +317,19 @@ TEST_F(CategoriesDialogCommands, ThePaletteSetsTheColour)
 {
     SaveWithCategories(L"Home, Work");
     LoadTable();
-    DialogScript script({
+    DialogDriver script(DialogDriver::Actions({
         [](HWND d) {
             SelectRow(ListOf(d), 1);
-            Command(d, 12102);
+            PostCommand(d, 12102);
         },
-        [](HWND palette) { Command(palette, kCmdDialogCancel); },
+        [](HWND palette) { PostCommand(palette, kCmdDialogCancel); },
         [](HWND d) {
             SelectRow(ListOf(d), 0);
-            Command(d, 12102);
+            PostCommand(d, 12102);
         },
-        [](HWND palette) { Command(palette, kCmdDialogOk); },
-        [](HWND d) { Command(d, kCmdDialogOk); },
-    });
+        [](HWND palette) { PostCommand(palette, kCmdDialogOk); },
+        [](HWND d) { PostCommand(d, kCmdDialogOk); },
+    }));
     CCategoriesDialog::Show(nullptr, CCategoriesDialog::kChooseFilter, &table, nullptr, nullptr);
     EXPECT_EQ(5u, script.StepsRun());
     EXPECT_TRUE(table.GetEntry(0)->HasColor()) << "Home, chosen";
@@ -345,7 +346,7 @@ TEST_F(CategoriesDialogCommands, TypedKeysJumpToCategories)
         selected.push_back(static_cast<int>(
             SendMessageW(ListOf(d), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
     };
-    DialogScript script({
+    DialogDriver script(DialogDriver::Actions({
         [](HWND d) { PostKeyDown(ListOf(d), 'W'); },
         selection,
         [](HWND d) {
@@ -355,8 +356,8 @@ TEST_F(CategoriesDialogCommands, TypedKeysJumpToCategories)
             PostMessageW(ListOf(d), WM_KEYUP, 'P', 0xC0000001);
         },
         selection,
-        [](HWND d) { Command(d, kCmdDialogOk); },
-    });
+        [](HWND d) { PostCommand(d, kCmdDialogOk); },
+    }));
     CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr);
     GetOptions()->App.RevKey.SetValue(0);
     EXPECT_EQ((std::vector<int>{4, 3}), selected) << "Work, then Pool";

@@ -13,89 +13,9 @@
 #include "core/LanguageModule.h"
 #include "pim/CCedbDatabase.h"
 #include "pim/CategoryTable.h"
+#include "tests/support/DialogDriver.h"
 
 namespace tarvel::test {
-
-// Runs steps against the dialog on top of this thread while a modal dialog
-// runs: one step per tick of a thread timer, each given the topmost enabled
-// dialog window. Steps left when the dialog ends are dropped.
-class DialogScript {
-public:
-    using Step = std::function<void(HWND dialog)>;
-
-    explicit DialogScript(std::vector<Step> steps) : m_steps(std::move(steps))
-    {
-        s_current = this;
-        m_timer = SetTimer(nullptr, 0, 60, OnTick);
-    }
-    ~DialogScript()
-    {
-        KillTimer(nullptr, m_timer);
-        s_current = nullptr;
-    }
-    DialogScript(const DialogScript&) = delete;
-    DialogScript& operator=(const DialogScript&) = delete;
-
-    size_t StepsRun() const { return m_next; }
-
-    static HWND TopDialog()
-    {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM out) -> BOOL {
-                wchar_t name[16] = {};
-                GetClassNameW(window, name, 16);
-                if (wcscmp(name, L"#32770") == 0 && IsWindowVisible(window) &&
-                    IsWindowEnabled(window)) {
-                    *reinterpret_cast<HWND*>(out) = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
-
-private:
-    static void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        DialogScript* self = s_current;
-        if (!self || self->m_running)
-            return;
-        HWND dialog = TopDialog();
-        if (!dialog)
-            return;
-        if (self->m_next >= self->m_steps.size()) {
-            // A dialog that outlives its script lost one of the steps (a click
-            // that landed elsewhere): fail the test instead of hanging it.
-            if (++self->m_idleTicks > kIdleTicksBeforeGivingUp) {
-                ADD_FAILURE() << "a dialog was still open after its script";
-                EndDialog(dialog, -2);
-                self->m_idleTicks = 0;
-            }
-            return;
-        }
-        // A step may run a nested modal loop, whose ticks must wait.
-        self->m_running = true;
-        self->m_steps[self->m_next++](dialog);
-        self->m_running = false;
-    }
-
-    // About 20 seconds of the 60 ms ticks.
-    static constexpr int kIdleTicksBeforeGivingUp = 333;
-    static inline DialogScript* s_current = nullptr;
-    int m_idleTicks = 0;
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    bool m_running = false;
-    UINT_PTR m_timer = 0;
-};
-
-inline void Command(HWND dialog, UINT id)
-{
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-}
 
 // The Back key's release as the soft-key bar reports it.
 inline void BackKey(HWND dialog)
@@ -114,11 +34,6 @@ inline HWND ListOf(HWND dialog)
     return GetDlgItem(dialog, 2000);
 }
 
-inline int RowCount(HWND list)
-{
-    return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-}
-
 inline void SelectRow(HWND list, int row)
 {
     LVITEMW item = {};
@@ -129,7 +44,7 @@ inline void SelectRow(HWND list, int row)
     // without the focus are cleared one by one.
     LVITEMW none = {};
     none.stateMask = LVIS_SELECTED;
-    for (int other = 0; other < RowCount(list); ++other) {
+    for (int other = 0; other < ListCount(list); ++other) {
         if (other != row)
             SendMessageW(list, LVM_SETITEMSTATE, other, reinterpret_cast<LPARAM>(&none));
     }

@@ -1,8 +1,8 @@
-#include "Dialogs/CCategoryList.h"
+#include "Dialogs/categories/CCategoryList.h"
 
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 
-#include "Dialogs/ListTypeAhead.h"
+#include "Dialogs/optbase/ListTypeAhead.h"
 #include "core/CKeypadMap.h"
 #include "core/CommaList.h"
 
@@ -52,7 +52,7 @@ public:
     std::vector<std::wstring> RowNames()
     {
         std::vector<std::wstring> names;
-        for (int row = 0; row < RowCount(list.GetWindow()); ++row) {
+        for (int row = 0; row < ListCount(list.GetWindow()); ++row) {
             const CategoryInfo* entry = list.GetRowEntry(row, nullptr);
             names.push_back(entry && entry->GetName() ? entry->GetName() : L"?");
         }
@@ -110,7 +110,7 @@ TEST_F(CategoryListTest, RowsOfEachMode)
         CommaList128 checked;
         ListHost checks;
         checks.Fill(&table, false, &checked);
-        EXPECT_EQ(0, RowCount(checks.list.GetWindow()));
+        EXPECT_EQ(0, ListCount(checks.list.GetWindow()));
     }
 
     SaveWithCategories(L"Work, Home, Garden");

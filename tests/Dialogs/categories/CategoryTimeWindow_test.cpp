@@ -1,8 +1,8 @@
-#include "Dialogs/CategoryTimeWindowDialog.h"
+#include "Dialogs/categories/CategoryTimeWindowDialog.h"
 
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 
-#include "Dialogs/CCategoriesDialog.h"
+#include "Dialogs/categories/CCategoriesDialog.h"
 #include "core/DeviceTraits.h"
 
 namespace tarvel::test {
@@ -30,12 +30,13 @@ TEST_F(TimeWindowTest, RowsEditTheRecordAndItIsWrittenBackOnClosing)
     struct Case {
         const char* name;
         CategoryTimeWindow before;
-        std::vector<DialogScript::Step> steps;
+        std::vector<DialogDriver::Action> steps;
         std::vector<int> after;
     } cases[] = {
         {"windows not in use: the greyed rows don't change, all is zero",
          {0, 1, 540, 1020, 1, 600, 660},
-         {[](HWND d) { PressOnRow(d, 2, VK_RIGHT, 3); }, [](HWND d) { Command(d, kCmdDialogOk); }},
+         {[](HWND d) { PressOnRow(d, 2, VK_RIGHT, 3); },
+          [](HWND d) { PostCommand(d, kCmdDialogOk); }},
          {0, 0, 0, 0, 0, 0, 0}},
         {"a later begin moves the end, an earlier end the begin",
          {1, 1, 540, 1020, 0, 0, 0},
@@ -45,21 +46,22 @@ TEST_F(TimeWindowTest, RowsEditTheRecordAndItIsWrittenBackOnClosing)
          {1, 1, 480, 480, 0, 0, 0}},
         {"the last hour ends the day",
          {1, 0, 0, 0, 1, 0, 1380},
-         {[](HWND d) { PressOnRow(d, 6, VK_RIGHT); }, [](HWND d) { Command(d, kCmdDialogOk); }},
+         {[](HWND d) { PressOnRow(d, 6, VK_RIGHT); }, [](HWND d) { PostCommand(d, kCmdDialogOk); }},
          {1, 0, 0, 0, 1, 0, 1440}},
         {"the weekday window off keeps the weekend's",
          {1, 1, 540, 1020, 1, 600, 660},
-         {[](HWND d) { PressOnRow(d, 1, VK_LEFT); }, [](HWND d) { Command(d, kCmdDialogOk); }},
+         {[](HWND d) { PressOnRow(d, 1, VK_LEFT); }, [](HWND d) { PostCommand(d, kCmdDialogOk); }},
          {1, 0, 0, 0, 1, 600, 660}},
         {"reset all, after the question",
          {1, 1, 540, 1020, 1, 600, 660},
-         {[](HWND d) { Command(d, kCmdResetAll); }, [](HWND d) { Command(d, kCmdDialogOk); }},
+         {[](HWND d) { PostCommand(d, kCmdResetAll); },
+          [](HWND d) { PostCommand(d, kCmdDialogOk); }},
          {0, 0, 0, 0, 0, 0, 0}},
     };
     s_answer = IDYES;
     for (Case& c : cases) {
         CategoryTimeWindow window = c.before;
-        DialogScript script(c.steps);
+        DialogDriver script(DialogDriver::Actions(c.steps));
         EXPECT_EQ(1, CategoryTimeWindowDialog::Show(nullptr, L"Work", &window)) << c.name;
         EXPECT_EQ(c.after, Values(window)) << c.name;
     }
@@ -74,16 +76,16 @@ TEST_F(TimeWindowTest, HelpShowsItsTextsInTheEditionsWay)
 
     // Pocket PC: the text view.
     std::wstring shown;
-    DialogScript view({
+    DialogDriver view(DialogDriver::Actions({
         [](HWND d) { PressOnRow(d, 7, VK_RETURN); },
         [&](HWND text) {
             wchar_t buffer[2048] = {};
             GetWindowTextW(FindWindowExW(text, nullptr, L"CAPEDIT", nullptr), buffer, 2048);
             shown = buffer;
-            Command(text, kCmdDialogOk);
+            PostCommand(text, kCmdDialogOk);
         },
-        [](HWND d) { Command(d, kCmdDialogOk); },
-    });
+        [](HWND d) { PostCommand(d, kCmdDialogOk); },
+    }));
     CategoryTimeWindowDialog::Show(nullptr, L"Work", &window);
     EXPECT_EQ(expected, shown);
     EXPECT_TRUE(s_boxes.empty());
@@ -92,10 +94,10 @@ TEST_F(TimeWindowTest, HelpShowsItsTextsInTheEditionsWay)
     DeviceTraits smartphone;
     smartphone.touchScreen = false;
     SetDeviceTraits(smartphone);
-    DialogScript box({
+    DialogDriver box(DialogDriver::Actions({
         [](HWND d) { PressOnRow(d, 7, VK_RETURN); },
-        [](HWND d) { Command(d, kCmdDialogOk); },
-    });
+        [](HWND d) { PostCommand(d, kCmdDialogOk); },
+    }));
     CategoryTimeWindowDialog::Show(nullptr, L"Work", &window);
     SetDeviceTraits(DeviceTraits{});
     ASSERT_EQ(1u, s_boxes.size());
@@ -125,15 +127,15 @@ TEST_F(TimeWindowTest, TheCategoriesDialogEditsTheCategorysWindows)
 {
     SaveWithCategories(L"Work");
     LoadTable();
-    DialogScript script({
+    DialogDriver script(DialogDriver::Actions({
         [](HWND d) {
             SelectRow(ListOf(d), 2);
-            Command(d, 12104);
+            PostCommand(d, 12104);
         },
         [](HWND page) { PressOnRow(page, 0, VK_RIGHT); },
-        [](HWND page) { Command(page, kCmdDialogOk); },
-        [](HWND d) { Command(d, kCmdDialogOk); },
-    });
+        [](HWND page) { PostCommand(page, kCmdDialogOk); },
+        [](HWND d) { PostCommand(d, kCmdDialogOk); },
+    }));
     CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr);
     EXPECT_EQ((std::vector<int>{1, 0, 0, 0, 0, 0, 0}), Values(table.GetEntry(0)->m_window));
     EXPECT_TRUE(table.HasTimeWindows());

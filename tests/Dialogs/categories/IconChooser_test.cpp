@@ -1,4 +1,4 @@
-#include "Dialogs/CIconChooserDialog.h"
+#include "Dialogs/categories/CIconChooserDialog.h"
 
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 
@@ -43,7 +43,7 @@ protected:
         Grid grid;
         HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
         grid.columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
-        grid.rows = RowCount(list);
+        grid.rows = ListCount(list);
         RECT client = {};
         GetClientRect(list, &client);
         grid.cellsPerRow = (client.right - GetSystemMetrics(SM_CXVSCROLL)) / 32;
@@ -78,7 +78,7 @@ TEST_F(IconChooserTest, CellsFillRowsOfTheColumnsThatFit)
     AddIcons(Icons(), 23);
     Grid before, rotated;
     RefString path(L"unchanged");
-    DialogScript script({
+    DialogDriver script(DialogDriver::Actions({
         [&](HWND d) { before = GridOf(d); },
         [&](HWND d) {
             // Turned sideways: the grid is built again for the wider screen.
@@ -87,9 +87,9 @@ TEST_F(IconChooserTest, CellsFillRowsOfTheColumnsThatFit)
         },
         [&](HWND d) {
             rotated = GridOf(d);
-            Command(d, kCmdDialogCancel);
+            PostCommand(d, kCmdDialogCancel);
         },
-    });
+    }));
     EXPECT_EQ(0, CIconChooserDialog::Show(nullptr, L"Work", &path));
     EXPECT_STREQ(L"unchanged", path.c_str());
     for (const Grid& grid : {before, rotated}) {
@@ -104,10 +104,10 @@ TEST_F(IconChooserTest, TapsChooseFilesButNotEmptyCells)
 {
     AddIcons(Icons(), 3);
     RefString path;
-    DialogScript script({
+    DialogDriver script(DialogDriver::Actions({
         [&](HWND d) { Click(d, 0, 5); }, // beyond the third file: selected, not chosen
         [&](HWND d) { Click(d, 0, 2); },
-    });
+    }));
     EXPECT_EQ(1, CIconChooserDialog::Show(nullptr, L"Work", &path));
     EXPECT_EQ(2u, script.StepsRun());
     const std::wstring chosen = path.c_str();
@@ -120,13 +120,13 @@ TEST_F(IconChooserTest, IconSetsAreRememberedAndChosenFrom)
     AddIcons(Icons(), 2);
     AddIcons(Icons() + L"Flags", 1);
     RefString path;
-    DialogScript choose({
-        [](HWND d) { Command(d, CIconChooserDialog::kCmdDefaultSet + 1); },
+    DialogDriver choose(DialogDriver::Actions({
+        [](HWND d) { PostCommand(d, CIconChooserDialog::kCmdDefaultSet + 1); },
         [](HWND d) {
-            EXPECT_EQ(1, RowCount(ListOf(d)));
-            Command(d, kCmdDialogOk);
+            EXPECT_EQ(1, ListCount(ListOf(d)));
+            PostCommand(d, kCmdDialogOk);
         },
-    });
+    }));
     EXPECT_EQ(1, CIconChooserDialog::Show(nullptr, nullptr, &path));
     EXPECT_STREQ(L"Flags", GetOptions()->App.IconSet.GetText());
     EXPECT_EQ(Icons() + L"Flags\\icon00.ICO", std::wstring(path.c_str()));
@@ -135,9 +135,9 @@ TEST_F(IconChooserTest, IconSetsAreRememberedAndChosenFrom)
     // to the default set.
     int rowsAtStart = 0;
     UINT defaultState = 0, flagsState = 0;
-    DialogScript back({
+    DialogDriver back(DialogDriver::Actions({
         [&](HWND d) {
-            rowsAtStart = RowCount(ListOf(d));
+            rowsAtStart = ListCount(ListOf(d));
             // The menu marks the set in use.
             HMENU menu = CreatePopupMenu();
             AppendMenuW(menu, MF_STRING | MF_CHECKED, CIconChooserDialog::kCmdDefaultSet, L"x");
@@ -146,10 +146,10 @@ TEST_F(IconChooserTest, IconSetsAreRememberedAndChosenFrom)
             defaultState = GetMenuState(menu, CIconChooserDialog::kCmdDefaultSet, MF_BYCOMMAND);
             flagsState = GetMenuState(menu, CIconChooserDialog::kCmdDefaultSet + 1, MF_BYCOMMAND);
             DestroyMenu(menu);
-            Command(d, CIconChooserDialog::kCmdDefaultSet);
+            PostCommand(d, CIconChooserDialog::kCmdDefaultSet);
         },
         [](HWND d) { BackKey(d); },
-    });
+    }));
     path = L"unchanged";
     EXPECT_EQ(0, CIconChooserDialog::Show(nullptr, nullptr, &path));
     EXPECT_EQ(1, rowsAtStart);
@@ -160,7 +160,7 @@ TEST_F(IconChooserTest, IconSetsAreRememberedAndChosenFrom)
 
     // A remembered set that is gone falls back to the default set.
     GetOptions()->App.IconSet.SetText(L"Gone");
-    DialogScript gone({[](HWND d) { Command(d, kCmdDialogOk); }});
+    DialogDriver gone(DialogDriver::Actions({[](HWND d) { PostCommand(d, kCmdDialogOk); }}));
     EXPECT_EQ(1, CIconChooserDialog::Show(nullptr, nullptr, &path));
     EXPECT_STREQ(L"", GetOptions()->App.IconSet.GetText());
     EXPECT_EQ(Icons(), std::wstring(path.c_str()).substr(0, Icons().size()));

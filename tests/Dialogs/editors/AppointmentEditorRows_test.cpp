@@ -1,6 +1,6 @@
-#include "Dialogs/AppointmentEditorRows.h"
+#include "Dialogs/editors/AppointmentEditorRows.h"
 
-#include "Dialogs/RecurrenceCodes.h"
+#include "Dialogs/editors/RecurrenceCodes.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"

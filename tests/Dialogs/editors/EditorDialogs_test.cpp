@@ -1,8 +1,8 @@
-#include "Dialogs/AppointmentEditor.h"
-#include "Dialogs/RecurrenceCodes.h"
-#include "Dialogs/RecurrenceDialog.h"
-#include "Dialogs/TaskDates.h"
-#include "Dialogs/TaskEditor.h"
+#include "Dialogs/editors/AppointmentEditor.h"
+#include "Dialogs/editors/RecurrenceCodes.h"
+#include "Dialogs/editors/RecurrenceDialog.h"
+#include "Dialogs/editors/TaskDates.h"
+#include "Dialogs/editors/TaskEditor.h"
 
 #include "controls/NumSel.h"
 #include "controls/SelectorMessages.h"
@@ -14,7 +14,7 @@
 #include "pim/ItemTemplate.h"
 #include "pim/PimPrompt.h"
 #include "pim/TaskItem.h"
-#include "tests/Dialogs/optbase/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/pim/PimTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,10 @@
 #include <commctrl.h>
 
 #include <string>
+
+using tarvel::test::DialogDriver;
+using tarvel::test::ListCount;
+using tarvel::test::ListSelectedIndex;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Dialogs/RecurrenceCodes.h"
+#include "Dialogs/editors/RecurrenceCodes.h"
 
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"

@@ -1,7 +1,7 @@
-#include "Dialogs/RecurrenceRows.h"
+#include "Dialogs/editors/RecurrenceRows.h"
 
-#include "Dialogs/RecurrenceCodes.h"
-#include "Dialogs/TaskDates.h"
+#include "Dialogs/editors/RecurrenceCodes.h"
+#include "Dialogs/editors/TaskDates.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"

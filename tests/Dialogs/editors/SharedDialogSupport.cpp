@@ -1,5 +1,4 @@
-// The option pages' dialog driver and test environment (the common controls,
-// the header bar and the value selectors), built into this program from the
-// option pages' own tests rather than copied.
-#include "tests/Dialogs/optbase/DialogDriver.cpp"
+// The option pages' test environment (the common controls, the header bar
+// and the value selectors), built into this program from the option pages'
+// own tests rather than copied.
 #include "tests/Dialogs/optbase/OptbaseEnvironment.cpp"

@@ -1,7 +1,7 @@
-#include "Dialogs/TaskEditorRows.h"
+#include "Dialogs/editors/TaskEditorRows.h"
 
-#include "Dialogs/RecurrenceCodes.h"
-#include "Dialogs/TaskDates.h"
+#include "Dialogs/editors/RecurrenceCodes.h"
+#include "Dialogs/editors/TaskDates.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
 #include "pim/ItemTemplate.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/ViewLauncher.h"
+#include "Dialogs/launcher/ViewLauncher.h"
 #include "Views/CViewManager.h"
 #include "Views/ViewManagerAccess.h"
 #include "Views/CView_Agenda.h"
@@ -19,8 +19,11 @@
 #include "core/AppServices.h"
 #include "app/CApplication.h"
 #include "core/LanguageModule.h"
+#include "tests/support/DialogDriver.h"
 
 namespace {
+
+using tarvel::test::DialogDriver;
 
 TEST(LauncherLayout, IconsShrinkForManyEntriesOnShortScreensAndWideScreensGetFourColumns)
 {
@@ -50,48 +53,17 @@ TEST(LauncherLayout, IconsShrinkForManyEntriesOnShortScreensAndWideScreensGetFou
     }
 }
 
-// Acts on the launcher once it shows: one step per tick of a thread timer.
-class LauncherScript {
-public:
-    using Step = std::function<void(HWND dialog, HWND grid)>;
-    explicit LauncherScript(std::vector<Step> steps) : m_steps(std::move(steps))
-    {
-        s_current = this;
-        m_timer = SetTimer(nullptr, 0, 50, OnTick);
-    }
-    ~LauncherScript()
-    {
-        KillTimer(nullptr, m_timer);
-        s_current = nullptr;
-    }
-    LauncherScript(const LauncherScript&) = delete;
-    LauncherScript& operator=(const LauncherScript&) = delete;
-
-private:
-    static void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        LauncherScript* self = s_current;
-        if (!self || self->m_next >= self->m_steps.size())
-            return;
-        HWND dialog = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM out) -> BOOL {
-                if (IsWindowVisible(window) && GetDlgItem(window, 2000)) {
-                    *reinterpret_cast<HWND*>(out) = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&dialog));
-        if (dialog)
-            self->m_steps[self->m_next++](dialog, GetDlgItem(dialog, 2000));
-    }
-    static inline LauncherScript* s_current = nullptr;
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    UINT_PTR m_timer = 0;
-};
+// A step on the launcher once it shows, with its icon grid.
+DialogDriver::Step OnLauncher(std::function<void(HWND dialog, HWND grid)> action)
+{
+    return [action](HWND dialog) {
+        HWND grid = GetDlgItem(dialog, 2000);
+        if (!IsWindowVisible(dialog) || !grid)
+            return false;
+        action(dialog, grid);
+        return true;
+    };
+}
 
 void Press(HWND grid, UINT key, int times = 1)
 {
@@ -150,7 +122,7 @@ protected:
 TEST_F(Launcher, AChosenViewIsReturnedAndTheBackKeyChoosesNothing)
 {
     {
-        LauncherScript script({[](HWND dialog, HWND grid) {
+        DialogDriver script({OnLauncher([](HWND dialog, HWND grid) {
             ASSERT_TRUE(grid);
             Press(grid, VK_RIGHT); // from the current view, the Agenda, to the Week
             // A rotation rebuilds the entries and keeps the selection.
@@ -158,19 +130,19 @@ TEST_F(Launcher, AChosenViewIsReturnedAndTheBackKeyChoosesNothing)
             EXPECT_TRUE(IsWindowVisible(dialog));
             Press(grid, VK_RIGHT); // on to the Month
             Choose(dialog);
-        }});
+        })});
         EXPECT_EQ(manager.OpenViewLauncher(nullptr), kViewMonth);
     }
     {
-        LauncherScript script({[](HWND dialog, HWND) {
+        DialogDriver script({OnLauncher([](HWND dialog, HWND) {
             SendMessageW(dialog, WM_HOTKEY, 0, MAKELPARAM(MOD_KEYUP, VK_ESCAPE));
-        }});
+        })});
         EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &views), 0);
     }
     {
-        LauncherScript script({[](HWND dialog, HWND) {
+        DialogDriver script({OnLauncher([](HWND dialog, HWND) {
             SendMessageW(dialog, WM_HOTKEY, 0, MAKELPARAM(MOD_KEYUP, VK_ESCAPE));
-        }});
+        })});
         EXPECT_EQ(manager.OpenViewLauncher(nullptr), kViewAgenda) << "nothing chosen: no switch";
     }
 }
@@ -180,20 +152,20 @@ TEST_F(Launcher, DecliningThePasswordKeepersPromotionRemovesItsEntry)
     App().SafrelLink.SetValue(1);
     {
         // From the Agenda past the other five views to the promotion entry.
-        LauncherScript script({[](HWND dialog, HWND grid) {
+        DialogDriver script({OnLauncher([](HWND dialog, HWND grid) {
             Press(grid, VK_RIGHT, 6);
             Choose(dialog);
-        }});
+        })});
         EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &views), kLauncherPasswordKeeper);
     }
     ASSERT_EQ(g_shown.size(), 1u);
     EXPECT_NE(g_shown[0].find(L"Would you like to try Safrel Pro?"), std::wstring::npos);
     EXPECT_EQ(App().SafrelLink.GetValue(), 0);
     {
-        LauncherScript script({[](HWND dialog, HWND grid) {
+        DialogDriver script({OnLauncher([](HWND dialog, HWND grid) {
             Press(grid, VK_RIGHT, 6);
             Choose(dialog);
-        }});
+        })});
         // Seven entries now: the same steps wrap round to the first view.
         EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &views), kViewToday);
     }
@@ -204,10 +176,10 @@ TEST_F(Launcher, TheUpdateEntryChecksAgainBeforeOffering)
 {
     App().UpdatesCheckInterval.SetValue(1);
     App().UpdatesAvailable.SetValue(1);
-    LauncherScript script({[](HWND dialog, HWND grid) {
+    DialogDriver script({OnLauncher([](HWND dialog, HWND grid) {
         Press(grid, VK_RIGHT, 6);
         Choose(dialog);
-    }});
+    })});
     EXPECT_EQ(ViewLauncher::ShowViewLauncher(nullptr, &views), kLauncherUpdate);
     // The check asks first; declined, it reads nothing.
     ASSERT_EQ(g_shown.size(), 1u);

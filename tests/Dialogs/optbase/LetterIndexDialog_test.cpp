@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
-#include "DialogDriver.h"
-#include "Dialogs/CLetterIndexDialog.h"
+#include "tests/support/DialogDriver.h"
+#include "Dialogs/optbase/CLetterIndexDialog.h"
 #include "core/AppServices.h"
+
+using tarvel::test::DialogDriver;
 
 namespace {
 

@@ -6,13 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "DialogDriver.h"
-#include "Dialogs/OptionPage.h"
+#include "tests/support/DialogDriver.h"
+#include "Dialogs/optbase/OptionPage.h"
 #include "core/AppServices.h"
 #include "settings/ChoiceSetting.h"
 #include "settings/DateSetting.h"
 #include "settings/TextSetting.h"
 #include "settings/ToggleSetting.h"
+#include "core/DateTime.h"
+
+using tarvel::test::DialogDriver;
+using tarvel::test::ListCount;
+using tarvel::test::ListSelectedIndex;
+using tarvel::test::MessageBoxAnswer;
 
 namespace {
 
@@ -239,7 +245,7 @@ TEST(OptionPage, DateRowAnsweredWithNoneStoresNoDate)
     driver.Then(Select(page, 4)).Key(VK_RIGHT).WaitForNested().Idle().Command(11008).Idle(3);
     driver.BackKey();
     EXPECT_EQ(1, page.Show(nullptr));
-    EXPECT_EQ(DateSetting::kNoDate, page.date.GetValue());
+    EXPECT_EQ(kNoDate, page.date.GetValue());
     EXPECT_EQ((std::vector<std::string>{"changed 4 104"}), page.log);
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "DialogDriver.h"
-#include "Dialogs/CColorSettingsDialog.h"
-#include "Dialogs/CPaletteDialog.h"
-#include "Dialogs/OptionPage.h"
+#include "tests/support/DialogDriver.h"
+#include "Dialogs/optbase/CColorSettingsDialog.h"
+#include "Dialogs/optbase/CPaletteDialog.h"
+#include "Dialogs/optbase/OptionPage.h"
 #include "core/AppServices.h"
 #include "app/CApplication.h"
 #include "core/LanguageModule.h"
@@ -18,6 +18,10 @@
 #include "settings/CColorScheme.h"
 #include "settings/ColorSetting.h"
 #include "tests/support/TestSupport.h"
+
+using tarvel::test::DialogDriver;
+using tarvel::test::ListCount;
+using tarvel::test::MessageBoxAnswer;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Dialogs/CSettingsList.h"
+#include "Dialogs/optbase/CSettingsList.h"
 #include "core/RefString.h"
 #include "settings/ChoiceSetting.h"
 #include "settings/ColorSetting.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs/SettingsRow.h"
+#include "Dialogs/optbase/SettingsRow.h"
 #include "settings/ToggleSetting.h"
 
 TEST(SettingsRowArray, GrowsBySixteenAndKeepsOrder)

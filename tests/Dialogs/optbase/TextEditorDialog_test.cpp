@@ -6,14 +6,17 @@
 
 #include <string>
 
-#include "DialogDriver.h"
-#include "Dialogs/OptionPage.h"
-#include "Dialogs/TextEditorDialog.h"
+#include "tests/support/DialogDriver.h"
+#include "Dialogs/optbase/OptionPage.h"
+#include "Dialogs/optbase/TextEditorDialog.h"
 #include "core/AppServices.h"
 #include "app/CApplication.h"
 #include "core/DeviceTraits.h"
 #include "settings/TextSetting.h"
 #include "tests/support/TestSupport.h"
+
+using tarvel::test::DialogDriver;
+using tarvel::test::MessageBoxAnswer;
 
 namespace {
 

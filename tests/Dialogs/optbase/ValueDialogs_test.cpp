@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "DialogDriver.h"
-#include "Dialogs/COptionValueDialog.h"
-#include "Dialogs/OptionPage.h"
-#include "Dialogs/SelectorDialogs.h"
+#include "tests/support/DialogDriver.h"
+#include "Dialogs/optbase/COptionValueDialog.h"
+#include "Dialogs/optbase/OptionPage.h"
+#include "Dialogs/optbase/SelectorDialogs.h"
 #include "controls/DlgBar.h"
 #include "controls/NumPad.h"
 #include "controls/SelectorMessages.h"
@@ -20,6 +20,11 @@
 #include "settings/ReminderSetting.h"
 #include "settings/TimeOfDaySetting.h"
 #include "settings/ToggleSetting.h"
+
+using tarvel::test::DialogDriver;
+using tarvel::test::ListCount;
+using tarvel::test::ListSelectedIndex;
+using tarvel::test::PostKey;
 
 namespace {
 
@@ -79,7 +84,11 @@ TEST(COptionValueDialog, ActivatingARowTakesIt)
     Choices c(1);
     COptionValueDialog dialog;
     DialogDriver driver;
-    driver.Idle(2).Key(VK_DOWN).Key(VK_RETURN);
+    // The keys go to the list itself, which another program's window may
+    // have robbed of the focus.
+    driver.Idle(2)
+        .Check([](HWND d) { PostKey(ControlOf(d), VK_DOWN); })
+        .Check([](HWND d) { PostKey(ControlOf(d), VK_RETURN); });
     EXPECT_EQ(1, dialog.Run(nullptr, &c.days));
     EXPECT_EQ(2, c.days.GetValue());
 }

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/AboutMails.h"
-#include "Dialogs/CAboutDialog.h"
+#include "Dialogs/about/AboutMails.h"
+#include "Dialogs/about/CAboutDialog.h"
 #include "integration/AboutTexts.h"
 #include "core/GdiHolders.h"
 #include "integration/UpdateChecker.h"
 #include "integration/WebAccess.h"
-#include "tests/Dialogs/pagesa/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
 using namespace tarvel::test;
@@ -59,8 +59,8 @@ TEST_F(AboutDialog, OkAndBackCloseWithTrueCancelWithFalse)
         else
             driver.Command(1, c.what);
         EXPECT_EQ(c.expected, CAboutDialog::Show(nullptr)) << c.name;
-        EXPECT_TRUE(driver.AllStepsRan()) << c.name;
-        EXPECT_EQ(0, driver.Abandoned()) << c.name;
+        EXPECT_TRUE(driver.Finished()) << c.name;
+        EXPECT_FALSE(driver.TimedOut()) << c.name;
     }
 }
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/GeneralOptionsPage.h"
+#include "Dialogs/pages/GeneralOptionsPage.h"
 #include "core/CFontCache.h"
 #include "core/DeviceTraits.h"
-#include "tests/Dialogs/pagesa/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
 using namespace tarvel::test;

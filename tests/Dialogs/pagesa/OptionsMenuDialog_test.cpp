@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/CAboutDialog.h"
-#include "Dialogs/CCategoriesDialog.h"
-#include "Dialogs/CColorSettingsDialog.h"
-#include "Dialogs/CalendarOptionsPage.h"
-#include "Dialogs/GeneralOptionsPage.h"
-#include "Dialogs/PreviewOptionsPage.h"
-#include "Dialogs/RemindersOptionsPage.h"
-#include "Dialogs/TemplateChooser.h"
-#include "Dialogs/OptionsMenuDialog.h"
-#include "Dialogs/ThemesPage.h"
-#include "Dialogs/ViewOrderPage.h"
+#include "Dialogs/about/CAboutDialog.h"
+#include "Dialogs/categories/CCategoriesDialog.h"
+#include "Dialogs/optbase/CColorSettingsDialog.h"
+#include "Dialogs/pages/CalendarOptionsPage.h"
+#include "Dialogs/pages/GeneralOptionsPage.h"
+#include "Dialogs/pages/PreviewOptionsPage.h"
+#include "Dialogs/pages/RemindersOptionsPage.h"
+#include "Dialogs/templates/TemplateChooser.h"
+#include "Dialogs/pages/OptionsMenuDialog.h"
+#include "Dialogs/pages/ThemesPage.h"
+#include "Dialogs/pages/ViewOrderPage.h"
 #include "Views/ViewIds.h"
 #include "core/AppMessages.h"
-#include "tests/Dialogs/pagesa/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
 using namespace tarvel::test;
@@ -95,7 +95,7 @@ TEST_F(OptionsDialog, OkCancelAndBackAllCloseWithOne)
             driver.Key(1, VK_ESCAPE);
         OptionsMenuDialog dialog;
         EXPECT_EQ(1, dialog.Show(nullptr)) << how;
-        EXPECT_EQ(0, driver.Abandoned()) << how;
+        EXPECT_FALSE(driver.TimedOut()) << how;
     }
     EXPECT_TRUE(Switches().empty());
 }
@@ -136,7 +136,7 @@ TEST_F(OptionsDialog, TheAboutRowAndTheAboutCommandOpenTheAboutDialog)
     OptionsMenuDialog dialog;
     dialog.Show(nullptr);
     EXPECT_EQ(2, aboutOpened);
-    EXPECT_TRUE(driver.AllStepsRan());
+    EXPECT_TRUE(driver.Finished());
 }
 
 TEST_F(OptionsDialog, EachAreaRowOpensItsPage)
@@ -171,7 +171,7 @@ TEST_F(OptionsDialog, EachAreaRowOpensItsPage)
         OptionsMenuDialog dialog;
         dialog.Show(nullptr);
         EXPECT_TRUE(opened) << c.row;
-        EXPECT_TRUE(driver.AllStepsRan()) << c.row;
+        EXPECT_TRUE(driver.Finished()) << c.row;
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(OptionsDialog, AChangedCurrentViewIsShownOnceTheDialogCloses)
         });
     OptionsMenuDialog dialog;
     dialog.Show(nullptr);
-    EXPECT_TRUE(driver.AllStepsRan());
+    EXPECT_TRUE(driver.Finished());
     EXPECT_EQ(std::vector<WPARAM>{kViewAgenda}, Switches());
 }
 

@@ -6,7 +6,7 @@
 #include "core/DeviceTraits.h"
 #include "pim/PimEnvironment.h"
 
-#include "tests/Dialogs/pagesa/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 
 namespace tarvel::test {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Dialogs/OptionPage.h"
+#include "Dialogs/optbase/OptionPage.h"
 #include "core/AppServices.h"
 #include "app/CApplication.h"
 #include "tests/support/TestSupport.h"

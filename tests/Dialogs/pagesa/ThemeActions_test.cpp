@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Dialogs/ThemeActions.h"
+#include "Dialogs/pages/ThemeActions.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 #include "tests/platform/PictureFiles.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/ThemesPage.h"
+#include "Dialogs/pages/ThemesPage.h"
 #include "integration/AboutTexts.h"
 #include "platform/deviceshell/ProgramStarts.h"
-#include "tests/Dialogs/pagesa/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
 using namespace tarvel::test;

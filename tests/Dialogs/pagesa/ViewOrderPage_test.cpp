@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/ViewOrderPage.h"
+#include "Dialogs/pages/ViewOrderPage.h"
 #include "Views/ViewIds.h"
-#include "tests/Dialogs/pagesa/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
 using namespace tarvel::test;
@@ -60,7 +60,7 @@ TEST_F(ViewOrder, MovingAViewToTheTopAndOkStoresTheNewOrder)
         .Command(1, kCmdDialogOk);
     ViewOrderPage page;
     EXPECT_EQ(0, page.Show(nullptr));
-    EXPECT_TRUE(driver.AllStepsRan());
+    EXPECT_TRUE(driver.Finished());
     EXPECT_STREQ(L"8,2,1,3,6,9,11", Options().App.ViewOrder.GetText());
     EXPECT_EQ(L"8,2,1,3,6,9,11", Order());
     // The moved row was selected on the first row: up and top greyed.

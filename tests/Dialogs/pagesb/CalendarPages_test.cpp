@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "DialogDriver.h"
-#include "Dialogs/CalendarOptionRules.h"
-#include "Dialogs/CalendarOptionsPage.h"
-#include "Dialogs/TimeStatusPage.h"
+#include "tests/support/DialogDriver.h"
+#include "Dialogs/pages/CalendarOptionRules.h"
+#include "Dialogs/pages/CalendarOptionsPage.h"
+#include "Dialogs/pages/TimeStatusPage.h"
 #include "PageFixture.h"
+
+using tarvel::test::DialogDriver;
+using tarvel::test::ListCount;
 
 namespace {
 

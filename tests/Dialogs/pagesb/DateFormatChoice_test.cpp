@@ -5,7 +5,7 @@
 
 #include <devicehooks.h>
 
-#include "Dialogs/DateFormatChoice.h"
+#include "Dialogs/pages/DateFormatChoice.h"
 #include "core/AppServices.h"
 #include "app/CApplication.h"
 #include "core/DateText.h"

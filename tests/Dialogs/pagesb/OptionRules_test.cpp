@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs/CalendarOptionRules.h"
-#include "Dialogs/ReminderOptionRules.h"
-#include "Dialogs/ViewOptionRules.h"
+#include "Dialogs/pages/CalendarOptionRules.h"
+#include "Dialogs/pages/ReminderOptionRules.h"
+#include "Dialogs/pages/ViewOptionRules.h"
 #include "settings/COptions.h"
 
 namespace {

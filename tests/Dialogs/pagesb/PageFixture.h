@@ -6,10 +6,12 @@
 
 #include <functional>
 
-#include "DialogDriver.h"
-#include "Dialogs/OptionPage.h"
+#include "tests/support/DialogDriver.h"
+#include "Dialogs/optbase/OptionPage.h"
 #include "app/CApplication.h"
 #include "core/DateText.h"
+
+using tarvel::test::DialogDriver;
 
 // The application's options and colours at their defaults, dates in English
 // (US), for pages that read and change them.

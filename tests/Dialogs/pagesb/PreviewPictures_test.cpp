@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Dialogs/PreviewPictures.h"
+#include "Dialogs/pages/PreviewPictures.h"
 #include "core/Pictures.h"
 #include "tests/platform/PictureFiles.h"
 #include "tests/support/TestSupport.h"

@@ -6,9 +6,9 @@
 #include <devicecompat.h>
 #include <objbase.h>
 
-#include "DialogDriver.h"
-#include "Dialogs/PreviewOptionsPage.h"
-#include "Dialogs/RemindersOptionsPage.h"
+#include "tests/support/DialogDriver.h"
+#include "Dialogs/pages/PreviewOptionsPage.h"
+#include "Dialogs/pages/RemindersOptionsPage.h"
 #include "PageFixture.h"
 #include "core/Pictures.h"
 #include "tests/platform/PictureFiles.h"

@@ -2,20 +2,24 @@
 
 #include <string>
 
-#include "DialogDriver.h"
-#include "Dialogs/AgendaOptionsPage.h"
+#include "tests/support/DialogDriver.h"
+#include "Dialogs/pages/AgendaOptionsPage.h"
 #include "core/AppServices.h"
-#include "Dialogs/ContactsOptionsPage.h"
-#include "Dialogs/DateFormatChoice.h"
-#include "Dialogs/MonthOptionsPage.h"
-#include "Dialogs/SearchOptionsPage.h"
-#include "Dialogs/TasksOptionsPage.h"
-#include "Dialogs/TodayOptionsPage.h"
-#include "Dialogs/ViewOptionRules.h"
-#include "Dialogs/WeekOptionsPage.h"
+#include "Dialogs/pages/ContactsOptionsPage.h"
+#include "Dialogs/pages/DateFormatChoice.h"
+#include "Dialogs/pages/MonthOptionsPage.h"
+#include "Dialogs/pages/SearchOptionsPage.h"
+#include "Dialogs/pages/TasksOptionsPage.h"
+#include "Dialogs/pages/TodayOptionsPage.h"
+#include "Dialogs/pages/ViewOptionRules.h"
+#include "Dialogs/pages/WeekOptionsPage.h"
 #include "PageFixture.h"
 #include "Views/CView_Agenda.h"
 #include "Views/CView_Month.h"
+
+using tarvel::test::DialogDriver;
+using tarvel::test::ListCount;
+using tarvel::test::MessageBoxAnswer;
 
 namespace {
 

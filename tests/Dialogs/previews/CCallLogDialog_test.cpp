@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs/CCallLogDialog.h"
+#include "Dialogs/previews/CCallLogDialog.h"
 #include "HTML Preview Control/HtmlViewer.h"
-#include "tests/Dialogs/previews/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/HTML Preview Control/PreviewTestSupport.h"
 
 #include "platform/cemapi/Outbox.h"
@@ -15,6 +15,7 @@
 using tarvel::test::ControlSource;
 using tarvel::test::DialogDriver;
 using tarvel::test::PageShown;
+using tarvel::test::PimDialogAnswers;
 using tarvel::test::PostCommand;
 using tarvel::test::PreviewDevice;
 using tarvel::test::TapLink;
@@ -50,16 +51,6 @@ tarvel::phone::CallLogCall Call(IOM direction, bool connected, const wchar_t* na
     return call;
 }
 
-// The scripted answers of the device's own item dialogs (the contact card).
-class PimDialogScript {
-public:
-    explicit PimDialogScript(const wchar_t* script)
-    {
-        SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", script);
-    }
-    ~PimDialogScript() { SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", nullptr); }
-};
-
 std::wstring ExportPath()
 {
     wchar_t path[MAX_PATH];
@@ -83,7 +74,7 @@ TEST(CCallLogDialog, ShowsTheContactsCallsCallsThemAndExportsThem)
     };
     ASSERT_TRUE(tarvel::phone::WriteCallLog(tarvel::phone::CallLogPath(), calls));
     DeleteFileW(ExportPath().c_str());
-    PimDialogScript script(L"ok");
+    PimDialogAnswers script(L"ok");
 
     std::wstring page, title;
     DialogDriver driver({

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs/CContactNoteDialog.h"
+#include "Dialogs/previews/CContactNoteDialog.h"
 #include "HTML Preview Control/HtmlViewer.h"
-#include "tests/Dialogs/previews/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/HTML Preview Control/PreviewTestSupport.h"
 
 #include "platform/cemapi/Outbox.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs/CallLogRecords.h"
+#include "Dialogs/previews/CallLogRecords.h"
 #include "core/CImageCache.h"
 
 #include <string>

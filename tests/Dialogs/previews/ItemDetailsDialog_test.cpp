@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs/ItemDetailsDialog.h"
+#include "Dialogs/previews/ItemDetailsDialog.h"
 #include "HTML Preview Control/HtmlViewer.h"
 #include "core/AppServices.h"
 #include "app/CApplication.h"
 #include "core/DateTime.h"
 #include "pim/PimPrompt.h"
-#include "tests/Dialogs/previews/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/HTML Preview Control/PreviewTestSupport.h"
 
 #include <string>
@@ -21,7 +21,7 @@ using tarvel::test::TapLink;
 
 namespace {
 
-constexpr double kNoOccurrence = 949998.0;
+constexpr double kNoOccurrence = kNoDate;
 
 bool Contains(const std::wstring& text, const wchar_t* part)
 {
@@ -104,7 +104,7 @@ TEST_F(ItemDetailsDialogTest, CompletingATaskReopensItWithoutTheCommand)
     EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindTask, DateToday(),
                                         1, kNoOccurrence));
     EXPECT_TRUE(driver.Finished());
-    EXPECT_EQ(2, driver.DialogsSeen());
+    EXPECT_EQ(2, driver.OpenedCount());
     EXPECT_TRUE(Contains(first, L"<td class=\"subject\">Write report</td>"));
     EXPECT_TRUE(Contains(first, L"<td class=\"header\">Start:</td><td>None</td>"));
     EXPECT_FALSE(Contains(first, L"Completed:"));
@@ -202,11 +202,11 @@ TEST_F(ItemDetailsDialogTest, AContactGoesToTheDevicesFormAndAnAcceptedEditIsKep
 {
     const CEOID oid = device.SaveContact(L"Lee, Ann");
     SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", L"ok:0080001F=Lee-Smith, Ann");
-    DialogDriver driver({});
+    DialogDriver driver;
     EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindContact,
                                         DateToday(), 1, kNoOccurrence));
     SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", nullptr);
-    EXPECT_EQ(0, driver.DialogsSeen());
+    EXPECT_EQ(0, driver.OpenedCount());
 
     ComPtr<IDispatch> item;
     ASSERT_EQ(S_OK, device.connection.GetItemFromOid(oid, item.Out()));
@@ -236,7 +236,7 @@ TEST_F(ItemDetailsDialogTest, EditEndsWithTheEditorsResult)
         EXPECT_EQ(c.shown, ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindTask,
                                                    DateToday(), 1, kNoOccurrence));
         EXPECT_TRUE(driver.Finished());
-        EXPECT_EQ(2, driver.DialogsSeen());
+        EXPECT_EQ(2, driver.OpenedCount());
     }
     EXPECT_TRUE(OpenTask(oid));
 }

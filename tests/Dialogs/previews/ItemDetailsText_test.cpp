@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs/ItemDetailsText.h"
+#include "Dialogs/previews/ItemDetailsText.h"
 #include "core/DateText.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs/ItemStatusIcons.h"
-#include "Dialogs/PreviewDialogStyle.h"
+#include "Dialogs/previews/ItemStatusIcons.h"
+#include "Dialogs/previews/PreviewDialogStyle.h"
 #include "app/CApplication.h"
 #include "core/CImageCache.h"
 #include "core/DateTime.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/QuickTextDialog.h"
+#include "Dialogs/templates/QuickTextDialog.h"
 #include "app/CApplication.h"
 #include "pim/PimCom.h"
-#include "tests/Dialogs/templates/DialogDriver.h"
+#include "tests/Dialogs/templates/TemplatesSupport.h"
 
 using namespace tarvel::test;
 
@@ -118,7 +118,7 @@ TEST_F(QuickTextTest, AddedEntryIsCleanedAndKeptWhenTheEditIsCancelled)
                              rows = ListRows(List(dialog));
                              if (rows.size() != 3)
                                  return false;
-                             EXPECT_EQ(0, SelectedListRow(List(dialog)));
+                             EXPECT_EQ(0, ListSelectedIndex(List(dialog)));
                              PostCommand(dialog, kCmdCancel);
                              return true;
                          }});
@@ -160,7 +160,7 @@ TEST_F(QuickTextTest, ArrowsMoveTheFocusBetweenFieldAndList)
     Options().ApptLocn.SetText(L"Office,Home");
     bool listFocusedAtFirst = false;
     DialogDriver driver({Key(VK_DOWN), WaitForFocus(false), [&](HWND dialog) {
-                             listFocusedAtFirst = SelectedListRow(List(dialog)) == 0;
+                             listFocusedAtFirst = ListSelectedIndex(List(dialog)) == 0;
                              PostKey(List(dialog), VK_UP);
                              return true;
                          },
@@ -205,7 +205,7 @@ TEST_F(QuickTextTest, MovesStayInsideTheList)
             steps.push_back(SelectEntry(c.selected));
         steps.push_back(Command(c.command));
         steps.push_back([&](HWND dialog) {
-            selectedAfter = SelectedListRow(List(dialog));
+            selectedAfter = ListSelectedIndex(List(dialog));
             PostCommand(dialog, IDOK);
             return true;
         });
@@ -222,7 +222,7 @@ TEST_F(QuickTextTest, DeletesSelectThePreviousEntryAndAnEmptiedListIsStoredEmpty
     Options().TaskSubj.SetText(L"One,Two,Three");
     std::vector<int> selected;
     auto record = [&](HWND dialog) {
-        selected.push_back(SelectedListRow(List(dialog)));
+        selected.push_back(ListSelectedIndex(List(dialog)));
         return true;
     };
     DialogDriver driver({SelectEntry(2), Command(kCmdDeleteEntry), record, Command(kCmdDeleteEntry),

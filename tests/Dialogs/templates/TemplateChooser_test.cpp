@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/TemplateChooser.h"
+#include "Dialogs/templates/TemplateChooser.h"
 #include "core/LanguageModule.h"
 #include "pim/ItemTemplate.h"
-#include "tests/Dialogs/templates/DialogDriver.h"
+#include "tests/Dialogs/templates/TemplatesSupport.h"
 
 using namespace tarvel::test;
 
@@ -63,7 +63,7 @@ DialogDriver::Step SelectRowByKeys(int row)
 DialogDriver::Step ExpectSelected(int row)
 {
     return [row](HWND dialog) {
-        if (SelectedListRow(List(dialog)) != row)
+        if (ListSelectedIndex(List(dialog)) != row)
             return false;
         return true;
     };
@@ -93,7 +93,7 @@ TEST(TemplateChooser, ManageModeListsBySubjectIgnoringCaseAndSkipsUnreadableFile
             ListView_GetItem(list, &item);
             images.push_back(item.iImage);
         }
-        EXPECT_EQ(0, SelectedListRow(list));
+        EXPECT_EQ(0, ListSelectedIndex(list));
         PostCommand(dialog, IDCANCEL);
         return true;
     }});
@@ -134,7 +134,7 @@ TEST(TemplateChooser, DeleteRemovesTheSelectedTemplateWithoutAskingAndKeepsThePl
             if (afterMiddle.size() != 2)
                 return false;
             // The row at the same place is selected.
-            EXPECT_EQ(1, SelectedListRow(List(dialog)));
+            EXPECT_EQ(1, ListSelectedIndex(List(dialog)));
             PostCommand(dialog, kCmdDelete);
             return true;
         },
@@ -143,7 +143,7 @@ TEST(TemplateChooser, DeleteRemovesTheSelectedTemplateWithoutAskingAndKeepsThePl
             if (afterLast.size() != 1)
                 return false;
             // The deleted row was the last: the new last row is selected.
-            EXPECT_EQ(0, SelectedListRow(List(dialog)));
+            EXPECT_EQ(0, ListSelectedIndex(List(dialog)));
             PostCommand(dialog, kCmdOk);
             return true;
         },
@@ -229,7 +229,7 @@ TEST(TemplateChooser, KeypadLettersSelectTheNextMatchingSubject)
         };
     };
     auto record = [&](HWND dialog) {
-        selected.push_back(SelectedListRow(List(dialog)));
+        selected.push_back(ListSelectedIndex(List(dialog)));
         return true;
     };
     // Rows: Alpha, Beta, Echo, Elan. 'E' and the accented E are one letter.

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs/AppointmentTemplateEditor.h"
-#include "Dialogs/QuickTextDialog.h"
-#include "Dialogs/TaskTemplateEditor.h"
-#include "Dialogs/TemplateChooser.h"
-#include "Dialogs/TextEditorDialog.h"
+#include "Dialogs/templates/AppointmentTemplateEditor.h"
+#include "Dialogs/templates/QuickTextDialog.h"
+#include "Dialogs/templates/TaskTemplateEditor.h"
+#include "Dialogs/templates/TemplateChooser.h"
+#include "Dialogs/optbase/TextEditorDialog.h"
 #include "pim/ItemTemplate.h"
 #include "settings/SettingItem.h"
-#include "tests/Dialogs/templates/DialogDriver.h"
+#include "tests/Dialogs/templates/TemplatesSupport.h"
 
 using namespace tarvel::test;
 

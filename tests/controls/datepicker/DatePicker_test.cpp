@@ -12,6 +12,7 @@
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
 #include "tests/controls/ControlTestHost.h"
+#include "tests/support/DialogDriver.h"
 
 using namespace tarvel::test;
 
@@ -124,8 +125,7 @@ TEST(DateGrid, CellsFillTheGridInSevenColumnsAndSixRows)
     EXPECT_EQ(-1, DateGridCellAt(layout, POINT{1, 1}));
 }
 
-// Runs the date dialog with a script played inside its modal loop. A script
-// that does not end the dialog is ended by a watchdog, and the test fails.
+// Runs the date dialog with a script played inside its modal loop.
 class DatePickerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { SetLanguageModuleHandle(LoadLanguageModule(0x409)); }
@@ -133,17 +133,17 @@ protected:
     int Run(SYSTEMTIME* date, std::function<void()> script, BOOL allowNone = FALSE,
             BOOL focusGrid = TRUE)
     {
-        s_script = std::move(script);
-        s_timedOut = false;
-        const UINT_PTR start = SetTimer(nullptr, 0, 10, Play);
-        const UINT_PTR watchdog = SetTimer(nullptr, 0, 5000, Watchdog);
+        DialogDriver driver;
+        driver.Check([script](HWND dialog) {
+            // Another program's window may have taken the activation
+            // meanwhile; the dialog gives the focus back to the control that
+            // had it.
+            SetForegroundWindow(dialog);
+            script();
+        });
         HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        const int result = ShowDatePicker(m_host.Window(), GetModuleHandleW(nullptr), 350, L"Pick",
-                                          date, 0, allowNone, focusGrid, -1, 1, font, font);
-        KillTimer(nullptr, start);
-        KillTimer(nullptr, watchdog);
-        EXPECT_FALSE(s_timedOut);
-        return result;
+        return ShowDatePicker(m_host.Window(), GetModuleHandleW(nullptr), 350, L"Pick", date, 0,
+                              allowNone, focusGrid, -1, 1, font, font);
     }
 
     static HWND Grid() { return DatePicker().grid; }
@@ -157,27 +157,6 @@ protected:
 
     ScopedSelectorDevice m_device;
     ControlTestHost m_host;
-
-private:
-    static void CALLBACK Play(HWND, UINT, UINT_PTR id, DWORD)
-    {
-        KillTimer(nullptr, id);
-        // Another program's window may have taken the activation meanwhile;
-        // the dialog gives the focus back to the control that had it.
-        SetForegroundWindow(DatePicker().dialog);
-        if (auto script = std::move(s_script))
-            script();
-    }
-    static void CALLBACK Watchdog(HWND, UINT, UINT_PTR id, DWORD)
-    {
-        KillTimer(nullptr, id);
-        s_timedOut = true;
-        if (DatePicker().dialog)
-            EndDialog(DatePicker().dialog, -1);
-    }
-
-    static inline std::function<void()> s_script;
-    static inline bool s_timedOut = false;
 };
 
 TEST_F(DatePickerTest, OkCopiesTheChosenDateBackWithItsTime)

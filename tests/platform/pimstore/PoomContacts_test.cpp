@@ -4,20 +4,6 @@
 
 using namespace tarvel::test;
 
-namespace {
-
-// Scripted answers for the device's dialogs for the length of a test.
-class DialogScript {
-public:
-    explicit DialogScript(const wchar_t* answers)
-    {
-        SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", answers);
-    }
-    ~DialogScript() { SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", nullptr); }
-};
-
-} // namespace
-
 class PoomContactsTest : public PoomTest {
 protected:
     CEOID AddContact(const wchar_t* fileAs, const wchar_t* email, const std::string& picture = {})
@@ -90,7 +76,7 @@ TEST_F(PoomContactsTest, TheChooserAndTheEditorTakeScriptedAnswers)
     wchar_t script[96];
     swprintf(script, 96, L"cancel;contact:0x%08lX;ok:0080001F=Roe, Richard|0082001F=Richard;cancel",
              static_cast<unsigned long>(jane));
-    DialogScript answers(script);
+    PimDialogAnswers answers(script);
 
     const CEPROPID email = PIMPR_ALL_EMAIL;
     CHOOSECONTACT chooser{};
