@@ -2,17 +2,20 @@
 
 #include <windows.h>
 
+#include "core/AppCommandIds.h"
+
 // The command ids of the views' soft keys and menus, and the string ids of
-// their texts. The global command handler serves the first ones for every view.
+// their texts. The global command handler serves the first ones for every
+// view, so they take its numbers.
 enum ViewCommand : UINT {
-    kViewCmdExit = 10000,
-    kViewCmdOptions = 10003,
-    kViewCmdNextView = 11001,
-    kViewCmdToday = 11006,
-    kViewCmdGoToDate = 11007,
-    kViewCmdViewList = 11100,
-    kViewCmdNewTask = 14001,
-    kViewCmdNewAppointment = 14002,
+    kViewCmdExit = kCmdExitMenu,
+    kViewCmdOptions = kCmdOptions,
+    kViewCmdNextView = kCmdNextView,
+    kViewCmdToday = kCmdToday,
+    kViewCmdGoToDate = kCmdGoToDate,
+    kViewCmdViewList = kCmdViewList,
+    kViewCmdNewTask = kCmdNewTask,
+    kViewCmdNewAppointment = kCmdNewAppointment,
     // The right soft key of a view until it is pressed: the view then builds
     // its full menu and opens it.
     kViewCmdMenu = 14048,

@@ -51,21 +51,24 @@ int DarkPixels(HWND bar, bool rightHalf)
     return dark;
 }
 
-// The views have no items to draw yet: a painted view is white where the
-// splash was.
+// A painted view shows its own background (white, or the lists' background
+// of the default scheme) down most of a column where the splash had its
+// tiles; rows of text cross the column only here and there.
 bool LooksPainted(HWND view)
 {
     RECT r;
     GetWindowRect(view, &r);
+    const int x = r.left + (r.right - r.left) * 3 / 4;
     HDC screen = GetDC(nullptr);
-    bool white = true;
-    for (int i = 1; i < 4; ++i) {
-        COLORREF c = GetPixel(screen, r.left + (r.right - r.left) * i / 4 - 8,
-                              r.top + (r.bottom - r.top) * i / 4);
-        white = white && c == RGB(255, 255, 255);
+    int background = 0;
+    int all = 0;
+    for (int y = r.top + (r.bottom - r.top) / 4; y < r.bottom - 4; ++y, ++all) {
+        COLORREF c = GetPixel(screen, x, y);
+        if (c == RGB(255, 255, 255) || c == RGB(0xFF, 0xFC, 0xEA))
+            ++background;
     }
     ReleaseDC(nullptr, screen);
-    return white;
+    return all > 0 && background * 10 >= all * 7;
 }
 
 struct ViewCase {
