@@ -24,7 +24,7 @@ constexpr int kDigestChars = 64;
 constexpr wchar_t kInstaller[] = L"\\windows\\wceload.exe";
 constexpr UINT kIdsInstallNow = 19012;
 constexpr UINT kIdsDownloadFailed = 19013;
-constexpr UINT kIdsPackageRejected = 19014;
+constexpr UINT kIdsPackageRejected = 19015;
 
 std::mutex g_digestLock;
 wchar_t g_expectedDigest[kDigestChars + 1];

@@ -28,6 +28,7 @@ namespace {
 
 constexpr wchar_t kProgramKey[] = L"Software\\Corvane\\Tarvel";
 constexpr UINT kDownloaded = 0x8064;
+constexpr UINT kRejected = 19015; // the package failed its check and was deleted
 
 // The questions and messages shown, answered from a script (IDYES or IDOK
 // when the script has run out).
@@ -336,7 +337,9 @@ TEST_F(UpdateInstall, APackageThatDoesNotMatchIsDeletedWithoutAsking)
 {
     OfferAndDownload("TarvelUpdate package, altered", DigestOf(kPackage));
     EXPECT_FALSE(tarvel::test::FileExists(Package()));
-    EXPECT_EQ(g_boxes.shown.back(), Res(19014));
+    EXPECT_EQ(g_boxes.shown.back(), Res(kRejected));
+    // 19014 is the About menu's command that cancels a download.
+    EXPECT_NE(Res(kRejected), Res(19014));
     EXPECT_TRUE(Installs(0).empty());
 }
 
