@@ -29,7 +29,7 @@ void DefineChannel(CSettingsStore* store, VersionChannel& c, const wchar_t* name
     c.NoteURL.Define(store, true, 0, KeyName(name, L"NoteURL").text, nullptr, nullptr, false,
                      false);
     c.Ena.DefineRange(store, true, 0, KeyName(name, L"Ena").text, nullptr, 0, 999, 0, false);
-    c.Size.DefineRange(store, true, 0, KeyName(name, L"Size").text, nullptr, 0, 999999999, 1,
+    c.Size.DefineRange(store, true, 0, KeyName(name, L"Size").text, nullptr, 0, 999999999, 0,
                        false);
     c.Sha256.Define(store, true, 0, KeyName(name, L"Sha256").text, nullptr, nullptr, false, false);
 }

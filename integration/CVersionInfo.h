@@ -14,7 +14,7 @@ public:
     TextSetting Date; // MMDDYYYY
     TextSetting Note;
     TextSetting NoteURL;
-    ChoiceSetting Size;
+    ChoiceSetting Size; // the package's size in bytes; 0 when not published
     ChoiceSetting Ena;
     // The SHA-256 digest of the package in hexadecimal: the package is
     // installed only when its bytes match it.

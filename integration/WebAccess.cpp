@@ -81,18 +81,23 @@ void FetchLastResponse(DownloadState& state)
     state.responseText[ARRAYSIZE(state.responseText) - 1] = 0;
 }
 
-// Reads the open request into the file; true when it ended by itself and
-// nothing was cancelled.
+// Reads the open request into the file; true when it ended by itself within
+// its size limit and nothing was cancelled.
 bool TransferToFile(HANDLE file, DWORD& written)
 {
     char block[kBlockSize];
     written = 0;
+    DWORD limit = g_download.expectedSize ? g_download.expectedSize : kUnpublishedDownloadCap;
     for (;;) {
         DWORD read = 0;
         if (!InternetReadFile(g_download.handles.url, block, sizeof block, &read))
             return false;
         if (read == 0)
-            return true;
+            return g_download.expectedSize == 0 || written == g_download.expectedSize;
+        DWORD received =
+            static_cast<DWORD>(InterlockedCompareExchange(&g_download.bytesRead, 0, 0));
+        if (read > limit - received)
+            return false;
         InterlockedExchangeAdd(&g_download.bytesRead, static_cast<LONG>(read));
         DWORD wrote = 0;
         if (WriteFile(file, block, read, &wrote, nullptr))

@@ -29,10 +29,14 @@ struct DownloadState {
     DWORD lastError;
     DWORD responseCode;
     wchar_t responseText[1024];
-    DWORD expectedSize; // for progress displays
+    DWORD expectedSize; // the published size; 0 when none was published
     LONG bytesRead;
     HttpHandles handles;
 };
+
+// The most a download of no published size may bring: a server cannot fill
+// the device's storage.
+constexpr DWORD kUnpublishedDownloadCap = 64u * 1024 * 1024;
 
 // Starts the browser with the address as its command line; false for a null
 // text or when the browser cannot be started.
@@ -54,8 +58,10 @@ bool ReadUrlToBuffer(const wchar_t* url, char* buffer, DWORD* size, bool addHttp
 
 // Downloads the address into folder + fileName on a thread, then posts
 // message to window: wParam 1 and lParam the bytes written on success, 0 and
-// 0 on failure (the partial file is deleted). A start while a download runs
-// stops the running one and fails.
+// 0 on failure (the partial file is deleted). A download must come to exactly
+// expectedSize bytes; with 0 (no size published) it may not pass
+// kUnpublishedDownloadCap. One that grows past its limit is stopped there. A
+// start while a download runs stops the running one and fails.
 bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder, const wchar_t* fileName,
                    HWND window, UINT message, DWORD expectedSize);
 // Asks the running download to stop after the block it is writing.

@@ -88,10 +88,11 @@ protected:
         return {static_cast<WPARAM>(-1), -1};
     }
 
-    bool Download(const std::string& path)
+    // A published size of 0 is none: only the cap limits the download.
+    bool Download(const std::string& path, DWORD publishedSize = 0)
     {
         return StartDownload(Address(path).c_str(), true, (m_folder.Path() + L"\\").c_str(),
-                             L"TarvelUpdate.cab", m_window, kDownloaded, 1);
+                             L"TarvelUpdate.cab", m_window, kDownloaded, publishedSize);
     }
     std::wstring Target() const { return m_folder / L"TarvelUpdate.cab"; }
 
@@ -169,6 +170,27 @@ TEST_F(Web, ADownloadWritesTheFileAndTellsTheWindow)
     ResetDownloadState();
     GetDownloadState(&state);
     EXPECT_EQ(state.targetPath[0], 0);
+}
+
+TEST_F(Web, ADownloadMustComeToItsPublishedSize)
+{
+    m_server.Serve("/package.cab", LoopbackHttpServer::Response{200, Body(10000), 3});
+    struct Case {
+        DWORD published;
+        LPARAM written; // 0: the download failed and left no file
+    };
+    const Case cases[] = {
+        {10000, 10000},
+        {10001, 0}, // short of what was published
+        {9999, 0},  // longer than published: stopped at the limit
+        {4000, 0},  // stopped within the first network blocks
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Download("/package.cab", c.published)) << c.published;
+        EXPECT_EQ(WaitForEnd(), (std::pair<WPARAM, LPARAM>{c.written ? 1 : 0, c.written}))
+            << c.published;
+        EXPECT_EQ(tarvel::test::FileExists(Target()), c.written != 0) << c.published;
+    }
 }
 
 TEST_F(Web, FailedDownloadsLeaveNoFile)
