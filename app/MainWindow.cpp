@@ -8,6 +8,7 @@
 #include "core/CMemoryDC.h"
 #include "core/DrawHelpers.h"
 #include "core/LogFile.h"
+#include "integration/UpdateChecker.h"
 #include "integration/UpdatePackage.h"
 
 namespace {
@@ -224,6 +225,9 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_UPDATE_DOWNLOADED:
         OnUpdateDownloaded(window, wParam, lParam);
+        return 0;
+    case WM_UPDATE_CHECKED:
+        OnUpdateChecked(wParam);
         return 0;
     case WM_RELOAD_OPTIONS:
         app->m_options.Load();

@@ -14,6 +14,7 @@ constexpr UINT WM_SWITCH_VIEW = 0x801E;        // view id, day number or 0
 constexpr UINT WM_STEP_VIEW = 0x801F;          // +1 next, -1 previous (signed)
 constexpr UINT WM_VIEW_SELECT = 0x8020;
 constexpr UINT WM_UPDATE_DOWNLOADED = 0x8064;  // succeeded, bytes received
+constexpr UINT WM_UPDATE_CHECKED = 0x8065;     // the scheduled check's outcome
 constexpr UINT WM_RELOAD_COLORS = 0x80C8;
 constexpr UINT WM_SAVE_SETTINGS = 0x80C9;
 constexpr UINT WM_RELOAD_OPTIONS = 0x80CA;

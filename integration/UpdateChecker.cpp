@@ -2,12 +2,16 @@
 
 #include "integration/UpdateChecker.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 
+#include "core/AppMessages.h"
 #include "core/AppServices.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
+#include "core/CriticalSectionLock.h"
 #include "core/DataFolders.h"
 #include "core/DateText.h"
 #include "core/DateTime.h"
@@ -27,7 +31,6 @@ namespace {
 constexpr wchar_t kProgramKey[] = L"Software\\Corvane\\Tarvel";
 constexpr wchar_t kDefaultServer[] = L"https://www.corvane.com";
 constexpr DWORD kRecordSize = 10240;
-constexpr UINT kWmUpdateDownloaded = 0x8064;
 
 constexpr UINT kIdsAskAgain = 18999;
 constexpr UINT kIdsAsk = 19000;
@@ -43,6 +46,10 @@ constexpr UINT kIdsNoRecord = 19009;
 constexpr UINT kIdsBytesReceived = 19010;
 constexpr UINT kIdsDownloading = 19011;
 
+// What one check found. Only a check that read a record knows whether an
+// update is available.
+enum CheckOutcome : WPARAM { kNoNewerBuild = 0, kNewerBuild = 1, kNoRecord = 2 };
+
 int Show(HWND owner, const wchar_t* text, UINT flags)
 {
     return AppMessageBox(owner, text, GetProductName(), flags);
@@ -53,17 +60,18 @@ int ShowRes(HWND owner, UINT id, UINT flags)
     return Show(owner, GetResString(id), flags);
 }
 
-VersionChannel* SelectChannel(CVersionInfo& info, COptions& options)
+VersionChannel* SelectChannel(CVersionInfo& info, bool development)
 {
-    if (options.App.Development.GetValue())
+    if (development)
         return &info.Dev;
     if (IsUnsignedPromptPolicyOn() && info.Usn.Ena.GetValue() == 1)
         return &info.Usn;
     return &info.Rel;
 }
 
-// Reads, parses and compares; the outcome without recording the time.
-bool CompareWithRecord(HWND owner, CVersionInfo& info, bool silent, COptions& options)
+// Reads, parses and compares. Touches no option, so that the scheduled check
+// can run it off the UI thread.
+CheckOutcome CompareWithRecord(HWND owner, CVersionInfo& info, bool silent, bool development)
 {
     WaitCursor wait(!silent);
     wchar_t url[1024];
@@ -74,26 +82,31 @@ bool CompareWithRecord(HWND owner, CVersionInfo& info, bool silent, COptions& op
         wait.Restore();
         if (!silent)
             ShowRes(owner, kIdsNoRecord, MB_OK | MB_ICONINFORMATION);
-        return false;
+        return kNoRecord;
     }
     wait.Restore();
     if (!info.Fill(record, size))
-        return false;
+        return kNoRecord;
     for (int i = 0; i < CVersionInfo::kChannelCount; ++i)
         info.Channel(i).Parse();
-    VersionChannel* channel = SelectChannel(info, options);
+    VersionChannel* channel = SelectChannel(info, development);
     info.selected = channel;
     if (channel->Ena.GetValue() == 0) {
         if (!silent)
             ShowRes(owner, kIdsNothingOffered, MB_OK | MB_ICONINFORMATION);
     } else if (GetBuildNumber() < channel->build) {
-        options.App.UpdatesAvailable.SetValue(1);
-        return true;
+        return kNewerBuild;
     }
-    options.App.UpdatesAvailable.SetValue(0);
     if (!silent)
         ShowRes(owner, kIdsLatest, MB_OK | MB_ICONINFORMATION);
-    return false;
+    return kNoNewerBuild;
+}
+
+void RecordOutcome(AppOptions& options, WPARAM outcome)
+{
+    if (outcome == kNewerBuild || outcome == kNoNewerBuild)
+        options.UpdatesAvailable.SetValue(outcome == kNewerBuild ? 1 : 0);
+    options.UpdatesCheckLastDate.SetValue(DateNowUtc());
 }
 
 int IntervalDays(int choice)
@@ -103,18 +116,47 @@ int IntervalDays(int choice)
 }
 
 CRITICAL_SECTION* g_checkLock = nullptr;
+// From the start of a scheduled check until the UI thread has its outcome:
+// menus opened meanwhile start no second one.
+std::atomic<bool> g_checkPending{false};
+
+// What the scheduled check's thread gets: it reads no option itself.
+struct ScheduledCheck {
+    CRITICAL_SECTION* lock;
+    bool development;
+    HWND window;
+};
+
+// Ends the pending state when the thread ends without handing over an
+// outcome, however it ends.
+struct PendingUntilPosted {
+    bool posted = false;
+    PendingUntilPosted() = default;
+    PendingUntilPosted(const PendingUntilPosted&) = delete;
+    PendingUntilPosted& operator=(const PendingUntilPosted&) = delete;
+    ~PendingUntilPosted()
+    {
+        if (!posted)
+            g_checkPending = false;
+    }
+};
 
 DWORD WINAPI CheckUpdatesThread(LPVOID parameter)
 {
-    auto* lock = static_cast<CRITICAL_SECTION*>(parameter);
+    std::unique_ptr<ScheduledCheck> check(static_cast<ScheduledCheck*>(parameter));
+    PendingUntilPosted pending;
     // Another check holds the lock: that one answers for both.
-    if (!TryEnterCriticalSection(lock))
-        return 0;
+    CheckOutcome outcome;
     {
+        TryCriticalSectionLock lock(check->lock);
+        if (!lock.Owns())
+            return 0;
         CVersionInfo info;
-        CheckForUpdates(nullptr, &info, true);
+        outcome = CompareWithRecord(nullptr, info, true, check->development);
     }
-    LeaveCriticalSection(lock);
+    // The options are the UI thread's, which saves them: it records the
+    // outcome.
+    pending.posted = PostMessageW(check->window, WM_UPDATE_CHECKED, outcome, 0) != FALSE;
     return 0;
 }
 
@@ -196,9 +238,10 @@ bool CheckForUpdates(HWND owner, CVersionInfo* info, bool silent)
     }
     if (!info)
         return false;
-    bool newer = CompareWithRecord(owner, *info, silent, options);
-    options.App.UpdatesCheckLastDate.SetValue(DateNowUtc());
-    return newer;
+    CheckOutcome outcome =
+        CompareWithRecord(owner, *info, silent, options.App.Development.GetValue() != 0);
+    RecordOutcome(options.App, outcome);
+    return outcome == kNewerBuild;
 }
 
 bool OfferUpdate(HWND owner, VersionChannel* channel)
@@ -221,7 +264,7 @@ bool OfferUpdate(HWND owner, VersionChannel* channel)
     // must match it before it is offered for installation.
     SetExpectedPackageDigest(channel->Sha256.GetText());
     bool started = StartDownload(channel->File.GetText(), true, GetDataFolder(kUpdatesFolder),
-                                 kUpdatePackageName, GetMainWindowHandle(), kWmUpdateDownloaded,
+                                 kUpdatePackageName, GetMainWindowHandle(), WM_UPDATE_DOWNLOADED,
                                  static_cast<DWORD>(channel->Size.GetValue()));
     GetOptions()->App.UpdatesAvailable.SetValue(started ? 0 : 1);
     return started;
@@ -234,7 +277,8 @@ void SetUpdateCheckLock(CRITICAL_SECTION* lock)
 
 bool ScheduleUpdateCheck()
 {
-    if (!g_checkLock)
+    HWND window = GetMainWindowHandle();
+    if (!g_checkLock || !window || g_checkPending)
         return false;
     AppOptions& options = GetOptions()->App;
     int interval = options.UpdatesCheckInterval.GetValue();
@@ -242,13 +286,25 @@ bool ScheduleUpdateCheck()
         return false;
     if (options.UpdatesCheckLastDate.GetValue() + IntervalDays(interval) >= DateNowUtc())
         return false;
-    HANDLE thread = CreateThread(nullptr, 0,
-                                 GuardedThreadEntry<CheckUpdatesThread, L"CheckUpdatesThread">,
-                                 g_checkLock, 0, nullptr);
-    if (!thread)
+    auto check = std::make_unique<ScheduledCheck>(
+        ScheduledCheck{g_checkLock, options.Development.GetValue() != 0, window});
+    g_checkPending = true;
+    HANDLE thread =
+        CreateThread(nullptr, 0, GuardedThreadEntry<CheckUpdatesThread, L"CheckUpdatesThread">,
+                     check.get(), 0, nullptr);
+    if (!thread) {
+        g_checkPending = false;
         return false;
+    }
+    check.release();
     CloseHandle(thread);
     return true;
+}
+
+void OnUpdateChecked(WPARAM outcome)
+{
+    g_checkPending = false;
+    RecordOutcome(GetOptions()->App, outcome);
 }
 
 void DeleteUpdateCab()

@@ -29,9 +29,14 @@ bool OfferUpdate(HWND owner, VersionChannel* channel);
 // at most one check runs at a time. The application sets it at start-up;
 // without it no check is scheduled.
 void SetUpdateCheckLock(CRITICAL_SECTION* lock);
-// Starts the silent check on a thread of its own when one is due; true when
-// it started one. Called before every pop-up menu, so it never waits.
+// Starts the silent check on a thread of its own when one is due and none
+// is under way; true when it started one. Called on the UI thread before
+// every pop-up menu, so it never waits. The thread posts its outcome to the
+// main window (WM_UPDATE_CHECKED) and writes no option itself.
 bool ScheduleUpdateCheck();
+// The main window's answer to WM_UPDATE_CHECKED: records the scheduled
+// check's outcome in App.UpdatesAvailable and App.UpdatesCheckLastDate.
+void OnUpdateChecked(WPARAM outcome);
 // Deletes an update package left from an earlier download; nothing when
 // there is none.
 void DeleteUpdateCab();

@@ -28,6 +28,7 @@ namespace {
 
 constexpr wchar_t kProgramKey[] = L"Software\\Corvane\\Tarvel";
 constexpr UINT kDownloaded = 0x8064;
+constexpr UINT kChecked = 0x8065;
 constexpr UINT kRejected = 19015; // the package failed its check and was deleted
 
 // The questions and messages shown, answered from a script (IDYES or IDOK
@@ -103,12 +104,24 @@ protected:
     std::wstring Package() const { return m_program / L"Updates\\TarvelUpdate.cab"; }
 
     // The download's final message as the main window gets it.
-    bool WaitForDownload(MSG& msg)
+    bool WaitForDownload(MSG& msg) { return WaitForMessage(kDownloaded, msg); }
+    bool WaitForMessage(UINT message, MSG& msg)
     {
         for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(10))
-            if (PeekMessageW(&msg, m_window, kDownloaded, kDownloaded, PM_REMOVE))
+            if (PeekMessageW(&msg, m_window, message, message, PM_REMOVE))
                 return true;
         return false;
+    }
+    // The scheduled check's outcome reaches the main window, which records it.
+    void ExpectCheckOutcome(int available, double lastDateBefore)
+    {
+        MSG msg;
+        ASSERT_TRUE(WaitForMessage(kChecked, msg));
+        EXPECT_EQ(Options().App.UpdatesCheckLastDate.GetValue(), lastDateBefore)
+            << "written off the UI thread";
+        OnUpdateChecked(msg.wParam);
+        EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), available);
+        EXPECT_GE(Options().App.UpdatesCheckLastDate.GetValue(), DateNowUtc() - 0.01);
     }
 
     DeviceFolderScope m_device;
@@ -230,17 +243,17 @@ TEST_F(Updates, TheScheduledCheckRunsWhenDueAndNotWhileAnotherHoldsTheLock)
 
     Options().App.UpdatesCheckLastDate.SetValue(now - 8);
     EXPECT_TRUE(ScheduleUpdateCheck());
-    for (DWORD start = GetTickCount();
-         GetTickCount() - start < 10000 && !Options().App.UpdatesAvailable.GetValue(); Sleep(20)) {
-    }
-    EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), 1);
-    for (DWORD start = GetTickCount();
-         GetTickCount() - start < 10000 && Options().App.UpdatesCheckLastDate.GetValue() < now;
-         Sleep(20)) {
-    }
-    EXPECT_GE(Options().App.UpdatesCheckLastDate.GetValue(), now);
+    EXPECT_FALSE(ScheduleUpdateCheck()); // one is under way
+    ExpectCheckOutcome(1, now - 8);
     EXPECT_TRUE(g_boxes.shown.empty());
     EXPECT_FALSE(ScheduleUpdateCheck()); // an update is known: no more checks
+
+    // A check that finds no record leaves what is known alone.
+    Options().App.UpdatesAvailable.SetValue(0);
+    Options().App.UpdatesCheckLastDate.SetValue(now - 8);
+    Publish("");
+    EXPECT_TRUE(ScheduleUpdateCheck());
+    ExpectCheckOutcome(0, now - 8);
 }
 
 TEST_F(Updates, AWindowObjectsPopUpMenuStartsTheDueCheckAndExitStopsTheDownload)
@@ -252,16 +265,8 @@ TEST_F(Updates, AWindowObjectsPopUpMenuStartsTheDueCheckAndExitStopsTheDownload)
     ASSERT_TRUE(window.Create(WS_POPUP, 0, 0, 0, 50, 50, nullptr, 0, GetModuleHandleW(nullptr)));
     HMENU menu = CreatePopupMenu();
     SendMessageW(window.GetHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-    for (DWORD start = GetTickCount();
-         GetTickCount() - start < 10000 && !Options().App.UpdatesAvailable.GetValue(); Sleep(20)) {
-    }
-    // The check ends by recording its time.
-    for (DWORD start = GetTickCount();
-         GetTickCount() - start < 10000 && Options().App.UpdatesCheckLastDate.GetValue() == 0.0;
-         Sleep(20)) {
-    }
+    ExpectCheckOutcome(1, 0.0);
     SetMenuPopupHook(nullptr);
-    EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), 1);
     DestroyMenu(menu);
     DestroyWindow(window.GetHwnd());
 
