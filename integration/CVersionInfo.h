@@ -10,7 +10,7 @@
 class VersionChannel {
 public:
     TextSetting Ver;
-    TextSetting File; // host and path of the package, without scheme
+    TextSetting File; // the package's address; without a scheme, https
     TextSetting Date; // MMDDYYYY
     TextSetting Note;
     TextSetting NoteURL;

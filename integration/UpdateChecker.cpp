@@ -21,7 +21,9 @@
 #include "core/WaitCursor.h"
 #include "integration/CVersionInfo.h"
 #include "integration/RegistryText.h"
+#include "integration/UpdateAddress.h"
 #include "integration/UpdatePackage.h"
+#include "integration/UpdateSignature.h"
 #include "integration/WebAccess.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
@@ -30,7 +32,19 @@ namespace {
 
 constexpr wchar_t kProgramKey[] = L"Software\\Corvane\\Tarvel";
 constexpr wchar_t kDefaultServer[] = L"https://www.corvane.com";
+// The program's own update key: the public half of the key its maker signs
+// update packages with.
+constexpr wchar_t kProgramUpdateKey[] =
+    L"MIIBojANBgkqhkiG9w0BAQEFAAOCAY8AMIIBigKCAYEAo8GALZV3APhy1e1kGzZoiF+W2LL3vBzm"
+    L"ZTtDsfJreqtomHBB2VIYJc0pRkC+faBFKBZl8FvTHRDkoN0HJJN70SjUYJZWonU4XVAZPkYah6Mv"
+    L"zGRPhQbMuYt1EbUy8xGmX9j97fqI6zr69qjZsr7SlawxoR428pefEkIFCz6T8UNZj46pg7oYtjtc"
+    L"shkpgjn8WKmMWse36bV0Sv25RbQmUZkdb0Yp4VU6b4EEI85ELS1ugLptnD3VN4v6HGAfwkhXyMo4"
+    L"RyVM2f7c4maOonjT/Pyg1NHDO+9OTm3/F4Q/JaKiD0ngswKIV0WQJbJMMUvhs5jL4G4luZkxrDdH"
+    L"fEMZND4kIUB6q3AyI56fFaKYarub1PTuCrnvMEPeTsuVo4DOi6Gwv0AoiU1xHwBjUZOrHR16TMRd"
+    L"bPG4Q6SB23N75ExA3WWRnnF/1df+haNm6GNzhkWTalFhvcWfC4jR6c8KxY7kzii/gSp7RislqeKI"
+    L"W97XoGeQ2S/t4xnEaDWYjAj5AgMBAAE=";
 constexpr DWORD kRecordSize = 10240;
+constexpr wchar_t kSignatureSuffix[] = L".sig";
 
 constexpr UINT kIdsAskAgain = 18999;
 constexpr UINT kIdsAsk = 19000;
@@ -45,6 +59,7 @@ constexpr UINT kIdsLatest = 19008;
 constexpr UINT kIdsNoRecord = 19009;
 constexpr UINT kIdsBytesReceived = 19010;
 constexpr UINT kIdsDownloading = 19011;
+constexpr UINT kIdsDownloadFailed = 19013;
 
 // What one check found. Only a check that read a record knows whether an
 // update is available.
@@ -78,7 +93,7 @@ CheckOutcome CompareWithRecord(HWND owner, CVersionInfo& info, bool silent, bool
     FormatUpdateServerUrl(kVersionRecordPath, url, ARRAYSIZE(url));
     char record[kRecordSize];
     DWORD size = sizeof record;
-    if (!ReadUrlToBuffer(url, record, &size, false) || size == 0) {
+    if (!IsUpdateAddressAllowed(url) || !ReadUrlToBuffer(url, record, &size, false) || size == 0) {
         wait.Restore();
         if (!silent)
             ShowRes(owner, kIdsNoRecord, MB_OK | MB_ICONINFORMATION);
@@ -193,6 +208,31 @@ RefString BuildOfferText(const VersionChannel& channel)
     return text;
 }
 
+// The package's address must be allowed, and its signature is read before
+// the download starts: without one there is nothing to verify it against.
+bool StartPackageDownload(const VersionChannel& channel)
+{
+    wchar_t url[1024];
+    FormatUpdateAddress(channel.File.GetText(), url, ARRAYSIZE(url));
+    wchar_t signatureUrl[1024 + ARRAYSIZE(kSignatureSuffix)];
+    _snwprintf(signatureUrl, ARRAYSIZE(signatureUrl), L"%ls%ls", url, kSignatureSuffix);
+    signatureUrl[ARRAYSIZE(signatureUrl) - 1] = 0;
+    if (!IsUpdateAddressAllowed(url))
+        return false;
+    char signature[kMaxUpdateSignatureSize];
+    DWORD size = sizeof signature;
+    {
+        WaitCursor wait(true);
+        if (!ReadUrlToBuffer(signatureUrl, signature, &size, false))
+            return false;
+    }
+    SetExpectedPackageDigest(channel.Sha256.GetText());
+    SetExpectedPackageSignature(reinterpret_cast<const BYTE*>(signature), size);
+    return StartDownload(url, false, GetDataFolder(kUpdatesFolder), kUpdatePackageName,
+                         GetMainWindowHandle(), WM_UPDATE_DOWNLOADED,
+                         static_cast<DWORD>(channel.Size.GetValue()));
+}
+
 } // namespace
 
 void GetUpdateServer(wchar_t* server, int size)
@@ -217,11 +257,30 @@ void GetUpdateServer(wchar_t* server, int size)
 
 void FormatUpdateServerUrl(const wchar_t* path, wchar_t* url, int size)
 {
+    if (!url || size <= 0)
+        return;
     wchar_t server[512];
     GetUpdateServer(server, ARRAYSIZE(server));
-    _snwprintf(url, size, L"%s%s%s", wcsstr(server, L"://") ? L"" : L"http://", server,
-               path ? path : L"");
-    url[size - 1] = 0;
+    wchar_t address[1024];
+    _snwprintf(address, ARRAYSIZE(address), L"%ls%ls", server, path ? path : L"");
+    address[ARRAYSIZE(address) - 1] = 0;
+    FormatUpdateAddress(address, url, size);
+}
+
+void GetUpdatePublicKey(wchar_t* key, int size)
+{
+    if (!key || size <= 0)
+        return;
+    HKEY programKey = nullptr;
+    bool read = false;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &programKey) == ERROR_SUCCESS) {
+        read = ReadRegText(programKey, L"UpdateKey", key, size) && *key;
+        RegCloseKey(programKey);
+    }
+    if (!read) {
+        wcsncpy(key, kProgramUpdateKey, static_cast<size_t>(size - 1));
+        key[size - 1] = 0;
+    }
 }
 
 bool CheckForUpdates(HWND owner, CVersionInfo* info, bool silent)
@@ -260,13 +319,10 @@ bool OfferUpdate(HWND owner, VersionChannel* channel)
         return false;
     if (ShowRes(owner, kIdsDownloadStarts, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
         return false;
-    // The digest comes with the record the user was just shown; the package
-    // must match it before it is offered for installation.
-    SetExpectedPackageDigest(channel->Sha256.GetText());
-    bool started = StartDownload(channel->File.GetText(), true, GetDataFolder(kUpdatesFolder),
-                                 kUpdatePackageName, GetMainWindowHandle(), WM_UPDATE_DOWNLOADED,
-                                 static_cast<DWORD>(channel->Size.GetValue()));
+    bool started = StartPackageDownload(*channel);
     GetOptions()->App.UpdatesAvailable.SetValue(started ? 0 : 1);
+    if (!started)
+        ShowRes(owner, kIdsDownloadFailed, MB_OK | MB_ICONEXCLAMATION);
     return started;
 }
 

@@ -13,17 +13,24 @@ constexpr wchar_t kVersionRecordPath[] = L"/tarvel/versioninfo.txt";
 // The maker's web server: the text value "UpdateServer" of the program's key
 // "Software\Corvane\Tarvel" (HKEY_CURRENT_USER) when set, else the maker's
 // own address. It may carry its scheme ("https://host"); without one,
-// "http://" is meant.
+// "https://" is meant.
 void GetUpdateServer(wchar_t* server, int size);
 // An address on that server: the server followed by the path.
 void FormatUpdateServerUrl(const wchar_t* path, wchar_t* url, int size);
+// Room for an update key of up to 8192 bits in PEM.
+constexpr int kMaxUpdateKeyChars = 2048;
+// The key update packages must be signed with: the text value "UpdateKey"
+// of the program's key when set (PEM, or the base64 of a DER
+// SubjectPublicKeyInfo), else the program's own.
+void GetUpdatePublicKey(wchar_t* key, int size);
 
 // One check for a newer build (asking first unless silent); true when one
 // was found. Records the outcome in App.UpdatesAvailable and the time in
 // App.UpdatesCheckLastDate.
 bool CheckForUpdates(HWND owner, CVersionInfo* info, bool silent);
-// Shows the channel's version and, when the user wants it, starts the
-// package's download; true when the download started.
+// Shows the channel's version and, when the user wants it, reads the
+// package's signature and starts the package's download; true when the
+// download started. A start that fails is reported.
 bool OfferUpdate(HWND owner, VersionChannel* channel);
 // The application's lock, which the scheduled check takes by trying so that
 // at most one check runs at a time. The application sets it at start-up;

@@ -5,6 +5,7 @@
 #include <bcrypt.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <mutex>
@@ -14,6 +15,8 @@
 #include "core/ForegroundPopup.h"
 #include "core/LanguageModule.h"
 #include "integration/ProgramStart.h"
+#include "integration/UpdateChecker.h"
+#include "integration/UpdateSignature.h"
 #include "integration/WebAccess.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
@@ -26,8 +29,14 @@ constexpr UINT kIdsInstallNow = 19012;
 constexpr UINT kIdsDownloadFailed = 19013;
 constexpr UINT kIdsPackageRejected = 19015;
 
-std::mutex g_digestLock;
-wchar_t g_expectedDigest[kDigestChars + 1];
+// What the next package must match, set on the UI thread by the offer.
+struct ExpectedPackage {
+    wchar_t digest[kDigestChars + 1];
+    BYTE signature[kMaxUpdateSignatureSize];
+    DWORD signatureSize;
+};
+std::mutex g_expectedLock;
+ExpectedPackage g_expected;
 
 bool IsWellFormedDigest(const wchar_t* digest)
 {
@@ -73,6 +82,43 @@ bool HashFile(HANDLE file, UCHAR (&digest)[32])
     return BCRYPT_SUCCESS(BCryptFinishHash(handles.hash, digest, sizeof digest, 0));
 }
 
+bool HashPath(const wchar_t* path, UCHAR (&digest)[32])
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool hashed = HashFile(file, digest);
+    CloseHandle(file);
+    return hashed;
+}
+
+void FormatDigest(const UCHAR (&digest)[32], wchar_t* hex)
+{
+    for (int i = 0; i < 32; ++i)
+        _snwprintf(hex + 2 * i, 3, L"%02x", digest[i]);
+    hex[kDigestChars] = 0;
+}
+
+bool MatchesExpected(const wchar_t* path)
+{
+    ExpectedPackage expected;
+    {
+        std::lock_guard<std::mutex> guard(g_expectedLock);
+        expected = g_expected;
+    }
+    UCHAR digest[32];
+    if (!*expected.digest || !HashPath(path, digest))
+        return false;
+    wchar_t actual[kDigestChars + 1];
+    FormatDigest(digest, actual);
+    if (_wcsicmp(actual, expected.digest) != 0)
+        return false;
+    wchar_t key[kMaxUpdateKeyChars];
+    GetUpdatePublicKey(key, kMaxUpdateKeyChars);
+    return VerifyDigestSignature(digest, expected.signature, expected.signatureSize, key);
+}
+
 bool StartInstaller(const wchar_t* package)
 {
     wchar_t commandLine[MAX_PATH + 3];
@@ -90,28 +136,28 @@ int Show(HWND owner, UINT id, UINT flags)
 
 void SetExpectedPackageDigest(const wchar_t* digest)
 {
-    std::lock_guard<std::mutex> guard(g_digestLock);
-    g_expectedDigest[0] = 0;
+    std::lock_guard<std::mutex> guard(g_expectedLock);
+    g_expected.digest[0] = 0;
     if (digest && IsWellFormedDigest(digest))
-        wcscpy(g_expectedDigest, digest);
+        wcscpy(g_expected.digest, digest);
+}
+
+void SetExpectedPackageSignature(const BYTE* signature, DWORD size)
+{
+    std::lock_guard<std::mutex> guard(g_expectedLock);
+    g_expected.signatureSize = 0;
+    if (signature && size <= kMaxUpdateSignatureSize) {
+        memcpy(g_expected.signature, signature, size);
+        g_expected.signatureSize = size;
+    }
 }
 
 bool ComputeFileSha256(const wchar_t* path, wchar_t* hex, int size)
 {
-    if (!path || !hex || size <= kDigestChars)
-        return false;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
     UCHAR digest[32];
-    bool hashed = HashFile(file, digest);
-    CloseHandle(file);
-    if (!hashed)
+    if (!path || !hex || size <= kDigestChars || !HashPath(path, digest))
         return false;
-    for (int i = 0; i < 32; ++i)
-        _snwprintf(hex + 2 * i, 3, L"%02x", digest[i]);
-    hex[kDigestChars] = 0;
+    FormatDigest(digest, hex);
     return true;
 }
 
@@ -119,14 +165,7 @@ bool VerifyUpdatePackage(const wchar_t* path)
 {
     if (!path || !*path)
         return false;
-    wchar_t expected[kDigestChars + 1];
-    {
-        std::lock_guard<std::mutex> guard(g_digestLock);
-        wcscpy(expected, g_expectedDigest);
-    }
-    wchar_t actual[kDigestChars + 1];
-    if (*expected && ComputeFileSha256(path, actual, ARRAYSIZE(actual)) &&
-        _wcsicmp(actual, expected) == 0)
+    if (MatchesExpected(path))
         return true;
     DeleteFileW(path);
     return false;

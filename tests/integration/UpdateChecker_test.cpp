@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/deviceshell/ProgramStarts.h"
 #include "tests/integration/LoopbackHttpServer.h"
 #include "tests/integration/ProgramStartsWait.h"
+#include "tests/integration/TestOnlySigningKey.h"
 #include "tests/platform/DeviceFolderScope.h"
 
 using tarvel::test::DeviceFolderScope;
@@ -36,12 +38,15 @@ constexpr UINT kRejected = 19015; // the package failed its check and was delete
 struct MessageBoxes {
     std::vector<std::wstring> shown;
     std::deque<int> answers;
+    std::function<void(const std::wstring&)> onShow; // runs before the answer
 };
 MessageBoxes g_boxes;
 
 int Answer(HWND, const wchar_t* text, const wchar_t*, UINT flags)
 {
     g_boxes.shown.push_back(text);
+    if (g_boxes.onShow)
+        g_boxes.onShow(text);
     int answer = (flags & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
     if (!g_boxes.answers.empty()) {
         answer = g_boxes.answers.front();
@@ -282,17 +287,42 @@ TEST_F(Updates, AWindowObjectsPopUpMenuStartsTheDueCheckAndExitStopsTheDownload)
 
 class UpdateInstall : public Updates {
 protected:
-    // Publishes a package and a record naming it with the given digest, runs
-    // the check and the offer, and hands the download's end to the main
-    // window's handler.
-    void OfferAndDownload(const std::string& package, const std::string& digest)
+    void SetUp() override
+    {
+        Updates::SetUp();
+        SetUpdateKey(tarvel::test::kTestOnlyUpdatePublicKey);
+    }
+    static void SetUpdateKey(const wchar_t* key)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, kProgramKey, L"UpdateKey", REG_SZ, key,
+                        static_cast<DWORD>((wcslen(key) + 1) * sizeof(wchar_t)));
+    }
+    std::string NarrowHost() const
+    {
+        std::wstring wideHost = m_server.Host();
+        return std::string(wideHost.begin(), wideHost.end());
+    }
+    // Publishes a package, its signature and a record naming it with the
+    // given digest at the given address.
+    void PublishPackage(const std::string& package, const std::string& digest,
+                        const std::string& signature, const std::string& address)
     {
         m_server.Serve("/files/TarvelUpdate.cab", package);
-        std::wstring wideHost = m_server.Host();
-        std::string host(wideHost.begin(), wideHost.end());
+        m_server.Serve("/files/TarvelUpdate.cab.sig", signature);
         Publish("Rel.Ver=2.1.8275\r\nRel.Ena=1\r\nRel.Date=01152008\r\nRel.Note=Faster\r\n"
                 "Rel.File=" +
-                host + "/files/TarvelUpdate.cab\r\nRel.Sha256=" + digest + "\r\n");
+                address + "\r\nRel.Sha256=" + digest + "\r\n");
+    }
+    std::string PackageAddress() const
+    {
+        return "http://" + NarrowHost() + "/files/TarvelUpdate.cab";
+    }
+    // Runs the check and the offer, and hands the download's end to the main
+    // window's handler.
+    void OfferAndDownload(const std::string& package, const std::string& digest,
+                          const std::string& signature)
+    {
+        PublishPackage(package, digest, signature, PackageAddress());
         CVersionInfo info;
         ASSERT_TRUE(CheckForUpdates(nullptr, &info, true));
         ASSERT_TRUE(OfferUpdate(nullptr, info.selected));
@@ -300,6 +330,10 @@ protected:
         MSG msg;
         ASSERT_TRUE(WaitForDownload(msg));
         OnUpdateDownloaded(m_window, msg.wParam, msg.lParam);
+    }
+    void OfferAndDownload(const std::string& package, const std::string& digest)
+    {
+        OfferAndDownload(package, digest, tarvel::test::SignWithTestOnlyKey(package));
     }
     std::vector<std::wstring> Installs(size_t expected)
     {
@@ -361,6 +395,111 @@ TEST_F(UpdateInstall, AFailedDownloadIsReportedAndTheUpdateStaysAvailable)
     EXPECT_EQ(g_boxes.shown.back(), Res(19013));
     EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), 1);
     EXPECT_TRUE(Installs(0).empty());
+}
+
+TEST_F(UpdateInstall, OnlyAPackageSignedWithTheUpdateKeyIsOffered)
+{
+    struct Case {
+        const char* what;
+        std::string signature;
+        const wchar_t* key; // null: the program's own
+    };
+    const std::string good = tarvel::test::SignWithTestOnlyKey(kPackage);
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 1;
+    const Case cases[] = {
+        {"signed by another package", tarvel::test::SignWithTestOnlyKey("another package"),
+         tarvel::test::kTestOnlyUpdatePublicKey},
+        {"signature altered", flipped, tarvel::test::kTestOnlyUpdatePublicKey},
+        {"signature cut", good.substr(0, good.size() - 1), tarvel::test::kTestOnlyUpdatePublicKey},
+        {"signed with a key the program does not trust", good, nullptr},
+        {"an update key setting that is no key", good, L"not a key"},
+    };
+    for (const Case& c : cases) {
+        g_boxes = MessageBoxes();
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kProgramKey, L"UpdateKey");
+        if (c.key)
+            SetUpdateKey(c.key);
+        OfferAndDownload(kPackage, DigestOf(kPackage), c.signature);
+        EXPECT_FALSE(tarvel::test::FileExists(Package())) << c.what;
+        EXPECT_EQ(g_boxes.shown.back(), Res(kRejected)) << c.what;
+    }
+    EXPECT_TRUE(Installs(0).empty());
+}
+
+TEST_F(UpdateInstall, APackageChangedWhileTheUserIsAskedIsNotInstalled)
+{
+    g_boxes.onShow = [this](const std::wstring& text) {
+        if (text == Res(19012))
+            tarvel::test::WriteBytes(Package(), "TarvelUpdate package, swapped");
+    };
+    OfferAndDownload(kPackage, DigestOf(kPackage));
+    EXPECT_EQ(g_boxes.shown.back(), Res(kRejected));
+    EXPECT_FALSE(tarvel::test::FileExists(Package()));
+    EXPECT_TRUE(Installs(0).empty());
+}
+
+TEST_F(UpdateInstall, APackageWithoutSignatureOrOverPlainHttpIsNotDownloaded)
+{
+    // Another host over plain http: the device's proxy would carry the
+    // request to the local server, so a refused address shows as no request.
+    ASSERT_TRUE(m_device.WriteProfile("ConnMgr.Proxy=" + NarrowHost() + "\n"));
+    struct Case {
+        const char* what;
+        std::string address;
+        bool signature;
+    };
+    const Case cases[] = {
+        {"no signature published", PackageAddress(), false},
+        {"plain http to another host", "http://updates.example.invalid/files/TarvelUpdate.cab",
+         true},
+    };
+    for (const Case& c : cases) {
+        g_boxes = MessageBoxes();
+        PublishPackage(kPackage, DigestOf(kPackage),
+                       c.signature ? tarvel::test::SignWithTestOnlyKey(kPackage) : "", c.address);
+        if (!c.signature)
+            m_server.Serve("/files/TarvelUpdate.cab.sig", LoopbackHttpServer::Response{404, ""});
+        CVersionInfo info;
+        ASSERT_TRUE(CheckForUpdates(nullptr, &info, true)) << c.what;
+        EXPECT_FALSE(OfferUpdate(nullptr, info.selected)) << c.what;
+        EXPECT_EQ(g_boxes.shown.back(), Res(19013)) << c.what;
+        EXPECT_EQ(Options().App.UpdatesAvailable.GetValue(), 1) << c.what;
+        EXPECT_FALSE(IsDownloadRunning()) << c.what;
+    }
+    for (const std::string& request : m_server.Requests())
+        EXPECT_EQ(request.find("TarvelUpdate.cab HTTP"), std::string::npos) << request;
+    for (const std::string& request : m_server.Requests())
+        EXPECT_EQ(request.find("example.invalid"), std::string::npos) << request;
+}
+
+TEST_F(Updates, TheVersionRecordIsReadOverHttpsOrFromTheLoopbackAddressOnly)
+{
+    struct Case {
+        const wchar_t* server;
+        const wchar_t* url;
+    };
+    const Case cases[] = {
+        {L"updates.example.com", L"https://updates.example.com/tarvel/versioninfo.txt"},
+        {L"http://updates.example.com/", L"http://updates.example.com/tarvel/versioninfo.txt"},
+    };
+    for (const Case& c : cases) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, kProgramKey, L"UpdateServer", REG_SZ, c.server,
+                        static_cast<DWORD>((wcslen(c.server) + 1) * sizeof(wchar_t)));
+        wchar_t url[1024];
+        FormatUpdateServerUrl(kVersionRecordPath, url, 1024);
+        EXPECT_STREQ(url, c.url);
+    }
+    // Over the device's proxy the local server would answer a plain http
+    // request for another host: none is sent.
+    std::wstring host = m_server.Host();
+    ASSERT_TRUE(
+        m_device.WriteProfile("ConnMgr.Proxy=" + std::string(host.begin(), host.end()) + "\n"));
+    Publish("Rel.Ver=2.1.8275\r\nRel.Ena=1\r\n");
+    CVersionInfo info;
+    EXPECT_FALSE(CheckForUpdates(nullptr, &info, false));
+    EXPECT_EQ(g_boxes.shown.back(), Res(19009));
+    EXPECT_TRUE(m_server.Requests().empty());
 }
 
 TEST_F(Updates, TheAboutStatusFollowsARunningDownload)

@@ -193,9 +193,11 @@ TEST_F(AboutDialog, AnUpdateDownloadSwapsTheMenuAndTurnsTheStatusIntoProgress)
     LoopbackHttpServer server;
     const std::wstring host = server.Host();
     const std::string narrowHost(host.begin(), host.end());
-    server.Serve("/tarvel/versioninfo.txt", "Rel.Ver=2.1.9999\r\nRel.File=" + narrowHost +
+    server.Serve("/tarvel/versioninfo.txt", "Rel.Ver=2.1.9999\r\nRel.File=http://" + narrowHost +
                                                 "/tarvel/TarvelUpdate.cab\r\nRel.Ena=1\r\n"
                                                 "Rel.Size=40000\r\n");
+    // The download is cancelled before the package would be verified.
+    server.Serve("/tarvel/TarvelUpdate.cab.sig", std::string(256, 's'));
     HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     server.Serve("/tarvel/TarvelUpdate.cab",
                  LoopbackHttpServer::Response{200, std::string(40000, 'x'), 4, gate});
