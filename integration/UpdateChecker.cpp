@@ -208,6 +208,25 @@ RefString BuildOfferText(const VersionChannel& channel)
     return text;
 }
 
+// A text value of the program's key, or the fallback when it is not set;
+// false only when there is no room for any text.
+bool ReadProgramSetting(const wchar_t* name, const wchar_t* fallback, wchar_t* text, int size)
+{
+    if (!text || size <= 0)
+        return false;
+    HKEY key = nullptr;
+    bool read = false;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        read = ReadRegText(key, name, text, size) && *text;
+        RegCloseKey(key);
+    }
+    if (!read) {
+        wcsncpy(text, fallback, static_cast<size_t>(size - 1));
+        text[size - 1] = 0;
+    }
+    return true;
+}
+
 // The package's address must be allowed, and its signature is read before
 // the download starts: without one there is nothing to verify it against.
 bool StartPackageDownload(const VersionChannel& channel)
@@ -237,18 +256,8 @@ bool StartPackageDownload(const VersionChannel& channel)
 
 void GetUpdateServer(wchar_t* server, int size)
 {
-    if (!server || size <= 0)
+    if (!ReadProgramSetting(L"UpdateServer", kDefaultServer, server, size))
         return;
-    HKEY key = nullptr;
-    bool read = false;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        read = ReadRegText(key, L"UpdateServer", server, size) && *server;
-        RegCloseKey(key);
-    }
-    if (!read) {
-        wcsncpy(server, kDefaultServer, size - 1);
-        server[size - 1] = 0;
-    }
     // The paths on it begin with their own slash.
     size_t length = wcslen(server);
     if (length > 0 && server[length - 1] == L'/')
@@ -269,18 +278,7 @@ void FormatUpdateServerUrl(const wchar_t* path, wchar_t* url, int size)
 
 void GetUpdatePublicKey(wchar_t* key, int size)
 {
-    if (!key || size <= 0)
-        return;
-    HKEY programKey = nullptr;
-    bool read = false;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &programKey) == ERROR_SUCCESS) {
-        read = ReadRegText(programKey, L"UpdateKey", key, size) && *key;
-        RegCloseKey(programKey);
-    }
-    if (!read) {
-        wcsncpy(key, kProgramUpdateKey, static_cast<size_t>(size - 1));
-        key[size - 1] = 0;
-    }
+    ReadProgramSetting(L"UpdateKey", kProgramUpdateKey, key, size);
 }
 
 bool CheckForUpdates(HWND owner, CVersionInfo* info, bool silent)
