@@ -117,6 +117,16 @@ TEST_F(ContactCacheTest, LoadsSortedLeavesOutSimContactsButCountsThem)
     ASSERT_TRUE(WaitForMessage(window.Get(), 0x8004, &msg));
     EXPECT_EQ(msg.lParam, 4);
     EXPECT_EQ(cache.Count(), 4);
+
+    // "Contacts Database" out of reach: the load still ends with its message,
+    // which starts the next cache's load.
+    ContactCache unreachable(&connection);
+    SetEnvironmentVariableW(L"TARVEL_DEVICE", (m_device.Path() + L"\\missing").c_str());
+    EXPECT_EQ(StartContactLoad(&unreachable, true, window.Get(), 0x8004), 0);
+    msg = MSG{};
+    EXPECT_TRUE(WaitForMessage(window.Get(), 0x8004, &msg));
+    EXPECT_EQ(msg.lParam, 0);
+    SetEnvironmentVariableW(L"TARVEL_DEVICE", m_device.Path().c_str());
 }
 
 TEST_F(ContactCacheTest, RenamesMoveTheContactToItsPlace)
