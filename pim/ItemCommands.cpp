@@ -144,6 +144,8 @@ int DeleteItemByOid(CEOID oid, HWND owner, BOOL confirm, double occurrenceDate)
     if (!oid)
         return 0;
     PimConnection connection = PimConnection::ConstructAndLogon(owner);
+    if (!connection.IsLoggedOn())
+        return E_FAIL;
     RefString question(GetResString(kStringDeleteAllOccurrences));
     const wchar_t* questionText = question.c_str() ? question.c_str() : L"";
     int result = 0;
@@ -270,9 +272,9 @@ bool SetTaskComplete(CEOID oid, int how)
     VARIANT_BOOL current = VARIANT_FALSE;
     task->get_Complete(&current);
     bool complete = how == 0 ? false : how == 1 ? true : current == VARIANT_FALSE;
-    task->put_Complete(complete ? VARIANT_TRUE : VARIANT_FALSE);
-    task->Save();
-    return true;
+    if (FAILED(task->put_Complete(complete ? VARIANT_TRUE : VARIANT_FALSE)))
+        return false;
+    return SUCCEEDED(task->Save());
 }
 
 bool SetTaskImportance(CEOID oid, int importance)

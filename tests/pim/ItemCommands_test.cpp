@@ -291,3 +291,26 @@ TEST_F(ItemCommandsTest, PoomErrorTexts)
     EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONINFORMATION), g_questions[0].flags);
     EXPECT_NE(std::wstring::npos, g_questions[0].text.find(L"(07)"));
 }
+
+TEST_F(ItemCommandsTest, AFailedSaveOrLogonIsNoSuccess)
+{
+    CEOID task = SaveTask(L"T", false);
+    // A folder where the store writes its next version makes every write fail.
+    const std::wstring blocker = m_device.Path() + L"\\pim.vol.tmp";
+    ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
+    EXPECT_FALSE(SetTaskComplete(task, 1));
+    EXPECT_FALSE(SetTaskComplete(task, -1));
+    RemoveDirectoryW(blocker.c_str());
+    EXPECT_TRUE(SetTaskComplete(task, 1));
+
+    // A store that no longer opens: nothing is deleted, and it is not said to be.
+    CEOID contact = SaveContact();
+    connection.Logoff();
+    SetEnvironmentVariableW(L"TARVEL_DEVICE", (m_device.Path() + L"\\missing").c_str());
+    EXPECT_LT(DeleteItemByOid(contact, nullptr, FALSE, kNoDate), 0);
+    EXPECT_FALSE(SetTaskComplete(task, 0));
+    SetEnvironmentVariableW(L"TARVEL_DEVICE", m_device.Path().c_str());
+    ASSERT_TRUE(connection.Logon(nullptr, false, nullptr, 0, nullptr));
+    EXPECT_TRUE(Exists(contact));
+}
+
