@@ -141,6 +141,11 @@ TEST(Startup, VerbsOnUnknownItemsEndAtOnceAndPrepareNothing)
 TEST(Startup, NewAndEditOpenTheEditorsWithoutAMainWindow)
 {
     TarvelHarness tarvel;
+    // The main instance's files: its options and a package it may install.
+    const std::string options = OptionsFileBytes(L"Agenda.Days=5\r\n");
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"tarvel.dat"), options));
+    ASSERT_TRUE(CreateDirectoryW(tarvel.AppFile(L"Updates").c_str(), nullptr));
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Updates\\TarvelUpdate.cab"), "cab"));
     // "new task": the editor's OK saves a task into the store.
     ASSERT_TRUE(tarvel.Launch(L"new task"));
     HWND editor = tarvel.WaitForShownDialog();
@@ -152,6 +157,12 @@ TEST(Startup, NewAndEditOpenTheEditorsWithoutAMainWindow)
     std::string dump;
     ASSERT_TRUE(tarvel.RunDeviceTool(L"dump", L"", &dump));
     EXPECT_NE(std::string::npos, dump.find("Tasks Database: 1 records")) << dump;
+    // The item is all a verb writes.
+    auto files = tarvel.Snapshot();
+    EXPECT_TRUE(options == files[L"tarvel.dat"]) << "the options were written over";
+    EXPECT_EQ("cab", files[L"Updates\\TarvelUpdate.cab"]);
+    EXPECT_EQ(0u, files.count(L"tarvelcolors.dat"));
+    EXPECT_EQ(0u, files.count(L"categoryinfo.dat"));
 
     // "edit" of an appointment opens its editor; Cancel changes nothing.
     std::string oid;
