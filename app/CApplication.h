@@ -191,6 +191,8 @@ private:
     // Set in a process that runs "open", "edit" or "new" beside the main
     // instance, which owns the settings files and the update package.
     bool m_itemVerbOnly = false;
+    // The device's store could not be opened because its file is damaged.
+    bool m_storeDamaged = false;
 };
 
 // The application object, from any thread.

@@ -115,6 +115,11 @@ bool LogonPlain(PimConnection& connection)
     return connection.Logon(nullptr, false, nullptr, 0, nullptr);
 }
 
+constexpr HRESULT Win32Error(DWORD code)
+{
+    return static_cast<HRESULT>(0x80070000u | code);
+}
+
 struct PoomErrorText {
     HRESULT code;
     UINT message;
@@ -130,6 +135,8 @@ constexpr PoomErrorText kPoomErrors[] = {
     {static_cast<HRESULT>(0x8004006C), 5002},
     {static_cast<HRESULT>(0x8004006D), 5021},
     {E_OUTOFMEMORY, 5022},
+    {Win32Error(ERROR_FILE_CORRUPT), 5024},
+    {Win32Error(ERROR_DATABASE_FULL), 5019},
 };
 
 } // namespace

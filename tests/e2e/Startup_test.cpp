@@ -212,6 +212,23 @@ TEST(Startup, ASecondStartHandsOverAndWritesNothing)
     EXPECT_EQ(1, tarvel.Stop());
 }
 
+TEST(Startup, ADamagedStoreIsToldOnceLoggedAndLeftUntouched)
+{
+    TarvelHarness tarvel;
+    const std::string damaged = "this is no store";
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.DeviceDir() + L"\\pim.vol", damaged));
+    ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+    HWND box = tarvel.WaitForMessageBox(L"Tarvel");
+    ASSERT_NE(nullptr, box);
+    EXPECT_NE(std::wstring::npos, TarvelHarness::MessageBoxText(box).find(L"damaged"));
+    TarvelHarness::Answer(box, IDOK);
+    DeclineDefaultLinks(tarvel);
+    EXPECT_NE(std::string::npos, tarvel.ReadLog().find("store is damaged"));
+    EXPECT_EQ(nullptr, tarvel.WaitForMessageBox(L"Tarvel", 1000)) << "told once";
+    EXPECT_EQ(1, tarvel.Stop());
+    EXPECT_EQ(damaged, tarvel::test::ReadBytes(tarvel.DeviceDir() + L"\\pim.vol"));
+}
+
 TEST(Startup, WithoutALanguageModuleTheOneBuiltInMessageEndsTheProcess)
 {
     TarvelHarness tarvel;
