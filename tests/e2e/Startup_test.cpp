@@ -45,6 +45,9 @@ TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
     // A picture the user put in place before the first start.
     ASSERT_TRUE(CreateDirectoryW(tarvel.AppFile(L"Images").c_str(), nullptr));
     ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Images\\noitems.gif"), "GIF89a"));
+    // A package left from an earlier run goes at start.
+    ASSERT_TRUE(CreateDirectoryW(tarvel.AppFile(L"Updates").c_str(), nullptr));
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Updates\\TarvelUpdate.cab"), "cab"));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
     DeclineDefaultLinks(tarvel);
@@ -59,6 +62,7 @@ TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
     for (const wchar_t* folder : {L"Assigned\\", L"Themes\\", L"Updates\\", L"Images\\",
                                   L"Templates\\", L"Filters\\"})
         EXPECT_EQ(1u, files.count(folder)) << Narrow(folder);
+    EXPECT_EQ(0u, files.count(L"Updates\\TarvelUpdate.cab"));
     EXPECT_EQ(0u, files.count(L"Icons\\"));
     EXPECT_EQ(0u, files.count(L"OEM\\"));
 
