@@ -152,7 +152,7 @@ int DeleteItemByOid(CEOID oid, HWND owner, BOOL confirm, double occurrenceDate)
         return 0;
     PimConnection connection = PimConnection::ConstructAndLogon(owner);
     if (!connection.IsLoggedOn())
-        return E_FAIL;
+        return connection.GetLogonError();
     RefString question(GetResString(kStringDeleteAllOccurrences));
     const wchar_t* questionText = question.c_str() ? question.c_str() : L"";
     int result = 0;

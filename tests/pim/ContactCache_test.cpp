@@ -121,12 +121,10 @@ TEST_F(ContactCacheTest, LoadsSortedLeavesOutSimContactsButCountsThem)
     // "Contacts Database" out of reach: the load still ends with its message,
     // which starts the next cache's load.
     ContactCache unreachable(&connection);
-    SetEnvironmentVariableW(L"TARVEL_DEVICE", (m_device.Path() + L"\\missing").c_str());
-    EXPECT_EQ(StartContactLoad(&unreachable, true, window.Get(), 0x8004), 0);
-    msg = MSG{};
-    EXPECT_TRUE(WaitForMessage(window.Get(), 0x8004, &msg));
-    EXPECT_EQ(msg.lParam, 0);
-    SetEnvironmentVariableW(L"TARVEL_DEVICE", m_device.Path().c_str());
+    auto start = [&](HWND target, UINT message) {
+        StartContactLoad(&unreachable, true, target, message);
+    };
+    EXPECT_EQ(LoadFromMissingDevice(start, window.Get(), 0x8004), 0);
 }
 
 TEST_F(ContactCacheTest, RenamesMoveTheContactToItsPlace)

@@ -141,12 +141,10 @@ TEST_F(TaskCacheTest, ThreadedLoadPostsItsCount)
     // A store that cannot be opened still ends the load with its message:
     // the next cache's load waits for it.
     TaskCache unreachable(&connection);
-    SetEnvironmentVariableW(L"TARVEL_DEVICE", (m_device.Path() + L"\\missing").c_str());
-    EXPECT_EQ(StartTaskLoad(&unreachable, true, window.Get(), 0x8005), 0);
-    msg = MSG{};
-    EXPECT_TRUE(WaitForMessage(window.Get(), 0x8005, &msg));
-    EXPECT_EQ(msg.lParam, 0);
-    SetEnvironmentVariableW(L"TARVEL_DEVICE", m_device.Path().c_str());
+    auto start = [&](HWND target, UINT message) {
+        StartTaskLoad(&unreachable, true, target, message);
+    };
+    EXPECT_EQ(LoadFromMissingDevice(start, window.Get(), 0x8005), 0);
 }
 
 // Last in this program: once found, the marker keeps the process on the
