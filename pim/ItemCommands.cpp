@@ -254,15 +254,15 @@ HRESULT SetItemCategories(CEOID oid, const wchar_t* categories)
     if (kind == kKindAppointment) {
         if (auto item = OpenAs<IAppointment>(connection, oid, IID_IAppointment))
             if (SUCCEEDED(result = item->put_Categories(text)))
-                item->Save();
+                result = item->Save();
     } else if (kind == kKindContact) {
         if (auto item = OpenAs<IContact>(connection, oid, IID_IContact))
             if (SUCCEEDED(result = item->put_Categories(text)))
-                item->Save();
+                result = item->Save();
     } else if (kind == kKindTask) {
         if (auto item = OpenAs<ITask>(connection, oid, IID_ITask))
             if (SUCCEEDED(result = item->put_Categories(text)))
-                item->Save();
+                result = item->Save();
     }
     connection.Logoff();
     return result;

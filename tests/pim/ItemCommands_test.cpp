@@ -302,6 +302,7 @@ TEST_F(ItemCommandsTest, AFailedSaveOrLogonIsNoSuccess)
     ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
     EXPECT_FALSE(SetTaskComplete(task, 1));
     EXPECT_FALSE(SetTaskComplete(task, -1));
+    EXPECT_TRUE(FAILED(SetItemCategories(task, L"Work")));
     RemoveDirectoryW(blocker.c_str());
     EXPECT_TRUE(SetTaskComplete(task, 1));
 
