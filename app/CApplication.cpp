@@ -88,8 +88,8 @@ CApplication::~CApplication()
     // The categories' colours and time windows are the one file the members
     // do not write themselves; the members follow in the reverse order of
     // their declaration. A process that only handed its command line over has
-    // no file of its own to write.
-    if (m_paths.IsBuilt() && !m_options.IsHandedOver())
+    // no file of its own to write, nor has one that runs an item verb.
+    if (m_paths.IsBuilt() && !m_options.IsHandedOver() && !m_itemVerbOnly)
         m_categories.WriteColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
 }
 
@@ -180,6 +180,10 @@ void CApplication::SetupFoldersAndSettings()
         return;
 
     LoadColorsAndCategories();
+    // What a verb process saved at its exit would overwrite what the main
+    // instance saved meanwhile.
+    m_options.SetReadOnly(m_itemVerbOnly);
+    m_colors.SetReadOnly(m_itemVerbOnly);
 
     CFontCache* userFonts = GetUserFontCache();
     userFonts->SetFaceName(m_options.App.Font.GetText());
@@ -192,7 +196,8 @@ void CApplication::SetupFoldersAndSettings()
     RegisterNumSelClass(true, m_exeModule);
     RegisterNumPadClass(true, m_exeModule);
 
-    DeleteUpdateCab();
+    if (!m_itemVerbOnly)
+        DeleteUpdateCab();
 }
 
 void CApplication::ApplySchemeColors()

@@ -80,7 +80,8 @@ public:
     void AddViews();
     // Forms the paths, creates the folders, reads the settings and removes an
     // update package left from an earlier run. A process that only hands its
-    // command line over reads the options and touches nothing else.
+    // command line over reads the options and touches nothing else; one that
+    // runs an item verb reads every setting and writes none of them.
     void SetupFoldersAndSettings();
     // The preparation of the start-up verbs that need no main window.
     void PrepareWithoutWindow();
@@ -187,6 +188,11 @@ private:
     HREGNOTIFY m_syncNotify = nullptr;
     int m_postStartDone = 0;
     DWORD m_cacheLoadFlags = 0;
+    // Set in a process that runs "open", "edit" or "new" beside the main
+    // instance, which owns the settings files and the update package.
+    bool m_itemVerbOnly = false;
+    // The device's store could not be opened because its file is damaged.
+    bool m_storeDamaged = false;
 };
 
 // The application object, from any thread.

@@ -20,6 +20,7 @@
 #include "core/CFontCache.h"
 #include "core/ForegroundPopup.h"
 #include "core/InstanceMutex.h"
+#include "core/LogFile.h"
 #include "pim/AppointmentCache.h"
 #include "pim/AppointmentItem.h"
 #include "pim/ItemCommands.h"
@@ -174,7 +175,14 @@ int CApplication::ChooseFirstView()
 
 void CApplication::LogonWithNotifications()
 {
-    m_pim.Logon(m_mainWindow, true, m_exeModule, 0, nullptr);
+    if (!m_pim.Logon(m_mainWindow, true, m_exeModule, 0, nullptr) &&
+        m_pim.GetLogonError() == HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)) {
+        // The store refuses a damaged file and never writes over it; the user
+        // hears of it once the program has started.
+        m_storeDamaged = true;
+        LogPrintf(L"%ls (%08x)", LoadResString(kIdsStoreDamaged, L""),
+                  static_cast<unsigned>(m_pim.GetLogonError()));
+    }
     m_pim.SetNotificationTarget(m_mainWindow, WM_PIM_NOTIFY, &m_categories);
     m_pim.SetAllFolderNotifications(3);
     // Item commands reach the long-lived connection to tell it what they changed.

@@ -5,6 +5,7 @@
 #include "app/CApplication.h"
 #include "app/ShortcutFiles.h"
 #include "core/AppMessages.h"
+#include "core/AppServices.h"
 #include "core/CMemoryDC.h"
 #include "core/DrawHelpers.h"
 #include "core/LogFile.h"
@@ -265,6 +266,9 @@ void PostStartup(CApplication* app)
     HWND window = app->GetMainWindow();
     SetWindowTextW(window, GetProductName());
     app->m_postStartDone = 1;
+    if (app->m_storeDamaged)
+        AppMessageBox(window, app->LoadResString(kIdsStoreDamaged, L""), GetProductName(),
+                      MB_OK | MB_ICONEXCLAMATION);
     PromptDefaultLinks(app);
     if (app->m_device.IsPocketPC())
         CreateViewShortcuts(app->m_options.IsLoaded());

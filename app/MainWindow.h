@@ -13,8 +13,12 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
 int RunMessageLoop();
 
 // The deferred step after start-up, run once: by timer 501, at once when the
-// splash delay is 0, or by the first key-up.
+// splash delay is 0, or by the first key-up. It first tells of a damaged
+// store, found when the program logged on.
 void PostStartup(CApplication* app);
+
+// What the user and the log are told of a damaged store.
+constexpr UINT kIdsStoreDamaged = 5024;
 
 // Offers to take the shell's Calendar, Contacts and Tasks links over, unless
 // the options say no or one of them starts this program already.

@@ -13,6 +13,7 @@
 
 void CApplication::PrepareWithoutWindow()
 {
+    m_itemVerbOnly = true;
     SetupFoldersAndSettings();
     m_pim.Logon(nullptr, false, nullptr, 0, nullptr);
     InitHeaderBar();

@@ -2,6 +2,7 @@
 
 #include <devicecompat.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -148,10 +149,21 @@ void TileImageList(HDC dc, const RECT& rect, HIMAGELIST images, int index)
     if (!ImageList_GetIconSize(images, &tileWidth, &tileHeight) || tileWidth <= 0 ||
         tileHeight <= 0)
         return;
-    for (int x = rect.left; x <= rect.right; x += tileWidth)
-        for (int y = rect.top; y <= rect.bottom; y += tileHeight)
-            ImageList_DrawEx(images, index, dc, x, y, rect.right - x, rect.bottom - y, CLR_DEFAULT,
-                             CLR_DEFAULT, ILD_IMAGE);
+    // Only the tiles that meet the area being painted are drawn, each at its
+    // own size or cut at the edge: drawing a tile with the rest of a large
+    // screen as its size costs as much as drawing that whole rest.
+    RECT area = rect;
+    RECT clip;
+    if (GetClipBox(dc, &clip) != ERROR && !IntersectRect(&area, &rect, &clip))
+        return;
+    const LONG firstColumn = (area.left - rect.left) / tileWidth;
+    const LONG firstRow = (area.top - rect.top) / tileHeight;
+    for (LONG x = rect.left + firstColumn * tileWidth; x < area.right; x += tileWidth)
+        for (LONG y = rect.top + firstRow * tileHeight; y < area.bottom; y += tileHeight)
+            ImageList_DrawEx(images, index, dc, x, y,
+                             static_cast<int>(std::min<LONG>(tileWidth, rect.right - x)),
+                             static_cast<int>(std::min<LONG>(tileHeight, rect.bottom - y)),
+                             CLR_DEFAULT, CLR_DEFAULT, ILD_IMAGE);
 }
 
 namespace {

@@ -30,12 +30,16 @@ STDMETHODIMP_(ULONG) CAddInDataObject::AddRef()
 
 STDMETHODIMP_(ULONG) CAddInDataObject::Release()
 {
-    LONG refs = InterlockedDecrement(&m_refs);
-    // The set holds the object by value and keeps its own reference, so the
-    // last release never comes from the program's own use.
-    if (refs == 0)
-        delete this;
-    return refs;
+    // The object lives inside its add-in set and is never freed here: a count
+    // that an extension releases too often stays at 0.
+    LONG refs = m_refs;
+    while (refs > 0) {
+        const LONG seen = InterlockedCompareExchange(&m_refs, refs - 1, refs);
+        if (seen == refs)
+            return static_cast<ULONG>(refs - 1);
+        refs = seen;
+    }
+    return 0;
 }
 
 STDMETHODIMP CAddInDataObject::GetData(FORMATETC*, STGMEDIUM* medium)

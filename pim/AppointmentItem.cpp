@@ -331,7 +331,7 @@ HRESULT AppointmentItem::SaveNew(PimConnection* connection)
     if (!a && connection->EnsureLoggedOn())
         a.Reset(connection->CreateAppointment());
     if (!a)
-        return E_FAIL;
+        return connection->IsLoggedOn() ? E_FAIL : connection->GetLogonError();
     a->put_Subject(Bstr(m_subject));
     a->put_Location(Bstr(m_location));
     a->put_BusyStatus(busyStatus);

@@ -173,8 +173,15 @@ DWORD WINAPI LoadContactsFromDatabase(void* parameter)
             open = true;
         }
     }
-    if (!open || !tags)
+    if (!open || !tags) {
+        // The chain of cache loads goes on from this message: a store out of
+        // reach must not leave the other caches unloaded.
+        cache->SetRunning(false);
+        lock.Unlock();
+        if (cache->IsThreaded() && cache->ShouldContinue() && cache->GetTargetWindow())
+            PostMessageW(cache->GetTargetWindow(), cache->GetTargetMessage(), 0, 0);
         return 0;
+    }
     CEDBASEINFOEX info{};
     const int count = db.GetInfo(&info, true) ? static_cast<int>(info.dwNumRecords) : 0;
     cache->SetRunning(true);

@@ -115,6 +115,11 @@ bool LogonPlain(PimConnection& connection)
     return connection.Logon(nullptr, false, nullptr, 0, nullptr);
 }
 
+constexpr HRESULT Win32Error(DWORD code)
+{
+    return static_cast<HRESULT>(0x80070000u | code);
+}
+
 struct PoomErrorText {
     HRESULT code;
     UINT message;
@@ -130,6 +135,8 @@ constexpr PoomErrorText kPoomErrors[] = {
     {static_cast<HRESULT>(0x8004006C), 5002},
     {static_cast<HRESULT>(0x8004006D), 5021},
     {E_OUTOFMEMORY, 5022},
+    {Win32Error(ERROR_FILE_CORRUPT), 5024},
+    {Win32Error(ERROR_DATABASE_FULL), 5019},
 };
 
 } // namespace
@@ -144,6 +151,8 @@ int DeleteItemByOid(CEOID oid, HWND owner, BOOL confirm, double occurrenceDate)
     if (!oid)
         return 0;
     PimConnection connection = PimConnection::ConstructAndLogon(owner);
+    if (!connection.IsLoggedOn())
+        return connection.GetLogonError();
     RefString question(GetResString(kStringDeleteAllOccurrences));
     const wchar_t* questionText = question.c_str() ? question.c_str() : L"";
     int result = 0;
@@ -245,15 +254,15 @@ HRESULT SetItemCategories(CEOID oid, const wchar_t* categories)
     if (kind == kKindAppointment) {
         if (auto item = OpenAs<IAppointment>(connection, oid, IID_IAppointment))
             if (SUCCEEDED(result = item->put_Categories(text)))
-                item->Save();
+                result = item->Save();
     } else if (kind == kKindContact) {
         if (auto item = OpenAs<IContact>(connection, oid, IID_IContact))
             if (SUCCEEDED(result = item->put_Categories(text)))
-                item->Save();
+                result = item->Save();
     } else if (kind == kKindTask) {
         if (auto item = OpenAs<ITask>(connection, oid, IID_ITask))
             if (SUCCEEDED(result = item->put_Categories(text)))
-                item->Save();
+                result = item->Save();
     }
     connection.Logoff();
     return result;
@@ -270,9 +279,9 @@ bool SetTaskComplete(CEOID oid, int how)
     VARIANT_BOOL current = VARIANT_FALSE;
     task->get_Complete(&current);
     bool complete = how == 0 ? false : how == 1 ? true : current == VARIANT_FALSE;
-    task->put_Complete(complete ? VARIANT_TRUE : VARIANT_FALSE);
-    task->Save();
-    return true;
+    if (FAILED(task->put_Complete(complete ? VARIANT_TRUE : VARIANT_FALSE)))
+        return false;
+    return SUCCEEDED(task->Save());
 }
 
 bool SetTaskImportance(CEOID oid, int importance)

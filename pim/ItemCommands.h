@@ -20,7 +20,8 @@ int DeleteAppointmentItem(IAppointment* appointment, HWND owner, BOOL confirm,
 int DeleteTaskItem(ITask* task, HWND owner, BOOL confirm, const wchar_t* recurringQuestion);
 int DeleteContactItem(IContact* contact, HWND owner, BOOL confirm);
 
-// put_Categories's result, or 1 when nothing was tried. Null clears them.
+// The result of put_Categories or of the save, or 1 when nothing was tried.
+// Null clears them.
 HRESULT SetItemCategories(CEOID oid, const wchar_t* categories);
 // how: 0 not complete, 1 complete, anything else toggles.
 bool SetTaskComplete(CEOID oid, int how);

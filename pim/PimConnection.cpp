@@ -69,6 +69,7 @@ bool PimConnection::Logon(HWND window, bool withNotificationWindow, HINSTANCE in
             result = true;
             break;
         }
+        m_logonError = E_FAIL;
         if (withNotificationWindow && g_notify.window)
             break;
         if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)))
@@ -96,13 +97,16 @@ bool PimConnection::Logon(HWND window, bool withNotificationWindow, HINSTANCE in
                 logonWindow = m_notifyWindow;
             }
         }
-        if (SUCCEEDED(m_app->Logon(logonWindow))) {
+        const HRESULT logon = m_app->Logon(logonWindow);
+        if (SUCCEEDED(logon)) {
+            m_logonError = S_OK;
             m_loggedOn = true;
             m_owner = this;
             GetLocalTime(&m_logonTime);
             result = true;
             break;
         }
+        m_logonError = logon;
         m_app->Release();
         m_app = nullptr;
         DestroyNotificationWindow();
@@ -347,14 +351,14 @@ ITask* PimConnection::CreateTask()
 HRESULT PimConnection::GetItemFromOid(CEOID oid, IDispatch** item)
 {
     if (!EnsureLoggedOn())
-        return E_FAIL;
+        return GetLogonError();
     return m_app->GetItemFromOid(oid, item);
 }
 
 HRESULT PimConnection::GetItemFromOidEx(CEOID oid, DWORD flags, IItem** item)
 {
     if (!EnsureLoggedOn())
-        return E_FAIL;
+        return GetLogonError();
     return m_app->GetItemFromOidEx(oid, flags, item);
 }
 

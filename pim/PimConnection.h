@@ -59,6 +59,9 @@ public:
     void Logoff();
     bool EnsureLoggedOn(bool logOnIfNeeded = true);
     bool IsLoggedOn() const { return m_loggedOn; }
+    // Why the store could not be reached: the last failed logon's code (a
+    // damaged store's, say), or E_FAIL when no reason is known.
+    HRESULT GetLogonError() const { return FAILED(m_logonError) ? m_logonError : E_FAIL; }
     IPOutlookApp2* GetApplication() const { return m_app; }
     HWND GetNotificationWindow() const { return m_notifyWindow; }
     const SYSTEMTIME& GetLogonTime() const { return m_logonTime; }
@@ -145,6 +148,7 @@ private:
     IFolder* m_tasksFolder = nullptr;
     IFolder* m_infraredFolder = nullptr;
     bool m_loggedOn = false;
+    HRESULT m_logonError = S_OK;
     CRITICAL_SECTION m_logonLock;
 };
 

@@ -97,9 +97,9 @@ PimItem* PimItem::SetFlags(DWORD bits, bool on)
 
 void PimItem::SetNotesText(const wchar_t* text)
 {
-    // An editor leaves a line break or two behind in notes that were cleared;
-    // such a remnant is no notes.
-    if (text && (!text[0] || (wcslen(text) <= 5 && wcsstr(text, L"\r\n"))))
+    // An editor leaves line breaks and blanks behind in notes that were cleared;
+    // such a remnant is no notes, but any other character makes a real note.
+    if (text && !text[wcsspn(text, L" \t\r\n")])
         text = nullptr;
     ReplaceText(m_notesText, text);
     m_notesChanged = 1;

@@ -35,6 +35,25 @@ void AppendFormat(RefString& out, const wchar_t* picture, ...)
     out.Append(piece);
 }
 
+// Writes the series' end, a count or a last day, when it differs from the
+// pattern's; the store drops a series' exceptions whenever its end is written.
+bool WriteEnd(const RecurrenceInfo* r, IRecurrencePattern* p, bool force)
+{
+    if (r->occurrences >= 1) {
+        long count = 0;
+        if (!force && SUCCEEDED(p->get_Occurrences(&count)) && count == r->occurrences)
+            return false;
+        p->put_Occurrences(r->occurrences);
+        return true;
+    }
+    DATE last = 0;
+    const double end = ToDate(r->patternEnd);
+    if (!force && SUCCEEDED(p->get_PatternEndDate(&last)) && last == end)
+        return false;
+    p->put_PatternEndDate(end);
+    return true;
+}
+
 } // namespace
 
 void RecurrenceInfo::CopyTo(const RecurrenceInfo* source, RecurrenceInfo* destination)
@@ -118,18 +137,11 @@ bool RecurrenceInfo::WriteToPattern(const RecurrenceInfo* r, IRecurrencePattern*
         changed = true;
     }
     VARIANT_BOOL noEnd = VARIANT_FALSE;
-    if (FAILED(p->get_NoEndDate(&noEnd)) || (noEnd != 0) != (r->noEndDate != 0)) {
+    const bool endKindChanged =
+        FAILED(p->get_NoEndDate(&noEnd)) || (noEnd != 0) != (r->noEndDate != 0);
+    if (endKindChanged) {
         p->put_NoEndDate(r->noEndDate ? VARIANT_TRUE : VARIANT_FALSE);
         changed = true;
-    }
-    if (!r->noEndDate) {
-        p->put_Occurrences(r->occurrences);
-        changed = true;
-        if (r->occurrences < 1) {
-            const double end = ToDate(r->patternEnd);
-            if (FAILED(p->get_PatternEndDate(&d)) || d != end)
-                p->put_PatternEndDate(end);
-        }
     }
     long type = 0;
     if (FAILED(p->get_RecurrenceType(&type)) || type != r->type) {
@@ -191,6 +203,10 @@ bool RecurrenceInfo::WriteToPattern(const RecurrenceInfo* r, IRecurrencePattern*
     default:
         break;
     }
+    // The end is compared last, against the pattern as now written: a count
+    // or an end date means other days under another rule.
+    if (!r->noEndDate && WriteEnd(r, p, endKindChanged))
+        changed = true;
     return changed;
 }
 

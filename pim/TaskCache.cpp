@@ -31,11 +31,14 @@ const CEPROPID kTaskTags[] = {0x10000066, 0x101D001F, 0x0020001F, 0x00210013, 0x
 volatile LONG g_fromDatabase = 1;
 volatile LONG g_pauses = 1;
 
-void EndLoad(PimItemCache* cache, PimItemCacheLock& lock, int loaded)
+void EndLoad(PimItemCache* cache, PimItemCacheLock& lock, int loaded, bool read = true)
 {
-    cache->SetLoaded();
+    if (read)
+        cache->SetLoaded();
     cache->SetRunning(false);
     lock.Unlock();
+    // The chain of cache loads goes on from this message, even when the
+    // store could not be read.
     if (cache->IsThreaded() && cache->ShouldContinue() && cache->GetTargetWindow())
         PostMessageW(cache->GetTargetWindow(), cache->GetTargetMessage(), 0, loaded);
 }
@@ -152,14 +155,12 @@ DWORD WINAPI LoadTasksFromDatabase(void* parameter)
     cache->SetRunning(false);
     LocalMemory block(LMEM_FIXED, kRecordBufferBytes);
     BYTE* buffer = block.As<BYTE>();
-    if (!buffer) {
-        return 0;
-    }
     int tagCount = 0;
-    const CEPROPID* tags = cache->GetPropTags(&tagCount, false);
+    const CEPROPID* tags = buffer ? cache->GetPropTags(&tagCount, false) : nullptr;
     CEGUID volume{};
     if (!tags ||
         !CeMountDBVolEx(&volume, GetPimVolumeName(), nullptr, OPEN_EXISTING | 0x80000000)) {
+        EndLoad(cache, lock, 0, false);
         return 0;
     }
     int loaded = 0;
@@ -207,6 +208,7 @@ DWORD WINAPI LoadTasksFromPoom(void* parameter)
     LocalMemory block(LPTR, kRecordBufferBytes);
     BYTE* buffer = block.As<BYTE>();
     if (!buffer) {
+        EndLoad(cache, lock, 0, false);
         return 0;
     }
     int tagCount = 0;

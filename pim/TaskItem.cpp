@@ -259,7 +259,7 @@ HRESULT TaskItem::Save(PimConnection* connection, HWND, bool asNew)
         connection->EnsureLoggedOn();
         t.Reset(connection->CreateTask());
         if (!t)
-            return E_FAIL;
+            return connection->IsLoggedOn() ? E_FAIL : connection->GetLogonError();
     } else {
         HRESULT hr;
         t = OpenTask(connection, m_oid, &hr);

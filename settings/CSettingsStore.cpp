@@ -123,7 +123,7 @@ bool CSettingsStore::Load()
 
 bool CSettingsStore::Save()
 {
-    return HasFile() && WriteSettingsFile(this, m_path);
+    return !m_readOnly && HasFile() && WriteSettingsFile(this, m_path);
 }
 
 int CSettingsStore::ParseText(const wchar_t* text, int lengthBytes)

@@ -34,7 +34,10 @@ public:
     const wchar_t* LoadResString(UINT id, int* length) const;
 
     bool Load();
+    // False without writing when the store is read-only.
     bool Save();
+    // A read-only store reads its file but never writes it.
+    void SetReadOnly(bool on) { m_readOnly = on; }
     // Hands the pairs of a settings text in memory to the items, without
     // reverting them first; the number of lines an item took, so 0 when no
     // key matched or the text was refused.
@@ -68,4 +71,5 @@ private:
     wchar_t* m_deviceSummary = nullptr;
     int m_fileMajorVersion = 0;
     BOOL m_loaded = FALSE;
+    bool m_readOnly = false;
 };

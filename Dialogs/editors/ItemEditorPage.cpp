@@ -73,6 +73,13 @@ void ItemEditorPage::SaveAndEnd(PimItem* item, bool asCopy)
     EndDialog(1);
 }
 
+void ItemEditorPage::OnHotKey(HWND, int, UINT modifiers, UINT key)
+{
+    // Back leaves the editor as OK does: the edits are saved, never dropped.
+    if ((modifiers & MOD_KEYUP) && key == VK_ESCAPE)
+        Save();
+}
+
 void ItemEditorPage::OnCommand(HWND, UINT id, HWND, UINT)
 {
     if (id == IDOK || id == kCmdDialogOk)

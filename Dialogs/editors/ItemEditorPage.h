@@ -11,12 +11,12 @@ class TextSetting;
 
 // What the appointment and task editors share as pages: their run over the
 // editors' template in the edit font, the OK/Cancel bar with the Back key
-// taken over, the categories choice and saving through the store. OK saves
-// and ends with 1 only when the save worked; Cancel ends with 0; the Back
-// key ends with 1 and saves nothing.
+// taken over, the categories choice and saving through the store. OK and the
+// Back key save and end with 1 only when the save worked; Cancel ends with 0.
 class ItemEditorPage : public OptionPage {
 public:
     void OnCommand(HWND dialog, UINT id, HWND control, UINT code) override;
+    void OnHotKey(HWND dialog, int id, UINT modifiers, UINT key) override;
 
 protected:
     // 1 when the dialog ended accepted, else 0.

@@ -61,15 +61,57 @@ void EmptyFolder(const wchar_t* folder)
     CreateDirectoryW(path, nullptr);
 }
 
+// Copies the picture into the folder under its own name; the copy's path, or
+// false when it could not be made.
+bool CopyIntoFolder(const wchar_t* source, const wchar_t* folder, wchar_t* target)
+{
+    wchar_t fileName[MAX_PATH];
+    if (!ExtractFileName(source, fileName, false) || !fileName[0])
+        return false;
+    CreateDirectoryW(folder, nullptr);
+    _snwprintf(target, MAX_PATH, L"%ls%ls", folder, fileName);
+    target[MAX_PATH - 1] = 0;
+    return CopyFileW(source, target, FALSE) != FALSE;
+}
+
+bool IsInsideFolder(const wchar_t* path, const wchar_t* folder)
+{
+    const size_t length = wcslen(folder);
+    return length && _wcsnicmp(path, folder, length) == 0 &&
+           (path[length] == L'\\' || folder[length - 1] == L'\\');
+}
+
+// The pictures in use that live in the folder move to their picture folders
+// before the folder goes; one that cannot be kept is no longer named.
+void KeepPicturesOutOf(const wchar_t* folder)
+{
+    AppOptions& options = GetOptions()->App;
+    for (const ThemePicture& picture : kThemePictures) {
+        TextSetting& option = options.*picture.option;
+        const wchar_t* path = option.GetText();
+        if (!path || !path[0] || !IsInsideFolder(path, folder))
+            continue;
+        wchar_t pictureFolder[MAX_PATH];
+        CopyTextBounded(pictureFolder, MAX_PATH, GetDataFolder(picture.folder));
+        wchar_t copy[MAX_PATH];
+        if (CopyIntoFolder(path, pictureFolder, copy))
+            option.SetText(copy);
+        else
+            option.SetText(L"");
+    }
+}
+
 void ForgetPictures(AppOptions& options)
 {
     for (const ThemePicture& picture : kThemePictures)
         (options.*picture.option).SetText(L"");
 }
 
-// The theme's picture, converted to fit the screen into its picture folder;
-// the option names the converted file, or the theme's own one when it could
-// not be converted, or nothing when the theme has none.
+// The theme's picture, converted to fit the screen into its picture folder,
+// or copied there as it is when it already fits; the option names that file,
+// or the theme's own one when neither could be written, or nothing when the
+// theme has none. A theme folder may be deleted or renewed later: the
+// picture in use must not live in it.
 void TakeOverPicture(HWND owner, const wchar_t* themeFolder, const ThemePicture& picture,
                      AppOptions& options)
 {
@@ -89,6 +131,8 @@ void TakeOverPicture(HWND owner, const wchar_t* themeFolder, const ThemePicture&
     const int side = std::max(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     const SIZE box = {side, side};
     if (SavePictureAsBmp(owner, source, target, &box) && FileExists(target))
+        (options.*picture.option).SetText(target);
+    else if (CopyIntoFolder(source, folder, target))
         (options.*picture.option).SetText(target);
     else
         (options.*picture.option).SetText(source);
@@ -180,6 +224,7 @@ void DeleteThemeBackup()
 {
     wchar_t folder[MAX_PATH];
     FolderWithoutSlash(GetDataFolder(kThemeBackupFolder), folder);
+    KeepPicturesOutOf(folder);
     ShellDeleteFile(folder);
 }
 

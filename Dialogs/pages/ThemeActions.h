@@ -39,7 +39,8 @@ ThemeApplyResult ApplyThemeFolder(HWND owner, const wchar_t* folderPath, const w
 // After asking: writes a backup, returns every colour to its default and
 // forgets the theme and its pictures. True when the user agreed.
 bool RestoreDefaultLook(HWND owner);
-// Deletes the backup theme with everything in it.
+// Deletes the backup theme with everything in it; the pictures in use that
+// were in it are kept in their picture folders.
 void DeleteThemeBackup();
 // Replaces the backup theme with the look in use.
 void RenewThemeBackup();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <devicecompat.h>
+#include <devicehooks.h>
+
 #include <memory>
 #include <vector>
 
@@ -7,6 +10,8 @@
 #include "core/AppMessages.h"
 #include "app/CApplication.h"
 #include "app/MainWindow.h"
+#include "core/CImageCache.h"
+#include "core/DateTime.h"
 #include "tests/support/TestSupport.h"
 
 using namespace tarvel::test;
@@ -122,6 +127,88 @@ TEST_F(MainWindowTest, ReloadsReachTheCurrentViewsWindow)
         ++reached;
     }
     EXPECT_EQ(2, reached);
+}
+
+// The device tells of a new time and of ActiveSync through its state keys.
+class StateChangeTest : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        PinDeviceClock(nullptr);
+        RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kSyncKey, kSyncValue);
+        MainWindowTest::TearDown();
+    }
+    static void SetSynchronizing(DWORD on)
+    {
+        ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, kSyncKey, kSyncValue,
+                                                 REG_DWORD, &on, sizeof on));
+    }
+    static constexpr const wchar_t* kSyncKey = L"System\\State\\ActiveSync";
+    static constexpr const wchar_t* kSyncValue = L"Synchronizing";
+};
+
+TEST_F(StateChangeTest, ANewDayMovesTheViewsToItAndAnotherTimeOfTheSameDayDoesNot)
+{
+    CViewManager& views = m_app->GetViewManager();
+    Send(WM_SWITCH_VIEW, kViewMonth, 39500);
+    SYSTEMTIME later{2031, 5, 0, 6, 9, 30, 0, 0};
+    PinDeviceClock(&later);
+    Send(WM_STATE_CHANGED, 0, kStateDateTime);
+    EXPECT_EQ(static_cast<double>(DateFromParts(5, 6, 2031)), views.GetCurrentDate());
+
+    Send(WM_SWITCH_VIEW, kViewMonth, 39500);
+    later.wHour = 17;
+    PinDeviceClock(&later);
+    Send(WM_STATE_CHANGED, 0, kStateDateTime);
+    EXPECT_EQ(39500.0, views.GetCurrentDate());
+}
+
+TEST_F(StateChangeTest, ActiveSyncHoldsItemChangesUntilItEnds)
+{
+    PimConnection& pim = m_app->GetPimConnection();
+    pim.SetNotificationTarget(m_window, WM_PIM_NOTIFY, nullptr);
+    SetSynchronizing(1);
+    Send(WM_STATE_CHANGED, 0, kStateActiveSync);
+    ASSERT_TRUE(pim.OnItemNotification(0x8100, 41, 99));
+    EXPECT_EQ(0, TakePosted(WM_PIM_NOTIFY));
+
+    // A state that cannot be read changes nothing: still held.
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kSyncKey, kSyncValue);
+    Send(WM_STATE_CHANGED, 0, kStateActiveSync);
+    ASSERT_TRUE(pim.OnItemNotification(0x8102, 42, 99));
+    EXPECT_EQ(0, TakePosted(WM_PIM_NOTIFY));
+
+    SetSynchronizing(0);
+    Send(WM_STATE_CHANGED, 0, kStateActiveSync);
+    EXPECT_EQ(1, TakePosted(WM_PIM_NOTIFY));
+    EXPECT_EQ(2, pim.GetNotificationQueueSize());
+    ASSERT_TRUE(pim.OnItemNotification(0x8100, 43, 99));
+    EXPECT_EQ(1, TakePosted(WM_PIM_NOTIFY));
+    pim.ClearNotificationQueue();
+}
+
+// Low memory frees every icon and picture; the next use loads them again.
+TEST_F(MainWindowTest, LowMemoryFreesThePictureCache)
+{
+    const std::wstring exe = ExeDir() + L"\\Tarvel.exe";
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(nullptr, module);
+    CImageCache& images = m_app->GetImages();
+    images.SetModule(module);
+    int size = 0;
+    HICON icon = images.GetIcon(CImageCache::kIconNote, 16, &size);
+    ASSERT_NE(nullptr, icon);
+    ICONINFO info{};
+    Send(WM_HIBERNATE);
+    EXPECT_FALSE(GetIconInfo(icon, &info)) << "the cached icon was destroyed";
+    HICON again = images.GetIcon(CImageCache::kIconNote, 16, &size);
+    ASSERT_NE(nullptr, again);
+    ASSERT_TRUE(GetIconInfo(again, &info));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    images.FreeAll();
+    FreeLibrary(module);
 }
 
 }  // namespace

@@ -78,6 +78,24 @@ TEST(DrawHelpers, TilesAreClippedAtTheRightAndBottomEdges)
     canvas.Fill(kWhite);
     TileImageList(canvas.Dc(), RECT{10, 0, 9, 20}, images, 0);
     EXPECT_EQ(0, canvas.Count(kRed));
+
+    // An area of whole tiles ends at its edge; a clipped paint fills only
+    // its clip, and the tiles stay in their places.
+    Canvas large(40, 40);
+    TileImageList(large.Dc(), RECT{0, 0, 32, 32}, images, 0);
+    EXPECT_EQ(32 * 32, large.Count(kRed));
+    EXPECT_EQ(kWhite, large.Pixel(32, 0));
+    large.Fill(kWhite);
+    Canvas marked(16, 16);
+    marked.Fill(kRed);
+    SetPixel(marked.Dc(), 0, 0, RGB(0, 0, 255));
+    ImageList_Replace(images, 0, marked.Bitmap(), nullptr);
+    IntersectClipRect(large.Dc(), 17, 17, 40, 40);
+    TileImageList(large.Dc(), RECT{1, 1, 40, 40}, images, 0);
+    SelectClipRgn(large.Dc(), nullptr);
+    EXPECT_EQ(kWhite, large.Pixel(16, 16));
+    EXPECT_EQ(RGB(0, 0, 255), large.Pixel(17, 17));
+    EXPECT_EQ(kRed, large.Pixel(39, 39));
     ImageList_Destroy(images);
 }
 

@@ -45,6 +45,9 @@ TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
     // A picture the user put in place before the first start.
     ASSERT_TRUE(CreateDirectoryW(tarvel.AppFile(L"Images").c_str(), nullptr));
     ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Images\\noitems.gif"), "GIF89a"));
+    // A package left from an earlier run goes at start.
+    ASSERT_TRUE(CreateDirectoryW(tarvel.AppFile(L"Updates").c_str(), nullptr));
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Updates\\TarvelUpdate.cab"), "cab"));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
     DeclineDefaultLinks(tarvel);
@@ -59,6 +62,7 @@ TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
     for (const wchar_t* folder : {L"Assigned\\", L"Themes\\", L"Updates\\", L"Images\\",
                                   L"Templates\\", L"Filters\\"})
         EXPECT_EQ(1u, files.count(folder)) << Narrow(folder);
+    EXPECT_EQ(0u, files.count(L"Updates\\TarvelUpdate.cab"));
     EXPECT_EQ(0u, files.count(L"Icons\\"));
     EXPECT_EQ(0u, files.count(L"OEM\\"));
 
@@ -141,6 +145,11 @@ TEST(Startup, VerbsOnUnknownItemsEndAtOnceAndPrepareNothing)
 TEST(Startup, NewAndEditOpenTheEditorsWithoutAMainWindow)
 {
     TarvelHarness tarvel;
+    // The main instance's files: its options and a package it may install.
+    const std::string options = OptionsFileBytes(L"Agenda.Days=5\r\n");
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"tarvel.dat"), options));
+    ASSERT_TRUE(CreateDirectoryW(tarvel.AppFile(L"Updates").c_str(), nullptr));
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Updates\\TarvelUpdate.cab"), "cab"));
     // "new task": the editor's OK saves a task into the store.
     ASSERT_TRUE(tarvel.Launch(L"new task"));
     HWND editor = tarvel.WaitForShownDialog();
@@ -152,6 +161,12 @@ TEST(Startup, NewAndEditOpenTheEditorsWithoutAMainWindow)
     std::string dump;
     ASSERT_TRUE(tarvel.RunDeviceTool(L"dump", L"", &dump));
     EXPECT_NE(std::string::npos, dump.find("Tasks Database: 1 records")) << dump;
+    // The item is all a verb writes.
+    auto files = tarvel.Snapshot();
+    EXPECT_TRUE(options == files[L"tarvel.dat"]) << "the options were written over";
+    EXPECT_EQ("cab", files[L"Updates\\TarvelUpdate.cab"]);
+    EXPECT_EQ(0u, files.count(L"tarvelcolors.dat"));
+    EXPECT_EQ(0u, files.count(L"categoryinfo.dat"));
 
     // "edit" of an appointment opens its editor; Cancel changes nothing.
     std::string oid;
@@ -199,6 +214,23 @@ TEST(Startup, ASecondStartHandsOverAndWritesNothing)
     EXPECT_TRUE(before == tarvel.Snapshot());
 
     EXPECT_EQ(1, tarvel.Stop());
+}
+
+TEST(Startup, ADamagedStoreIsToldOnceLoggedAndLeftUntouched)
+{
+    TarvelHarness tarvel;
+    const std::string damaged = "this is no store";
+    ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.DeviceDir() + L"\\pim.vol", damaged));
+    ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
+    HWND box = tarvel.WaitForMessageBox(L"Tarvel");
+    ASSERT_NE(nullptr, box);
+    EXPECT_NE(std::wstring::npos, TarvelHarness::MessageBoxText(box).find(L"damaged"));
+    TarvelHarness::Answer(box, IDOK);
+    DeclineDefaultLinks(tarvel);
+    EXPECT_NE(std::string::npos, tarvel.ReadLog().find("store is damaged"));
+    EXPECT_EQ(nullptr, tarvel.WaitForMessageBox(L"Tarvel", 1000)) << "told once";
+    EXPECT_EQ(1, tarvel.Stop());
+    EXPECT_EQ(damaged, tarvel::test::ReadBytes(tarvel.DeviceDir() + L"\\pim.vol"));
 }
 
 TEST(Startup, WithoutALanguageModuleTheOneBuiltInMessageEndsTheProcess)

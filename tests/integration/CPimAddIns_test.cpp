@@ -16,6 +16,19 @@ namespace shellext = tarvel::shellext;
 
 namespace {
 
+// An extension that releases the owner once too often must not free an
+// object that lives inside its add-in set.
+TEST(CAddInDataObject, ReleasesBeyondTheLastReferenceFreeNothing)
+{
+    CAddInDataObject data;
+    data.SetOid(7);
+    EXPECT_EQ(0u, data.Release());
+    EXPECT_EQ(0u, data.Release());
+    EXPECT_EQ(0, data.RefCount());
+    EXPECT_EQ(7u, data.GetOid());
+    EXPECT_EQ(1u, data.AddRef());
+}
+
 TEST(CAddInDataObject, HandsTheItemToTheExtensions)
 {
     CAddInDataObject data;

@@ -99,6 +99,27 @@ protected:
         a->get_Subject(subject.Out());
         return subject.Text();
     }
+    int Exceptions(CEOID oid)
+    {
+        auto a = Open<IAppointment>(oid, IID_IAppointment);
+        ComPtr<IRecurrencePattern> p;
+        ComPtr<IExceptions> list;
+        int count = -1;
+        if (SUCCEEDED(a->GetRecurrencePattern(p.Out())) && SUCCEEDED(p->get_Exceptions(list.Out())))
+            list->get_Count(&count);
+        return count;
+    }
+    // Drops the series' second occurrence, which makes an exception.
+    void DeleteSecondWeek(CEOID oid, double firstStart)
+    {
+        auto series = Open<IAppointment>(oid, IID_IAppointment);
+        ComPtr<IRecurrencePattern> p;
+        ASSERT_EQ(series->GetRecurrencePattern(p.Out()), S_OK);
+        ComPtr<IAppointment> week2;
+        ASSERT_EQ(p->GetOccurrence(firstStart + 7, week2.Out()), S_OK);
+        ASSERT_EQ(week2->Delete(), S_OK);
+        ASSERT_EQ(series->Save(), S_OK);
+    }
     long Interval(CEOID oid)
     {
         auto a = Open<IAppointment>(oid, IID_IAppointment);
@@ -247,6 +268,7 @@ TEST_F(AppointmentSaveTest, ChangingASeriesWithExceptionsAsksFirst)
     same.SetSubject(L"Renamed");
     EXPECT_EQ(same.Save(&connection, nullptr, false), S_OK);
     EXPECT_TRUE(g_asked.empty());
+    EXPECT_EQ(Exceptions(oid), 1);
 
     struct Step {
         const char* name;
@@ -278,5 +300,54 @@ TEST_F(AppointmentSaveTest, ChangingASeriesWithExceptionsAsksFirst)
         // A declined save writes nothing at all.
         EXPECT_EQ(Subject(oid), s.subject);
         EXPECT_EQ(Interval(oid), s.result == S_OK ? 2 : 1);
+    }
+}
+
+TEST_F(AppointmentSaveTest, AnUnchangedSeriesThatEndsKeepsItsExceptions)
+{
+    struct Case {
+        const char* name;
+        int occurrences;
+        double endDate;
+        int newOccurrences;
+        double newEndDate;
+        bool asked;
+    } cases[] = {
+        {"after a count, unchanged", 6, 0, 0, 0, false},
+        {"by a date, unchanged", 0, Day(2030, 4, 1), 0, 0, false},
+        {"after a count, count changed", 6, 0, 8, 0, true},
+        {"by a date, date changed", 0, Day(2030, 4, 1), 0, Day(2030, 4, 15), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double start = Day(2030, 3, 4, 9);
+        CEOID oid = SaveWeekly(L"Ending", start, Day(2030, 3, 4, 10), c.occurrences);
+        if (c.endDate) {
+            auto a = Open<IAppointment>(oid, IID_IAppointment);
+            ComPtr<IRecurrencePattern> p;
+            ASSERT_EQ(a->GetRecurrencePattern(p.Out()), S_OK);
+            p->put_NoEndDate(VARIANT_FALSE);
+            p->put_PatternEndDate(c.endDate);
+            ASSERT_EQ(a->Save(), S_OK);
+        }
+        DeleteSecondWeek(oid, start);
+        ASSERT_EQ(Exceptions(oid), 1);
+
+        g_asked.clear();
+        g_answers = {IDCANCEL};
+        AppointmentItem item;
+        ASSERT_TRUE(OpenSeries(item, oid));
+        ASSERT_FALSE(item.recurrence.noEndDate);
+        if (c.newOccurrences)
+            item.recurrence.occurrences = c.newOccurrences;
+        if (c.newEndDate) {
+            item.recurrence.occurrences = 0;
+            VariantTimeToSystemTime(c.newEndDate, &item.recurrence.patternEnd);
+        }
+        item.SetSubject(L"Renamed");
+        EXPECT_EQ(item.Save(&connection, nullptr, false), c.asked ? S_FALSE : S_OK);
+        EXPECT_EQ(g_asked.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(Exceptions(oid), 1);
+        EXPECT_EQ(Subject(oid), c.asked ? L"Ending" : L"Renamed");
     }
 }

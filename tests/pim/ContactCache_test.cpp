@@ -117,6 +117,14 @@ TEST_F(ContactCacheTest, LoadsSortedLeavesOutSimContactsButCountsThem)
     ASSERT_TRUE(WaitForMessage(window.Get(), 0x8004, &msg));
     EXPECT_EQ(msg.lParam, 4);
     EXPECT_EQ(cache.Count(), 4);
+
+    // "Contacts Database" out of reach: the load still ends with its message,
+    // which starts the next cache's load.
+    ContactCache unreachable(&connection);
+    auto start = [&](HWND target, UINT message) {
+        StartContactLoad(&unreachable, true, target, message);
+    };
+    EXPECT_EQ(LoadFromMissingDevice(start, window.Get(), 0x8004), 0);
 }
 
 TEST_F(ContactCacheTest, RenamesMoveTheContactToItsPlace)

@@ -7,7 +7,9 @@
 #include "core/DateTime.h"
 #include "core/DeviceTraits.h"
 #include "core/LanguageModule.h"
+#include "pim/AppointmentItem.h"
 #include "pim/ItemCommands.h"
+#include "pim/TaskItem.h"
 #include "pim/PimPrompt.h"
 
 using namespace tarvel::test;
@@ -290,4 +292,52 @@ TEST_F(ItemCommandsTest, PoomErrorTexts)
     ASSERT_EQ(1u, g_questions.size());
     EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONINFORMATION), g_questions[0].flags);
     EXPECT_NE(std::wstring::npos, g_questions[0].text.find(L"(07)"));
+}
+
+TEST_F(ItemCommandsTest, AFailedSaveOrLogonIsNoSuccess)
+{
+    CEOID task = SaveTask(L"T", false);
+    // A folder where the store writes its next version makes every write fail.
+    const std::wstring blocker = m_device.Path() + L"\\pim.vol.tmp";
+    ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
+    EXPECT_FALSE(SetTaskComplete(task, 1));
+    EXPECT_FALSE(SetTaskComplete(task, -1));
+    EXPECT_TRUE(FAILED(SetItemCategories(task, L"Work")));
+    RemoveDirectoryW(blocker.c_str());
+    EXPECT_TRUE(SetTaskComplete(task, 1));
+
+    // A store that no longer opens: nothing is deleted, and it is not said to be.
+    CEOID contact = SaveContact();
+    connection.Logoff();
+    SetEnvironmentVariableW(L"TARVEL_DEVICE", (m_device.Path() + L"\\missing").c_str());
+    EXPECT_LT(DeleteItemByOid(contact, nullptr, FALSE, kNoDate), 0);
+    EXPECT_FALSE(SetTaskComplete(task, 0));
+    SetEnvironmentVariableW(L"TARVEL_DEVICE", m_device.Path().c_str());
+    ASSERT_TRUE(connection.Logon(nullptr, false, nullptr, 0, nullptr));
+    EXPECT_TRUE(Exists(contact));
+}
+
+// A damaged store is never opened; a save says so, not "unexpected error".
+TEST_F(ItemCommandsTest, ASaveOnADamagedStoreNamesTheDamage)
+{
+    connection.Logoff();
+    ASSERT_TRUE(WriteBytes(m_device.Path() + L"\\pim.vol", "not a store at all"));
+    PimConnection damaged;
+    EXPECT_FALSE(damaged.Logon(nullptr, false, nullptr, 0, nullptr));
+    const HRESULT cause = HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+    EXPECT_EQ(cause, damaged.GetLogonError());
+
+    TaskItem task;
+    task.SetSubject(L"Never stored");
+    EXPECT_EQ(cause, task.Save(&damaged, nullptr, true));
+    AppointmentItem appointment;
+    appointment.SetSubject(L"Never stored");
+    appointment.start = Day(2026, 3, 2, 9);
+    appointment.end = Day(2026, 3, 2, 10);
+    EXPECT_EQ(cause, appointment.Save(&damaged, nullptr, true));
+
+    ShowPoomError(cause, nullptr);
+    ASSERT_EQ(1u, g_questions.size());
+    EXPECT_NE(std::wstring::npos, g_questions[0].text.find(Text(5024)));
+    EXPECT_EQ("not a store at all", ReadBytes(m_device.Path() + L"\\pim.vol"));
 }

@@ -207,15 +207,16 @@ TEST(TaskItemRules, CompletionDateOfNoDateDoesNotComplete)
     EXPECT_TRUE(t.IsComplete());
 }
 
-TEST(PimItemRules, ShortLineBreakRemnantsAreNoNotes)
+TEST(PimItemRules, OnlyBlankRemnantsAreNoNotes)
 {
     struct Case {
         const wchar_t* text;
         bool notes;
     };
     const Case cases[] = {
-        {nullptr, false},    {L"", false},      {L"\r\n", false}, {L"ab\r\nc", false},
-        {L"abc\r\nd", true}, {L"\r\r\r", true}, {L"x", true},
+        {nullptr, false},    {L"", false},       {L"\r\n", false},  {L" \r\n\t\r\n ", false},
+        {L"\r\r\r", false},  {L"ab\r\nc", true}, {L"Hi\r\n", true}, {L"\r\n1", true},
+        {L"abc\r\nd", true}, {L"x", true},
     };
     for (const Case& c : cases) {
         TaskItem t;

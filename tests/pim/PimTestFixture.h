@@ -26,6 +26,8 @@ inline double Day(int y, int m, int d, int hour = 0, int minute = 0)
     return date;
 }
 
+bool WaitForMessage(HWND window, UINT message, MSG* out, DWORD timeoutMs = 10000);
+
 // A fresh device folder for the test and a logged-on connection on it.
 class PimTest : public ::testing::Test {
 protected:
@@ -86,12 +88,24 @@ protected:
         return d.As<T>(iid);
     }
 
+    // Runs a threaded load while the device folder is out of reach; the
+    // lParam of the loaded message it posts, or -1 when none came.
+    template <class Start> LPARAM LoadFromMissingDevice(Start start, HWND window, UINT message)
+    {
+        SetEnvironmentVariableW(L"TARVEL_DEVICE", (m_device / L"missing").c_str());
+        start(window, message);
+        MSG msg{};
+        const bool posted = WaitForMessage(window, message, &msg);
+        SetEnvironmentVariableW(L"TARVEL_DEVICE", m_device.Path().c_str());
+        return posted ? msg.lParam : -1;
+    }
+
     TempDir m_device;
     PimConnection connection;
 };
 
 // Waits for a posted message to a window of this thread.
-inline bool WaitForMessage(HWND window, UINT message, MSG* out, DWORD timeoutMs = 10000)
+inline bool WaitForMessage(HWND window, UINT message, MSG* out, DWORD timeoutMs)
 {
     DWORD begin = GetTickCount();
     while (GetTickCount() - begin < timeoutMs) {

@@ -185,8 +185,8 @@ TEST_F(RecurrenceTest, ReadingMendsOddStoresAndWritingReportsChanges)
     EXPECT_EQ(read.interval, 7);
     EXPECT_EQ(read.dayOfWeekMask, static_cast<DWORD>(olSunday));
 
-    // Written back as read: an endless pattern reports no change, one that
-    // ends after a count always does.
+    // Written back as read, a pattern reports no change, whether it ends or
+    // not; a new count or end date is a change.
     RecurrenceInfo::WriteToPattern(&read, pattern.Get());
     RecurrenceInfo again;
     RecurrenceInfo::ReadFromPattern(&again, pattern.Get());
@@ -197,6 +197,17 @@ TEST_F(RecurrenceTest, ReadingMendsOddStoresAndWritingReportsChanges)
     long occurrences = 0;
     pattern->get_Occurrences(&occurrences);
     EXPECT_EQ(occurrences, 10);
+
+    RecurrenceInfo counted;
+    RecurrenceInfo::ReadFromPattern(&counted, pattern.Get());
+    EXPECT_FALSE(RecurrenceInfo::WriteToPattern(&counted, pattern.Get()));
+    counted.occurrences = 0;
+    VariantTimeToSystemTime(kFirst + 70, &counted.patternEnd);
+    EXPECT_TRUE(RecurrenceInfo::WriteToPattern(&counted, pattern.Get()));
+    RecurrenceInfo dated;
+    RecurrenceInfo::ReadFromPattern(&dated, pattern.Get());
+    dated.occurrences = 0;
+    EXPECT_FALSE(RecurrenceInfo::WriteToPattern(&dated, pattern.Get()));
 }
 
 TEST(RecurrenceWords, DayListAndInstanceWords)

@@ -137,6 +137,14 @@ TEST_F(TaskCacheTest, ThreadedLoadPostsItsCount)
     MSG msg{};
     ASSERT_TRUE(WaitForMessage(window.Get(), 0x8005, &msg));
     EXPECT_EQ(msg.lParam, 2);
+
+    // A store that cannot be opened still ends the load with its message:
+    // the next cache's load waits for it.
+    TaskCache unreachable(&connection);
+    auto start = [&](HWND target, UINT message) {
+        StartTaskLoad(&unreachable, true, target, message);
+    };
+    EXPECT_EQ(LoadFromMissingDevice(start, window.Get(), 0x8005), 0);
 }
 
 // Last in this program: once found, the marker keeps the process on the

@@ -1,6 +1,7 @@
 #include "platform/pimstore/store/Volume.h"
 
 #include "platform/pimstore/store/DeviceFolder.h"
+#include "platform/pimstore/store/StoreErrors.h"
 
 #include "pimstore.h"
 
@@ -87,6 +88,12 @@ CEOID Transaction::NewOid()
         m_counters = true;
         m_nextOid = m_data.nextOid;
         m_nextCategory = m_data.nextCategoryId;
+    }
+    // An item's oid is its record id with the kind bits above it: an id that
+    // reaches those bits would make an oid of another kind.
+    if (m_data.nextOid == 0 || m_data.nextOid > kLastRecordId) {
+        m_outOfIds = true;
+        return 0;
     }
     return m_data.nextOid++;
 }
@@ -308,6 +315,8 @@ HRESULT Volume::Write(const std::function<HRESULT(Transaction&)>& change)
         if (m_bulk) {
             Transaction t(m_data);
             hr = change(t);
+            if (SUCCEEDED(hr) && t.OutOfIds())
+                hr = HRESULT_FROM_WIN32(ERROR_DATABASE_FULL);
             if (FAILED(hr))
                 t.Rollback();
             else
@@ -320,6 +329,10 @@ HRESULT Volume::Write(const std::function<HRESULT(Transaction&)>& change)
             return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
         Transaction t(m_data);
         hr = change(t);
+        if (SUCCEEDED(hr) && t.OutOfIds()) {
+            RecordStoreError(m_path + L": no record id is left for a new record");
+            hr = HRESULT_FROM_WIN32(ERROR_DATABASE_FULL);
+        }
         if (FAILED(hr)) {
             t.Rollback();
             return hr;

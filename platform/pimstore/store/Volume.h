@@ -29,7 +29,10 @@ public:
     const VolumeData& Data() const { return m_data; }
     const Database& Db(int index) const { return m_data.dbs[index]; }
 
+    // The next record id; 0 when every id below the item kind bits is used,
+    // which makes the whole write fail.
     CEOID NewOid();
+    bool OutOfIds() const { return m_outOfIds; }
     uint32_t NewCategoryId();
     // Adds or replaces a record.
     void Put(int db, CEOID oid, std::string_view props);
@@ -54,6 +57,7 @@ private:
     std::vector<Undo> m_undo;
     std::vector<ItemChange> m_changes;
     bool m_counters = false;
+    bool m_outOfIds = false;
     uint32_t m_nextOid = 0;
     uint32_t m_nextCategory = 0;
 };
@@ -119,6 +123,9 @@ private:
     int m_bulk = 0;
     std::vector<ItemChange> m_bulkChanges;
 };
+
+// The highest record id: the bits above it carry an item oid's kind.
+constexpr uint32_t kLastRecordId = 0x3FFFFFFF;
 
 // A number that no change of any database in the process has had before.
 uint64_t NextStamp();

@@ -163,14 +163,40 @@ TEST_F(EditorDialogs, EditedTaskSavedAndCopied)
     original->get_Complete(&complete);
     EXPECT_TRUE(complete);
 
-    // The Back key ends the editor as accepted but saves nothing.
+    // The Back key saves as OK does.
     {
         TaskEditor editor;
         DialogDriver driver;
-        driver.Check([&](HWND) { editor.GetModel().SetSubject(L"Lost"); }).BackKey();
+        driver.Check([&](HWND) { editor.GetModel().SetSubject(L"Kept"); }).BackKey();
         EXPECT_EQ(1, editor.EditItem(nullptr, oid, kNoDate, false));
     }
-    EXPECT_EQ(L"Report v2", TaskSubject(oid));
+    EXPECT_EQ(L"Kept", TaskSubject(oid));
+    // A save the store refuses is shown, and the editor stays open with the
+    // edits: neither key ends it as accepted.
+    {
+        const std::wstring blocker = m_device.Path() + L"\\pim.vol.tmp";
+        ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
+        static int errorsShown;
+        errorsShown = 0;
+        SetPimMessageBoxHook([](HWND, const wchar_t*, const wchar_t*, UINT) {
+            ++errorsShown;
+            return IDOK;
+        });
+        TaskEditor editor;
+        DialogDriver driver;
+        driver.Check([&](HWND) { editor.GetModel().SetSubject(L"Refused"); })
+            .BackKey()
+            .Idle(2)
+            .Command(11004)
+            .Idle(2)
+            .Check([&](HWND) { EXPECT_EQ(2, errorsShown); })
+            .Command(11005);
+        EXPECT_EQ(0, editor.EditItem(nullptr, oid, kNoDate, false));
+        EXPECT_FALSE(driver.TimedOut());
+        SetPimMessageBoxHook(nullptr);
+        RemoveDirectoryW(blocker.c_str());
+    }
+    EXPECT_EQ(L"Kept", TaskSubject(oid));
 
     TaskEditor missing;
     EXPECT_EQ(0, missing.EditItem(nullptr, oid + 4096, kNoDate, false));

@@ -63,7 +63,10 @@ TEST_F(ThemeActions, ApplyingAThemeBacksUpTheLookAndTakesOverItsPictures)
     EXPECT_EQ(noItems + L"noitems.bmp", options.ImgNoItems.GetText());
     EXPECT_TRUE(FileExists(noItems + L"noitems.bmp"));
     EXPECT_FALSE(FileExists(noItems + L"older.bmp"));
-    EXPECT_EQ(theme + L"\\apptbkg.gif", options.ImgApptPrv.GetText());
+    // One that fits is copied as it is: the theme folder may go later.
+    const std::wstring appt = ProgramFolder() + L"Images\\Appt\\apptbkg.gif";
+    EXPECT_EQ(appt, options.ImgApptPrv.GetText());
+    EXPECT_EQ(ReadBytes(theme + L"\\apptbkg.gif"), ReadBytes(appt));
     EXPECT_STREQ(L"", options.ImgTaskPrv.GetText());
 
     // The backup holds the look from before; applying it brings it back
@@ -126,6 +129,38 @@ TEST_F(ThemeActions, TheDefaultLookIsRestoredAfterABackup)
     EXPECT_FALSE(FileExists(Themes() + L"My Backup"));
     RenewThemeBackup();
     EXPECT_TRUE(FileExists(Themes() + L"My Backup\\colors.dat"));
+}
+
+// Pictures in use that live in the backup (as an older start left them)
+// survive its renewal, which copies them into the new backup, and its
+// deletion, after which the options still name files that exist.
+TEST_F(ThemeActions, PicturesInUseOutliveTheBackupsRenewalAndDeletion)
+{
+    const std::wstring backup = Themes() + L"My Backup";
+    CreateDirectoryW(Themes().c_str(), nullptr);
+    CreateDirectoryW(backup.c_str(), nullptr);
+    CreateDirectoryW((ProgramFolder() + L"Images").c_str(), nullptr);
+    const std::string gif =
+        EncodePicture(GUID_ContainerFormatGif, 8, 8, RGB(0, 0, 255), RGB(255, 0, 0));
+    ASSERT_TRUE(WriteBytes(backup + L"\\apptbkg.gif", gif));
+    ASSERT_TRUE(WriteBytes(backup + L"\\taskbkg.bmp", "gone already"));
+    AppOptions& options = Options().App;
+    options.ImgApptPrv.SetText((backup + L"\\apptbkg.gif").c_str());
+    options.ImgTaskPrv.SetText((backup + L"\\taskbkg.bmp").c_str());
+    DeleteFileW((backup + L"\\taskbkg.bmp").c_str());
+
+    RenewThemeBackup();
+    EXPECT_EQ(gif, ReadBytes(backup + L"\\apptbkg.gif"));
+    const std::wstring inUse = options.ImgApptPrv.GetText();
+    EXPECT_EQ(ProgramFolder() + L"Images\\Appt\\apptbkg.gif", inUse);
+    EXPECT_EQ(gif, ReadBytes(inUse));
+    EXPECT_STREQ(L"", options.ImgTaskPrv.GetText()) << "a file already lost is no longer named";
+
+    options.ImgApptPrv.SetText((backup + L"\\apptbkg.gif").c_str());
+    DeleteThemeBackup();
+    EXPECT_FALSE(FileExists(backup));
+    EXPECT_EQ(inUse, options.ImgApptPrv.GetText());
+    EXPECT_EQ(gif, ReadBytes(inUse));
 }
 
 } // namespace

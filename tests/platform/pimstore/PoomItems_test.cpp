@@ -1,5 +1,7 @@
 #include "tests/platform/pimstore/PoomFixture.h"
 
+#include "platform/pimstore/store/StoreFile.h"
+
 #include "windbase.h"
 
 #include <atomic>
@@ -71,6 +73,51 @@ TEST_F(PoomTest, AnItemIsTheRecordTheDatabaseReadsAndItsOidCarriesTheKindBits)
         EXPECT_EQ(type, c.type);
         EXPECT_TRUE(Open<IUnknown>(oid, c.iid));
     }
+}
+
+// The last record ids below the kind bits are handed out; after them a new
+// record is refused, through the object model and the database alike.
+TEST_F(PoomTest, RecordIdsNeverRunIntoTheKindBits)
+{
+    app->Logoff();
+    tarvel::pimstore::VolumeData data = tarvel::pimstore::VolumeData::CreateDefault();
+    data.nextOid = 0x3FFFFFFE;
+    tarvel::pimstore::StoreError error;
+    ASSERT_TRUE(tarvel::pimstore::WriteStoreFile(device.StoreFile(), data, error));
+    ASSERT_EQ(app->Logon(nullptr), S_OK);
+
+    for (CEOID expected : {0xBFFFFFFEu, 0xBFFFFFFFu}) {
+        auto contact = Create<IContact>(olContactItem, IID_IContact);
+        contact->put_FileAs(Bstr(L"Last"));
+        ASSERT_EQ(contact->Save(), S_OK);
+        CEOID oid = 0;
+        contact->get_Oid(&oid);
+        EXPECT_EQ(oid, expected);
+        EXPECT_TRUE(Open<IContact>(oid, IID_IContact));
+    }
+    auto refused = Create<ITask>(olTaskItem, IID_ITask);
+    EXPECT_EQ(refused->Save(), HRESULT_FROM_WIN32(ERROR_DATABASE_FULL));
+    CEOID oid = 1;
+    refused->get_Oid(&oid);
+    EXPECT_EQ(oid, 0u);
+    int count = -1;
+    Items(olFolderTasks)->get_Count(&count);
+    EXPECT_EQ(count, 0);
+
+    CEGUID guid{};
+    ASSERT_TRUE(CeMountDBVolEx(&guid, L"pim.vol", nullptr, OPEN_EXISTING));
+    CEOID dbOid = 0;
+    HANDLE h =
+        CeOpenDatabaseInSession(nullptr, &guid, &dbOid, L"Tasks Database", nullptr, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CEPROPVAL subject{};
+    subject.propid = PIMPR_SUBJECT;
+    subject.val.lpwstr = const_cast<LPWSTR>(L"No room");
+    SetLastError(0);
+    EXPECT_EQ(CeWriteRecordProps(h, 0, 1, &subject), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DATABASE_FULL));
+    CeCloseHandle(h);
+    CeUnmountDBVol(&guid);
 }
 
 TEST_F(PoomTest, ARecordWrittenThroughTheDatabaseOpensAsAnItem)
