@@ -5,6 +5,8 @@
 #include "platform/pimstore/store/Props.h"
 #include "platform/pimstore/store/SortOrder.h"
 
+#include <deviceapi.h>
+
 #include <cwchar>
 #include <mutex>
 #include <optional>
@@ -101,7 +103,7 @@ class DialogTemplate {
 public:
     DialogTemplate(const wchar_t* title, short cx, short cy)
     {
-        DWORD style = DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        DWORD style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
         Dword(style);
         Dword(0);
         m_countAt = m_words.size();
@@ -184,6 +186,7 @@ INT_PTR CALLBACK EditProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         for (size_t i = 0; i < state->fields.size(); ++i)
             SetDlgItemTextW(dlg, kFirstEdit + static_cast<int>(i),
                             state->item->Text(state->fields[i].tag).c_str());
+        FitFormToDeviceScreen(dlg);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK) {
@@ -305,6 +308,7 @@ INT_PTR CALLBACK ChooserProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
                                 reinterpret_cast<LPARAM>(line.c_str()));
         }
         SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, 0, 0);
+        FitFormToDeviceScreen(dlg);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK || (LOWORD(wp) == kList && HIWORD(wp) == LBN_DBLCLK)) {

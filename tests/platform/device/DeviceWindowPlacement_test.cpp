@@ -1,0 +1,255 @@
+#include <devicecompat.h>
+#include <deviceprofile.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/RectAssert.h"
+#include "tests/support/TestSupport.h"
+
+#include <thread>
+
+namespace {
+
+class DeviceWindowPlacement : public testing::Test {
+protected:
+    void TearDown() override { LoadDeviceProfileFromText(L""); }
+    static void Use(const wchar_t* profile) { ASSERT_TRUE(LoadDeviceProfileFromText(profile)); }
+};
+
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+TEST_F(DeviceWindowPlacement, RectanglesMoveOntoTheScreen)
+{
+    Use(L"Device.ScreenWidth=240\nDevice.ScreenHeight=320");
+    struct Case {
+        RECT window;
+        bool centred;
+        RECT placed;
+    } cases[] = {
+        // Already on the screen: left where it is.
+        {{10, 20, 110, 70}, true, {10, 20, 110, 70}},
+        // Centred on a desktop: into the middle of the device screen.
+        {{400, 300, 600, 400}, true, {20, 110, 220, 210}},
+        // A menu past the right edge moves in only as far as it must.
+        {{200, 40, 300, 100}, false, {140, 40, 240, 100}},
+        {{-30, -5, 20, 45}, false, {0, 0, 50, 50}},
+        // Larger than the screen: its top left corner on the screen's.
+        {{500, 500, 800, 900}, true, {0, 0, 300, 400}},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(SameRect(c.placed, PlaceOnDeviceScreen(c.window, c.centred)));
+}
+
+// A message box, a centred dialog and a menu, shown by the thread as the
+// program shows them, each land within the device screen of both editions.
+struct Shown {
+    RECT box{}, dialog{}, menu{};
+};
+
+HWND FindThreadWindow(DWORD thread, const wchar_t* windowClass)
+{
+    struct Search {
+        DWORD thread;
+        const wchar_t* windowClass;
+        HWND found;
+    } search{thread, windowClass, nullptr};
+    EnumThreadWindows(
+        thread,
+        [](HWND hwnd, LPARAM param) {
+            auto* s = reinterpret_cast<Search*>(param);
+            wchar_t name[32] = L"";
+            GetClassNameW(hwnd, name, 32);
+            if (IsWindowVisible(hwnd) && lstrcmpW(name, s->windowClass) == 0) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Waits on another thread for the window, reads its place and closes it.
+std::thread CloseWhenShown(DWORD thread, const wchar_t* windowClass, RECT* where, UINT closing,
+                           WPARAM wParam)
+{
+    return std::thread([=] {
+        HWND found = nullptr;
+        for (int i = 0; i < 200 && !found; ++i) {
+            Sleep(25);
+            found = FindThreadWindow(thread, windowClass);
+        }
+        if (!found)
+            return;
+        GetWindowRect(found, where);
+        PostMessageW(found, closing, wParam, 0);
+    });
+}
+
+INT_PTR CALLBACK PlainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+Shown ShowAll()
+{
+    Shown shown;
+    const DWORD self = GetCurrentThreadId();
+    std::thread closer = CloseWhenShown(self, L"#32770", &shown.box, WM_COMMAND, IDOK);
+    MessageBoxW(nullptr, L"Changes take effect the next time you start the program.", L"Notice",
+                MB_OK);
+    closer.join();
+
+    // A desktop-style dialog of 80 x 60 dialog units, centred by the desktop.
+    alignas(4) WORD words[32] = {};
+    auto* dialogTemplate = reinterpret_cast<DLGTEMPLATE*>(words);
+    dialogTemplate->style = DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    dialogTemplate->cx = 80;
+    dialogTemplate->cy = 60;
+    closer = CloseWhenShown(self, L"#32770", &shown.dialog, WM_COMMAND, IDCANCEL);
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate, nullptr, PlainDialogProc, 0);
+    closer.join();
+
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"A longer menu entry");
+    AppendMenuW(menu, MF_STRING, 2, L"Another");
+    closer = CloseWhenShown(self, L"#32768", &shown.menu, WM_KEYDOWN, VK_ESCAPE);
+    SetForegroundWindow(owner);
+    TrackPopupMenuEx(menu, TPM_RETURNCMD, 200, 300, owner, nullptr);
+    closer.join();
+    DestroyMenu(menu);
+    DestroyWindow(owner);
+    return shown;
+}
+
+TEST_F(DeviceWindowPlacement, WhatTheProgramShowsOpensOnTheDeviceScreen)
+{
+    for (const wchar_t* profile :
+         {L"Device.ScreenWidth=240\nDevice.ScreenHeight=320",
+          L"Device.Edition=Smartphone\nDevice.ScreenWidth=176\nDevice.ScreenHeight=220"}) {
+        Use(profile);
+        const RECT screen = GetDeviceScreenRect();
+        // Each on a thread of its own, as the look is kept per thread.
+        Shown shown;
+        std::thread([&] { shown = ShowAll(); }).join();
+        for (const RECT& r : {shown.box, shown.dialog, shown.menu}) {
+            EXPECT_LT(r.left, r.right);
+            EXPECT_TRUE(Inside(r, screen))
+                << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
+        }
+        // The message box sits in the middle, as the device's questions do.
+        EXPECT_NEAR(screen.right - shown.box.right, shown.box.left, 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A form laid out for a desktop, 180 dialog units wide: a label, a field, a
+// note field and two buttons.
+class DesktopForm {
+public:
+    DesktopForm()
+    {
+        Dword(DS_SETFONT | WS_POPUP | WS_CAPTION);
+        Dword(0);
+        m_count = m_words.size();
+        Words({0, 0, 0, 180, 120, 0, 0});
+        Text(L"Edit");
+        Word(8);
+        Text(L"Tahoma");
+        Item(0x0082, 0xFFFF, 4, 6, 50, 10, SS_LEFT);
+        Item(0x0081, 100, 56, 4, 120, 12, WS_BORDER | ES_AUTOHSCROLL);
+        Item(0x0081, 101, 56, 20, 120, 34, WS_BORDER | ES_MULTILINE);
+        Item(0x0080, IDOK, 76, 102, 48, 14, BS_DEFPUSHBUTTON);
+        Item(0x0080, IDCANCEL, 128, 102, 48, 14, BS_PUSHBUTTON);
+    }
+    LPCDLGTEMPLATEW Get() const { return reinterpret_cast<LPCDLGTEMPLATEW>(m_words.data()); }
+
+private:
+    void Word(WORD w) { m_words.push_back(w); }
+    void Words(std::initializer_list<WORD> words) { m_words.insert(m_words.end(), words); }
+    void Dword(DWORD d) { Words({LOWORD(d), HIWORD(d)}); }
+    void Text(const wchar_t* text)
+    {
+        for (; *text; ++text)
+            Word(*text);
+        Word(0);
+    }
+    void Item(WORD atom, WORD id, short x, short y, short cx, short cy, DWORD style)
+    {
+        if (m_words.size() % 2)
+            Word(0);
+        Dword(style | WS_CHILD | WS_VISIBLE);
+        Dword(0);
+        Words({static_cast<WORD>(x), static_cast<WORD>(y), static_cast<WORD>(cx),
+               static_cast<WORD>(cy), id, 0xFFFF, atom});
+        Text(L"");
+        Word(0);
+        ++m_words[m_count];
+    }
+
+    std::vector<WORD> m_words;
+    size_t m_count = 0;
+};
+
+struct FormPlaces {
+    RECT form{}, client{}, field{}, notes{}, ok{}, cancel{};
+};
+
+INT_PTR CALLBACK FittedFormProc(HWND form, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    FitFormToDeviceScreen(form);
+    auto* places = reinterpret_cast<FormPlaces*>(lParam);
+    GetWindowRect(form, &places->form);
+    GetClientRect(form, &places->client);
+    auto place = [&](int id, RECT* r) {
+        GetWindowRect(GetDlgItem(form, id), r);
+        MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(r), 2);
+    };
+    place(100, &places->field);
+    place(101, &places->notes);
+    place(IDOK, &places->ok);
+    place(IDCANCEL, &places->cancel);
+    EndDialog(form, IDOK);
+    return TRUE;
+}
+
+} // namespace
+
+TEST_F(DeviceWindowPlacement, AFormBecomesTheDevicesFullScreenOne)
+{
+    Use(L"Device.Edition=Smartphone\nDevice.ScreenWidth=176\nDevice.ScreenHeight=220");
+    DesktopForm form;
+    FormPlaces places;
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), form.Get(), nullptr, FittedFormProc,
+                            reinterpret_cast<LPARAM>(&places));
+    EXPECT_TRUE(SameRect(GetDeviceScreenRect(), places.form));
+    const RECT client = places.client;
+    for (const RECT& r : {places.field, places.notes, places.ok, places.cancel}) {
+        EXPECT_LT(r.left, r.right);
+        EXPECT_TRUE(Inside(r, client))
+            << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
+    }
+    // The fields reach the right margin; the buttons sit at the bottom right,
+    // in their order, the note field grows down to them.
+    EXPECT_EQ(places.cancel.right, places.field.right);
+    EXPECT_LT(places.ok.right, places.cancel.left);
+    EXPECT_EQ(places.ok.top, places.cancel.top);
+    EXPECT_GT(places.ok.top, client.bottom / 2);
+    EXPECT_LT(places.notes.bottom, places.ok.top);
+    EXPECT_GT(places.notes.bottom, places.ok.top - 12);
+}
