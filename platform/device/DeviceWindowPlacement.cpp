@@ -190,10 +190,16 @@ LRESULT CALLBACK PlacementHook(int code, WPARAM wParam, LPARAM lParam)
 RECT PlaceOnDeviceScreen(const RECT& window, bool centred)
 {
     const RECT screen = GetDeviceScreenRect();
+    // A window wholly off the screen was placed for the desktop and goes to
+    // where the device would have put it; one that only sticks out keeps to
+    // its place as far as it can.
+    RECT common{};
+    const bool offScreen = !IntersectRect(&common, &window, &screen);
+    const bool middle = centred && offScreen;
     const int cx = window.right - window.left;
     const int cy = window.bottom - window.top;
-    const int x = Place(window.left, cx, screen.left, screen.right, centred);
-    const int y = Place(window.top, cy, screen.top, screen.bottom, centred);
+    const int x = Place(window.left, cx, screen.left, screen.right, middle);
+    const int y = Place(window.top, cy, screen.top, screen.bottom, middle);
     return RECT{x, y, x + cx, y + cy};
 }
 

@@ -114,7 +114,8 @@ HRESULT WINAPI DeviceCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD con
 // The device screen on the host's desktop, in screen coordinates.
 RECT GetDeviceScreenRect();
 // Where the device shows a window of that rectangle: moved onto the device
-// screen, into its middle when centred, else only as far as it must.
+// screen only as far as it must, or, when it is centred and lies wholly off
+// the screen, into the screen's middle.
 RECT PlaceOnDeviceScreen(const RECT& window, bool centred);
 // Every top-level window the calling thread makes from now on (message boxes,
 // dialogs, menus, whoever makes them) opens on the device screen.

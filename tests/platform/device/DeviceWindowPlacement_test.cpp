@@ -34,7 +34,9 @@ TEST_F(DeviceWindowPlacement, RectanglesMoveOntoTheScreen)
         {{10, 20, 110, 70}, true, {10, 20, 110, 70}},
         // Centred on a desktop: into the middle of the device screen.
         {{400, 300, 600, 400}, true, {20, 110, 220, 210}},
-        // A menu past the right edge moves in only as far as it must.
+        // A dialog that only sticks out moves in only as far as it must, as
+        // does a menu past the right edge.
+        {{30, 280, 130, 330}, true, {30, 270, 130, 320}},
         {{200, 40, 300, 100}, false, {140, 40, 240, 100}},
         {{-30, -5, 20, 45}, false, {0, 0, 50, 50}},
         // Larger than the screen: its top left corner on the screen's.
