@@ -72,8 +72,7 @@ void CCategoryList::OnRightKey()
     OnItemActivate(&activate);
 }
 
-HWND CCategoryList::Create(HWND parent, HINSTANCE module, int controlId, DWORD style,
-                           DWORD exStyle)
+HWND CCategoryList::Create(HWND parent, HINSTANCE module, int controlId, DWORD style, DWORD exStyle)
 {
     m_list = CreateOwnerDrawnList(parent, module, controlId, style, L"CategoryList");
     if (!m_list)
@@ -474,6 +473,12 @@ LRESULT CALLBACK CCategoryList::ListProc(HWND list, UINT message, WPARAM wParam,
         UINT translated = message;
         const bool turned = TranslateRevKey(&g_lastKey, &translated, message, wParam);
         if (translated == WM_KEYDOWN && wParam == VK_RIGHT) {
+            self->OnRightKey();
+            return 0;
+        }
+        // The action key activates the selected row as the Right key does:
+        // the list view's own activation on Enter names no row.
+        if (translated == WM_KEYDOWN && wParam == VK_RETURN) {
             self->OnRightKey();
             return 0;
         }

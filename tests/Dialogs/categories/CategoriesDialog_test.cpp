@@ -60,6 +60,30 @@ TEST_F(CategoriesDialogCommands, ChosenChecksReturnOnlyWithOk)
     }
 }
 
+TEST_F(CategoriesDialogCommands, TheActionKeyTogglesTheSelectedCategory)
+{
+    SaveWithCategories(L"Home, Work");
+    LoadTable();
+    CommaList128 checked;
+    checked.Parse(L"Work");
+    DialogDriver script(DialogDriver::Actions({
+        [](HWND d) {
+            SelectRow(ListOf(d), 0);
+            PostKeyDown(ListOf(d), VK_RETURN);
+        },
+        [](HWND d) {
+            SelectRow(ListOf(d), 1);
+            PostKeyDown(ListOf(d), VK_RETURN);
+        },
+        [](HWND d) { PostCommand(d, kCmdDialogOk); },
+    }));
+    EXPECT_EQ(1, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kChooseItem, &table, &checked,
+                                         L"Lunch"));
+    wchar_t joined[64] = {};
+    checked.Join(joined, 64);
+    EXPECT_STREQ(L"Home", joined);
+}
+
 TEST_F(CategoriesDialogCommands, DeletingRefusesCategoriesInUse)
 {
     SaveWithCategories(L"Work");
