@@ -55,87 +55,9 @@ Child ChildOf(HWND parent, HWND child)
     return c;
 }
 
-// A message box lays itself out for the desktop, as wide as its text wants.
-// On the device it is never wider than the screen: the text wraps to the
-// screen's width and the buttons share it.
-void FitMessageBox(HWND box)
-{
-    constexpr int kMessageId = 0xFFFF;
-    constexpr int kIconId = 0x0440;
-    const RECT screen = GetDeviceScreenRect();
-    RECT outer{}, client{};
-    GetWindowRect(box, &outer);
-    GetClientRect(box, &client);
-    HWND textWindow = GetDlgItem(box, kMessageId);
-    if (!textWindow || outer.right - outer.left <= screen.right - screen.left)
-        return;
-    const int frameX = (outer.right - outer.left) - client.right;
-    const int frameY = (outer.bottom - outer.top) - client.bottom;
-    const int width = (screen.right - screen.left) - frameX;
-
-    const Child text = ChildOf(box, textWindow);
-    HWND iconWindow = GetDlgItem(box, kIconId);
-    const bool hasIcon = iconWindow && IsWindowVisible(iconWindow);
-    const Child icon = hasIcon ? ChildOf(box, iconWindow) : Child{};
-    const int margin = hasIcon ? icon.rect.left : text.rect.left;
-    const int textWidth = width - text.rect.left - margin;
-    if (textWidth <= 0)
-        return;
-
-    const int length = GetWindowTextLengthW(textWindow);
-    std::wstring message(static_cast<size_t>(length) + 1, L'\0');
-    GetWindowTextW(textWindow, message.data(), length + 1);
-    RECT measured{0, 0, textWidth, 0};
-    HDC dc = GetDC(textWindow);
-    HGDIOBJ oldFont =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(textWindow, WM_GETFONT, 0, 0)));
-    DrawTextW(dc, message.c_str(), length, &measured,
-              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-    SelectObject(dc, oldFont);
-    ReleaseDC(textWindow, dc);
-    MoveWindow(textWindow, text.rect.left, text.rect.top, textWidth, measured.bottom, TRUE);
-
-    std::vector<Child> buttons;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t name[16] = L"";
-        GetClassNameW(child, name, 16);
-        if (lstrcmpiW(name, L"Button") == 0 && IsWindowVisible(child))
-            buttons.push_back(ChildOf(box, child));
-    }
-    int bottom = text.rect.top + measured.bottom;
-    if (hasIcon && icon.rect.bottom > bottom)
-        bottom = icon.rect.bottom;
-    const int top = bottom + margin;
-    if (!buttons.empty()) {
-        const int count = static_cast<int>(buttons.size());
-        const int gap = margin / 2;
-        int buttonWidth = buttons[0].rect.right - buttons[0].rect.left;
-        const int room = width - 2 * margin - (count - 1) * gap;
-        if (buttonWidth * count > room)
-            buttonWidth = room / count;
-        const int height = buttons[0].rect.bottom - buttons[0].rect.top;
-        int x = (width - count * buttonWidth - (count - 1) * gap) / 2;
-        for (const Child& button : buttons) {
-            MoveWindow(button.hwnd, x, top, buttonWidth, height, TRUE);
-            x += buttonWidth + gap;
-        }
-        bottom = top + height;
-    }
-    const int boxHeight = bottom + margin + frameY;
-    const RECT placed = PlaceOnDeviceScreen(
-        RECT{screen.left, outer.top, screen.left + width + frameX, outer.top + boxHeight}, true);
-    SetWindowPos(box, nullptr, placed.left, placed.top, width + frameX, boxHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 LRESULT CALLBACK KeepOnScreen(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                               DWORD_PTR)
 {
-    if (message == WM_INITDIALOG) {
-        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-        FitMessageBox(hwnd);
-        return result;
-    }
     if (message == WM_WINDOWPOSCHANGING) {
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
         if ((pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) ||
@@ -261,12 +183,6 @@ void FitFormToDeviceScreen(HWND form)
             MoveWindow(field.hwnd, field.rect.left, field.rect.top, right - field.rect.left,
                        bottom - field.rect.top, TRUE);
     }
-}
-
-int WINAPI DeviceMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
-{
-    KeepWindowsOnDeviceScreen();
-    return ::MessageBoxW(owner, text, caption, type);
 }
 
 INT_PTR WINAPI DeviceDialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc,

@@ -255,3 +255,50 @@ TEST_F(DeviceWindowPlacement, AFormBecomesTheDevicesFullScreenOne)
     EXPECT_LT(places.notes.bottom, places.ok.top);
     EXPECT_GT(places.notes.bottom, places.ok.top - 12);
 }
+
+// Escape (and Back) answer Cancel where the box has one, OK where OK is all
+// it has, and nothing otherwise; a button answers with its id.
+TEST_F(DeviceWindowPlacement, TheMessageBoxAnswersWithItsButtons)
+{
+    Use(L"Device.ScreenWidth=240\nDevice.ScreenHeight=320");
+    struct Case {
+        UINT type;
+        int pressed; // after Escape, when the box is still open
+        int answer;
+        int buttons;
+    } cases[] = {
+        {MB_OK, IDYES, IDOK, 1},
+        {MB_OKCANCEL | MB_ICONQUESTION, IDOK, IDCANCEL, 2},
+        {MB_YESNO | MB_ICONEXCLAMATION, IDNO, IDNO, 2},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, IDYES, IDCANCEL, 3},
+    };
+    for (const Case& c : cases) {
+        int answer = 0, buttons = 0;
+        std::thread([&] {
+            const DWORD self = GetCurrentThreadId();
+            std::thread presser([&] {
+                HWND box = nullptr;
+                for (int i = 0; i < 200 && !box; ++i) {
+                    Sleep(25);
+                    box = FindThreadWindow(self, L"#32770");
+                }
+                if (!box)
+                    return;
+                for (HWND child = GetWindow(box, GW_CHILD); child;
+                     child = GetWindow(child, GW_HWNDNEXT)) {
+                    wchar_t name[16] = L"";
+                    GetClassNameW(child, name, 16);
+                    buttons += lstrcmpiW(name, L"Button") == 0;
+                }
+                PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+                Sleep(200);
+                if (IsWindow(box))
+                    PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(c.pressed), 0);
+            });
+            answer = MessageBoxW(nullptr, L"Delete the category?", L"Categories", c.type);
+            presser.join();
+        }).join();
+        EXPECT_EQ(c.answer, answer) << c.type;
+        EXPECT_EQ(c.buttons, buttons) << c.type;
+    }
+}
