@@ -488,7 +488,13 @@ LRESULT CALLBACK CCategoryList::ListProc(HWND list, UINT message, WPARAM wParam,
         }
         if (turned)
             self->OnKeyDown(static_cast<UINT>(wParam));
-        break;
+        const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+        if (message == WM_KEYDOWN) {
+            self->m_selecting = 1;
+            KeepSingleSelection(list);
+            self->m_selecting = 0;
+        }
+        return result;
     }
     case WM_NCDESTROY:
         // The object may outlive its window (the dialog's list) or go first;
