@@ -122,6 +122,25 @@ TEST_P(Dialogs, TheDetailsPageSitsOnTheScreenAndBackClosesOnlyItsMenu)
     EXPECT_EQ(0, tarvel.WaitForExit());
 }
 
+// A series' page: its recurrence sentence and labels read whole.
+TEST_P(Dialogs, TheDetailsOfASeriesShowOnTheScreen)
+{
+    const Edition& edition = GetParam();
+    TarvelHarness tarvel;
+    MakeDevice(tarvel, edition);
+    const std::wstring oid = OidOf(tarvel, "Daily stand-up");
+    ASSERT_FALSE(oid.empty());
+    ASSERT_TRUE(tarvel.Launch(L"open " + oid));
+    HWND page = tarvel.WaitForShownDialog();
+    ASSERT_NE(nullptr, page);
+    EXPECT_TRUE(Inside(page, edition.screen));
+    Sleep(700);
+    EXPECT_FALSE(
+        tarvel.Screenshot(std::wstring(L"e2e-dialogs-") + edition.name + L"-series").empty());
+    PostMessageW(page, WM_COMMAND, kCmdClosePage, 0);
+    EXPECT_EQ(0, tarvel.WaitForExit());
+}
+
 TEST_P(Dialogs, TheEditorAndTheOptionsListShowOnTheScreen)
 {
     const Edition& edition = GetParam();
