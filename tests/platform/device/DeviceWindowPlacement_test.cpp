@@ -49,7 +49,7 @@ TEST_F(DeviceWindowPlacement, RectanglesMoveOntoTheScreen)
 // A message box, a centred dialog and a menu, shown by the thread as the
 // program shows them, each land within the device screen of both editions.
 struct Shown {
-    RECT box{}, dialog{}, menu{};
+    RECT box{}, dialog{}, menu{}, submenu{};
 };
 
 HWND FindThreadWindow(DWORD thread, const wchar_t* windowClass)
@@ -123,9 +123,43 @@ Shown ShowAll()
     HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
                                  nullptr, nullptr, nullptr);
     HMENU menu = CreatePopupMenu();
+    HMENU submenu = CreatePopupMenu();
+    AppendMenuW(submenu, MF_STRING, 3, L"Appointment template");
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), L"New");
     AppendMenuW(menu, MF_STRING, 1, L"A longer menu entry");
-    AppendMenuW(menu, MF_STRING, 2, L"Another");
-    closer = CloseWhenShown(self, L"#32768", &shown.menu, WM_KEYDOWN, VK_ESCAPE);
+    closer = std::thread([&] {
+        // The menu, then its submenu opened by the keys, which would open to
+        // the right of the device screen on the desktop.
+        HWND first = nullptr;
+        for (int i = 0; i < 200 && !first; ++i) {
+            Sleep(25);
+            first = FindThreadWindow(self, L"#32768");
+        }
+        if (!first)
+            return;
+        GetWindowRect(first, &shown.menu);
+        PostMessageW(first, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(first, WM_KEYDOWN, VK_RIGHT, 0);
+        for (int i = 0; i < 200 && IsRectEmpty(&shown.submenu); ++i) {
+            Sleep(25);
+            EnumThreadWindows(
+                self,
+                [](HWND hwnd, LPARAM param) {
+                    auto* s = reinterpret_cast<Shown*>(param);
+                    wchar_t name[16] = L"";
+                    GetClassNameW(hwnd, name, 16);
+                    RECT r{};
+                    GetWindowRect(hwnd, &r);
+                    if (IsWindowVisible(hwnd) && lstrcmpW(name, L"#32768") == 0 &&
+                        !EqualRect(&r, &s->menu))
+                        s->submenu = r;
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&shown));
+        }
+        PostMessageW(first, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageW(first, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
     SetForegroundWindow(owner);
     TrackPopupMenuEx(menu, TPM_RETURNCMD, 200, 300, owner, nullptr);
     closer.join();
@@ -144,7 +178,7 @@ TEST_F(DeviceWindowPlacement, WhatTheProgramShowsOpensOnTheDeviceScreen)
         // Each on a thread of its own, as the look is kept per thread.
         Shown shown;
         std::thread([&] { shown = ShowAll(); }).join();
-        for (const RECT& r : {shown.box, shown.dialog, shown.menu}) {
+        for (const RECT& r : {shown.box, shown.dialog, shown.menu, shown.submenu}) {
             EXPECT_LT(r.left, r.right);
             EXPECT_TRUE(Inside(r, screen))
                 << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
