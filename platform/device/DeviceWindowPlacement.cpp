@@ -101,7 +101,11 @@ LRESULT CALLBACK PlacementHook(int code, WPARAM wParam, LPARAM lParam)
                 cs->x = placed.left;
                 cs->y = placed.top;
             }
-            SetWindowSubclass(hwnd, KeepOnScreen, kPlacementSubclass, 0);
+            // Dialogs and menus are placed after they are made (centred by
+            // the desktop, or where the menu finds room): they are watched.
+            // Any other window stays where it was made, and is left alone.
+            if (IsClass(hwnd, L"#32770") || IsClass(hwnd, L"#32768"))
+                SetWindowSubclass(hwnd, KeepOnScreen, kPlacementSubclass, 0);
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
