@@ -5,6 +5,7 @@
 // It is a dialog like the desktop's: the text is control 0xFFFF, the icon
 // 0x0440, and the buttons carry the ids the box returns.
 
+#include "DialogTemplate.h"
 #include "deviceapi.h"
 
 #include <string>
@@ -14,8 +15,6 @@ namespace {
 
 constexpr WORD kTextId = 0xFFFF;
 constexpr WORD kIconId = 0x0440;
-constexpr WORD kButtonAtom = 0x0080;
-constexpr WORD kStaticAtom = 0x0082;
 
 struct Button {
     int id;
@@ -58,50 +57,19 @@ LPCWSTR IconOf(UINT type)
     }
 }
 
-// A dialog template in memory; the places are set when the box starts.
-class BoxTemplate {
-public:
-    BoxTemplate(const wchar_t* caption, const std::vector<Button>& buttons, bool icon)
-    {
-        Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
-        Dword(0);
-        m_count = m_words.size();
-        Words({0, 0, 0, 10, 10, 0, 0});
-        Text(caption ? caption : L"Error");
-        if (icon)
-            Item(kStaticAtom, kIconId, SS_ICON, L"");
-        Item(kStaticAtom, kTextId, SS_LEFT | SS_NOPREFIX, L"");
-        for (size_t i = 0; i < buttons.size(); ++i)
-            Item(kButtonAtom, static_cast<WORD>(buttons[i].id), WS_TABSTOP | BS_PUSHBUTTON,
-                 buttons[i].text);
-    }
-    LPCDLGTEMPLATEW Get() const { return reinterpret_cast<LPCDLGTEMPLATEW>(m_words.data()); }
-
-private:
-    void Word(WORD w) { m_words.push_back(w); }
-    void Words(std::initializer_list<WORD> words) { m_words.insert(m_words.end(), words); }
-    void Dword(DWORD d) { Words({LOWORD(d), HIWORD(d)}); }
-    void Text(const wchar_t* text)
-    {
-        for (; *text; ++text)
-            Word(*text);
-        Word(0);
-    }
-    void Item(WORD atom, WORD id, DWORD style, const wchar_t* text)
-    {
-        if (m_words.size() % 2)
-            Word(0); // items start on a DWORD
-        Dword(style | WS_CHILD | WS_VISIBLE);
-        Dword(0);
-        Words({0, 0, 1, 1, id, 0xFFFF, atom});
-        Text(text);
-        Word(0);
-        ++m_words[m_count];
-    }
-
-    std::vector<WORD> m_words;
-    size_t m_count = 0;
-};
+// The box's template; the places are set when the box starts.
+DialogTemplate BoxTemplate(const wchar_t* caption, const std::vector<Button>& buttons, bool icon)
+{
+    DialogTemplate box(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                       caption ? caption : L"Error", 10, 10);
+    if (icon)
+        box.Add(DialogTemplate::kStatic, L"", kIconId, 0, 0, 1, 1, SS_ICON);
+    box.Add(DialogTemplate::kStatic, L"", kTextId, 0, 0, 1, 1, SS_LEFT | SS_NOPREFIX);
+    for (const Button& button : buttons)
+        box.Add(DialogTemplate::kButton, button.text, static_cast<WORD>(button.id), 0, 0, 1, 1,
+                WS_TABSTOP | BS_PUSHBUTTON);
+    return box;
+}
 
 struct Box {
     const wchar_t* text;
@@ -227,7 +195,7 @@ int WINAPI DeviceMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT typ
     Box box{text, type, ButtonsOf(type), nullptr};
     if (LPCWSTR icon = IconOf(type))
         box.icon = LoadIconW(nullptr, icon);
-    const BoxTemplate dialog(caption, box.buttons, box.icon != nullptr);
+    const DialogTemplate dialog = BoxTemplate(caption, box.buttons, box.icon != nullptr);
     const INT_PTR result = ::DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner,
                                                      BoxProc, reinterpret_cast<LPARAM>(&box));
     return result > 0 ? static_cast<int>(result) : 0;

@@ -1,4 +1,5 @@
 #include <devicecompat.h>
+#include "platform/device/DialogTemplate.h"
 #include <deviceprofile.h>
 
 #include <gtest/gtest.h>
@@ -194,51 +195,16 @@ namespace {
 
 // A form laid out for a desktop, 180 dialog units wide: a label, a field, a
 // note field and two buttons.
-class DesktopForm {
-public:
-    DesktopForm()
-    {
-        Dword(DS_SETFONT | WS_POPUP | WS_CAPTION);
-        Dword(0);
-        m_count = m_words.size();
-        Words({0, 0, 0, 180, 120, 0, 0});
-        Text(L"Edit");
-        Word(8);
-        Text(L"Tahoma");
-        Item(0x0082, 0xFFFF, 4, 6, 50, 10, SS_LEFT);
-        Item(0x0081, 100, 56, 4, 120, 12, WS_BORDER | ES_AUTOHSCROLL);
-        Item(0x0081, 101, 56, 20, 120, 34, WS_BORDER | ES_MULTILINE);
-        Item(0x0080, IDOK, 76, 102, 48, 14, BS_DEFPUSHBUTTON);
-        Item(0x0080, IDCANCEL, 128, 102, 48, 14, BS_PUSHBUTTON);
-    }
-    LPCDLGTEMPLATEW Get() const { return reinterpret_cast<LPCDLGTEMPLATEW>(m_words.data()); }
-
-private:
-    void Word(WORD w) { m_words.push_back(w); }
-    void Words(std::initializer_list<WORD> words) { m_words.insert(m_words.end(), words); }
-    void Dword(DWORD d) { Words({LOWORD(d), HIWORD(d)}); }
-    void Text(const wchar_t* text)
-    {
-        for (; *text; ++text)
-            Word(*text);
-        Word(0);
-    }
-    void Item(WORD atom, WORD id, short x, short y, short cx, short cy, DWORD style)
-    {
-        if (m_words.size() % 2)
-            Word(0);
-        Dword(style | WS_CHILD | WS_VISIBLE);
-        Dword(0);
-        Words({static_cast<WORD>(x), static_cast<WORD>(y), static_cast<WORD>(cx),
-               static_cast<WORD>(cy), id, 0xFFFF, atom});
-        Text(L"");
-        Word(0);
-        ++m_words[m_count];
-    }
-
-    std::vector<WORD> m_words;
-    size_t m_count = 0;
-};
+DialogTemplate DesktopForm()
+{
+    DialogTemplate form(WS_POPUP | WS_CAPTION, L"Edit", 180, 120, L"Tahoma");
+    form.Add(DialogTemplate::kStatic, L"", 0xFFFF, 4, 6, 50, 10, SS_LEFT);
+    form.Add(DialogTemplate::kEdit, L"", 100, 56, 4, 120, 12, WS_BORDER | ES_AUTOHSCROLL);
+    form.Add(DialogTemplate::kEdit, L"", 101, 56, 20, 120, 34, WS_BORDER | ES_MULTILINE);
+    form.Add(DialogTemplate::kButton, L"", IDOK, 76, 102, 48, 14, BS_DEFPUSHBUTTON);
+    form.Add(DialogTemplate::kButton, L"", IDCANCEL, 128, 102, 48, 14, BS_PUSHBUTTON);
+    return form;
+}
 
 struct FormPlaces {
     RECT form{}, client{}, field{}, notes{}, ok{}, cancel{};
@@ -269,7 +235,7 @@ INT_PTR CALLBACK FittedFormProc(HWND form, UINT message, WPARAM, LPARAM lParam)
 TEST_F(DeviceWindowPlacement, AFormBecomesTheDevicesFullScreenOne)
 {
     Use(L"Device.Edition=Smartphone\nDevice.ScreenWidth=176\nDevice.ScreenHeight=220");
-    DesktopForm form;
+    const DialogTemplate form = DesktopForm();
     FormPlaces places;
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr), form.Get(), nullptr, FittedFormProc,
                             reinterpret_cast<LPARAM>(&places));
