@@ -78,6 +78,32 @@ HWND OpenRightMenu(TarvelHarness& tarvel, HWND dialog)
     return menu;
 }
 
+// Runs the verb on the sample's item with that subject and waits for its
+// dialog, which must show on the device screen; a picture of it is kept for
+// a person to look at.
+HWND ShowItem(TarvelHarness& tarvel, const Edition& edition, const wchar_t* verb,
+              const std::string& subject, const wchar_t* shot)
+{
+    const std::wstring oid = OidOf(tarvel, subject);
+    if (oid.empty() || !tarvel.Launch(std::wstring(verb) + L" " + oid))
+        return nullptr;
+    HWND dialog = tarvel.WaitForShownDialog();
+    if (!dialog)
+        return nullptr;
+    EXPECT_TRUE(Inside(dialog, edition.screen)) << Narrow(shot);
+    // The picture is for a person: give the dialog a moment to draw.
+    Sleep(700);
+    EXPECT_FALSE(
+        tarvel.Screenshot(std::wstring(L"e2e-dialogs-") + edition.name + L"-" + shot).empty());
+    return dialog;
+}
+
+void ClosePage(TarvelHarness& tarvel, HWND page)
+{
+    PostMessageW(page, WM_COMMAND, kCmdClosePage, 0);
+    EXPECT_EQ(0, tarvel.WaitForExit());
+}
+
 void PressBack(HWND window)
 {
     const LPARAM scan = MapVirtualKeyW(VK_ESCAPE, MAPVK_VK_TO_VSC) << 16;
@@ -94,18 +120,9 @@ TEST_P(Dialogs, TheDetailsPageSitsOnTheScreenAndBackClosesOnlyItsMenu)
     const Edition& edition = GetParam();
     TarvelHarness tarvel;
     MakeDevice(tarvel, edition);
-    const std::wstring oid = OidOf(tarvel, "Dentist");
-    ASSERT_FALSE(oid.empty());
-
-    ASSERT_TRUE(tarvel.Launch(L"open " + oid));
-    HWND page = tarvel.WaitForShownDialog();
+    HWND page = ShowItem(tarvel, edition, L"open", "Dentist", L"details");
     ASSERT_NE(nullptr, page);
-    EXPECT_TRUE(WaitFor(
-        [&] { return FindWindowExW(page, nullptr, L"DISPLAYCLASS", nullptr) != nullptr; }, 5000));
-    EXPECT_TRUE(Inside(page, edition.screen));
-    Sleep(700);
-    EXPECT_FALSE(
-        tarvel.Screenshot(std::wstring(L"e2e-dialogs-") + edition.name + L"-details").empty());
+    EXPECT_NE(nullptr, FindWindowExW(page, nullptr, L"DISPLAYCLASS", nullptr));
 
     HWND menu = OpenRightMenu(tarvel, page);
     ASSERT_NE(nullptr, menu);
@@ -117,9 +134,7 @@ TEST_P(Dialogs, TheDetailsPageSitsOnTheScreenAndBackClosesOnlyItsMenu)
     Sleep(500);
     EXPECT_TRUE(IsWindow(page)) << "Back closed the page along with its menu";
     EXPECT_TRUE(tarvel.IsRunning());
-
-    PostMessageW(page, WM_COMMAND, kCmdClosePage, 0);
-    EXPECT_EQ(0, tarvel.WaitForExit());
+    ClosePage(tarvel, page);
 }
 
 // A series' page: its recurrence sentence and labels read whole.
@@ -128,17 +143,9 @@ TEST_P(Dialogs, TheDetailsOfASeriesShowOnTheScreen)
     const Edition& edition = GetParam();
     TarvelHarness tarvel;
     MakeDevice(tarvel, edition);
-    const std::wstring oid = OidOf(tarvel, "Daily stand-up");
-    ASSERT_FALSE(oid.empty());
-    ASSERT_TRUE(tarvel.Launch(L"open " + oid));
-    HWND page = tarvel.WaitForShownDialog();
+    HWND page = ShowItem(tarvel, edition, L"open", "Daily stand-up", L"series");
     ASSERT_NE(nullptr, page);
-    EXPECT_TRUE(Inside(page, edition.screen));
-    Sleep(700);
-    EXPECT_FALSE(
-        tarvel.Screenshot(std::wstring(L"e2e-dialogs-") + edition.name + L"-series").empty());
-    PostMessageW(page, WM_COMMAND, kCmdClosePage, 0);
-    EXPECT_EQ(0, tarvel.WaitForExit());
+    ClosePage(tarvel, page);
 }
 
 TEST_P(Dialogs, TheEditorAndTheOptionsListShowOnTheScreen)
@@ -146,18 +153,9 @@ TEST_P(Dialogs, TheEditorAndTheOptionsListShowOnTheScreen)
     const Edition& edition = GetParam();
     TarvelHarness tarvel;
     MakeDevice(tarvel, edition);
-    const std::wstring oid = OidOf(tarvel, "Dentist");
-    ASSERT_FALSE(oid.empty());
-
-    ASSERT_TRUE(tarvel.Launch(L"edit " + oid));
-    HWND editor = tarvel.WaitForShownDialog();
+    HWND editor = ShowItem(tarvel, edition, L"edit", "Dentist", L"editor");
     ASSERT_NE(nullptr, editor);
-    EXPECT_TRUE(Inside(editor, edition.screen));
-    Sleep(700);
-    EXPECT_FALSE(
-        tarvel.Screenshot(std::wstring(L"e2e-dialogs-") + edition.name + L"-editor").empty());
-    PostMessageW(editor, WM_COMMAND, kCmdClosePage, 0);
-    EXPECT_EQ(0, tarvel.WaitForExit());
+    ClosePage(tarvel, editor);
 
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     HWND main = tarvel.MainWindow();
