@@ -76,16 +76,23 @@ HWND FindThreadWindow(DWORD thread, const wchar_t* windowClass)
     return search.found;
 }
 
+// The thread's shown window of that class, waiting for it up to five seconds.
+HWND WaitForThreadWindow(DWORD thread, const wchar_t* windowClass)
+{
+    HWND found = nullptr;
+    for (int i = 0; i < 200 && !found; ++i) {
+        Sleep(25);
+        found = FindThreadWindow(thread, windowClass);
+    }
+    return found;
+}
+
 // Waits on another thread for the window, reads its place and closes it.
 std::thread CloseWhenShown(DWORD thread, const wchar_t* windowClass, RECT* where, UINT closing,
                            WPARAM wParam)
 {
     return std::thread([=] {
-        HWND found = nullptr;
-        for (int i = 0; i < 200 && !found; ++i) {
-            Sleep(25);
-            found = FindThreadWindow(thread, windowClass);
-        }
+        HWND found = WaitForThreadWindow(thread, windowClass);
         if (!found)
             return;
         GetWindowRect(found, where);
@@ -131,11 +138,7 @@ Shown ShowAll()
     closer = std::thread([&] {
         // The menu, then its submenu opened by the keys, which would open to
         // the right of the device screen on the desktop.
-        HWND first = nullptr;
-        for (int i = 0; i < 200 && !first; ++i) {
-            Sleep(25);
-            first = FindThreadWindow(self, L"#32768");
-        }
+        HWND first = WaitForThreadWindow(self, L"#32768");
         if (!first)
             return;
         GetWindowRect(first, &shown.menu);
@@ -277,11 +280,7 @@ TEST_F(DeviceWindowPlacement, TheMessageBoxAnswersWithItsButtons)
         std::thread([&] {
             const DWORD self = GetCurrentThreadId();
             std::thread presser([&] {
-                HWND box = nullptr;
-                for (int i = 0; i < 200 && !box; ++i) {
-                    Sleep(25);
-                    box = FindThreadWindow(self, L"#32770");
-                }
+                HWND box = WaitForThreadWindow(self, L"#32770");
                 if (!box)
                     return;
                 for (HWND child = GetWindow(box, GW_CHILD); child;
