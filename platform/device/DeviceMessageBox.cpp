@@ -58,13 +58,14 @@ LPCWSTR IconOf(UINT type)
 }
 
 // The box's template; the places are set when the box starts.
-DialogTemplate BoxTemplate(const wchar_t* caption, const std::vector<Button>& buttons, bool icon)
+// The caption is set last, once the box is laid out: whoever finds a box by
+// its caption finds it whole, its text included.
+DialogTemplate BoxTemplate(const wchar_t* text, const std::vector<Button>& buttons, bool icon)
 {
-    DialogTemplate box(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                       caption ? caption : L"Error", 10, 10);
+    DialogTemplate box(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, L"", 10, 10);
     if (icon)
         box.Add(DialogTemplate::kStatic, L"", kIconId, 0, 0, 1, 1, SS_ICON);
-    box.Add(DialogTemplate::kStatic, L"", kTextId, 0, 0, 1, 1, SS_LEFT | SS_NOPREFIX);
+    box.Add(DialogTemplate::kStatic, text, kTextId, 0, 0, 1, 1, SS_LEFT | SS_NOPREFIX);
     for (const Button& button : buttons)
         box.Add(DialogTemplate::kButton, button.text, static_cast<WORD>(button.id), 0, 0, 1, 1,
                 WS_TABSTOP | BS_PUSHBUTTON);
@@ -73,6 +74,7 @@ DialogTemplate BoxTemplate(const wchar_t* caption, const std::vector<Button>& bu
 
 struct Box {
     const wchar_t* text;
+    const wchar_t* caption;
     UINT type;
     std::vector<Button> buttons;
     HICON icon;
@@ -96,7 +98,6 @@ void LayOut(HWND hwnd, const Box& box)
     HFONT font = static_cast<HFONT>(DeviceGetStockObject(SYSTEM_FONT));
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SetDlgItemTextW(hwnd, kTextId, box.text ? box.text : L"");
     if (box.icon)
         SendDlgItemMessageW(hwnd, kIconId, STM_SETICON, reinterpret_cast<WPARAM>(box.icon), 0);
 
@@ -115,8 +116,7 @@ void LayOut(HWND hwnd, const Box& box)
     HDC dc = GetDC(hwnd);
     HGDIOBJ oldFont = SelectObject(dc, font);
     RECT text{0, 0, textWidth, 0};
-    DrawTextW(dc, box.text ? box.text : L"", -1, &text,
-              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    DrawTextW(dc, box.text, -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     const int gap = margin;
     const int buttonWidth = ButtonWidth(dc, box.buttons, width - 2 * margin, gap);
     SelectObject(dc, oldFont);
@@ -170,6 +170,7 @@ INT_PTR CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (box->type & (MB_SETFOREGROUND | MB_TOPMOST | MB_SYSTEMMODAL))
             SetForegroundWindow(hwnd);
         SetFocus(GetDlgItem(hwnd, chosen));
+        SetWindowTextW(hwnd, box->caption);
         return FALSE;
     }
     case WM_COMMAND: {
@@ -192,10 +193,10 @@ INT_PTR CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 int WINAPI DeviceMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
     KeepWindowsOnDeviceScreen();
-    Box box{text, type, ButtonsOf(type), nullptr};
+    Box box{text ? text : L"", caption ? caption : L"Error", type, ButtonsOf(type), nullptr};
     if (LPCWSTR icon = IconOf(type))
         box.icon = LoadIconW(nullptr, icon);
-    const DialogTemplate dialog = BoxTemplate(caption, box.buttons, box.icon != nullptr);
+    const DialogTemplate dialog = BoxTemplate(box.text, box.buttons, box.icon != nullptr);
     const INT_PTR result = ::DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner,
                                                      BoxProc, reinterpret_cast<LPARAM>(&box));
     return result > 0 ? static_cast<int>(result) : 0;
