@@ -140,6 +140,7 @@ private:
     OptionsEnvironment BuildOptionsEnvironment();
     bool RunStartupVerb();
     void EditContact(CEOID oid);
+    void ReportUnknownItem(CEOID oid) const;
     void NewContact();
     bool HandOverToRunningInstance();
     void LogonWithNotifications();

@@ -53,6 +53,22 @@ double DayNumberArgument(const wchar_t* token)
     return CommandLineDate(static_cast<double>(wcstoul(token, nullptr, 10)));
 }
 
+// An item's oid in decimal, or as the device tool shows it: eight hexadecimal
+// digits, or "0x" and hexadecimal digits. Every item's oid carries its kind
+// in its top bits, so an eight-digit decimal number is never one and eight
+// digits can only be the hexadecimal form.
+unsigned long ItemIdArgument(const wchar_t* token)
+{
+    constexpr unsigned long kKindBits = 0xC0000000;
+    const bool prefixed = token[0] == L'0' && (token[1] == L'x' || token[1] == L'X');
+    wchar_t* end = nullptr;
+    const unsigned long value = wcstoul(token, &end, prefixed ? 16 : 10);
+    if (prefixed || (value & kKindBits) || wcslen(token) != 8)
+        return value;
+    const unsigned long hex = wcstoul(token, &end, 16);
+    return *end == L'\0' && (hex & kKindBits) ? hex : value;
+}
+
 double Now()
 {
     SYSTEMTIME st;
@@ -148,7 +164,7 @@ void CCommandLine::Decode()
         break;
     case kVerbOpen:
     case kVerbEdit:
-        m_itemId = wcstoul(m_tokens[1], nullptr, 10);
+        m_itemId = ItemIdArgument(m_tokens[1]);
         if (m_tokenCount > 2)
             m_date = DayNumberArgument(m_tokens[2]);
         break;

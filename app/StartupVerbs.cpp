@@ -8,6 +8,9 @@
 #include "core/DateTime.h"
 #include "pim/PimCom.h"
 
+#include <cwchar>
+#include <iterator>
+
 // The verbs "open", "edit" and "new" act on one item and end the process; they
 // run even while another instance of the program is running.
 
@@ -36,6 +39,21 @@ void CApplication::NewContact()
     ComPtr<IItem> item = contact.As<IItem>(IID_IItem);
     if (item && SUCCEEDED(item->Edit(nullptr)))
         item->Save();
+}
+
+// A mistyped or stale oid would otherwise end the process without a word.
+void CApplication::ReportUnknownItem(CEOID oid) const
+{
+    constexpr UINT kIdsProductName = 391;
+    constexpr UINT kIdsNoSuchItem = 18005;
+    wchar_t text[256];
+    _snwprintf(
+        text, std::size(text) - 1,
+        LoadResString(kIdsNoSuchItem, L"No item with the id %lu (0x%08lX) is on this device."),
+        static_cast<unsigned long>(oid), static_cast<unsigned long>(oid));
+    text[std::size(text) - 1] = L'\0';
+    MessageBoxW(nullptr, text, LoadResString(kIdsProductName, L"Tarvel"),
+                MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CApplication::RunStartupVerb()
@@ -71,9 +89,10 @@ bool CApplication::RunStartupVerb()
         PimConnection probe = PimConnection::ConstructAndLogon(nullptr);
         kind = probe.GetItemType(oid);
     }
-    // An item whose kind cannot be found ends the process without a word.
-    if (kind < olAppointmentItem || kind > olTaskItem)
+    if (kind < olAppointmentItem || kind > olTaskItem) {
+        ReportUnknownItem(oid);
         return true;
+    }
     PrepareWithoutWindow();
     double date = m_commandLine.GetDate();
     if (date == 0)

@@ -67,7 +67,7 @@ bool RecurrenceInfo::ReadFromPattern(RecurrenceInfo* r, IRecurrencePattern* p)
     long v = 0;
     if (SUCCEEDED(p->get_RecurrenceType(&v))) {
         r->type = v;
-        auto get = [&](HRESULT(STDMETHODCALLTYPE IRecurrencePattern::*getter)(long*), int& field) {
+        auto get = [&](HRESULT (STDMETHODCALLTYPE IRecurrencePattern::*getter)(long*), int& field) {
             long value = 0;
             if (SUCCEEDED((p->*getter)(&value)))
                 field = value;
@@ -148,7 +148,7 @@ bool RecurrenceInfo::WriteToPattern(const RecurrenceInfo* r, IRecurrencePattern*
         p->put_RecurrenceType(r->type);
         changed = true;
     }
-    auto differs = [&](HRESULT(STDMETHODCALLTYPE IRecurrencePattern::*getter)(long*), long want) {
+    auto differs = [&](HRESULT (STDMETHODCALLTYPE IRecurrencePattern::*getter)(long*), long want) {
         long value = 0;
         return FAILED((p->*getter)(&value)) || value != want;
     };
@@ -158,7 +158,7 @@ bool RecurrenceInfo::WriteToPattern(const RecurrenceInfo* r, IRecurrencePattern*
     const bool dayDiffers = differs(&IRecurrencePattern::get_DayOfMonth, r->dayOfMonth);
     const bool instanceDiffers = differs(&IRecurrencePattern::get_Instance, r->instance);
     const bool monthDiffers = differs(&IRecurrencePattern::get_MonthOfYear, r->monthOfYear);
-    auto write = [&](bool differ, HRESULT(STDMETHODCALLTYPE IRecurrencePattern::*setter)(long),
+    auto write = [&](bool differ, HRESULT (STDMETHODCALLTYPE IRecurrencePattern::*setter)(long),
                      long value) {
         if (differ) {
             (p->*setter)(value);
@@ -272,9 +272,15 @@ void DescribeRecurrence(IRecurrencePattern* p, RefString& out, bool allDay, bool
     case olRecursWeekly: {
         out.Append(S(10000));
         out.Append(L" ");
+        p->get_DayOfWeekMask(&mask);
+        // Every day of every week is a daily pattern, and reads as one rather
+        // than as a list of all seven days.
+        if (interval <= 1 && (mask & 127) == 127) {
+            AppendFormat(out, L"%ls %ls ", S(10019), S(10002));
+            break;
+        }
         if (interval > 1)
             AppendFormat(out, L"%d %ls %ls ", static_cast<int>(interval), S(10005), S(10017));
-        p->get_DayOfWeekMask(&mask);
         RefString days;
         DayList(static_cast<DWORD>(mask), days);
         out.Append(days);

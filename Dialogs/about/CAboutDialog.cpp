@@ -70,6 +70,22 @@ void DrawTextAt(HDC dc, const wchar_t* text, RECT rect, int dx, int dy, COLORREF
 
 } // namespace
 
+void DrawAboutText(HDC dc, const wchar_t* text, const RECT& rect)
+{
+    // The halo is drawn at all eight neighbours: four diagonal copies alone
+    // leave the strokes' sides bare, where the tiles' lines run into the
+    // letters. One pixel whatever the DPI.
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy)
+                DrawTextAt(dc, text, rect, dx, dy, RGB(255, 255, 255));
+    DrawTextAt(dc, text, rect, 0, 0, RGB(0, 0, 0));
+}
+
+namespace {
+
+} // namespace
+
 AboutTextLayout LayoutAboutTexts(HDC dc, const RECT& area, int logoHeight, const wchar_t* identity,
                                  int dpiX, int dpiY)
 {
@@ -275,13 +291,7 @@ void CAboutDialog::Paint(HDC dc, const RECT& area)
 
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColor = GetTextColor(dc);
-    // A white halo one pixel wide, whatever the DPI, keeps the black text
-    // readable over any background picture.
-    DrawTextAt(dc, identity, layout.identity, -1, -1, RGB(255, 255, 255));
-    DrawTextAt(dc, identity, layout.identity, 1, -1, RGB(255, 255, 255));
-    DrawTextAt(dc, identity, layout.identity, -1, 1, RGB(255, 255, 255));
-    DrawTextAt(dc, identity, layout.identity, 1, 1, RGB(255, 255, 255));
-    DrawTextAt(dc, identity, layout.identity, 0, 0, RGB(0, 0, 0));
+    DrawAboutText(dc, identity, layout.identity);
 
     RefString version;
     GetVersionLine(version);
@@ -289,8 +299,7 @@ void CAboutDialog::Paint(HDC dc, const RECT& area)
     GetStatusText(status, 256);
     version.Append(L"\n");
     version.Append(status);
-    DrawTextAt(dc, version, layout.version, -1, -1, RGB(255, 255, 255));
-    DrawTextAt(dc, version, layout.version, 0, 0, RGB(0, 0, 0));
+    DrawAboutText(dc, version, layout.version);
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
 }

@@ -27,6 +27,11 @@ struct AboutTextLayout {
 AboutTextLayout LayoutAboutTexts(HDC dc, const RECT& area, int logoHeight, const wchar_t* identity,
                                  int dpiX, int dpiY);
 
+// Draws a text of the About dialog, wrapped and centred in the rectangle, in
+// black with a white halo one pixel wide all round it, so that it reads over
+// any background picture.
+void DrawAboutText(HDC dc, const wchar_t* text, const RECT& rect);
+
 // The product's logo, identity, version and a rotating status line over a
 // tiled background, with the maker's web page, the mails and the update
 // check in its menu.

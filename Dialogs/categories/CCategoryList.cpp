@@ -72,8 +72,7 @@ void CCategoryList::OnRightKey()
     OnItemActivate(&activate);
 }
 
-HWND CCategoryList::Create(HWND parent, HINSTANCE module, int controlId, DWORD style,
-                           DWORD exStyle)
+HWND CCategoryList::Create(HWND parent, HINSTANCE module, int controlId, DWORD style, DWORD exStyle)
 {
     m_list = CreateOwnerDrawnList(parent, module, controlId, style, L"CategoryList");
     if (!m_list)
@@ -477,13 +476,25 @@ LRESULT CALLBACK CCategoryList::ListProc(HWND list, UINT message, WPARAM wParam,
             self->OnRightKey();
             return 0;
         }
+        // The action key activates the selected row as the Right key does:
+        // the list view's own activation on Enter names no row.
+        if (translated == WM_KEYDOWN && wParam == VK_RETURN) {
+            self->OnRightKey();
+            return 0;
+        }
         if (translated == WM_KEYDOWN && wParam == VK_LEFT) {
             self->OnLeftKey();
             return 0;
         }
         if (turned)
             self->OnKeyDown(static_cast<UINT>(wParam));
-        break;
+        const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+        if (message == WM_KEYDOWN) {
+            self->m_selecting = 1;
+            KeepSingleSelection(list);
+            self->m_selecting = 0;
+        }
+        return result;
     }
     case WM_NCDESTROY:
         // The object may outlive its window (the dialog's list) or go first;

@@ -100,11 +100,6 @@ struct ChevronShape {
 };
 ChevronShape ComputeChevron(const RECT& row, int dpiX, int dpiY);
 
-// The number of leading characters whose width (as widthOf gives it for a
-// count) fits in width; the whole length when it all fits.
-using PrefixWidthFn = int (*)(void* context, int count);
-int FitLeadingChars(int length, int width, PrefixWidthFn widthOf, void* context);
-
 // --- The control -------------------------------------------------------------
 
 // The settings list: an owner-drawn single-column list view whose rows show

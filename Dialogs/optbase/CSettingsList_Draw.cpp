@@ -4,25 +4,13 @@
 
 #include <cwchar>
 
+#include "core/FitText.h"
 #include "core/ScreenScaling.h"
 #include "settings/SettingItem.h"
 
 namespace {
 
 constexpr COLORREF kGreyed = 0xA0A0A0;
-
-struct PrefixContext {
-    HDC dc;
-    const wchar_t* text;
-};
-
-int PrefixWidth(void* context, int count)
-{
-    auto* prefix = static_cast<PrefixContext*>(context);
-    SIZE size = {};
-    GetTextExtentPoint32W(prefix->dc, prefix->text, count, &size);
-    return size.cx;
-}
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF color)
 {
@@ -106,8 +94,7 @@ void CSettingsList::DrawRow(HDC dc, int index, const RECT& itemRect, bool select
     RowTextLayout layout = ComputeRowTextLayout(in);
 
     RECT labelRect = {layout.labelLeft, rect.top, layout.labelRight, rect.bottom};
-    DrawTextW(dc, content.label, -1, &labelRect,
-              DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    DrawFittedText(dc, content.label, labelRect, DT_VCENTER | DT_LEFT);
 
     if (content.swatch) {
         int one = ScaleForDpi(1, dpiX);
@@ -123,12 +110,8 @@ void CSettingsList::DrawRow(HDC dc, int index, const RECT& itemRect, bool select
         SelectObject(dc, m_boldFont);
         if (content.greyed)
             SetTextColor(dc, kGreyed);
-        PrefixContext prefix{dc, content.value};
-        int length = FitLeadingChars(static_cast<int>(wcslen(content.value)),
-                                     layout.valueRight - layout.valueLeft, PrefixWidth, &prefix);
         RECT valueRect = {layout.valueLeft, rect.top, layout.valueRight, rect.bottom};
-        DrawTextW(dc, content.value, length, &valueRect,
-                  DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+        DrawFittedText(dc, content.value, valueRect, DT_VCENTER | DT_RIGHT);
     }
 
     if (content.chevron)

@@ -175,21 +175,3 @@ ChevronShape ComputeChevron(const RECT& row, int dpiX, int dpiY)
     return shape;
 }
 
-int FitLeadingChars(int length, int width, PrefixWidthFn widthOf, void* context)
-{
-    if (length <= 0)
-        return 0;
-    if (widthOf(context, length) <= width)
-        return length;
-    // The widths grow with the count: the longest prefix that fits, by halving.
-    int low = 0;
-    int high = length - 1;
-    while (low < high) {
-        int mid = (low + high + 1) / 2;
-        if (widthOf(context, mid) <= width)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return low;
-}

@@ -7,12 +7,12 @@
 
 #include "Dialogs/optbase/OwnerDrawnList.h"
 #include "core/CFontCache.h"
+#include "core/FitText.h"
 #include "core/ScreenScaling.h"
 
 namespace {
 
 constexpr int kFontPoints = 9;
-constexpr UINT kMeasureFlags = DT_CALCRECT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
 } // namespace
 
@@ -22,8 +22,7 @@ CTwoLineList::~CTwoLineList()
         LocalFree(m_items);
 }
 
-HWND CTwoLineList::Create(HWND parent, HINSTANCE module, int controlId, DWORD style,
-                          DWORD exStyle)
+HWND CTwoLineList::Create(HWND parent, HINSTANCE module, int controlId, DWORD style, DWORD exStyle)
 {
     m_list = CreateOwnerDrawnList(parent, module, controlId, style, L"");
     if (!m_list)
@@ -155,22 +154,6 @@ LRESULT CTwoLineList::OnCustomDraw(NMLVCUSTOMDRAW* draw)
     return SetDialogResult(GetParent(m_list), result);
 }
 
-int CTwoLineList::FittingLength(HDC dc, const wchar_t* text, int width)
-{
-    if (!text)
-        return 0;
-    int length = static_cast<int>(wcslen(text));
-    for (;;) {
-        RECT measure = {0, 0, 0, 0};
-        DrawTextW(dc, text, length, &measure, kMeasureFlags);
-        if (measure.right - measure.left <= width)
-            return length;
-        if (length == 0)
-            return 0;
-        --length;
-    }
-}
-
 void CTwoLineList::DrawRow(HDC dc, int row, RECT r)
 {
     HGDIOBJ oldFont = SelectObject(dc, GetUserFontCache()->GetFont(kFontPoints, 0));
@@ -190,13 +173,10 @@ void CTwoLineList::DrawRow(HDC dc, int row, RECT r)
 
     const int half = static_cast<int>((r.right - r.left + 1) * 0.5);
     RECT first = {r.left + m.X(1) + 1, r.top, r.left + half + m.X(1), r.bottom};
-    DrawTextW(dc, item->first, -1, &first, DT_VCENTER | DT_NOPREFIX | DT_SINGLELINE);
+    DrawFittedText(dc, item->first, first, DT_VCENTER);
 
     RECT second = {first.right + m.X(4), r.top, r.right, r.bottom};
-    const int length = FittingLength(dc, item->second, second.right - second.left);
-    if (length > 0)
-        DrawTextW(dc, item->second, length, &second,
-                  DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawFittedText(dc, item->second, second, DT_RIGHT | DT_VCENTER);
 
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldPen);

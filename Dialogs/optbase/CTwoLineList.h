@@ -45,10 +45,6 @@ public:
     HWND GetWindow() const { return m_list; }
     int GetVisibleWidth() const { return m_visibleWidth; }
 
-    // How many leading characters of the text fit into the width on one
-    // line in the context's font; 0 when not even none fit.
-    static int FittingLength(HDC dc, const wchar_t* text, int width);
-
 private:
     void DrawRow(HDC dc, int row, RECT rect);
 

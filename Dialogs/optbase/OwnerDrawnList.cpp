@@ -125,6 +125,16 @@ void SelectListRow(HWND list, int row, bool focus)
         SetFocus(list);
 }
 
+void KeepSingleSelection(HWND list)
+{
+    if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) <= 1)
+        return;
+    const int focused = static_cast<int>(
+        SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_FOCUSED, 0)));
+    if (focused >= 0)
+        SelectListRow(list, focused, false);
+}
+
 bool GetListRowData(HWND list, int row, LPARAM* data)
 {
     if (row < 0)
@@ -140,8 +150,8 @@ bool GetListRowData(HWND list, int row, LPARAM* data)
 
 int GetListSelectedRow(HWND list)
 {
-    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                         MAKELPARAM(LVNI_SELECTED, 0)));
+    return static_cast<int>(
+        SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
 void MoveListOver(HWND list, const RECT* rect)
@@ -161,7 +171,8 @@ int AppendListRow(HWND list, LPARAM data)
     item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     item.pszText = const_cast<wchar_t*>(kOwnerDrawnRowText);
     item.lParam = data;
-    return static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    return static_cast<int>(
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
 bool IsListRowSelected(HWND list, int row)

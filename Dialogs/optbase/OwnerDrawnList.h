@@ -11,8 +11,8 @@
 // program in the custom-draw post-paint stage.
 
 // The list style of the category, attendee and template lists.
-constexpr DWORD kOwnerDrawnListStyle = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL |
-                                       LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER;
+constexpr DWORD kOwnerDrawnListStyle =
+    WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER;
 // One-click activation plus the device's no-horizontal-scroll and gradient
 // bits.
 constexpr DWORD kOwnerDrawnListExStyle = 0x30000040;
@@ -57,6 +57,10 @@ int RowFocusedWithoutSelection(const NMHDR* header);
 // Selects and focuses the row and scrolls it into view; with focus the list
 // takes the keyboard focus too.
 void SelectListRow(HWND list, int row, bool focus);
+// A single-selection list whose own key handling left more than one row
+// selected (the desktop's list view keeps the row it moved from) selects the
+// focused row alone, so that what shows highlighted is what commands act on.
+void KeepSingleSelection(HWND list);
 // The row's 32-bit item data; false when the row cannot be read.
 bool GetListRowData(HWND list, int row, LPARAM* data);
 // The selected row, or -1.

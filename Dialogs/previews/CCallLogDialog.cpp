@@ -131,7 +131,7 @@ BOOL CCallLogDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD 
     try {
         m_summary = {};
         m_entries.clear();
-        m_control = SetUpPreviewDialog(*this, dialog, BuildMenu(), m_preview);
+        SetUpPreviewDialog(*this, dialog, BuildMenu(), m_preview, m_control);
         WaitCursor wait;
         LoadAndShow();
     } catch (...) {

@@ -68,7 +68,7 @@ bool CContactNoteDialog::Show(HWND parent, CEOID contactOid)
 BOOL CContactNoteDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD initFlags)
 {
     CBaseDialog::OnInitDialog(dialog, focus, lParam, initFlags);
-    m_control = SetUpPreviewDialog(*this, dialog, BuildMenu(), m_preview);
+    SetUpPreviewDialog(*this, dialog, BuildMenu(), m_preview, m_control);
     try {
         WaitCursor wait;
         ShowNote();

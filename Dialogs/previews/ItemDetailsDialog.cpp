@@ -232,7 +232,7 @@ BOOL ItemDetailsDialog::OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWO
     try {
         HMENU menu = BuildMenu(m_kind, m_kind == kKindTask && IsTaskOpenInStore());
         HtmlItemPreview* preview = m_kind == kKindTask ? m_taskPreview : m_appointmentPreview;
-        m_control = SetUpPreviewDialog(*this, dialog, menu, preview);
+        SetUpPreviewDialog(*this, dialog, menu, preview, m_control);
     } catch (...) {
         LogPreviewException(kSource, __LINE__);
     }

@@ -5,6 +5,8 @@
 
 #include <deviceprofile.h>
 
+#include <bitset>
+
 namespace {
 
 // Marks the key messages this look posts itself, so that they are not mapped
@@ -18,6 +20,9 @@ struct ThreadState {
     bool swallowPenUp = false;
     // Before the look has seen any press, the pen is the likelier one.
     bool lastPressWasPen = true;
+    // Keys pressed while a menu was tracked: the menu took the press, so the
+    // release belongs to it too, even when the menu has closed by then.
+    std::bitset<256> pressedInMenu;
 };
 
 thread_local ThreadState t_state;
@@ -106,9 +111,24 @@ void Look(MSG& msg)
     default:
         return;
     }
-    // A menu being tracked reads the desktop's keys as they are.
-    if (InMenuMode())
+    // A menu being tracked reads the desktop's keys as they are. Back that
+    // closes a menu closes only the menu: its release must not reach the
+    // window under it as a Back of its own.
+    const size_t vk = msg.wParam & 0xFF;
+    if (InMenuMode()) {
+        if (msg.message == WM_KEYDOWN)
+            state.pressedInMenu.set(vk);
+        else if (msg.message == WM_KEYUP)
+            state.pressedInMenu.reset(vk);
         return;
+    }
+    if (msg.message == WM_KEYUP && state.pressedInMenu.test(vk)) {
+        state.pressedInMenu.reset(vk);
+        msg.message = WM_NULL;
+        return;
+    }
+    if (msg.message == WM_KEYDOWN)
+        state.pressedInMenu.reset(vk);
     if (msg.lParam & kPostedMark) {
         msg.lParam &= ~kPostedMark;
     } else if (msg.message != WM_CHAR) {

@@ -278,6 +278,7 @@ void SoftKeyBar::Activate(int index)
     UINT flags = TPM_BOTTOMALIGN | TPM_LEFTBUTTON | (index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN);
     // The menu sends WM_INITMENUPOPUP to the parent and posts it the chosen
     // command.
+    KeepWindowsOnDeviceScreen();
     TrackPopupMenuEx(item.hSubMenu, flags, index == 0 ? bar.left : bar.right, bar.top, m_parent,
                      nullptr);
 }

@@ -87,6 +87,7 @@ HWND WINAPI DeviceCreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR wind
                                   int x, int y, int width, int height, HWND parent, HMENU menu,
                                   HINSTANCE instance, LPVOID param)
 {
+    KeepWindowsOnDeviceScreen();
     if (!(style & WS_CHILD) && x == static_cast<int>(CW_USEDEFAULT)) {
         // On the device a top-level window at the default place covers the
         // screen, and it has no caption unless it asks for one; the desktop

@@ -80,6 +80,20 @@ BOOL WINAPI DeviceSetForegroundWindow(HWND hwnd);
 DeviceStringResult WINAPI DeviceLoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer,
                                             int bufferMax);
 HMODULE WINAPI DeviceLoadLibraryW(LPCWSTR fileName);
+// Message boxes, dialogs and menus open on the device screen.
+int WINAPI DeviceMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+INT_PTR WINAPI DeviceDialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc,
+                                     LPARAM param);
+INT_PTR WINAPI DeviceDialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog,
+                                             HWND owner, DLGPROC proc, LPARAM param);
+HWND WINAPI DeviceCreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc,
+                                     LPARAM param);
+HWND WINAPI DeviceCreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog,
+                                             HWND owner, DLGPROC proc, LPARAM param);
+BOOL WINAPI DeviceTrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                                 const RECT* rect);
+BOOL WINAPI DeviceTrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner,
+                                   LPTPMPARAMS params);
 void WINAPI DeviceGetLocalTime(LPSYSTEMTIME time);
 void WINAPI DeviceGetSystemTime(LPSYSTEMTIME time);
 void WINAPI DeviceGetSystemTimeAsFileTime(LPFILETIME time);
@@ -99,5 +113,16 @@ HRESULT WINAPI DeviceCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD con
 
 // The device screen on the host's desktop, in screen coordinates.
 RECT GetDeviceScreenRect();
+// Where the device shows a window of that rectangle: moved onto the device
+// screen only as far as it must, or, when it is centred and lies wholly off
+// the screen, into the screen's middle.
+RECT PlaceOnDeviceScreen(const RECT& window, bool centred);
+// Every top-level window the calling thread makes from now on (message boxes,
+// dialogs, menus, whoever makes them) opens on the device screen.
+void KeepWindowsOnDeviceScreen();
+// Makes a form (a dialog laid out for a desktop) the device's full-screen
+// one: the screen's size, its fields as wide as the screen, its buttons in a
+// row at the bottom.
+void FitFormToDeviceScreen(HWND form);
 // A length in device pixels for one given at 96 DPI.
 int DeviceScale(int pixelsAt96);

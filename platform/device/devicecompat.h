@@ -12,8 +12,8 @@
 // --- Core system (platform/device) -------------------------------------------
 // The operating-system version, the CE-only system parameters, the screen, the
 // system font, resource texts, the phone probe, the device clock, the user
-// interface language, storage cards (and the files on them) and the
-// odd-handle foreground call.
+// interface language, storage cards (and the files on them), the
+// odd-handle foreground call, and windows kept on the device screen.
 #define GetVersionExW DeviceGetVersionExW
 #define SystemParametersInfoW DeviceSystemParametersInfoW
 #define GetSystemMetrics DeviceGetSystemMetrics
@@ -24,6 +24,13 @@
 #define SetForegroundWindow DeviceSetForegroundWindow
 #define LoadStringW DeviceLoadStringW
 #define LoadLibraryW DeviceLoadLibraryW
+#define MessageBoxW DeviceMessageBoxW
+#define DialogBoxParamW DeviceDialogBoxParamW
+#define DialogBoxIndirectParamW DeviceDialogBoxIndirectParamW
+#define CreateDialogParamW DeviceCreateDialogParamW
+#define CreateDialogIndirectParamW DeviceCreateDialogIndirectParamW
+#define TrackPopupMenu DeviceTrackPopupMenu
+#define TrackPopupMenuEx DeviceTrackPopupMenuEx
 #define GetLocalTime DeviceGetLocalTime
 #define GetSystemTime DeviceGetSystemTime
 #define GetSystemTimeAsFileTime DeviceGetSystemTimeAsFileTime

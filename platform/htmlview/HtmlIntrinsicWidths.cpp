@@ -10,14 +10,24 @@ namespace tarvel::htmlview {
 struct HtmlLayoutEngine::InlineMeasure {
     int min = 0;
     int max = 0;
+    int words = 0;
     int word = 0;
     int line = 0;
     int pendingSpace = 0;
+    bool textWord = false;
 
     void EndWord()
     {
         min = std::max(min, word);
+        if (textWord)
+            words = std::max(words, word);
         word = 0;
+        textWord = false;
+    }
+    void AddText(int width)
+    {
+        AddToWord(width);
+        textWord = true;
     }
     void AddToWord(int width)
     {
@@ -50,6 +60,7 @@ struct HtmlLayoutEngine::InlineMeasure {
         EndLine();
         min = std::max(min, widths.min);
         max = std::max(max, widths.max);
+        words = std::max(words, widths.words);
     }
 };
 
@@ -82,7 +93,7 @@ void HtmlLayoutEngine::MeasureText(const HtmlNode& text, InlineMeasure& measure)
         size_t end = i;
         while (end < s.size() && !blank(s[end]))
             ++end;
-        measure.AddToWord(m_fonts.TextWidth(font, std::wstring_view(s).substr(i, end - i)));
+        measure.AddText(m_fonts.TextWidth(font, std::wstring_view(s).substr(i, end - i)));
         i = end;
     }
 }
@@ -126,7 +137,8 @@ void HtmlLayoutEngine::MeasureChildren(HtmlNode& container, InlineMeasure& measu
         case Display::Table: {
             MinMax table = MeasureTable(child);
             int margins = style.marginLeft + style.marginRight;
-            measure.Block({table.min + margins, table.max + margins});
+            measure.Block({table.min + margins, table.max + margins,
+                           table.words > 0 ? table.words + margins : 0});
             break;
         }
         case Display::Block:
@@ -136,7 +148,8 @@ void HtmlLayoutEngine::MeasureChildren(HtmlNode& container, InlineMeasure& measu
             MinMax inner = child.Is(L"hr") ? MinMax{} : Intrinsic(child);
             int sides =
                 style.marginLeft + style.marginRight + style.paddingLeft + style.paddingRight;
-            MinMax widths{inner.min + sides, inner.max + sides};
+            MinMax widths{inner.min + sides, inner.max + sides,
+                          inner.words > 0 ? inner.words + sides : 0};
             if (style.width.unit == CssLength::Unit::Px) {
                 int fixed = style.width.Resolve(0, 0) + sides;
                 widths.min = std::max(widths.min, child.Is(L"hr") ? 0 : fixed);
@@ -156,7 +169,7 @@ HtmlLayoutEngine::MinMax HtmlLayoutEngine::Intrinsic(HtmlNode& container)
     InlineMeasure measure;
     MeasureChildren(container, measure);
     measure.EndLine();
-    MinMax widths{measure.min, std::max(measure.max, measure.min)};
+    MinMax widths{measure.min, std::max(measure.max, measure.min), measure.words};
     m_intrinsic[&container] = widths;
     return widths;
 }
@@ -172,6 +185,8 @@ HtmlLayoutEngine::MinMax HtmlLayoutEngine::MeasureTable(HtmlNode& table)
         int extra = model.spacing * (model.columns + 1) + 2 * model.border;
         widths.min = std::accumulate(sizes.min.begin(), sizes.min.end(), 0) + extra;
         widths.max = std::accumulate(sizes.pref.begin(), sizes.pref.end(), 0) + extra;
+        const int words = std::accumulate(sizes.words.begin(), sizes.words.end(), 0);
+        widths.words = words > 0 ? words + extra : 0;
     }
     InlineMeasure stray;
     for (HtmlNode* node : model.stray) {
@@ -181,6 +196,7 @@ HtmlLayoutEngine::MinMax HtmlLayoutEngine::MeasureTable(HtmlNode& table)
     stray.EndLine();
     widths.min = std::max(widths.min, stray.min);
     widths.max = std::max(widths.max, stray.max);
+    widths.words = std::max(widths.words, stray.words);
     const ComputedStyle& style = table.style;
     if (style.width.unit == CssLength::Unit::Px) {
         widths.min = std::max(widths.min, style.width.Resolve(0, 0));

@@ -39,6 +39,9 @@ private:
     struct MinMax {
         int min = 0;
         int max = 0;
+        // The widest word of text: a narrow screen shrinks pictures and set
+        // widths, but never breaks a word to make a table fit.
+        int words = 0;
     };
 
     struct TableCell {
@@ -61,6 +64,7 @@ private:
     struct ColumnSizes {
         std::vector<int> min;
         std::vector<int> pref;
+        std::vector<int> words;
         std::vector<bool> fixed;
         std::vector<float> percent;
     };

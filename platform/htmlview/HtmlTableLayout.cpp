@@ -107,6 +107,7 @@ HtmlLayoutEngine::ColumnSizes HtmlLayoutEngine::MeasureColumns(const TableModel&
     ColumnSizes sizes;
     sizes.min.assign(columns, 0);
     sizes.pref.assign(columns, 0);
+    sizes.words.assign(columns, 0);
     sizes.fixed.assign(columns, false);
     sizes.percent.assign(columns, 0);
     std::vector<int> fixedWidth(columns, 0);
@@ -124,15 +125,21 @@ HtmlLayoutEngine::ColumnSizes HtmlLayoutEngine::MeasureColumns(const TableModel&
             int extra = 2 * (model.padding + cellBorder) + style.paddingLeft + style.paddingRight;
             widths.min += extra;
             widths.max = std::max(widths.max + extra, widths.min);
+            if (widths.words > 0)
+                widths.words += extra;
             size_t column = static_cast<size_t>(cell.column);
-            if (style.whiteSpace == WhiteSpace::NoWrap)
+            if (style.whiteSpace == WhiteSpace::NoWrap) {
                 widths.min = widths.max;
+                if (widths.words > 0)
+                    widths.words = widths.max;
+            }
             if (cell.span > 1) {
                 spanning.push_back({column, static_cast<size_t>(cell.span), widths});
                 continue;
             }
             sizes.min[column] = std::max(sizes.min[column], widths.min);
             sizes.pref[column] = std::max(sizes.pref[column], widths.max);
+            sizes.words[column] = std::max(sizes.words[column], widths.words);
             if (style.width.unit == CssLength::Unit::Px) {
                 sizes.fixed[column] = true;
                 fixedWidth[column] = std::max(fixedWidth[column], style.width.Resolve(0, 0));
@@ -150,12 +157,16 @@ HtmlLayoutEngine::ColumnSizes HtmlLayoutEngine::MeasureColumns(const TableModel&
         int gaps = model.spacing * static_cast<int>(span.span - 1);
         int haveMin = gaps;
         int havePref = gaps;
+        int haveWords = gaps;
         for (size_t i = 0; i < span.span; ++i) {
             haveMin += sizes.min[span.column + i];
             havePref += sizes.pref[span.column + i];
+            haveWords += sizes.words[span.column + i];
         }
         Spread(sizes.min, span.column, span.span, span.widths.min - haveMin);
         Spread(sizes.pref, span.column, span.span, span.widths.max - havePref);
+        if (span.widths.words > 0)
+            Spread(sizes.words, span.column, span.span, span.widths.words - haveWords);
         for (size_t i = 0; i < span.span; ++i)
             sizes.pref[span.column + i] =
                 std::max(sizes.pref[span.column + i], sizes.min[span.column + i]);
@@ -230,8 +241,17 @@ std::vector<int> HtmlLayoutEngine::DistributeWidths(const ColumnSizes& sizes, in
         for (size_t c = 0; c < columns; ++c)
             widths[c] =
                 sizes.min[c] + static_cast<int>((sizes.pref[c] - sizes.min[c]) * room / wanted);
+    } else if (int sumWords = std::accumulate(sizes.words.begin(), sizes.words.end(), 0);
+               inner >= sumWords && sumMin > sumWords) {
+        // Less room than the content needs: what gives is pictures and set
+        // widths, never a word of text, which keeps at least its own width.
+        long long room = inner - sumWords;
+        long long wanted = sumMin - sumWords;
+        for (size_t c = 0; c < columns; ++c)
+            widths[c] =
+                sizes.words[c] + static_cast<int>((sizes.min[c] - sizes.words[c]) * room / wanted);
     } else {
-        // Less room than the content needs: every column gives up its share.
+        // Less room than even the words need: every column gives up its share.
         for (size_t c = 0; c < columns; ++c)
             widths[c] =
                 sumMin > 0 ? static_cast<int>(static_cast<long long>(sizes.min[c]) * inner / sumMin)
@@ -322,8 +342,11 @@ void HtmlLayoutEngine::LayoutTable(HtmlNode& table, Flow& flow)
     int sumPref = std::accumulate(sizes.pref.begin(), sizes.pref.end(), 0);
     int tableWidth = specified > 0 ? std::max(specified, sumMin + extra)
                                    : std::max(std::min(sumPref + extra, available), sumMin + extra);
+    // Shrinking to the screen stops at the widest words: a word cut in two
+    // reads worse than a page that scrolls sideways.
+    const int sumWords = std::accumulate(sizes.words.begin(), sizes.words.end(), 0);
     if (m_shrink && tableWidth > available)
-        tableWidth = available;
+        tableWidth = std::max(available, sumWords + extra);
     tableWidth = std::min(tableWidth, kMaxTableWidth);
     std::vector<int> widths = DistributeWidths(sizes, std::max(0, tableWidth - extra));
 

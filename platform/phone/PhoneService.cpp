@@ -5,6 +5,8 @@
 #include "platform/devicefiles/RecordFile.h"
 #include "platform/phone/CallLog.h"
 
+#include <deviceapi.h>
+
 #include <algorithm>
 #include <cwchar>
 #include <memory>
@@ -142,8 +144,8 @@ bool AskBeforeCalling(const PHONEMAKECALLINFO& info)
         question += std::wstring(info.pszCalledParty) + L" at ";
     question += info.pszDestAddress;
     question += L"?";
-    return MessageBoxW(GetActiveWindow(), question.c_str(), L"Phone",
-                       MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
+    return DeviceMessageBoxW(GetActiveWindow(), question.c_str(), L"Phone",
+                             MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
 }
 
 } // namespace

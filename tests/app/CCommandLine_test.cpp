@@ -101,6 +101,12 @@ TEST(CommandLine, DecodesViewsItemsKindsAndDates)
         {L"goto week 4294967295", 3, 0, 0, 0.0}, // no day the calendar shows
         {L"goto week 401769", 3, 0, 0, 0.0},
         {L"open 123 39500", 0, 123, 0, 39500.0},
+        // The device tool's hexadecimal form of an oid, and the decimal one.
+        {L"open C000001A", 0, 0xC000001A, 0, 0.0},
+        {L"edit 0x8000002b", 0, 0x8000002B, 0, 0.0},
+        {L"open 40000012", 0, 0x40000012, 0, 0.0},
+        {L"open 3221225498", 0, 0xC000001A, 0, 0.0},
+        {L"open 12345678", 0, 12345678, 0, 0.0},
         {L"edit abc", 0, 0, 0, 0.0},
         {L"new \"task\" 39500.5", 0, 0, kNewTask, 39500.5},
         {L"new Appointment", 0, 0, kNewAppointment, 0.0},

@@ -59,8 +59,8 @@ TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
     auto files = tarvel.Snapshot();
     EXPECT_EQ(1u, files.count(L"Tarvel-today.lnk"));
     EXPECT_EQ(std::string("0\0004\0000\0009\000", 8), files[L"language.dat"]);
-    for (const wchar_t* folder : {L"Assigned\\", L"Themes\\", L"Updates\\", L"Images\\",
-                                  L"Templates\\", L"Filters\\"})
+    for (const wchar_t* folder :
+         {L"Assigned\\", L"Themes\\", L"Updates\\", L"Images\\", L"Templates\\", L"Filters\\"})
         EXPECT_EQ(1u, files.count(folder)) << Narrow(folder);
     EXPECT_EQ(0u, files.count(L"Updates\\TarvelUpdate.cab"));
     EXPECT_EQ(0u, files.count(L"Icons\\"));
@@ -109,8 +109,8 @@ TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
     // The first key runs the post-start step, whose first view switch takes
     // the main window's own bar away.
     PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
-    EXPECT_TRUE(WaitFor(
-        [&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel"; }, 3000));
+    EXPECT_TRUE(
+        WaitFor([&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel"; }, 3000));
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(bar); }, 3000));
     // With an options file found, no shortcut is written.
     EXPECT_EQ(0u, tarvel.Snapshot().count(L"Tarvel-today.lnk"));
@@ -132,11 +132,14 @@ TEST(Startup, TheRunningInstanceSavesItsSettingsWhenASecondStartSaysSo)
     EXPECT_EQ(1, tarvel.Stop());
 }
 
-TEST(Startup, VerbsOnUnknownItemsEndAtOnceAndPrepareNothing)
+TEST(Startup, VerbsOnUnknownItemsSaySoEndAndPrepareNothing)
 {
     for (const wchar_t* verb : {L"open 5", L"edit 7 39500"}) {
         TarvelHarness tarvel;
         ASSERT_TRUE(tarvel.Launch(verb));
+        HWND box = tarvel.WaitForMessageBox(L"Tarvel");
+        ASSERT_NE(nullptr, box) << Narrow(verb);
+        TarvelHarness::Answer(box, IDOK);
         EXPECT_EQ(0, tarvel.WaitForExit()) << Narrow(verb);
         EXPECT_EQ(0u, tarvel.Snapshot().count(L"Themes\\")) << Narrow(verb);
     }
@@ -172,7 +175,8 @@ TEST(Startup, NewAndEditOpenTheEditorsWithoutAMainWindow)
     std::string oid;
     ASSERT_TRUE(tarvel.RunDeviceTool(
         L"add", L"appointment \"subject=Dentist\" start=2026-12-18T10:00 end=2026-12-18T11:00",
-        &oid)) << oid;
+        &oid))
+        << oid;
     ASSERT_TRUE(tarvel.RunDeviceTool(L"dump", L"", &dump));
     const std::string before = dump;
     ASSERT_TRUE(tarvel.Launch(L"edit " + std::to_wstring(std::strtoul(oid.c_str(), nullptr, 16))));
@@ -261,8 +265,7 @@ public:
                 L":MSPOUTLOOK calendar");
         SetText(HKEY_LOCAL_MACHINE, std::wstring(kRai) + L"\\:MSCONTACTS", L"1",
                 L":MSPOUTLOOK contacts");
-        SetText(HKEY_LOCAL_MACHINE, std::wstring(kRai) + L"\\:MSTASKS", L"1",
-                L":MSPOUTLOOK tasks");
+        SetText(HKEY_LOCAL_MACHINE, std::wstring(kRai) + L"\\:MSTASKS", L"1", L":MSPOUTLOOK tasks");
         SetText(HKEY_CURRENT_USER, kToday, L"Open", L"\\Windows\\poutlook.exe calendar");
     }
     ~ShellLinks() { Clean(); }
@@ -323,13 +326,12 @@ TEST(Startup, YesTakesTheDefaultLinksOverAndTheQuestionIsNotAskedAgain)
         TarvelHarness tarvel;
         ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
         EXPECT_TRUE(WaitFor(
-            [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-today.lnk")); },
-            10000));
+            [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-today.lnk")); }, 10000));
         EXPECT_EQ(1, tarvel.Stop());
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Startup, TheExitCommandsEndTheProgramThroughTheShownView)
 {
@@ -375,8 +377,7 @@ TEST(Startup, OpenShowsTheItemWithoutAMainWindow)
     ASSERT_NE(nullptr, dialog);
     // The page's control is made while the dialog starts.
     EXPECT_TRUE(WaitFor(
-        [&] { return FindWindowExW(dialog, nullptr, L"DISPLAYCLASS", nullptr) != nullptr; },
-        5000));
+        [&] { return FindWindowExW(dialog, nullptr, L"DISPLAYCLASS", nullptr) != nullptr; }, 5000));
     EXPECT_EQ(nullptr, tarvel.WaitForWindow(L"Corv.Tarvel", 0));
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-open-task").empty());
 

@@ -75,6 +75,11 @@ TEST_F(RecurrenceTest, EveryTypeRoundTripsAndReadsAsASentence)
         // Every weekday is kept as a weekly pattern of Monday to Friday.
         {olRecursDaily, 0, 62, 0, 0, 0, 0, 0, olRecursWeekly, 1,
          L"Every Monday, Tuesday, Wednesday, Thursday & Friday effective "},
+        // Every day of every week reads as the daily pattern it is.
+        {olRecursWeekly, 1, 127, 0, 0, 0, 0, 0, olRecursWeekly, 1, L"Every day effective "},
+        {olRecursWeekly, 2, 127, 0, 0, 0, 0, 0, olRecursWeekly, 2,
+         L"Every 2 weeks on Sunday, Monday, Tuesday, Wednesday, Thursday, Friday & Saturday "
+         L"effective "},
         {olRecursWeekly, 1, 0x2A, 0, 0, 0, 0, 0, olRecursWeekly, 1,
          L"Every Monday, Wednesday & Friday effective "},
         {olRecursWeekly, 2, 0x02, 0, 0, 0, 0, Day(2030, 6, 24), olRecursWeekly, 2,

@@ -12,6 +12,8 @@
 
 #include "pimstoredev.h"
 
+#include <deviceprofile.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -36,7 +38,10 @@ const wchar_t kUsage[] =
     L"  tarveldev list <folder> calllog|calls|outbox|installs|browser|addins|extensions\n"
     L"      (the call log, the calls the program placed, the messages it composed, the\n"
     L"       installer's and the browser's starts, the add-ins and what was asked of them)\n"
-    L"Dates are YYYY-MM-DD or YYYY-MM-DDTHH:MM; oids are hexadecimal as the dump shows them.\n";
+    L"Profile keys are those of device.txt (Device.Edition=Smartphone); an unknown key is "
+    L"refused.\n"
+    L"Dates are YYYY-MM-DD or YYYY-MM-DDTHH:MM; oids are hexadecimal as the dump shows them,\n"
+    L"and the program's verbs take them so (Tarvel.exe open C0000012) or in decimal.\n";
 
 int Usage(const std::wstring& why = {})
 {
@@ -95,6 +100,32 @@ bool WriteProfile(const std::wstring& folder, const std::vector<std::wstring>& l
               written == utf8.size();
     CloseHandle(file);
     return ok;
+}
+
+// The device reads only "Device." keys and would start with its defaults in
+// place of a mistyped line: a line it would not take is refused here, before
+// anything is written.
+bool CheckProfile(const std::wstring& folder, const std::vector<std::wstring>& lines,
+                  std::wstring& error)
+{
+    const std::wstring prefix = L"Device.";
+    std::wstring text;
+    for (const std::wstring& line : lines) {
+        const std::wstring key = line.substr(0, line.find(L'='));
+        if (key.size() <= prefix.size() ||
+            CompareStringOrdinal(key.c_str(), static_cast<int>(prefix.size()), prefix.c_str(), -1,
+                                 TRUE) != CSTR_EQUAL) {
+            error = L"unknown profile key \"" + key +
+                    L"\" (the keys begin with \"Device.\", as in " + prefix + key + L")";
+            return false;
+        }
+        text += line + L"\n";
+    }
+    DeviceProfile profile;
+    if (ParseDeviceProfile(text, folder, profile, error))
+        return true;
+    error = L"--profile " + error;
+    return false;
 }
 
 bool ParseSize(const std::wstring& text, StoreSize& size)
@@ -192,6 +223,9 @@ int Create(const std::vector<std::wstring>& args)
     }
     if (sample && generate)
         return Usage(L"create: --sample or --generate, not both");
+    std::wstring profileError;
+    if (!CheckProfile(folder, profile, profileError))
+        return Usage(L"create: " + profileError);
     if (!MakeFolder(folder))
         return Fail(L"cannot make the folder " + folder);
     if (!WriteProfile(folder, profile))

@@ -5,6 +5,9 @@
 #include "platform/pimstore/store/Props.h"
 #include "platform/pimstore/store/SortOrder.h"
 
+#include "platform/device/DialogTemplate.h"
+#include <deviceapi.h>
+
 #include <cwchar>
 #include <mutex>
 #include <optional>
@@ -96,67 +99,10 @@ void SetField(PoomItemBase& item, CEPROPID tag, const std::wstring& text)
         item.SetTextProp(tag, text);
 }
 
-// A dialog template in memory: the dialogs need no resource script.
-class DialogTemplate {
-public:
-    DialogTemplate(const wchar_t* title, short cx, short cy)
-    {
-        DWORD style = DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        Dword(style);
-        Dword(0);
-        m_countAt = m_words.size();
-        Word(0);
-        Word(0);
-        Word(0);
-        Word(static_cast<WORD>(cx));
-        Word(static_cast<WORD>(cy));
-        Word(0); // no menu
-        Word(0); // the default class
-        Text(title);
-        Word(8);
-        Text(L"Tahoma");
-    }
-
-    void Add(WORD classAtom, const wchar_t* text, WORD id, short x, short y, short cx, short cy,
-             DWORD style)
-    {
-        if (m_words.size() % 2)
-            Word(0); // items start on a DWORD
-        Dword(style | WS_CHILD | WS_VISIBLE);
-        Dword(0);
-        Word(static_cast<WORD>(x));
-        Word(static_cast<WORD>(y));
-        Word(static_cast<WORD>(cx));
-        Word(static_cast<WORD>(cy));
-        Word(id);
-        Word(0xFFFF);
-        Word(classAtom);
-        Text(text);
-        Word(0);
-        ++m_words[m_countAt];
-    }
-
-    LPCDLGTEMPLATEW Get() const { return reinterpret_cast<LPCDLGTEMPLATEW>(m_words.data()); }
-
-private:
-    void Word(WORD w) { m_words.push_back(w); }
-    void Dword(DWORD d)
-    {
-        Word(LOWORD(d));
-        Word(HIWORD(d));
-    }
-    void Text(const wchar_t* text)
-    {
-        for (; *text; ++text)
-            Word(*text);
-        Word(0);
-    }
-
-    std::vector<WORD> m_words;
-    size_t m_countAt = 0;
-};
-
-constexpr WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082, kListBox = 0x0083;
+// The forms are full-screen on the device; their caption carries the title.
+constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr WORD kButton = DialogTemplate::kButton, kEdit = DialogTemplate::kEdit,
+               kStatic = DialogTemplate::kStatic, kListBox = DialogTemplate::kListBox;
 constexpr WORD kFirstEdit = 100;
 constexpr WORD kList = 200;
 
@@ -184,6 +130,7 @@ INT_PTR CALLBACK EditProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         for (size_t i = 0; i < state->fields.size(); ++i)
             SetDlgItemTextW(dlg, kFirstEdit + static_cast<int>(i),
                             state->item->Text(state->fields[i].tag).c_str());
+        FitFormToDeviceScreen(dlg);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK) {
@@ -211,7 +158,7 @@ INT_PTR RunItemDialog(PoomItemBase& item, HWND owner, bool readOnly)
     EditState state{&item, FieldsOf(item.Kind()), readOnly};
     short row = 14, width = 180;
     short height = static_cast<short>(state.fields.size() * row + 40 + 24);
-    DialogTemplate t(readOnly ? L"Item" : L"Edit", width, height);
+    DialogTemplate t(kFormStyle, readOnly ? L"Item" : L"Edit", width, height, L"Tahoma");
     short y = 6;
     for (size_t i = 0; i < state.fields.size(); ++i) {
         bool notes = state.fields[i].tag == PIMPR_BODY_TEXT;
@@ -305,6 +252,7 @@ INT_PTR CALLBACK ChooserProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
                                 reinterpret_cast<LPARAM>(line.c_str()));
         }
         SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, 0, 0);
+        FitFormToDeviceScreen(dlg);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK || (LOWORD(wp) == kList && HIWORD(wp) == LBN_DBLCLK)) {
@@ -374,7 +322,8 @@ HRESULT ChooseContactDialog(const std::shared_ptr<Volume>& volume, CHOOSECONTACT
                     chosen = static_cast<INT_PTR>(i);
         }
     } else {
-        DialogTemplate t(chooser.lpstrTitle ? chooser.lpstrTitle : L"Choose a contact", 180, 170);
+        DialogTemplate t(kFormStyle, chooser.lpstrTitle ? chooser.lpstrTitle : L"Choose a contact",
+                         180, 170, L"Tahoma");
         t.Add(kListBox, L"", kList, 4, 4, 172, 142,
               WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY);
         t.Add(kButton, L"OK", IDOK, 76, 150, 48, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);

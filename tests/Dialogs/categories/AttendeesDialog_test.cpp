@@ -1,5 +1,7 @@
 #include "Dialogs/categories/CAttendeesDialog.h"
 
+#include "core/FitText.h"
+
 #include "tests/Dialogs/categories/CategoriesTestSupport.h"
 
 #include "pim/AttendeeList.h"
@@ -150,31 +152,29 @@ TEST_F(AttendeesDialogTest, NoListShowsNothing)
     EXPECT_EQ(0, CAttendeesDialog::Show(nullptr, nullptr));
 }
 
-TEST(TwoLineList, LongDetailsAreCutToTheirSpace)
+TEST(TwoLineList, LongDetailsAreCutToTheirSpaceWithAnEllipsis)
 {
     HDC dc = CreateCompatibleDC(nullptr);
-    const wchar_t* address = L"a.very.long.address.of.somebody@example.org";
-    RECT whole = {};
-    DrawTextW(dc, address, -1, &whole, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    const int width = whole.right - whole.left;
+    const std::wstring address = L"a.very.long.address.of.somebody@example.org";
+    SIZE whole = {};
+    GetTextExtentPoint32W(dc, address.c_str(), static_cast<int>(address.size()), &whole);
+    const int width = whole.cx;
     struct Case {
         int space;
         bool all;
     } cases[] = {{width + 10, true}, {width, true}, {width / 2, false}, {0, false}, {-5, false}};
     for (const Case& c : cases) {
-        const int length = CTwoLineList::FittingLength(dc, address, c.space);
+        const std::wstring shown = FitTextToWidth(dc, address.c_str(), c.space);
         if (c.all) {
-            EXPECT_EQ(static_cast<int>(wcslen(address)), length) << c.space;
+            EXPECT_EQ(address, shown) << c.space;
             continue;
         }
-        EXPECT_LT(length, static_cast<int>(wcslen(address))) << c.space;
-        RECT cut = {};
-        DrawTextW(dc, address, length, &cut, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        EXPECT_LE(cut.right - cut.left, c.space > 0 ? c.space : 0) << c.space;
-        if (length + 1 <= static_cast<int>(wcslen(address)) && c.space > 0) {
-            RECT longer = {};
-            DrawTextW(dc, address, length + 1, &longer, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-            EXPECT_GT(longer.right - longer.left, c.space) << "the longest prefix that fits";
+        SIZE cut = {};
+        GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &cut);
+        EXPECT_LE(cut.cx, c.space > 0 ? c.space : 0) << c.space;
+        if (!shown.empty()) {
+            EXPECT_EQ(L'\x2026', shown.back()) << c.space;
+            EXPECT_EQ(0u, address.find(shown.substr(0, shown.size() - 1))) << c.space;
         }
     }
     DeleteDC(dc);

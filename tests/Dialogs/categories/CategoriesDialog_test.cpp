@@ -60,6 +60,30 @@ TEST_F(CategoriesDialogCommands, ChosenChecksReturnOnlyWithOk)
     }
 }
 
+TEST_F(CategoriesDialogCommands, TheActionKeyTogglesTheSelectedCategory)
+{
+    SaveWithCategories(L"Home, Work");
+    LoadTable();
+    CommaList128 checked;
+    checked.Parse(L"Work");
+    DialogDriver script(DialogDriver::Actions({
+        [](HWND d) {
+            SelectRow(ListOf(d), 0);
+            PostKeyDown(ListOf(d), VK_RETURN);
+        },
+        [](HWND d) {
+            SelectRow(ListOf(d), 1);
+            PostKeyDown(ListOf(d), VK_RETURN);
+        },
+        [](HWND d) { PostCommand(d, kCmdDialogOk); },
+    }));
+    EXPECT_EQ(1, CCategoriesDialog::Show(nullptr, CCategoriesDialog::kChooseItem, &table, &checked,
+                                         L"Lunch"));
+    wchar_t joined[64] = {};
+    checked.Join(joined, 64);
+    EXPECT_STREQ(L"Home", joined);
+}
+
 TEST_F(CategoriesDialogCommands, DeletingRefusesCategoriesInUse)
 {
     SaveWithCategories(L"Work");
@@ -98,6 +122,42 @@ TEST_F(CategoriesDialogCommands, DeletingRefusesCategoriesInUse)
     EXPECT_FALSE(Contains(StoreCategories(), L"Spare"));
     EXPECT_EQ(-1, table.IndexOf(L"Spare"));
     EXPECT_EQ(3, rows) << "the deleted category's row is gone, the others stay";
+}
+
+// Moving down leaves one row highlighted, the one the commands act on.
+TEST_F(CategoriesDialogCommands, MovingDownSelectsOneRow)
+{
+    SaveWithCategories(L"Work, Home");
+    LoadTable();
+    std::vector<std::vector<int>> selected;
+    std::vector<int> focused;
+    auto look = [&](HWND d) {
+        HWND list = ListOf(d);
+        std::vector<int> rows;
+        for (int row = 0; row < ListCount(list); ++row)
+            if (SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED)
+                rows.push_back(row);
+        selected.push_back(rows);
+        focused.push_back(static_cast<int>(SendMessageW(
+            list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_FOCUSED, 0))));
+    };
+    DialogDriver script(DialogDriver::Actions({
+        [&](HWND d) { PostKeyDown(ListOf(d), VK_DOWN); },
+        [&](HWND d) {
+            look(d);
+            PostKeyDown(ListOf(d), VK_DOWN);
+        },
+        [&](HWND d) {
+            look(d);
+            PostCommand(d, kCmdDialogOk);
+        },
+    }));
+    CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr);
+    ASSERT_EQ(2u, selected.size());
+    for (size_t i = 0; i < selected.size(); ++i) {
+        EXPECT_EQ(std::vector<int>{focused[i]}, selected[i]) << i;
+        EXPECT_EQ(static_cast<int>(i) + 1, focused[i]);
+    }
 }
 
 TEST_F(CategoriesDialogCommands, MenuGreysWhatTheSelectedRowCannotDo)

@@ -13,10 +13,11 @@ namespace {
 // A top-level window standing in for the Contacts view.
 class Parent {
 public:
+    // Within the device screen, where the device keeps every window.
     Parent()
     {
-        m_window = CreateWindowExW(0, L"STATIC", L"Contacts", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50,
-                                   40, 240, 320, nullptr, nullptr, nullptr, nullptr);
+        m_window = CreateWindowExW(0, L"STATIC", L"Contacts", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
+                                   10, 220, 300, nullptr, nullptr, nullptr, nullptr);
     }
     ~Parent() { DestroyWindow(m_window); }
     HWND Get() const { return m_window; }

@@ -158,16 +158,6 @@ TEST(SettingsListRules, SwatchAndChevron)
     EXPECT_EQ(5, at192.strokes);
 }
 
-TEST(SettingsListRules, ValueLosesCharactersAtItsEnd)
-{
-    // Ten pixels a character.
-    auto width = [](void*, int count) { return count * 10; };
-    EXPECT_EQ(5, FitLeadingChars(5, 50, width, nullptr));
-    EXPECT_EQ(4, FitLeadingChars(5, 49, width, nullptr));
-    EXPECT_EQ(0, FitLeadingChars(5, 9, width, nullptr));
-    EXPECT_EQ(0, FitLeadingChars(0, 100, width, nullptr));
-}
-
 TEST(SettingsListRules, WhatARowShows)
 {
     TextSetting notes;

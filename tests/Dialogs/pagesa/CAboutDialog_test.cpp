@@ -15,6 +15,7 @@
 #include "core/GdiHolders.h"
 #include "integration/UpdateChecker.h"
 #include "integration/WebAccess.h"
+#include "tests/support/Canvas.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
@@ -261,6 +262,34 @@ TEST_F(AboutDialog, AnUpdateDownloadSwapsTheMenuAndTurnsTheStatusIntoProgress)
     DestroyWindow(main);
     RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
     CloseHandle(gate);
+}
+
+// Every pixel of the texts' black has white or black beside it, never the
+// picture behind: the halo closes all round, at both densities of the screen.
+TEST(AboutLayout, TheTextsHaveAHaloAllRound)
+{
+    constexpr COLORREF kTile = RGB(40, 90, 160);
+    for (int dpi : {96, 192}) {
+        Canvas canvas(240, 80);
+        canvas.Fill(kTile);
+        OwnedFont font(CreateFontW(-MulDiv(9, dpi, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+                                   0, 0, NONANTIALIASED_QUALITY, 0, L"Tahoma"));
+        ScopedSelectObject selected(canvas.Dc(), font.Get());
+        SetBkMode(canvas.Dc(), TRANSPARENT);
+        DrawAboutText(canvas.Dc(), L"Version: 2.1 (Tarvel)", RECT{0, 0, 240, 80});
+        int black = 0, bare = 0;
+        for (int y = 1; y + 1 < canvas.Height(); ++y)
+            for (int x = 1; x + 1 < canvas.Width(); ++x) {
+                if (canvas.Pixel(x, y) != RGB(0, 0, 0))
+                    continue;
+                ++black;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        bare += canvas.Pixel(x + dx, y + dy) == kTile;
+            }
+        EXPECT_GT(black, 50) << dpi;
+        EXPECT_EQ(0, bare) << dpi;
+    }
 }
 
 TEST(AboutLayout, MarginsFollowTheDpi)

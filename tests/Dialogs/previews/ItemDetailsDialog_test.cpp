@@ -2,6 +2,7 @@
 
 #include "Dialogs/previews/ItemDetailsDialog.h"
 #include "HTML Preview Control/HtmlViewer.h"
+#include "controls/DlgBar.h"
 #include "core/AppServices.h"
 #include "app/CApplication.h"
 #include "core/DateTime.h"
@@ -101,8 +102,8 @@ TEST_F(ItemDetailsDialogTest, CompletingATaskReopensItWithoutTheCommand)
                    PostCommand(dialog, ItemDetailsDialog::kCmdClose);
         },
     });
-    EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindTask, DateToday(),
-                                        1, kNoOccurrence));
+    EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindTask, DateToday(), 1,
+                                        kNoOccurrence));
     EXPECT_TRUE(driver.Finished());
     EXPECT_EQ(2, driver.OpenedCount());
     EXPECT_TRUE(Contains(first, L"<td class=\"subject\">Write report</td>"));
@@ -121,6 +122,30 @@ TEST_F(ItemDetailsDialogTest, CompletingATaskReopensItWithoutTheCommand)
     EXPECT_EQ((std::vector<UINT>{11009, 14010, 14060, 11301, 11005}), done);
     EXPECT_EQ((std::vector<UINT>{11009, 14010, 14060, 11300, 11005}),
               MenuCommands(ItemDetailsDialog::BuildMenu(1, false)));
+}
+
+// The page starts below the header bar: the subject, its first row, is seen.
+TEST_F(ItemDetailsDialogTest, ThePageStartsBelowTheHeaderBar)
+{
+    const CEOID oid = SaveTask(L"Dentist", L"");
+    InitDlgBar(DlgBarBaseHeight(96), nullptr);
+    RECT header{}, page{}, client{};
+    DialogDriver driver({[&](HWND dialog) {
+        std::wstring shown;
+        if (!PageShown(dialog, shown))
+            return false;
+        GetWindowRect(FindWindowExW(dialog, nullptr, kDlgBarClassName, nullptr), &header);
+        GetWindowRect(GetDlgItem(dialog, 10), &page);
+        GetClientRect(dialog, &client);
+        MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        return PostCommand(dialog, ItemDetailsDialog::kCmdClose);
+    }});
+    EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindTask, DateToday(), 1,
+                                        kNoOccurrence));
+    EXPECT_TRUE(driver.Finished());
+    EXPECT_LT(header.top, header.bottom);
+    EXPECT_EQ(header.bottom, page.top);
+    EXPECT_EQ(client.bottom, page.bottom);
 }
 
 TEST_F(ItemDetailsDialogTest, ADeclinedDeletionKeepsTheDialogOpen)
@@ -144,8 +169,8 @@ TEST_F(ItemDetailsDialogTest, ADeclinedDeletionKeepsTheDialogOpen)
             return PostCommand(dialog, ItemDetailsDialog::kCmdDelete);
         },
     });
-    EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindTask, DateToday(),
-                                        1, kNoOccurrence));
+    EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindTask, DateToday(), 1,
+                                        kNoOccurrence));
     SetPimMessageBoxHook(nullptr);
     EXPECT_TRUE(driver.Finished());
     EXPECT_TRUE(keptAfterNo);
@@ -182,8 +207,8 @@ TEST_F(ItemDetailsDialogTest, AppointmentPageLinksAndMakingATask)
         },
         [&](HWND dialog) { return g_boxes > 0 && PostCommand(dialog, IDCANCEL); },
     });
-    EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindAppointment, today,
-                                        1, kNoOccurrence));
+    EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindAppointment, today, 1,
+                                        kNoOccurrence));
     SetAppMessageBoxHook(nullptr);
     SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", nullptr);
     EXPECT_TRUE(driver.Finished());
@@ -203,8 +228,8 @@ TEST_F(ItemDetailsDialogTest, AContactGoesToTheDevicesFormAndAnAcceptedEditIsKep
     const CEOID oid = device.SaveContact(L"Lee, Ann");
     SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", L"ok:0080001F=Lee-Smith, Ann");
     DialogDriver driver;
-    EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindContact,
-                                        DateToday(), 1, kNoOccurrence));
+    EXPECT_TRUE(ItemDetailsDialog::Show(nullptr, oid, ItemDetailsDialog::kKindContact, DateToday(),
+                                        1, kNoOccurrence));
     SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", nullptr);
     EXPECT_EQ(0, driver.OpenedCount());
 

@@ -218,6 +218,31 @@ TEST(SoftKeyBar, OverriddenBackKeyArrivesAsHotKeyPressAndRelease)
     EXPECT_EQ((Keys{{0, VK_F3}, {MOD_KEYUP, VK_F3}}), HotKeys(owner));
 }
 
+TEST(SoftKeyBar, BackThatClosesAMenuClosesOnlyTheMenu)
+{
+    ProfileScope profile(L"");
+    RecordingWindow owner;
+    HWND bar = CreateBar(owner.Handle(), StandardMenu());
+    SendMessageW(bar, SHCMBM_OVERRIDEKEY, VK_ESCAPE,
+                 MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
+    int opened = 0;
+    owner.onInitMenuPopup = [&](HMENU) {
+        ++opened;
+        PostKey(owner.Handle(), VK_ESCAPE);
+    };
+    PostKey(owner.Handle(), VK_F2);
+    Pump();
+    ASSERT_EQ(1, opened);
+    EXPECT_TRUE(HotKeys(owner).empty()) << "the menu's Back reached the window";
+    EXPECT_TRUE(owner.Received(WM_KEYUP).empty());
+
+    // The next Back is the window's again, press and release.
+    PostKey(owner.Handle(), VK_ESCAPE);
+    Pump();
+    using Keys = std::vector<std::pair<UINT, UINT>>;
+    EXPECT_EQ((Keys{{0, VK_ESCAPE}, {MOD_KEYUP, VK_ESCAPE}}), HotKeys(owner));
+}
+
 TEST(SoftKeyBar, BarGoesWithItsWindow)
 {
     ProfileScope profile(L"");

@@ -89,6 +89,32 @@ TEST_F(DeviceAnswers, SystemFontIsTahoma)
     EXPECT_EQ(::GetStockObject(WHITE_BRUSH), GetStockObject(WHITE_BRUSH));
 }
 
+bool FaceIsInstalled(const wchar_t* face)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcscpy(wanted.lfFaceName, face);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+            *reinterpret_cast<bool*>(found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// Text is drawn in Tahoma, and a caption's buttons draw their symbols (the
+// close cross) with Marlett: without it they show as plain letters.
+TEST_F(DeviceAnswers, TheScreensFacesAreInstalled)
+{
+    EXPECT_TRUE(FaceIsInstalled(L"Tahoma"));
+    EXPECT_TRUE(FaceIsInstalled(L"Marlett"));
+}
+
 TEST_F(DeviceAnswers, RotationQueryAnswersFromTheProfile)
 {
     for (bool rotates : {false, true}) {

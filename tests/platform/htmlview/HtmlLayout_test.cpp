@@ -244,3 +244,36 @@ TEST(HtmlLayout, ThePreviewPagesLayOutAt240Pixels)
     ASSERT_EQ(4u, pictures.size());
     EXPECT_EQ(16, pictures[0]->rect.right - pictures[0]->rect.left);
 }
+
+// A labelled table a little too wide for a small screen keeps its words
+// whole: the page grows rather than a label or a word breaking inside.
+TEST(HtmlLayout, NarrowTablesKeepTheirWordsWhole)
+{
+    const std::wstring page =
+        L"<div align=\"left\"><table border=\"0\" alignment=\"left\" cellpadding=\"4\" "
+        L"cellspacing=\"0\"><tr valign=\"top\"><td class=\"header\">Categories:</td>"
+        L"<td>Work</td></tr><tr valign=\"top\"><td class=\"header\">Occurs:</td><td>Every "
+        L"Monday, Tuesday, Wednesday, Thursday &amp; Friday effective Mon, Nov 30, 2026</td>"
+        L"</tr></table></div>";
+    std::wstring sheet = tarvel::test::PreviewSheetA(false);
+    for (size_t at = sheet.find(L"8pt"); at != std::wstring::npos; at = sheet.find(L"8pt"))
+        sheet.replace(at, 3, L"11pt");
+    for (int width : {240, 176, 150}) {
+        LaidOut laid(page, width, sheet);
+        for (const wchar_t* word : {L"Categories:", L"Occurs:", L"Wednesday,", L"effective"}) {
+            const DisplayItem* item = laid.Text(word);
+            EXPECT_NE(nullptr, item) << width << " " << laid.AllText().size();
+        }
+        // Both columns still share the lines: the sentence wraps at its blanks.
+        const DisplayItem* label = laid.Text(L"Occurs:");
+        const DisplayItem* first = laid.Text(L"Every");
+        ASSERT_TRUE(label && first) << width;
+        EXPECT_EQ(label->baseline, first->baseline) << width;
+        EXPECT_LT(label->rect.right, first->rect.left) << width;
+    }
+    // A picture too wide for the screen still shrinks to it.
+    LaidOut picture(L"<table><tr><td><img src=res:1 width=500 height=50></td><td>beside</td>"
+                    L"</tr></table>",
+                    176, sheet);
+    EXPECT_EQ(176, picture.Page().width);
+}

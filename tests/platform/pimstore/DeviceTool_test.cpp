@@ -95,6 +95,30 @@ TEST(DeviceTool, AddsChangesAndDeletesSingleItems)
     EXPECT_EQ(RunTool(L"dump \"" + folder + L"\"").find(oid), std::string::npos);
 }
 
+TEST(DeviceTool, RefusesAProfileLineTheDeviceWouldNotTake)
+{
+    struct Case {
+        const wchar_t* line;
+        const char* said;
+    } cases[] = {
+        {L"Edition=Smartphone", "unknown profile key \"Edition\""},
+        {L"Device.Editon=Smartphone", "unknown key"},
+        {L"Device.Edition=Tablet", "PocketPC or Smartphone"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::wstring folder = dir / L"device";
+        std::string said = RunTool(L"create \"" + folder + L"\" --sample --profile " + c.line);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_FALSE(FileExists(folder + L"\\device.txt")) << c.said;
+    }
+    TempDir dir;
+    const std::wstring folder = dir / L"device";
+    RunTool(L"create \"" + folder + L"\" --profile Device.Edition=Smartphone");
+    EXPECT_NE(ReadBytes(folder + L"\\device.txt").find("Device.Edition=Smartphone"),
+              std::string::npos);
+}
+
 TEST(DeviceTool, TheSampleDeviceHasACallLogBeforeItsToday)
 {
     // Six of the sample's contacts call four times each, and one unknown
