@@ -17,6 +17,8 @@ bool On(const ToggleSetting& option, bool force)
     return force || option.GetValue() != 0;
 }
 
+} // namespace
+
 int SensitivityIcon(int sensitivity)
 {
     switch (sensitivity) {
@@ -42,8 +44,6 @@ int LinkIcon(int linkFlags)
     return -1;
 }
 
-// Looks the candidates up in the image cache, skipping those it lacks, then
-// adds the category icons; the number stored.
 int StoreIcons(const std::vector<int>& candidates, const PimItem* item, int iconSize, HICON* icons,
                int maximum, int categoryMaximum, int* sizeOut)
 {
@@ -75,8 +75,6 @@ int StoreIcons(const std::vector<int>& candidates, const PimItem* item, int icon
     }
     return count;
 }
-
-} // namespace
 
 int CollectCategoryIcons(const PimItem* item, int iconSize, HICON* icons, int maximum,
                          int* sizeOut)

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class PimItem;
 class AppointmentItem;
 class TaskItem;
@@ -18,6 +20,16 @@ constexpr int kItemLinkWeb = 1;
 constexpr int kItemLinkEmail = 2;
 constexpr int kItemLinkPhone = 4;
 
+// The icon of a sensitivity (1 personal, 2 private, 3 confidential) and the
+// one link icon of the link flags (phone before e-mail before web); -1 for
+// none.
+int SensitivityIcon(int sensitivity);
+int LinkIcon(int linkFlags);
+// Looks the candidate icon indexes up in the image cache, skipping those it
+// lacks, then adds up to categoryMaximum (at most 12) category icons, never
+// more than maximum in all; the number stored.
+int StoreIcons(const std::vector<int>& candidates, const PimItem* item, int iconSize, HICON* icons,
+               int maximum, int categoryMaximum, int* sizeOut);
 int CollectCategoryIcons(const PimItem* item, int iconSize, HICON* icons, int maximum,
                          int* sizeOut);
 // A reference date of 949998.0 means now. Past (no reminder and no conflict

@@ -1,7 +1,7 @@
 #include "Dialogs/TaskDates.h"
 
 #include "core/DateTime.h"
-#include "pim/PimConnection.h"
+#include "pim/ListEntry.h"
 #include "pim/TaskItem.h"
 
 namespace {
@@ -72,11 +72,5 @@ bool TaskHasReminder(const TaskItem* task)
 
 void TaskSetCompleteFlag(TaskItem* task, bool on)
 {
-    if (!task)
-        return;
-    task->SetFlags(kItemComplete, on);
-    if (!on) {
-        task->completed = kNoDate;
-        SetNoDate(task->completionDate);
-    }
+    SetTaskCompleteFlag(task, on);
 }

@@ -3,6 +3,7 @@
 #include <aygshell.h>
 
 #include "core/CIconFile.h"
+#include "core/CriticalSectionLock.h"
 #include "core/DrawHelpers.h"
 #include "core/LanguageModule.h"
 #include "settings/COptions.h"
@@ -139,11 +140,13 @@ CImageCache::CImageCache()
               {302, kMaskGreen, nullptr, 0, 0},
               {0, kNoMask, nullptr, 0, 0}}
 {
+    InitializeCriticalSection(&m_lock);
 }
 
 CImageCache::~CImageCache()
 {
     FreeAll();
+    DeleteCriticalSection(&m_lock);
 }
 
 HMODULE CImageCache::Module() const
@@ -163,6 +166,7 @@ const wchar_t* CImageCache::GetIconName(int index)
 
 void CImageCache::FreeAll()
 {
+    CriticalSectionLock lock(&m_lock);
     for (int slot = 0; slot < kPictureSlots; ++slot)
         FreeImage(slot);
     for (IconSizeSet& row : m_icons)
@@ -173,6 +177,7 @@ void CImageCache::FreeImage(int slot)
 {
     if (slot < 0 || slot >= kPictureSlots)
         return;
+    CriticalSectionLock lock(&m_lock);
     if (m_slots[slot].images)
         ImageList_Destroy(m_slots[slot].images);
     m_slots[slot].images = nullptr;
@@ -186,6 +191,7 @@ HIMAGELIST CImageCache::GetImage(int slot, int* width, int* height, int* imageIn
         *imageIndex = 0;
     if (slot < 0 || slot >= kPictureSlots)
         return nullptr;
+    CriticalSectionLock lock(&m_lock);
     PictureSlot& s = m_slots[slot];
     if (!s.images) {
         HBITMAP bitmap = nullptr;
@@ -235,6 +241,7 @@ HICON CImageCache::GetIcon(int index, int pixelSize, int* sizeUsed)
 {
     if (index < 0 || index >= kIconCount)
         return nullptr;
+    CriticalSectionLock lock(&m_lock);
     return GetCachedIcon(&m_icons[index], nullptr, Module(), kIconRows[index].id, pixelSize,
                          sizeUsed);
 }

@@ -79,6 +79,9 @@ private:
 
     HMODULE Module() const;
 
+    // The views' painter threads draw from the cache while the UI thread
+    // does too; every load and free happens under this lock.
+    CRITICAL_SECTION m_lock;
     PictureSlot m_slots[kPictureSlots];
     IconSizeSet m_icons[kIconCount];
     HMODULE m_module = nullptr;

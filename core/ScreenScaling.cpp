@@ -56,6 +56,12 @@ int ScreenDpiY()
     return RememberedDpi(g_dpiY, LOGPIXELSY);
 }
 
+void SetScreenDpiForTesting(int dpiX, int dpiY)
+{
+    g_dpiX.store(dpiX, std::memory_order_relaxed);
+    g_dpiY.store(dpiY, std::memory_order_relaxed);
+}
+
 int ScaledTwoPixels()
 {
     return ScaleForDpi(2, ScreenDpiX());

@@ -34,6 +34,9 @@ int GetScreenDeviceCaps(int index);
 int ScreenDpiX();
 int ScreenDpiY();
 int ScaledTwoPixels();
+// Tests draw at several DPIs in one process: the DPI the next calls answer
+// (0 reads the screen again).
+void SetScreenDpiForTesting(int dpiX, int dpiY);
 // Fills the scaled metrics once per process; later calls change nothing.
 void InitScaledMetrics();
 const ScaledMetrics& GetScaledMetrics();

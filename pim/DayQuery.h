@@ -32,6 +32,18 @@ struct DayQuery {
     int markNotes;
 };
 
+class DayItems;
+
+// What a list's date header shows of its day: the day and the counts of its
+// parts, written when the day's entries are built.
+struct DayHeaderRecord {
+    double day = 949998.0; // no date
+    int contactCount = 0;
+    int appointmentCount = 0;
+    int taskCount = 0;
+    DayItems* container = nullptr;
+};
+
 // One day's appointments (in the day list), tasks and contact events, as
 // the last query found them. The items belong to the caches.
 class DayItems : public DayItemList {
@@ -56,19 +68,21 @@ public:
     ItemPtrArray& Tasks() { return m_tasks; }
     ItemPtrArray& Contacts() { return m_contacts; }
     double GetQueryDay() const { return m_queryDay; }
-    double GetItemsDay() const { return m_itemsDay; }
+    double GetItemsDay() const { return m_header.day; }
     void SetQueriedDay(double day)
     {
-        m_itemsDay = day;
+        m_header.day = day;
         m_queryDay = day;
     }
+    // The record a date header entry points to; its day is the items' day.
+    DayHeaderRecord& Header() { return m_header; }
     DWORD GetViewMark() const { return m_viewMark; }
     void SetViewMark(DWORD mark) { m_viewMark = mark; }
 
 private:
     ItemPtrArray m_tasks;
     ItemPtrArray m_contacts;
-    double m_itemsDay = kNoDate;
+    DayHeaderRecord m_header;
     double m_queryDay = 0;
     DWORD m_viewMark = 0;
 };

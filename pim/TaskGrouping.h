@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "Views/ListEntry.h"
+#include "pim/ListEntry.h"
 #include "core/CommaList.h"
 
 class TaskItem;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Views/CViewBase.h"
-#include "Views/ListEntry.h"
+#include "pim/ListEntry.h"
 #include "core/CApplication.h"
 
 namespace {

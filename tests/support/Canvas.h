@@ -34,6 +34,8 @@ public:
 
     HDC Dc() const { return m_dc; }
     HBITMAP Bitmap() const { return m_bitmap; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
     void Fill(COLORREF color)
     {
         GdiFlush();
