@@ -204,10 +204,12 @@ void FillGradientBands(HDC dc, const RECT& rect, COLORREF first, COLORREF last, 
 
 HWND CreateMeasureEdit(HWND parent, int id)
 {
-    HWND edit =
-        CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 0,
-                        0, 10, 10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                        GetModuleHandleW(nullptr), nullptr);
+    // Lists measure on their loader and painter threads, under the view lock,
+    // in a window of the UI thread: the parent must not be sent a notice then.
+    HWND edit = CreateWindowExW(WS_EX_NOPARENTNOTIFY, L"EDIT", L"",
+                                WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 0, 0, 10,
+                                10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                GetModuleHandleW(nullptr), nullptr);
     if (edit) {
         SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
         SendMessageW(edit, EM_FMTLINES, TRUE, 0);

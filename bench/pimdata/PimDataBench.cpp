@@ -30,21 +30,6 @@ namespace {
 using namespace bench;
 constexpr UINT kAppointmentsLoaded = 0x8003;
 
-bool WaitForLoad(HWND window)
-{
-    const DWORD begin = GetTickCount();
-    while (GetTickCount() - begin < 60000) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.hwnd == window && msg.message == kAppointmentsLoaded)
-                return true;
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return false;
-}
-
 int Bench(const std::wstring& device)
 {
     SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
@@ -96,7 +81,7 @@ int Bench(const std::wstring& device)
     auto start = Clock::now();
     if (RequestAppointmentRange(connection.GetAppointmentCache(), monthFirst - 7, monthFirst + 38,
                                 window, kAppointmentsLoaded, 0) != 1 &&
-        !WaitForLoad(window)) {
+        !WaitForMessage(window, kAppointmentsLoaded)) {
         std::fprintf(stderr, "pimdata_bench: the appointments did not load\n");
         return 2;
     }

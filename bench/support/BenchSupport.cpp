@@ -85,6 +85,21 @@ void Row(const char* what, double value, const char* unit, const char* aim, bool
                 *aim ? (met ? "ok" : "MISSED") : "");
 }
 
+bool WaitForMessage(HWND window, UINT message)
+{
+    const DWORD begin = GetTickCount();
+    while (GetTickCount() - begin < 60000) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == window && msg.message == message)
+                return true;
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return false;
+}
+
 int RunOnDevice(int argc, wchar_t** argv, const char* programName,
                 int (*benchmark)(const std::wstring& device))
 {

@@ -24,6 +24,10 @@ SIZE_T PrivateBytes();
 // "MISSED" when there is one.
 void Row(const char* what, double value, const char* unit, const char* aim = "", bool met = true);
 
+// Dispatches the thread's messages until the window gets the message (true)
+// or a minute has passed (false): a cache's loader answers by posting.
+bool WaitForMessage(HWND window, UINT message);
+
 // Runs the benchmark on the device folder of "--device <folder>", or on a
 // large device generated for the run (and removed after it). Returns the
 // benchmark's result, 2 when no device could be made.
