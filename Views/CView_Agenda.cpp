@@ -1,11 +1,52 @@
+#include <devicecompat.h>
+
 #include "Views/CView_Agenda.h"
 
 #include "Dialogs/AgendaOptionsPage.h"
+#include "Views/CViewManager.h"
+#include "Views/DayEntries.h"
+#include "Views/UiViewLock.h"
 #include "Views/ViewIds.h"
+#include "core/BaseServices.h"
+#include "core/CFontCache.h"
+#include "core/CommaList.h"
+#include "core/CriticalSectionLock.h"
+#include "core/DateText.h"
+#include "core/LanguageModule.h"
+#include "pim/AppointmentItem.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
+#include "pim/TaskItem.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+
+namespace {
+
+constexpr int kMaxSubjectLines = 6;
+constexpr int kFontStrikeOut = 3;
+constexpr int kFontBold = 1;
+constexpr int kFontBoldStrikeOut = 6;
+// The font cache holds sizes 4 to 14 only.
+int FontSize(int option)
+{
+    return option < CFontCache::kMinSize   ? CFontCache::kMinSize
+           : option > CFontCache::kMaxSize ? CFontCache::kMaxSize
+                                           : option;
+}
+
+} // namespace
 
 CView_Agenda::CView_Agenda()
 {
     CView_Agenda::InitDefaults();
+}
+
+CView_Agenda::~CView_Agenda()
+{
+    // The threads go before the entries and days they read.
+    GetWorker().Stop();
+    m_list.SetEntries(nullptr, nullptr);
+    m_entries.Clear();
 }
 
 void CView_Agenda::InitDefaults()
@@ -18,20 +59,195 @@ void CView_Agenda::InitDefaults()
     m_firstDataNeed = kViewDataAppointments;
 }
 
-bool CView_Agenda::Activate(HWND parent)
+int CView_Agenda::FirstDay()
 {
-    return ActivateView(parent, L"Tvl:Agenda", L"Agenda View", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
-                        true);
+    m_firstDayShown = WholeDay(GetCurrentDate());
+    return m_firstDayShown;
 }
 
-bool CView_Agenda::Deactivate()
+int CView_Agenda::LastDay()
 {
-    return HideBody();
+    m_lastDayShown = AgendaLastDay(FirstDay(), GetOptions()->Agenda.Days.GetValue());
+    return m_lastDayShown;
+}
+
+void CView_Agenda::GetDayRange(int* first, int* last)
+{
+    if (first)
+        *first = FirstDay();
+    if (last)
+        *last = LastDay();
+}
+
+int CView_Agenda::ShowOptions(HWND parent)
+{
+    AgendaOptionsPage page;
+    return static_cast<int>(page.Show(parent));
+}
+
+void CView_Agenda::GetCategoryFilter(CommaList* list, int* noCategories)
+{
+    if (list) {
+        UiViewLock lock(GetViewLock());
+        list->Assign(&m_categoryFilter);
+    }
+    if (noCategories)
+        *noCategories = GetOptions()->Agenda.NoCategories.GetValue();
+}
+
+void CView_Agenda::SetCategoryFilter(CommaList* list, int noCategories)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        if (list)
+            m_categoryFilter.Assign(list);
+        else
+            m_categoryFilter.Clear();
+    }
+    GetOptions()->Agenda.NoCategories.SetValue(noCategories ? 1 : 0);
+}
+
+CView_Agenda::Selection CView_Agenda::GetSelection()
+{
+    UiViewLock lock(GetViewLock());
+    return ReadEntry(m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr);
+}
+
+CView_Agenda::Selection CView_Agenda::ReadEntry(const ListEntry* entry)
+{
+    Selection selection;
+    if (!entry || !entry->item)
+        return selection;
+    selection.kind = entry->kind;
+    selection.day = entry->day;
+    selection.headerKind = entry->headerKind;
+    if (entry->kind >= kEntryAppointment && entry->kind <= kEntryContact) {
+        auto* item = static_cast<const PimItem*>(entry->item);
+        selection.oid = item->GetOid();
+        selection.recurring = item->HasFlag(kItemRecurring);
+    }
+    if (entry->kind == kEntryAppointment) {
+        auto* appointment = static_cast<const AppointmentItem*>(entry->item);
+        selection.start = appointment->start;
+        selection.end = appointment->end;
+    } else if (entry->kind == kEntryTask) {
+        auto* task = static_cast<const TaskItem*>(entry->item);
+        selection.importance = task->importance;
+        selection.complete = task->IsComplete();
+    }
+    return selection;
+}
+
+bool CView_Agenda::GetNewItemTimes(double* start, double* end, double day)
+{
+    Selection selection = GetSelection();
+    int length = static_cast<int>(GetOptions()->App.DefApptReminder.GetValue());
+    if (selection.kind == kEntryAppointment &&
+        TimesAfterAppointment(selection.start, selection.end, length, start, end))
+        return true;
+    double selected = selection.day;
+    if (selection.kind == 0 || WholeDay(selected) == 0 || selected == kNoDate)
+        selected = day;
+    return CViewBase::GetNewItemTimes(start, end, selected);
+}
+
+bool CView_Agenda::GetSelectedRange(double* first, double* last)
+{
+    Selection selection = GetSelection();
+    double day = selection.day;
+    if (selection.kind == 0 || WholeDay(day) == 0 || day == kNoDate)
+        day = DateNow();
+    if (first)
+        *first = day;
+    if (last)
+        *last = day;
+    return true;
+}
+
+void CView_Agenda::OnDataChanged(int, int, int)
+{
+    SetDataReady(false);
+    {
+        UiViewLock lock(GetViewLock());
+        m_list.RememberSelection(true);
+    }
+    if (m_hwnd && IsWindowVisible(m_hwnd))
+        WakeLoader();
+}
+
+void CView_Agenda::RedrawIfVisible(double date)
+{
+    RedrawIfVisibleBody(date);
+}
+
+void CView_Agenda::OnSettingsChanged()
+{
+    UpdateNavBar(0);
+    FirstDay();
+    UpdateMenuBar(false);
+    Reload();
+}
+
+void CView_Agenda::OnAppointmentsLoaded(int firstDay, int lastDay)
+{
+    ReloadOnOverlapBody(firstDay, lastDay);
+}
+
+void CView_Agenda::OnContactsLoaded()
+{
+    ReloadForEventsBody();
+}
+
+void CView_Agenda::OnTasksLoaded()
+{
+    if (GetOptions()->Agenda.Tasks.IsOn())
+        WakeLoader();
+}
+
+void CView_Agenda::OnCurrentDateChanged(double)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        m_list.SetKeepOid(0);
+    }
+    FirstDay();
+    Redraw();
+    RequestDays();
+}
+
+void CView_Agenda::Reload()
+{
+    {
+        UiViewLock lock(GetViewLock());
+        m_list.RememberSelection(false);
+    }
+    UpdateTitle();
+    WakeLoader();
+    UpdateFilterIndicator(GetOptions()->Agenda.NoCategories.GetValue());
+}
+
+void CView_Agenda::ApplyFilter()
+{
+    COptions* options = GetOptions();
+    {
+        UiViewLock lock(GetViewLock());
+        options->Agenda.Categories.SetText(JoinFilterList(m_categoryFilter));
+    }
+    UpdateMenuBar(false);
+    Reload();
+    options->Save();
+}
+
+void CView_Agenda::Redraw()
+{
+    InvalidateBody();
 }
 
 void CView_Agenda::UpdateTitle()
 {
-    SetTitleText(GetTitle());
+    wchar_t title[2 * kShortDateChars + 2] = {};
+    FormatAgendaTitle(FirstDay(), LastDay(), title, static_cast<int>(std::size(title)));
+    SetTitleText(title);
 }
 
 void CView_Agenda::UpdateMenuBar(bool force)
@@ -39,19 +255,151 @@ void CView_Agenda::UpdateMenuBar(bool force)
     ListMenuBarBody(force);
 }
 
+bool CView_Agenda::Activate(HWND parent)
+{
+    if (!m_hwnd) {
+        {
+            UiViewLock lock(GetViewLock());
+            m_categoryFilter.Parse(GetOptions()->Agenda.Categories.GetText());
+        }
+        if (!CreateViewWindow(parent, L"Tvl:Agenda", L"Agenda View",
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL))
+            return false;
+        ApplyTimeWindowFilter(false);
+    }
+    {
+        UiViewLock lock(GetViewLock());
+        m_list.SetWindow(m_hwnd, GetExeModule());
+        m_list.SetEmptyText(GetResString(10205));
+    }
+    UpdateMenuBar(true);
+    // The band first, so that the title lands in it.
+    FitToParent(true);
+    UpdateNavBar(0);
+    RequestDays();
+    UpdateFilterIndicator(GetOptions()->Agenda.NoCategories.GetValue());
+    return CViewBase::Activate(parent);
+}
+
+bool CView_Agenda::Deactivate()
+{
+    return HideBody();
+}
+
+void CView_Agenda::RequestDays()
+{
+    if (m_manager)
+        m_manager->RequestAppointmentLoad(FirstDay(), LastDay(), 0);
+    UpdateTitle();
+}
+
+void CView_Agenda::MoveDays(int days)
+{
+    if (days == 0)
+        return;
+    int before = FirstDay();
+    MoveCurrentDate(m_manager, days);
+    if (FirstDay() == before) {
+        Redraw();
+        return;
+    }
+    Redraw();
+    {
+        UiViewLock lock(GetViewLock());
+        m_list.SetKeepOid(0);
+    }
+    RequestDays();
+}
+
+int CView_Agenda::ListTop()
+{
+    return HasNavBar() ? GetNavBar().GetHeight() : 0;
+}
+
+void CView_Agenda::ClearEntries()
+{
+    SetDataReady(false);
+    m_list.SetEntries(nullptr, nullptr);
+    m_entries.Clear();
+    for (DayItems& day : m_days)
+        day.Clear();
+}
+
 bool CView_Agenda::Paint(CMemoryDC& dc)
 {
-    PaintBackground(dc, m_hwnd);
+    if (!IsDataReady())
+        return true;
+    TryCriticalSectionLock lock(GetViewLock());
+    if (!lock.Owns())
+        return true;
+    m_list.PaintEntries(dc, nullptr);
     return true;
 }
 
-void CView_Agenda::OnCommand(UINT id, HWND control, UINT code)
+void CView_Agenda::FillListSettings(ListSettings* settings)
 {
-    RunViewCommand(id, control, code);
+    const COptions& options = *GetOptions();
+    const AgendaOptions& agenda = options.Agenda;
+    settings->wrapAppointments = agenda.WrapAppts.GetValue();
+    settings->wrapTasks = agenda.WrapTasks.GetValue();
+    settings->dueLine = 1;
+    settings->compressedMode = agenda.Compressed.GetValue();
+    settings->headerTimeBar = agenda.Timeline.GetValue();
+    settings->locationLine = 1;
+    settings->indicatorMode = options.App.IndicatorColors.GetValue();
+    settings->priorityColumn = options.Icon.Priority.GetValue();
+    // A longer picture is cut: the settings hold 127 characters.
+    const wchar_t* picture = agenda.Date.GetText();
+    wcsncpy(settings->dateFormat, picture ? picture : L"", ListSettings::kDateFormatChars - 1);
+    settings->dateFormat[ListSettings::kDateFormatChars - 1] = 0;
+    settings->maximumLines = kMaxSubjectLines;
+    CFontCache* fonts = GetUserFontCache();
+    int textSize = FontSize(agenda.TextSize.GetValue());
+    int dateSize = FontSize(agenda.DateSize.GetValue());
+    bool textBold = agenda.TextBold.IsOn();
+    settings->fonts[ListSettings::kFontText] = fonts->GetFont(textSize, textBold ? kFontBold : 0);
+    settings->fonts[ListSettings::kFontHeader] =
+        fonts->GetFont(dateSize, agenda.DateBold.IsOn() ? kFontBold : 0);
+    settings->fonts[ListSettings::kFontDetail] = fonts->GetFont(textSize, 0);
+    if (options.Cal.PastAppts.GetValue() == 2) {
+        settings->fonts[ListSettings::kFontPast] =
+            fonts->GetFont(textSize, textBold ? kFontBoldStrikeOut : kFontStrikeOut);
+        settings->fonts[ListSettings::kFontPastDetail] = fonts->GetFont(textSize, kFontStrikeOut);
+    }
+    LoadListColors(settings);
 }
 
-int CView_Agenda::ShowOptions(HWND parent)
+bool CView_Agenda::LoadData()
 {
-    AgendaOptionsPage page;
-    return static_cast<int>(page.Show(parent));
+    SetDataReady(false);
+    CriticalSectionLock lock(GetViewLock());
+    COptions* options = GetOptions();
+    CommaList512 hidden;
+    bool anyHidden = GetHiddenCategories(&hidden);
+    DayQuery query{};
+    BuildAgendaDayQuery(*options, anyHidden ? &hidden : nullptr, &m_categoryFilter, &query);
+
+    m_list.SetEntries(nullptr, nullptr);
+    m_entries.Clear();
+    PimConnection* connection = GetPimConnection();
+    int first = WholeDay(GetCurrentDate());
+    int count = AgendaDayCount(options->Agenda.Days.GetValue());
+    for (int i = 0; i < count; ++i) {
+        // A newer request is waiting: it starts a complete load of its own.
+        if (GetWorker().IsStarted() && !GetWorker().IsLoaderStillCurrent())
+            return true;
+        if (connection)
+            connection->QueryDay(first + i, &m_days[i], &query);
+        else
+            m_days[i].Clear();
+        BuildDayEntries(&m_entries, &m_days[i], true, true);
+    }
+    ListSettings settings;
+    FillListSettings(&settings);
+    m_list.SetEntries(&m_entries, &settings);
+    SetDataReady(true);
+    m_list.LayoutEntries(kRestoreSelection, 0, ListTop(), nullptr);
+    if (m_hwnd)
+        InvalidateRect(m_hwnd, nullptr, FALSE);
+    return true;
 }

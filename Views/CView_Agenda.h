@@ -1,20 +1,119 @@
 #pragma once
 
-#include "Views/CViewBase.h"
+#include <windows.h>
 
-// The days ahead as one list: appointments, tasks, birthdays and anniversaries.
+#include <pimstore.h>
+
+#include "Views/AgendaRules.h"
+#include "Views/CViewBase.h"
+#include "Views/ItemListCtrl.h"
+#include "pim/DayQuery.h"
+#include "pim/ListEntry.h"
+
+class CommaList;
+struct ListSettings;
+
+// The days ahead as one list: a date header per day, then its birthdays and
+// anniversaries, appointments and tasks. Agenda.Days days from the current
+// date, loaded on the loader thread and painted on the painter thread.
 class CView_Agenda : public CViewBase {
 public:
     CView_Agenda();
-    int ShowOptions(HWND parent) override;
+    ~CView_Agenda() override;
 
-    bool Activate(HWND parent) override;
-    bool Deactivate() override;
+    int FirstDay() override;
+    int LastDay() override;
+    int ShowOptions(HWND parent) override;
+    void GetCategoryFilter(CommaList* list, int* noCategories) override;
+    void SetCategoryFilter(CommaList* list, int noCategories) override;
+    bool GetNewItemTimes(double* start, double* end, double day) override;
+    bool GetSelectedRange(double* first, double* last) override;
+    void OnDataChanged(int folder, int oid, int message) override;
+    void RedrawIfVisible(double date) override;
+    void OnSettingsChanged() override;
+    void OnAppointmentsLoaded(int firstDay, int lastDay) override;
+    void OnContactsLoaded() override;
+    void OnTasksLoaded() override;
+    void OnCurrentDateChanged(double date) override;
+    void Reload() override;
+    void ApplyFilter() override;
+    void Redraw() override;
     void UpdateTitle() override;
     void UpdateMenuBar(bool force) override;
+    bool Activate(HWND parent) override;
+    bool Deactivate() override;
     bool Paint(CMemoryDC& dc) override;
+    bool LoadData() override;
+    void GetDayRange(int* first, int* last) override;
+
+    // Moves the days shown by n days; a page is Agenda.Days.
+    void MoveDays(int days);
+
+    // The list and its entries; read them under the view lock.
+    ItemListCtrl& GetList() { return m_list; }
+    EntryList& GetEntries() { return m_entries; }
+
+    // What the selection is, copied under the view lock for the UI thread.
+    struct Selection {
+        int kind = 0; // ListEntryKind; 0 for none
+        CEOID oid = 0;
+        double day = kNoDate;
+        int headerKind = 0;
+        int importance = 1;    // tasks: 0 low, 1 normal, 2 high
+        bool complete = false; // tasks
+        bool recurring = false;
+        double start = kNoDate; // appointments
+        double end = kNoDate;
+    };
+    Selection GetSelection();
+    // The same of any entry; under the view lock.
+    static Selection ReadEntry(const ListEntry* entry);
 
 protected:
     void InitDefaults() override;
+    void ClearEntries() override;
     void OnCommand(UINT id, HWND control, UINT code) override;
+    void OnNotify(NMHDR* header, HWND sender, UINT_PTR senderId, UINT code) override;
+    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnSize(UINT type, int width, int height) override;
+    void OnVScroll(HWND bar, UINT code, int position, SCROLLINFO& info) override;
+    void OnKeyDown(UINT virtualKey, LPARAM keyData) override;
+    void OnKeyUp(UINT virtualKey, LPARAM keyData) override;
+    void OnPenDown(UINT keys, int x, int y, int screenX, int screenY) override;
+    void OnPenUp(UINT keys, int x, int y, int screenX, int screenY) override;
+    void OnSetFocus(HWND losing) override;
+    void OnContextMenu(HWND window, int screenX, int screenY, int clientX, int clientY,
+                       BOOL keyboard) override;
+
+    // What the view opens for an item: the details dialog, the contact card,
+    // the editors on a copy and the categories dialog. Modal; tests replace
+    // them with recorders.
+    virtual void OpenItemDetails(CEOID oid, int kind, double day, double occurrence);
+    virtual void OpenContact(CEOID oid);
+    virtual void EditItemCopy(CEOID oid, int kind, double day);
+    // True when the user accepted the checked names.
+    virtual bool ChooseCategories(int mode, CommaList* list, const wchar_t* name);
+    virtual void ShowItemCreated();
+    virtual void TrackMenu(HMENU menu, int screenX, int screenY);
+    // Makes the soft-key bar of the built full menu and opens its right pop-up.
+    virtual void OpenFullMenu();
+
+private:
+    // The list's top inside the window: below the date band when it shows.
+    int ListTop();
+    void RequestDays();
+    void FillListSettings(ListSettings* settings);
+    void OpenSelection(const Selection& selection);
+    // Ticks a task off or on in the list as shown and has it saved as shown.
+    void ToggleSelectedTask(bool beep);
+    HMENU BuildItemSubMenu(const Selection& selection);
+    void BuildFullMenu();
+    bool RunItemCommand(UINT id, const Selection& selection);
+    void RunFilterCommand(UINT id);
+    void ConvertSelection(const Selection& selection);
+    void ChooseItemCategories(const Selection& selection);
+
+    DayItems m_days[kAgendaMaxDays];
+    ItemListCtrl m_list;
+    EntryList m_entries;
 };

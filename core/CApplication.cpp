@@ -49,6 +49,7 @@ CApplication::CApplication() : m_keypadHost(this), m_keypad(&m_keypadHost)
     m_images.SetOptions(&m_options);
     InitScaledMetrics();
     SetPimConnection(&m_pim);
+    SetPimAddIns(&m_addIns);
 }
 
 CApplication::~CApplication()

@@ -321,3 +321,17 @@ int CountMenuItems(HMENU menu)
         ++count;
     return count;
 }
+
+namespace {
+CPimAddIns* g_pimAddIns = nullptr;
+} // namespace
+
+void SetPimAddIns(CPimAddIns* addIns)
+{
+    g_pimAddIns = addIns;
+}
+
+CPimAddIns* GetPimAddIns()
+{
+    return g_pimAddIns;
+}

@@ -108,3 +108,8 @@ private:
     DWORD m_lastOid = 0;
     int m_lastKind = 0;
 };
+
+// The application's add-in host, which the views' item menus fill from; null
+// until the application (or a test) sets it.
+void SetPimAddIns(CPimAddIns* addIns);
+CPimAddIns* GetPimAddIns();

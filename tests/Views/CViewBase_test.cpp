@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Views/AgendaRules.h"
 #include "Views/CViewBase.h"
 #include "Views/CViewManager.h"
 #include "Views/CView_Agenda.h"
@@ -155,7 +156,10 @@ TEST_F(ViewActivationTest, TheTitleGoesIntoTheBandOnAPocketPCElseIntoTheCaption)
     GetOptions()->App.PPCNavBar.SetValue(1);
     ASSERT_TRUE(manager.SwitchToView(kViewAgenda, false));
     ASSERT_TRUE(agenda.HasNavBar());
-    EXPECT_STREQ(L"Agenda", agenda.GetNavBar().GetTitle());
+    // The Agenda's title is the span of its days.
+    wchar_t agendaTitle[128] = {};
+    FormatAgendaTitle(agenda.FirstDay(), agenda.LastDay(), agendaTitle, 128);
+    EXPECT_STREQ(agendaTitle, agenda.GetNavBar().GetTitle());
     EXPECT_EQ(GetProductName(), Caption(m_main));
     EXPECT_TRUE(Shown(agenda.GetNavBar().GetHwnd()));
 
@@ -168,7 +172,7 @@ TEST_F(ViewActivationTest, TheTitleGoesIntoTheBandOnAPocketPCElseIntoTheCaption)
     GetOptions()->App.PPCNavBar.SetValue(0);
     ASSERT_TRUE(manager.SwitchToView(kViewAgenda, true));
     EXPECT_EQ(nullptr, agenda.GetNavBar().GetHwnd());
-    EXPECT_EQ(L"Agenda", Caption(m_main));
+    EXPECT_EQ(agendaTitle, Caption(m_main));
 }
 
 TEST_F(ViewActivationTest, EachActivationMakesTheSoftKeyBarAndEachDeactivationRemovesIt)

@@ -76,7 +76,7 @@ struct ViewCase {
 };
 
 const ViewCase kViews[] = {
-    {2, L"Tvl:Today", L"Today", true},     {1, L"Tvl:Agenda", L"Agenda", true},
+    {2, L"Tvl:Today", L"Today", true},     {1, L"Tvl:Agenda", nullptr, true},
     {3, L"Tvl:Week7", L"Week View", true}, {6, L"Tvl:Month", L"Month View", true},
     {8, L"Tvl:Tasks", L"Tasks", false},    {9, L"Tvl:Contacts", L"Contacts", false},
     {11, L"Tvl:Search", L"Search", false},
@@ -88,6 +88,14 @@ std::wstring ShownTitle(HWND mainWindow, HWND view)
     if (HWND band = FindChildOfClass(view, L"NavBar.1"); band && IsWindowVisible(band))
         return TarvelHarness::WindowText(band);
     return TarvelHarness::WindowText(mainWindow);
+}
+
+// The view's title as its case says; the Agenda's is the span of its days,
+// "first-last".
+bool HasTitle(HWND mainWindow, HWND view, const ViewCase& v)
+{
+    std::wstring title = ShownTitle(mainWindow, view);
+    return v.title ? title == v.title : title.find(L'-') != std::wstring::npos;
 }
 
 void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pocketPC)
@@ -111,8 +119,7 @@ void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pock
             [&] {
                 view = FindShownView(main);
                 bar = FindSoftKeyBar(main);
-                return view && ClassOf(view) == v.windowClass && bar &&
-                       ShownTitle(main, view) == v.title;
+                return view && ClassOf(view) == v.windowClass && bar && HasTitle(main, view, v);
             },
             15000);
         EXPECT_TRUE(shown) << Narrow(v.windowClass) << " title \""

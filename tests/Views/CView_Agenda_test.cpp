@@ -1,0 +1,488 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <deviceprofile.h>
+
+#include "Views/CViewManager.h"
+#include "Views/CView_Agenda.h"
+#include "Views/ViewCommands.h"
+#include "Views/ViewIds.h"
+#include "core/AppMessages.h"
+#include "core/CommaList.h"
+#include "core/DateText.h"
+#include "core/LanguageModule.h"
+#include "pim/AppointmentCache.h"
+#include "pim/AppointmentItem.h"
+#include "pim/CategoryTable.h"
+#include "pim/ItemCommands.h"
+#include "pim/PimEnvironment.h"
+#include "pim/TaskCache.h"
+#include "pim/TaskItem.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "tests/pim/PimTestFixture.h"
+
+namespace tarvel::test {
+namespace {
+
+constexpr UINT kLoaded = 0x8003;
+constexpr UINT kPimItemCreated = PIM_ITEM_CREATED_LOCAL;
+constexpr UINT kPimItemDeleted = PIM_ITEM_DELETED_LOCAL;
+
+// The Agenda with its modal dialogs replaced by recorders.
+class RecordingAgenda : public CView_Agenda {
+public:
+    struct Opened {
+        std::wstring what;
+        CEOID oid;
+        int kind;
+        double day;
+    };
+    std::vector<Opened> opened;
+    // The names the categories dialog "checks" before OK; null cancels.
+    const wchar_t* chosenCategories = nullptr;
+    std::vector<UINT> menuIds;
+
+    using CView_Agenda::OnCommand;
+    using CView_Agenda::OnContextMenu;
+    using CView_Agenda::OnKeyDown;
+    using CView_Agenda::OnMessage;
+
+protected:
+    void OpenItemDetails(CEOID oid, int kind, double day, double) override
+    {
+        opened.push_back({L"details", oid, kind, day});
+    }
+    void OpenContact(CEOID oid) override { opened.push_back({L"contact", oid, 0, 0}); }
+    void EditItemCopy(CEOID oid, int kind, double day) override
+    {
+        opened.push_back({L"copy", oid, kind, day});
+    }
+    bool ChooseCategories(int mode, CommaList* list, const wchar_t*) override
+    {
+        opened.push_back({mode == 1 ? L"item categories" : L"filter", 0, mode, 0});
+        if (!chosenCategories)
+            return false;
+        list->Clear();
+        list->Parse(chosenCategories);
+        return true;
+    }
+    void ShowItemCreated() override { opened.push_back({L"created", 0, 0, 0}); }
+    void TrackMenu(HMENU menu, int, int) override { menuIds = Ids(menu); }
+    // The full menu is kept, not shown: its right pop-up's and view
+    // sub-menu's ids.
+    void OpenFullMenu() override
+    {
+        menuIds = Ids(m_menuBarRecord.rightPopup);
+        std::vector<UINT> view = Ids(m_menuBarRecord.subMenu);
+        menuIds.insert(menuIds.end(), view.begin(), view.end());
+        DestroyMenu(m_menuBarRecord.bar);
+        m_menuBarRecord = MenuBarRecord{};
+    }
+    static std::vector<UINT> Ids(HMENU menu)
+    {
+        std::vector<UINT> ids;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            ids.push_back(GetMenuItemID(menu, i));
+        return ids;
+    }
+};
+
+// An Agenda over a fresh store, its clock at midday of the store's today,
+// under a main window, loaded on the test's thread.
+class AgendaTest : public PimTest {
+protected:
+    void SetUp() override
+    {
+        SYSTEMTIME now{};
+        GetLocalTime(&now);
+        wchar_t profile[64];
+        swprintf(profile, 64, L"Device.Clock=%04u-%02u-%02u 12:00\n", now.wYear, now.wMonth,
+                 now.wDay);
+        ASSERT_TRUE(LoadDeviceProfileFromText(profile));
+        PimTest::SetUp();
+        m_language = LoadLanguageModule(0x409);
+        m_previousLanguage = GetLanguageModuleHandle();
+        SetLanguageModuleHandle(m_language);
+        SetPimConnection(&connection);
+        // What the program's cache loads, before the view asks for its days.
+        connection.GetAppointmentCache()->SetLoadFlags(0xD3);
+        m_saved = SaveOptions();
+        SetPimEnvironment(GetOptions(), nullptr);
+        today = static_cast<int>(std::floor(DateNow()));
+        m_main = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 268, nullptr, nullptr,
+                                 nullptr, nullptr);
+        manager.SetMainWindow(m_main);
+        manager.AddView(&agenda);
+        const int order[] = {kViewAgenda};
+        manager.SetViewOrder(0, order, 1);
+        manager.SetCurrentDate(today, false);
+        // The options' defaults that the tests rely on, and two days.
+        COptions& o = *GetOptions();
+        o.Agenda.Days.SetValue(2);
+        o.Agenda.Tasks.SetValue(1);
+        o.Agenda.CompletedTasks.SetValue(1);
+        o.Agenda.OverdueTasks.SetValue(1);
+        o.Agenda.UndatedTasks.SetValue(1);
+        o.Cal.PastAppts.SetValue(1);
+        o.Cal.ShowEvents.SetValue(0);
+        o.Agenda.NoCategories.SetValue(0);
+        o.Agenda.Categories.SetText(L"");
+        o.App.DefApptReminder.SetValue(60);
+        o.App.ConfirmOnDelete.SetValue(0);
+    }
+    void TearDown() override
+    {
+        agenda.Deactivate();
+        DestroyWindow(m_main);
+        RestoreOptions(m_saved);
+        SetPimEnvironment(nullptr, nullptr);
+        SetPimConnection(nullptr);
+        SetLanguageModuleHandle(m_previousLanguage);
+        if (m_language)
+            FreeLibrary(m_language);
+        PimTest::TearDown();
+        LoadDeviceProfileFromText(L"");
+    }
+
+    // The options the tests change, to put back.
+    struct Saved {
+        int days, tasks, completed, overdue, undated, pastAppts, events, noCategories, confirm;
+        DWORD length;
+        std::wstring filter;
+    };
+    static Saved SaveOptions()
+    {
+        COptions& o = *GetOptions();
+        return {o.Agenda.Days.GetValue(),           o.Agenda.Tasks.GetValue(),
+                o.Agenda.CompletedTasks.GetValue(), o.Agenda.OverdueTasks.GetValue(),
+                o.Agenda.UndatedTasks.GetValue(),   o.Cal.PastAppts.GetValue(),
+                o.Cal.ShowEvents.GetValue(),        o.Agenda.NoCategories.GetValue(),
+                o.App.ConfirmOnDelete.GetValue(),   o.App.DefApptReminder.GetValue(),
+                o.Agenda.Categories.GetText()};
+    }
+    static void RestoreOptions(const Saved& s)
+    {
+        COptions& o = *GetOptions();
+        o.Agenda.Days.SetValue(s.days);
+        o.Agenda.Tasks.SetValue(s.tasks);
+        o.Agenda.CompletedTasks.SetValue(s.completed);
+        o.Agenda.OverdueTasks.SetValue(s.overdue);
+        o.Agenda.UndatedTasks.SetValue(s.undated);
+        o.Cal.PastAppts.SetValue(s.pastAppts);
+        o.Cal.ShowEvents.SetValue(s.events);
+        o.Agenda.NoCategories.SetValue(s.noCategories);
+        o.App.ConfirmOnDelete.SetValue(s.confirm);
+        o.App.DefApptReminder.SetValue(s.length);
+        o.Agenda.Categories.SetText(s.filter.c_str());
+    }
+
+    CEOID SaveIn(const wchar_t* subject, double start, double end, const wchar_t* names)
+    {
+        ComPtr<IAppointment> a(connection.CreateAppointment());
+        a->put_Subject(Bstr(subject));
+        a->put_Start(start);
+        a->put_End(end);
+        if (names)
+            a->put_Categories(Bstr(names));
+        EXPECT_EQ(a->Save(), S_OK);
+        CEOID oid = 0;
+        a->get_Oid(&oid);
+        return oid;
+    }
+    CEOID SaveTask(const wchar_t* subject, double start, double due, bool complete = false)
+    {
+        ComPtr<ITask> t(connection.CreateTask());
+        t->put_Subject(Bstr(subject));
+        t->put_StartDate(start);
+        t->put_DueDate(due);
+        if (complete)
+            t->put_Complete(VARIANT_TRUE);
+        EXPECT_EQ(t->Save(), S_OK);
+        CEOID oid = 0;
+        t->get_Oid(&oid);
+        return oid;
+    }
+    // The program's connection hears of store changes through its window;
+    // the test's has none and tells its caches itself.
+    void Notify(CEOID oid, UINT message)
+    {
+        OnAppointmentNotification(connection.GetAppointmentCache(), oid, message);
+    }
+    bool TaskCompleteInStore(CEOID oid)
+    {
+        ComPtr<ITask> t = Open<ITask>(oid, IID_ITask);
+        VARIANT_BOOL complete = VARIANT_FALSE;
+        if (t)
+            t->get_Complete(&complete);
+        return complete != VARIANT_FALSE;
+    }
+
+    // The caches read the store again and the Agenda loads what they hold.
+    void Load()
+    {
+        if (!agenda.GetHwnd()) {
+            ASSERT_TRUE(agenda.Activate(m_main));
+        }
+        MessageWindow window;
+        AppointmentCache* cache = connection.GetAppointmentCache();
+        if (RequestAppointmentRange(cache, today - 20, today + 30, window.Get(), kLoaded, 0) != 1) {
+            ASSERT_TRUE(WaitForMessage(window.Get(), kLoaded, nullptr));
+        }
+        StartTaskLoad(static_cast<TaskCache*>(connection.GetTaskCache()), false, nullptr, 0);
+        agenda.LoadData();
+    }
+
+    // The entries as "H" for a date header and the subject of each item.
+    std::vector<std::wstring> Shown()
+    {
+        std::vector<std::wstring> shown;
+        for (ListEntry* e = agenda.GetEntries().Head(); e; e = e->next) {
+            if (e->kind == kEntryHeader)
+                shown.push_back(L"H");
+            else if (e->kind == kEntryAppointment)
+                shown.push_back(static_cast<AppointmentItem*>(e->item)->GetSubject());
+            else if (e->kind == kEntryTask)
+                shown.push_back(static_cast<TaskItem*>(e->item)->GetSubject());
+            else
+                shown.push_back(L"?");
+        }
+        return shown;
+    }
+    int IndexOf(const std::wstring& subject)
+    {
+        std::vector<std::wstring> shown = Shown();
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] == subject)
+                return static_cast<int>(i);
+        return -1;
+    }
+    void Select(const std::wstring& subject)
+    {
+        int index = IndexOf(subject);
+        ASSERT_GE(index, 0) << "not shown: " << std::string(subject.begin(), subject.end());
+        agenda.GetList().Select(index);
+    }
+
+    RecordingAgenda agenda;
+    CViewManager manager;
+    CategoryTable categories;
+    int today = 0;
+
+private:
+    HWND m_main = nullptr;
+    HMODULE m_language = nullptr;
+    HMODULE m_previousLanguage = nullptr;
+    Saved m_saved;
+};
+
+using Entries = std::vector<std::wstring>;
+
+TEST_F(AgendaTest, EntriesFollowTheOptionsDayByDay)
+{
+    const double noon = today + 0.5;
+    SaveIn(L"ended", noon - 2 / 24.0, noon - 1 / 24.0, L"Work");
+    SaveIn(L"later", noon + 1 / 24.0, noon + 2 / 24.0, L"Home");
+    SaveIn(L"tomorrow", today + 1.4, today + 1.5, nullptr);
+    SaveIn(L"past the days", today + 2.4, today + 2.5, nullptr);
+    SaveTask(L"due", today, today);
+    SaveTask(L"done", today, today, true);
+
+    struct Case {
+        const char* name;
+        void (*set)(COptions&);
+        Entries expected;
+    };
+    const Case cases[] = {
+        {"defaults",
+         [](COptions&) {},
+         {L"H", L"ended", L"later", L"due", L"done", L"H", L"tomorrow"}},
+        {"no past appointments",
+         [](COptions& o) { o.Cal.PastAppts.SetValue(0); },
+         {L"H", L"later", L"due", L"done", L"H", L"tomorrow"}},
+        {"no tasks",
+         [](COptions& o) { o.Agenda.Tasks.SetValue(0); },
+         {L"H", L"ended", L"later", L"H", L"tomorrow"}},
+        {"no completed tasks",
+         [](COptions& o) { o.Agenda.CompletedTasks.SetValue(0); },
+         {L"H", L"ended", L"later", L"due", L"H", L"tomorrow"}},
+        {"one day",
+         [](COptions& o) { o.Agenda.Days.SetValue(1); },
+         {L"H", L"ended", L"later", L"due", L"done"}},
+        {"no categories",
+         [](COptions& o) { o.Agenda.NoCategories.SetValue(1); },
+         {L"H", L"due", L"done", L"H", L"tomorrow"}},
+    };
+    for (const Case& c : cases) {
+        Saved before = SaveOptions();
+        c.set(*GetOptions());
+        Load();
+        EXPECT_EQ(Shown(), c.expected) << c.name;
+        RestoreOptions(before);
+    }
+
+    // The view's own filter: only Work's items.
+    CommaList512 work;
+    work.Parse(L"Work");
+    agenda.SetCategoryFilter(&work, 0);
+    Load();
+    EXPECT_EQ(Shown(), (Entries{L"H", L"ended", L"H"}));
+
+    // Time windows hiding Work now take over from the own filter.
+    categories.Load(m_device.Path().c_str(), &connection);
+    SetPimEnvironment(GetOptions(), &categories);
+    const CategoryTimeWindow never{1, 0, 0, 0, 0, 0, 0};
+    categories.SetTimeWindow(L"Work", &never);
+    agenda.ApplyTimeWindowFilter(false);
+    Load();
+    EXPECT_EQ(Shown(), (Entries{L"H", L"later", L"due", L"done", L"H", L"tomorrow"}));
+}
+
+TEST_F(AgendaTest, PagesMoveByTheDaysShownAndTheTitleFollows)
+{
+    GetOptions()->Agenda.Days.SetValue(5);
+    Load();
+    auto title = [&](int first, int last) {
+        wchar_t a[kShortDateChars], b[kShortDateChars];
+        FormatShortDate(first, a);
+        FormatShortDate(last, b);
+        return std::wstring(a) + L"-" + b;
+    };
+    EXPECT_EQ(agenda.FirstDay(), today);
+    EXPECT_EQ(agenda.LastDay(), today + 4);
+    agenda.OnKeyDown(VK_RIGHT, 0);
+    EXPECT_EQ(agenda.FirstDay(), today + 5);
+    EXPECT_EQ(WholeDay(manager.GetCurrentDate()), today + 5);
+    agenda.OnMessage(WM_NAVBAR_HOT2, 0, 0);
+    agenda.OnMessage(WM_NAVBAR_HOT2, 0, 0);
+    EXPECT_EQ(agenda.FirstDay(), today - 5);
+    wchar_t caption[128] = {};
+    GetWindowTextW(manager.GetMainWindow(), caption, 128);
+    EXPECT_EQ(std::wstring(caption), title(today - 5, today - 1));
+
+    // Above 14 days the view, its title and its requests keep to 14.
+    GetOptions()->Agenda.Days.SetValue(30);
+    agenda.OnKeyDown(VK_RIGHT, 0);
+    EXPECT_EQ(agenda.FirstDay(), today + 9);
+    EXPECT_EQ(agenda.LastDay(), today + 22);
+    Load();
+    int headers = 0;
+    for (const std::wstring& s : Shown())
+        headers += s == L"H";
+    EXPECT_EQ(headers, 14);
+}
+
+TEST_F(AgendaTest, SelectionStaysOnItsItemAndOnItsPlaceWhenTheItemGoes)
+{
+    SaveIn(L"first", today + 0.6, today + 0.7, nullptr);
+    CEOID second = SaveIn(L"second", today + 0.8, today + 0.9, nullptr);
+    SaveIn(L"third", today + 1.5, today + 1.6, nullptr);
+    Load();
+    Select(L"second");
+    const int place = IndexOf(L"second");
+
+    // A reload finds the item where it went.
+    Notify(SaveIn(L"earlier", today + 0.55, today + 0.58, nullptr), kPimItemCreated);
+    agenda.Reload();
+    Load();
+    EXPECT_EQ(agenda.GetList().GetSelectedOid(), second);
+    EXPECT_EQ(agenda.GetList().GetSelectedIndex(), place + 1);
+
+    // A change notice keeps the place; the item is gone.
+    ASSERT_EQ(DeleteItemByOid(second, nullptr, FALSE, kNoDate), 0);
+    Notify(second, kPimItemDeleted);
+    agenda.OnDataChanged(kFolderCalendar, static_cast<int>(second), 0);
+    Load();
+    EXPECT_EQ(agenda.GetList().GetSelectedIndex(), place + 1);
+    EXPECT_NE(agenda.GetList().GetSelectedOid(), second);
+}
+
+TEST_F(AgendaTest, TickingATaskSavesTheStateShownWhateverTheStoreHolds)
+{
+    CEOID oid = SaveTask(L"call", today, today);
+    Load();
+    Select(L"call");
+    // Ticked elsewhere meanwhile: the list still shows it open.
+    ASSERT_TRUE(SetTaskComplete(oid, 1));
+    agenda.OnCommand(kViewCmdCompleteTask, nullptr, 1);
+    PumpMessages(100);
+    EXPECT_TRUE(TaskCompleteInStore(oid)) << "a toggle of the store would have reopened it";
+
+    Load();
+    Select(L"call");
+    agenda.OnCommand(kViewCmdCompleteTask, nullptr, 1);
+    PumpMessages(100);
+    EXPECT_FALSE(TaskCompleteInStore(oid));
+}
+
+TEST_F(AgendaTest, ItemCommandsActOnTheSelection)
+{
+    CEOID lunch = SaveIn(L"lunch", today + 0.5, today + 0.55, nullptr);
+    CEOID task = SaveTask(L"report", today, today);
+    Load();
+
+    Select(L"report");
+    agenda.OnCommand(kViewCmdHighImportance, nullptr, 0);
+    ComPtr<ITask> t = Open<ITask>(task, IID_ITask);
+    long importance = -1;
+    t->get_Importance(&importance);
+    EXPECT_EQ(importance, 2);
+
+    agenda.chosenCategories = L"Errands";
+    agenda.OnCommand(kViewCmdItemCategories, nullptr, 0);
+    t = Open<ITask>(task, IID_ITask);
+    Bstr saved;
+    t->get_Categories(saved.Out());
+    EXPECT_STREQ(saved.Get(), L"Errands");
+
+    agenda.OnCommand(kViewCmdEditTaskCopy, nullptr, 0);
+    Select(L"lunch");
+    agenda.OnKeyDown(VK_RETURN, 0);
+    ASSERT_EQ(agenda.opened.size(), 3u);
+    EXPECT_EQ(agenda.opened[1].what, L"copy");
+    EXPECT_EQ(agenda.opened[1].oid, task);
+    EXPECT_EQ(agenda.opened[2].what, L"details");
+    EXPECT_EQ(agenda.opened[2].oid, lunch);
+    EXPECT_EQ(agenda.opened[2].kind, 1);
+    EXPECT_EQ(WholeDay(agenda.opened[2].day), today);
+
+    // A task command on an appointment does nothing; delete removes it.
+    agenda.OnCommand(kViewCmdLowImportance, nullptr, 0);
+    agenda.OnCommand(kViewCmdDeleteItem, nullptr, 0);
+    EXPECT_FALSE(Open<IAppointment>(lunch, IID_IAppointment));
+}
+
+TEST_F(AgendaTest, NewAppointmentFollowsTheSelectedOne)
+{
+    SaveIn(L"meeting", today + (9 * 60 + 10) / 1440.0, today + (10 * 60 + 40) / 1440.0, nullptr);
+    Load();
+    Select(L"meeting");
+    double start = 0, end = 0;
+    ASSERT_TRUE(agenda.GetNewItemTimes(&start, &end, kNoDate));
+    EXPECT_NEAR(start, today + 11 / 24.0, 1e-6);
+    EXPECT_NEAR(end - start, GetOptions()->App.DefApptReminder.GetValue() / 1440.0, 1e-6);
+}
+
+TEST_F(AgendaTest, QuickFilterAndShowTasksCommands)
+{
+    SaveIn(L"work", today + 0.6, today + 0.7, L"Work");
+    SaveIn(L"home", today + 0.8, today + 0.9, L"Home");
+    Load();
+    agenda.OnCommand(kViewCmdMenu, nullptr, 0);
+    // The full menu refilled the quick filters: Home, Work.
+    agenda.OnCommand(kQuickFilterFirstId + 1, nullptr, 0);
+    EXPECT_STREQ(GetOptions()->Agenda.Categories.GetText(), L"Work");
+    Load();
+    EXPECT_EQ(Shown(), (Entries{L"H", L"work", L"H"}));
+
+    agenda.OnCommand(kViewCmdShowAllCategories, nullptr, 0);
+    agenda.OnCommand(kViewCmdShowTasks, nullptr, 0);
+    EXPECT_EQ(GetOptions()->Agenda.Tasks.GetValue(), 0);
+    EXPECT_STREQ(GetOptions()->Agenda.Categories.GetText(), L"");
+}
+
+} // namespace
+} // namespace tarvel::test

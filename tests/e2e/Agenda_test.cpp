@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/TarvelHarness.h"
+
+using tarvel::test::TarvelHarness;
+using tarvel::test::WaitFor;
+using tarvel::test::WriteBytes;
+
+namespace {
+
+// List.HighlightBkgd and List.HeaderHighlight of the default scheme: the
+// selected row's fill.
+constexpr COLORREF kSelectedFill = 0xFFCCA3;
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// An options file as the program writes it: UTF-16 with its byte-order mark.
+std::string OptionsFile(const std::wstring& lines)
+{
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : lines) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+std::wstring DateText(const SYSTEMTIME& day, int hour, int minute)
+{
+    wchar_t text[32];
+    swprintf(text, 32, L"%04u-%02u-%02uT%02d:%02d", day.wYear, day.wMonth, day.wDay, hour, minute);
+    return text;
+}
+
+HWND FindAgenda(HWND mainWindow)
+{
+    HWND view = FindWindowExW(mainWindow, nullptr, L"Tvl:Agenda", nullptr);
+    return view && IsWindowVisible(view) ? view : nullptr;
+}
+
+// The rows of the view filled with the selection's colour, read off the
+// screen: top and bottom in the view's client coordinates, or -1 when no row
+// is selected.
+struct Band {
+    int top = -1;
+    int bottom = -1;
+    bool operator==(const Band&) const = default;
+};
+
+Band SelectedBand(HWND view)
+{
+    RECT client{};
+    GetClientRect(view, &client);
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    HDC screen = GetDC(nullptr);
+    Band band;
+    // Two columns, so that a word of the row's text over one leaves the other.
+    for (int x : {4L, client.right / 2}) {
+        for (int y = 0; y < client.bottom; ++y) {
+            if (GetPixel(screen, origin.x + x, origin.y + y) != kSelectedFill)
+                continue;
+            if (band.top < 0 || y < band.top)
+                band.top = y;
+            if (y > band.bottom)
+                band.bottom = y;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return band;
+}
+
+// Waits for the painter to show a selection that differs from the one given.
+Band WaitForOtherBand(HWND view, const Band& old)
+{
+    Band now;
+    WaitFor(
+        [&] {
+            now = SelectedBand(view);
+            return now.top >= 0 && !(now == old);
+        },
+        10000);
+    return now;
+}
+
+void Key(HWND view, UINT key)
+{
+    PostMessageW(view, WM_KEYDOWN, key, 1);
+    PostMessageW(view, WM_KEYUP, key, 0xC0000001);
+}
+
+void Tap(HWND view, int x, int y)
+{
+    PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+// The number of item rows the Down key walks through before the selection
+// stops moving.
+int CountRows(HWND view)
+{
+    for (int i = 0; i < 40; ++i)
+        Key(view, VK_UP);
+    Sleep(500);
+    Band band = SelectedBand(view);
+    int rows = 1;
+    for (; rows < 40; ++rows) {
+        Key(view, VK_DOWN);
+        Band next = WaitForOtherBand(view, band);
+        if (next == band || next.top < 0)
+            break;
+        band = next;
+    }
+    return rows;
+}
+
+class AgendaE2E : public ::testing::TestWithParam<const wchar_t*> {
+protected:
+    void SetUp() override
+    {
+        GetLocalTime(&today);
+        // No splash, and two days.
+        ASSERT_TRUE(WriteBytes(tarvel.AppFile(L"tarvel.dat"),
+                               OptionsFile(L"App.SplashDelay=0\r\nAgenda.Days=2\r\n")));
+    }
+    void TearDown() override
+    {
+        if (tarvel.IsRunning())
+            tarvel.Stop();
+    }
+    bool StartOnAgenda()
+    {
+        if (!tarvel.Start(L"goto agenda"))
+            return false;
+        // A key ends the splash at once.
+        PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
+        return WaitFor([&] { return (view = FindAgenda(tarvel.MainWindow())) != nullptr; }, 20000) &&
+               WaitFor([&] { return SelectedBand(view).top >= 0; }, 20000);
+    }
+    std::wstring Profile() const { return GetParam(); }
+    std::wstring Name() const
+    {
+        return Profile().find(L"Smartphone") != std::wstring::npos ? L"smartphone" : L"pocketpc";
+    }
+
+    TarvelHarness tarvel;
+    SYSTEMTIME today{};
+    HWND view = nullptr;
+};
+
+TEST_P(AgendaE2E, ShowsTheDaysItemsAndTheDownKeyAndMenuWork)
+{
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"create", L"--sample --profile " + Profile()));
+    ASSERT_TRUE(StartOnAgenda()) << Narrow(tarvel.Error());
+    tarvel.Screenshot(L"agenda-" + Name() + L"-start");
+    // The first day's header is selected; Down walks through the items.
+    Band header = SelectedBand(view);
+    Key(view, VK_DOWN);
+    Band item = WaitForOtherBand(view, header);
+    EXPECT_GT(item.top, header.bottom) << "the selection moved down to an item";
+    EXPECT_GE(CountRows(view), 4) << "two days of the sample device, with their headers";
+    tarvel.Screenshot(L"agenda-" + Name() + L"-down");
+
+    // The right soft key builds the view's menu and opens it.
+    PostMessageW(view, WM_COMMAND, 14048, 0);
+    HWND menu = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }, 10000));
+    tarvel.Screenshot(L"agenda-" + Name() + L"-menu");
+    if (menu)
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// One task due today on an empty device: today's header, the task, and
+// tomorrow's header.
+TEST_P(AgendaE2E, TapsOpenDetailsAndTickTasksAndOutsideItemsAppear)
+{
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"create", L"--profile " + Profile()));
+    std::string added;
+    ASSERT_TRUE(tarvel.RunDeviceTool(
+        L"add", L"task subject=Report due=" + DateText(today, 0, 0).substr(0, 10), &added));
+    const std::wstring taskOid(added.begin(), added.begin() + 8);
+    ASSERT_TRUE(StartOnAgenda()) << Narrow(tarvel.Error());
+    EXPECT_EQ(CountRows(view), 3);
+
+    // The task's row: Enter or a tap on it opens its details.
+    for (int i = 0; i < 5; ++i)
+        Key(view, VK_UP);
+    Sleep(300);
+    Band header = SelectedBand(view);
+    Key(view, VK_DOWN);
+    Band task = WaitForOtherBand(view, header);
+    ASSERT_GE(task.top, 0);
+    RECT client{};
+    GetClientRect(view, &client);
+    const bool touch = Name() == L"pocketpc";
+    if (touch)
+        Tap(view, client.right / 2, (task.top + task.bottom) / 2);
+    else
+        Key(view, VK_RETURN);
+    HWND details = tarvel.WaitForShownDialog(10000);
+    ASSERT_NE(nullptr, details) << "no details dialog";
+    tarvel.Screenshot(L"agenda-" + Name() + L"-details");
+    PostMessageW(details, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(details) || !IsWindow(details); }, 10000));
+
+    // Added from outside while the program runs, the appointment shows
+    // without a restart.
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"add", L"appointment subject=Early start=" +
+                                                  DateText(today, 0, 5) + L" end=" +
+                                                  DateText(today, 0, 10)));
+    int rows = 0;
+    EXPECT_TRUE(WaitFor([&] { return (rows = CountRows(view)) == 4; }, 20000)) << rows;
+    tarvel.Screenshot(L"agenda-" + Name() + L"-added");
+
+    if (!touch)
+        return;
+    // A tap on the task's box ticks it off in the store.
+    for (int i = 0; i < 5; ++i)
+        Key(view, VK_UP);
+    Sleep(300);
+    header = SelectedBand(view);
+    Band next = header;
+    for (int i = 0; i < 2; ++i) {
+        Key(view, VK_DOWN);
+        next = WaitForOtherBand(view, next);
+    }
+    Tap(view, 10, (next.top + next.bottom) / 2);
+    std::string dump;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            tarvel.RunDeviceTool(L"dump", L"", &dump);
+            return dump.find("complete=1") != std::string::npos;
+        },
+        10000))
+        << dump;
+    tarvel.Screenshot(L"agenda-" + Name() + L"-ticked");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, AgendaE2E,
+                         ::testing::Values(L"Device.Edition=PocketPC",
+                                           L"Device.Edition=Smartphone"));
+
+}  // namespace
