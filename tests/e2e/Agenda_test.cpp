@@ -5,15 +5,17 @@
 
 #include "tests/e2e/TarvelHarness.h"
 
+using tarvel::test::Band;
+using tarvel::test::CountRows;
+using tarvel::test::Key;
+using tarvel::test::SelectedBand;
+using tarvel::test::Tap;
 using tarvel::test::TarvelHarness;
 using tarvel::test::WaitFor;
+using tarvel::test::WaitForOtherBand;
 using tarvel::test::WriteBytes;
 
 namespace {
-
-// List.HighlightBkgd and List.HeaderHighlight of the default scheme: the
-// selected row's fill.
-constexpr COLORREF kSelectedFill = 0xFFCCA3;
 
 std::string Narrow(const std::wstring& text)
 {
@@ -44,82 +46,6 @@ HWND FindAgenda(HWND mainWindow)
     return view && IsWindowVisible(view) ? view : nullptr;
 }
 
-// The rows of the view filled with the selection's colour, read off the
-// screen: top and bottom in the view's client coordinates, or -1 when no row
-// is selected.
-struct Band {
-    int top = -1;
-    int bottom = -1;
-    bool operator==(const Band&) const = default;
-};
-
-Band SelectedBand(HWND view)
-{
-    RECT client{};
-    GetClientRect(view, &client);
-    POINT origin{0, 0};
-    ClientToScreen(view, &origin);
-    HDC screen = GetDC(nullptr);
-    Band band;
-    // Two columns, so that a word of the row's text over one leaves the other.
-    for (int x : {4L, client.right / 2}) {
-        for (int y = 0; y < client.bottom; ++y) {
-            if (GetPixel(screen, origin.x + x, origin.y + y) != kSelectedFill)
-                continue;
-            if (band.top < 0 || y < band.top)
-                band.top = y;
-            if (y > band.bottom)
-                band.bottom = y;
-        }
-    }
-    ReleaseDC(nullptr, screen);
-    return band;
-}
-
-// Waits for the painter to show a selection that differs from the one given.
-Band WaitForOtherBand(HWND view, const Band& old)
-{
-    Band now;
-    WaitFor(
-        [&] {
-            now = SelectedBand(view);
-            return now.top >= 0 && !(now == old);
-        },
-        10000);
-    return now;
-}
-
-void Key(HWND view, UINT key)
-{
-    PostMessageW(view, WM_KEYDOWN, key, 1);
-    PostMessageW(view, WM_KEYUP, key, 0xC0000001);
-}
-
-void Tap(HWND view, int x, int y)
-{
-    PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-
-// The number of item rows the Down key walks through before the selection
-// stops moving.
-int CountRows(HWND view)
-{
-    for (int i = 0; i < 40; ++i)
-        Key(view, VK_UP);
-    Sleep(500);
-    Band band = SelectedBand(view);
-    int rows = 1;
-    for (; rows < 40; ++rows) {
-        Key(view, VK_DOWN);
-        Band next = WaitForOtherBand(view, band);
-        if (next == band || next.top < 0)
-            break;
-        band = next;
-    }
-    return rows;
-}
-
 class AgendaE2E : public ::testing::TestWithParam<const wchar_t*> {
 protected:
     void SetUp() override
@@ -140,7 +66,8 @@ protected:
             return false;
         // A key ends the splash at once.
         PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
-        return WaitFor([&] { return (view = FindAgenda(tarvel.MainWindow())) != nullptr; }, 20000) &&
+        return WaitFor([&] { return (view = FindAgenda(tarvel.MainWindow())) != nullptr; },
+                       20000) &&
                WaitFor([&] { return SelectedBand(view).top >= 0; }, 20000);
     }
     std::wstring Profile() const { return GetParam(); }
@@ -170,7 +97,8 @@ TEST_P(AgendaE2E, ShowsTheDaysItemsAndTheDownKeyAndMenuWork)
     // The right soft key builds the view's menu and opens it.
     PostMessageW(view, WM_COMMAND, 14048, 0);
     HWND menu = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }, 10000));
+    EXPECT_TRUE(
+        WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }, 10000));
     tarvel.Screenshot(L"agenda-" + Name() + L"-menu");
     if (menu)
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -212,8 +140,8 @@ TEST_P(AgendaE2E, TapsOpenDetailsAndTickTasksAndOutsideItemsAppear)
     // Added from outside while the program runs, the appointment shows
     // without a restart.
     ASSERT_TRUE(tarvel.RunDeviceTool(L"add", L"appointment subject=Early start=" +
-                                                  DateText(today, 0, 5) + L" end=" +
-                                                  DateText(today, 0, 10)));
+                                                 DateText(today, 0, 5) + L" end=" +
+                                                 DateText(today, 0, 10)));
     int rows = 0;
     EXPECT_TRUE(WaitFor([&] { return (rows = CountRows(view)) == 4; }, 20000)) << rows;
     tarvel.Screenshot(L"agenda-" + Name() + L"-added");
@@ -246,4 +174,4 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AgendaE2E,
                          ::testing::Values(L"Device.Edition=PocketPC",
                                            L"Device.Edition=Smartphone"));
 
-}  // namespace
+} // namespace
