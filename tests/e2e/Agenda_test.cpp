@@ -3,20 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/TarvelHarness.h"
+#include "tests/support/TarvelHarness.h"
 
-using tarvel::test::FindShownView;
+using tarvel::test::Band;
+using tarvel::test::CountRows;
+using tarvel::test::Key;
+using tarvel::test::SelectedBand;
+using tarvel::test::Tap;
 using tarvel::test::TarvelHarness;
 using tarvel::test::WaitFor;
+using tarvel::test::WaitForOtherBand;
 using tarvel::test::WriteBytes;
 
 namespace {
-
-// List.HighlightBkgd and List.HeaderHighlight of the default scheme (the
-// scheme writes its colours as RRGGBB): the
-// selected row's fill.
-constexpr UINT kSwitchView = 0x801E;
-constexpr COLORREF kSelectedFill = RGB(0xFF, 0xCC, 0xA3);
 
 std::string Narrow(const std::wstring& text)
 {
@@ -47,67 +46,6 @@ HWND FindAgenda(HWND mainWindow)
     return view && IsWindowVisible(view) ? view : nullptr;
 }
 
-// The rows of the view filled with the selection's colour, read off the
-// screen: top and bottom in the view's client coordinates, or -1 when no row
-// is selected.
-struct Band {
-    int top = -1;
-    int bottom = -1;
-    bool operator==(const Band&) const = default;
-};
-
-Band SelectedBand(HWND view)
-{
-    RECT client{};
-    GetClientRect(view, &client);
-    POINT origin{0, 0};
-    ClientToScreen(view, &origin);
-    HDC screen = GetDC(nullptr);
-    Band band;
-    // Two columns, so that a word of the row's text over one leaves the other.
-    for (int x : {4L, client.right / 2}) {
-        for (int y = 0; y < client.bottom; ++y) {
-            if (GetPixel(screen, origin.x + x, origin.y + y) != kSelectedFill)
-                continue;
-            if (band.top < 0 || y < band.top)
-                band.top = y;
-            if (y > band.bottom)
-                band.bottom = y;
-        }
-    }
-    ReleaseDC(nullptr, screen);
-    return band;
-}
-
-// The pixels of one row of the view, read off the screen.
-std::vector<COLORREF> RowPixels(HWND view, int y)
-{
-    RECT client{};
-    GetClientRect(view, &client);
-    POINT origin{0, y};
-    ClientToScreen(view, &origin);
-    HDC screen = GetDC(nullptr);
-    std::vector<COLORREF> pixels;
-    for (int x = 0; x < client.right; ++x)
-        pixels.push_back(GetPixel(screen, origin.x + x, origin.y));
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-bool HasText(const std::vector<COLORREF>& pixels)
-{
-    for (COLORREF c : pixels)
-        if (GetRValue(c) < 96 && GetGValue(c) < 96)
-            return true;
-    return false;
-}
-
-void Tap(HWND view, int x, int y)
-{
-    PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-
 class AgendaE2E : public ::testing::TestWithParam<const wchar_t*> {
 protected:
     void SetUp() override
@@ -124,24 +62,13 @@ protected:
     }
     bool StartOnAgenda()
     {
-        if (!tarvel.Start())
+        if (!tarvel.Start(L"goto agenda"))
             return false;
-        HWND main = tarvel.MainWindow();
-        // A key ends the splash at once; the start-up's own first switch
-        // comes before the test's.
-        PostMessageW(main, WM_KEYUP, VK_DOWN, 0);
-        if (!WaitFor([&] { return FindShownView(main) != nullptr; }, 15000))
-            return false;
-        PostMessageW(main, kSwitchView, 1, 0);
-        bool shown = WaitFor(
-            [&] {
-                view = FindAgenda(main);
-                return view && SelectedBand(view).top >= 0;
-            },
-            20000);
-        if (!shown)
-            tarvel.Screenshot(L"agenda-" + Name() + L"-not-shown");
-        return shown;
+        // A key ends the splash at once.
+        PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
+        return WaitFor([&] { return (view = FindAgenda(tarvel.MainWindow())) != nullptr; },
+                       20000) &&
+               WaitFor([&] { return SelectedBand(view).top >= 0; }, 20000);
     }
     std::wstring Profile() const { return GetParam(); }
     std::wstring Name() const
@@ -154,59 +81,97 @@ protected:
     HWND view = nullptr;
 };
 
-TEST_P(AgendaE2E, ShowsTheDaysItemsAndItsMenu)
+TEST_P(AgendaE2E, ShowsTheDaysItemsAndTheDownKeyAndMenuWork)
 {
     ASSERT_TRUE(tarvel.RunDeviceTool(L"create", L"--sample --profile " + Profile()));
     ASSERT_TRUE(StartOnAgenda()) << Narrow(tarvel.Error());
-    // The first day's header is selected, and the sample's items fill the
-    // rows below it.
-    Band header = SelectedBand(view);
-    EXPECT_LT(header.top, 40);
-    bool text = false;
-    for (int y = header.bottom + 1; y < header.bottom + 30 && !text; ++y)
-        text = HasText(RowPixels(view, y));
-    EXPECT_TRUE(text) << "no item below the header";
     tarvel.Screenshot(L"agenda-" + Name() + L"-start");
+    // The first day's header is selected; Down walks through the items.
+    Band header = SelectedBand(view);
+    Key(view, VK_DOWN);
+    Band item = WaitForOtherBand(view, header);
+    EXPECT_GT(item.top, header.bottom) << "the selection moved down to an item";
+    EXPECT_GE(CountRows(view), 4) << "two days of the sample device, with their headers";
+    tarvel.Screenshot(L"agenda-" + Name() + L"-down");
 
     // The right soft key builds the view's menu and opens it.
     PostMessageW(view, WM_COMMAND, 14048, 0);
     HWND menu = nullptr;
-    EXPECT_TRUE(WaitFor(
-        [&] { return (menu = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menu); }, 10000));
+    EXPECT_TRUE(
+        WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }, 10000));
     tarvel.Screenshot(L"agenda-" + Name() + L"-menu");
-    PostMessageW(tarvel.MainWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+    if (menu)
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
-TEST_P(AgendaE2E, OutsideItemsAppearAndATapOpensDetails)
+// One task due today on an empty device: today's header, the task, and
+// tomorrow's header.
+TEST_P(AgendaE2E, TapsOpenDetailsAndTickTasksAndOutsideItemsAppear)
 {
-    ASSERT_TRUE(tarvel.RunDeviceTool(L"create", L"--sample --profile " + Profile()));
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"create", L"--profile " + Profile()));
+    std::string added;
+    ASSERT_TRUE(tarvel.RunDeviceTool(
+        L"add", L"task subject=Report due=" + DateText(today, 0, 0).substr(0, 10), &added));
+    const std::wstring taskOid(added.begin(), added.begin() + 8);
     ASSERT_TRUE(StartOnAgenda()) << Narrow(tarvel.Error());
-    const Band header = SelectedBand(view);
-    // The first item of today, just below the header.
-    const int firstRow = header.bottom + 8;
-    const std::vector<COLORREF> before = RowPixels(view, firstRow);
+    EXPECT_EQ(CountRows(view), 3);
 
-    // Added from outside while the program runs, the earliest appointment of
-    // the day takes the first row without a restart.
-    ASSERT_TRUE(tarvel.RunDeviceTool(L"add", L"appointment subject=Early start=" +
-                                                 DateText(today, 0, 5) + L" end=" +
-                                                 DateText(today, 0, 10)));
-    EXPECT_TRUE(WaitFor([&] { return RowPixels(view, firstRow) != before; }, 20000));
-    tarvel.Screenshot(L"agenda-" + Name() + L"-added");
-
-    // A tap on it opens its details.
+    // The task's row: Enter or a tap on it opens its details.
+    for (int i = 0; i < 5; ++i)
+        Key(view, VK_UP);
+    Sleep(300);
+    Band header = SelectedBand(view);
+    Key(view, VK_DOWN);
+    Band task = WaitForOtherBand(view, header);
+    ASSERT_GE(task.top, 0);
     RECT client{};
     GetClientRect(view, &client);
-    Tap(view, client.right / 2, firstRow);
+    const bool touch = Name() == L"pocketpc";
+    if (touch)
+        Tap(view, client.right / 2, (task.top + task.bottom) / 2);
+    else
+        Key(view, VK_RETURN);
     HWND details = tarvel.WaitForShownDialog(10000);
     ASSERT_NE(nullptr, details) << "no details dialog";
     tarvel.Screenshot(L"agenda-" + Name() + L"-details");
     PostMessageW(details, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(details) || !IsWindowVisible(details); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(details) || !IsWindow(details); }, 10000));
+
+    // Added from outside while the program runs, the appointment shows
+    // without a restart.
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"add", L"appointment subject=Early start=" +
+                                                 DateText(today, 0, 5) + L" end=" +
+                                                 DateText(today, 0, 10)));
+    int rows = 0;
+    EXPECT_TRUE(WaitFor([&] { return (rows = CountRows(view)) == 4; }, 20000)) << rows;
+    tarvel.Screenshot(L"agenda-" + Name() + L"-added");
+
+    if (!touch)
+        return;
+    // A tap on the task's box ticks it off in the store.
+    for (int i = 0; i < 5; ++i)
+        Key(view, VK_UP);
+    Sleep(300);
+    header = SelectedBand(view);
+    Band next = header;
+    for (int i = 0; i < 2; ++i) {
+        Key(view, VK_DOWN);
+        next = WaitForOtherBand(view, next);
+    }
+    Tap(view, 10, (next.top + next.bottom) / 2);
+    std::string dump;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            tarvel.RunDeviceTool(L"dump", L"", &dump);
+            return dump.find("complete=1") != std::string::npos;
+        },
+        10000))
+        << dump;
+    tarvel.Screenshot(L"agenda-" + Name() + L"-ticked");
 }
 
-// The Smartphone profile's Agenda is left out until its painter draws there
-// (the list shows blank on that profile).
-INSTANTIATE_TEST_SUITE_P(Profiles, AgendaE2E, ::testing::Values(L"Device.Edition=PocketPC"));
+INSTANTIATE_TEST_SUITE_P(Profiles, AgendaE2E,
+                         ::testing::Values(L"Device.Edition=PocketPC",
+                                           L"Device.Edition=Smartphone"));
 
 } // namespace

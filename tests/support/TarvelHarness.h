@@ -104,9 +104,25 @@ HWND FindSoftKeyBar(HWND mainWindow);
 // window classes ("Tvl:...").
 HWND FindShownView(HWND mainWindow);
 
+// The list views' rows, read off the screen and driven by posted input.
+// The rows of the view filled with the selection's colour: top and bottom in
+// the view's client coordinates, or -1 when no row is selected.
+struct Band {
+    int top = -1;
+    int bottom = -1;
+    bool operator==(const Band&) const = default;
+};
+Band SelectedBand(HWND view);
+// Waits for the painter to show a selection that differs from the one given.
+Band WaitForOtherBand(HWND view, const Band& old);
+void Key(HWND view, UINT key);
+void Tap(HWND view, int x, int y);
+// The number of rows the Down key walks through from the top before the
+// selection stops moving.
+int CountRows(HWND view);
+
 // Waits while the predicate is false, pumping nothing; true once it holds.
-template <typename Pred>
-bool WaitFor(Pred pred, DWORD timeoutMs, DWORD stepMs = 50)
+template <typename Pred> bool WaitFor(Pred pred, DWORD timeoutMs, DWORD stepMs = 50)
 {
     DWORD start = GetTickCount();
     while (!pred()) {
@@ -117,4 +133,4 @@ bool WaitFor(Pred pred, DWORD timeoutMs, DWORD stepMs = 50)
     return true;
 }
 
-}  // namespace tarvel::test
+} // namespace tarvel::test
