@@ -308,6 +308,32 @@ void CViewBase::OnSize(UINT, int, int)
     FitChildrenBody();
 }
 
+namespace {
+constexpr UINT_PTR kRelayoutTimer = 0x7E11;
+constexpr UINT kRelayoutMs = 50;
+} // namespace
+
+void CViewBase::LayoutListOrRetry()
+{
+    {
+        TryCriticalSectionLock lock(GetViewLock());
+        if (lock.Owns()) {
+            LayoutList();
+            if (m_hwnd)
+                ::KillTimer(m_hwnd, kRelayoutTimer);
+            return;
+        }
+    }
+    if (m_hwnd)
+        ::SetTimer(m_hwnd, kRelayoutTimer, kRelayoutMs, nullptr);
+}
+
+void CViewBase::OnTimer(UINT_PTR id)
+{
+    if (id == kRelayoutTimer)
+        LayoutListOrRetry();
+}
+
 bool CViewBase::RunAppCommand(UINT id, HWND control, UINT code)
 {
     const ViewServices& services = GetViewServices();

@@ -66,6 +66,7 @@ protected:
     void OnCommand(UINT id, HWND control, UINT code) override;
     void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnSize(UINT type, int width, int height) override;
+    void LayoutList() override;
     void OnVScroll(HWND bar, UINT code, int position, SCROLLINFO& info) override;
     void OnInitMenuPopup(HMENU menu, UINT position, BOOL systemMenu) override;
     void OnKeyDown(UINT virtualKey, LPARAM keyData) override;

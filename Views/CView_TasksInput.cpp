@@ -46,11 +46,13 @@ void CView_Tasks::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CView_Tasks::OnSize(UINT, int, int)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.LayoutEntries(kRestoreSelection, 0, 0, nullptr);
-    }
+    LayoutListOrRetry();
     GetFilterIndicator().Place();
+}
+
+void CView_Tasks::LayoutList()
+{
+    m_list.LayoutEntries(kRestoreSelection, 0, 0, nullptr);
 }
 
 void CView_Tasks::OnVScroll(HWND, UINT code, int position, SCROLLINFO& info)
