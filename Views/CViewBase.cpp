@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "Views/CViewManager.h"
+#include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
 #include "Views/ViewServices.h"
 #include "core/AppCommandIds.h"
@@ -192,7 +193,9 @@ void CViewBase::RequestDayLoad()
 
 void CViewBase::DropEntries()
 {
-    CriticalSectionLock lock(GetViewLock());
+    // On the UI thread: the wait answers a loader that resizes the list's
+    // scroll bar under the lock meanwhile.
+    UiViewLock lock(GetViewLock());
     InterlockedExchange(&m_dataReady, 0);
     ClearEntries();
 }
@@ -306,6 +309,32 @@ void CViewBase::OnEraseBkgnd(HDC)
 void CViewBase::OnSize(UINT, int, int)
 {
     FitChildrenBody();
+}
+
+namespace {
+constexpr UINT_PTR kRelayoutTimer = 0x7E11;
+constexpr UINT kRelayoutMs = 50;
+} // namespace
+
+void CViewBase::LayoutListOrRetry()
+{
+    {
+        TryCriticalSectionLock lock(GetViewLock());
+        if (lock.Owns()) {
+            LayoutList();
+            if (m_hwnd)
+                ::KillTimer(m_hwnd, kRelayoutTimer);
+            return;
+        }
+    }
+    if (m_hwnd)
+        ::SetTimer(m_hwnd, kRelayoutTimer, kRelayoutMs, nullptr);
+}
+
+void CViewBase::OnTimer(UINT_PTR id)
+{
+    if (id == kRelayoutTimer)
+        LayoutListOrRetry();
 }
 
 bool CViewBase::RunAppCommand(UINT id, HWND control, UINT code)

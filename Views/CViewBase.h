@@ -142,6 +142,16 @@ protected:
     void OnPaint(CMemoryDC& dc, PAINTSTRUCT& paint) override;
     void OnEraseBkgnd(HDC dc) override;
     void OnSize(UINT type, int width, int height) override;
+    void OnTimer(UINT_PTR id) override;
+
+    // Lays the view's own list out again for the window's size; called with
+    // the view lock held. Views without a list of their own draw what fits.
+    virtual void LayoutList() {}
+    // After a resize: lays the list out now when the view lock is free, else
+    // a little later. The resize may come from a loader that shows or hides
+    // the list's scroll bar under the lock and waits for this thread's
+    // answer, so waiting for the lock here would never end.
+    void LayoutListOrRetry();
 
     // The messages every view answers alike; true when the message was one
     // of them, so that a view's own OnMessage handles only the rest.

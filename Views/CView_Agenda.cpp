@@ -281,6 +281,9 @@ bool CView_Agenda::Activate(HWND parent)
     FitToParent(true);
     UpdateNavBar(0);
     RequestDayLoad();
+    // The cache answers only once it has read its folder: the view loads what
+    // it holds now too, and again on its answer.
+    WakeLoader();
     UpdateFilterIndicator(GetOptions()->Agenda.NoCategories.GetValue());
     return CViewBase::Activate(parent);
 }

@@ -76,6 +76,7 @@ protected:
     void OnNotify(NMHDR* header, HWND sender, UINT_PTR senderId, UINT code) override;
     void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnSize(UINT type, int width, int height) override;
+    void LayoutList() override;
     void OnVScroll(HWND bar, UINT code, int position, SCROLLINFO& info) override;
     void OnKeyDown(UINT virtualKey, LPARAM keyData) override;
     void OnKeyUp(UINT virtualKey, LPARAM keyData) override;

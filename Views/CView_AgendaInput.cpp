@@ -70,11 +70,13 @@ void CView_Agenda::OnNotify(NMHDR*, HWND, UINT_PTR, UINT code)
 void CView_Agenda::OnSize(UINT, int, int)
 {
     GetNavBar().FitWidth();
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.LayoutEntries(kRestoreSelection, 0, ListTop(), nullptr);
-    }
+    LayoutListOrRetry();
     GetFilterIndicator().Place();
+}
+
+void CView_Agenda::LayoutList()
+{
+    m_list.LayoutEntries(kRestoreSelection, 0, ListTop(), nullptr);
 }
 
 void CView_Agenda::OnVScroll(HWND, UINT code, int position, SCROLLINFO& info)

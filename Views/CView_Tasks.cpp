@@ -1,11 +1,59 @@
+#include <devicecompat.h>
+
 #include "Views/CView_Tasks.h"
 
+#include <atomic>
+
 #include "Dialogs/pages/TasksOptionsPage.h"
+#include "Views/TasksRules.h"
+#include "Views/UiViewLock.h"
 #include "Views/ViewIds.h"
+#include "core/BaseServices.h"
+#include "core/CFontCache.h"
+#include "core/CommaList.h"
+#include "core/CriticalSectionLock.h"
+#include "core/LanguageModule.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
+#include "pim/TaskCache.h"
+#include "pim/TaskItem.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+
+namespace {
+
+constexpr int kMaxSubjectLines = 6;
+constexpr int kFontBold = 1;
+constexpr UINT kStrEmptyList = 10205;
+constexpr UINT kStrTomorrow = 405;
+constexpr UINT kStrDays = 507;
+
+// Set at start: the first load takes the expanded groups from the options.
+std::atomic<bool> g_firstTasksLoad{true};
+
+// The font cache holds sizes 4 to 14 only.
+int FontSize(int option)
+{
+    return option < CFontCache::kMinSize   ? CFontCache::kMinSize
+           : option > CFontCache::kMaxSize ? CFontCache::kMaxSize
+                                           : option;
+}
+
+} // namespace
 
 CView_Tasks::CView_Tasks()
 {
     CView_Tasks::InitDefaults();
+}
+
+CView_Tasks::~CView_Tasks()
+{
+    // The threads go before the entries, groups and array they read.
+    GetWorker().Stop();
+    m_list.SetEntries(nullptr, nullptr);
+    m_entries.Clear();
+    m_grouping.FreeGroups();
+    m_tasks.Free();
 }
 
 void CView_Tasks::InitDefaults()
@@ -18,20 +66,144 @@ void CView_Tasks::InitDefaults()
     m_firstDataNeed = kViewDataTasks;
 }
 
-bool CView_Tasks::Activate(HWND parent)
+void CView_Tasks::SetFirstLoad(bool on)
 {
-    return ActivateView(parent, L"Tvl:Tasks", L"Tasks View", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
-                        false);
+    g_firstTasksLoad = on;
 }
 
-bool CView_Tasks::Deactivate()
+int CView_Tasks::FirstDay()
 {
-    return HideBody();
+    return WholeDay(DateNow());
+}
+
+int CView_Tasks::LastDay()
+{
+    return WholeDay(DateNow());
+}
+
+int CView_Tasks::ShowOptions(HWND parent)
+{
+    TasksOptionsPage page;
+    return static_cast<int>(page.Show(parent));
+}
+
+void CView_Tasks::GetCategoryFilter(CommaList* list, int* noCategories)
+{
+    if (list) {
+        UiViewLock lock(GetViewLock());
+        list->Assign(&m_categoryFilter);
+    }
+    if (noCategories)
+        *noCategories = GetOptions()->Tasks.NoCategories.GetValue();
+}
+
+void CView_Tasks::SetCategoryFilter(CommaList* list, int noCategories)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        if (list)
+            m_categoryFilter.Assign(list);
+        else
+            m_categoryFilter.Clear();
+    }
+    GetOptions()->Tasks.NoCategories.SetValue(noCategories ? 1 : 0);
+}
+
+bool CView_Tasks::GetSelectedRange(double* first, double* last)
+{
+    double now = DateNow();
+    if (first)
+        *first = now;
+    if (last)
+        *last = now;
+    return true;
+}
+
+CView_Tasks::Selection CView_Tasks::GetSelection()
+{
+    UiViewLock lock(GetViewLock());
+    return ReadEntry(m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr);
+}
+
+CView_Tasks::Selection CView_Tasks::ReadEntry(const ListEntry* entry)
+{
+    Selection selection;
+    if (!entry || !entry->item)
+        return selection;
+    selection.kind = entry->kind;
+    selection.day = entry->day;
+    if (entry->kind == kEntryTask) {
+        auto* task = static_cast<const TaskItem*>(entry->item);
+        selection.oid = task->GetOid();
+        selection.importance = task->importance;
+        selection.complete = task->IsComplete();
+    }
+    return selection;
+}
+
+void CView_Tasks::OnDataChanged(int, int, int)
+{
+    SetDataReady(false);
+    {
+        UiViewLock lock(GetViewLock());
+        m_list.RememberSelection(true);
+    }
+    if (m_hwnd && IsWindowVisible(m_hwnd))
+        WakeLoader();
+}
+
+void CView_Tasks::OnTasksLoaded()
+{
+    WakeLoader();
+}
+
+void CView_Tasks::OnCurrentDateChanged(double)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        m_list.SetKeepOid(0);
+    }
+    InvalidateBody();
+    WakeLoader();
+}
+
+void CView_Tasks::OnSettingsChanged()
+{
+    UpdateMenuBar(false);
+    Reload();
+}
+
+void CView_Tasks::Reload()
+{
+    {
+        UiViewLock lock(GetViewLock());
+        m_list.RememberSelection(false);
+    }
+    UpdateTitle();
+    WakeLoader();
+    UpdateFilterIndicator(GetOptions()->Tasks.NoCategories.GetValue());
+}
+
+void CView_Tasks::ApplyFilter()
+{
+    COptions* options = GetOptions();
+    {
+        UiViewLock lock(GetViewLock());
+        options->Tasks.Categories.SetText(JoinFilterList(m_categoryFilter));
+    }
+    UpdateMenuBar(false);
+    Reload();
+    options->Save();
 }
 
 void CView_Tasks::UpdateTitle()
 {
-    SetTitleText(GetTitle());
+    wchar_t name[128] = {};
+    wcsncpy(name, GetResString(m_nameStringId), std::size(name) - 1);
+    wchar_t title[192] = {};
+    FormatTasksTitle(GetOptions()->Tasks.NDays.GetValue(), name, GetResString(kStrTomorrow),
+                     GetResString(kStrDays), title, static_cast<int>(std::size(title)));
+    SetTitleText(title);
 }
 
 void CView_Tasks::UpdateMenuBar(bool force)
@@ -39,19 +211,142 @@ void CView_Tasks::UpdateMenuBar(bool force)
     ListMenuBarBody(force);
 }
 
+bool CView_Tasks::Activate(HWND parent)
+{
+    if (!m_hwnd) {
+        {
+            UiViewLock lock(GetViewLock());
+            m_categoryFilter.Parse(GetOptions()->Tasks.Categories.GetText());
+        }
+        if (!CreateViewWindow(parent, L"Tvl:Tasks", L"Tasks View",
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL))
+            return false;
+        ApplyTimeWindowFilter(false);
+    }
+    {
+        UiViewLock lock(GetViewLock());
+        m_list.SetWindow(m_hwnd, GetExeModule());
+        m_list.SetEmptyText(GetResString(kStrEmptyList));
+    }
+    UpdateMenuBar(true);
+    Reload();
+    FitToParent(true);
+    return CViewBase::Activate(parent);
+}
+
+bool CView_Tasks::Deactivate()
+{
+    return HideBody();
+}
+
+void CView_Tasks::ClearEntries()
+{
+    SetDataReady(false);
+    m_list.SetEntries(nullptr, nullptr);
+    m_entries.Clear();
+    m_grouping.FreeGroups();
+    m_tasks.Clear();
+}
+
 bool CView_Tasks::Paint(CMemoryDC& dc)
 {
-    PaintBackground(dc, m_hwnd);
+    if (!IsDataReady())
+        return true;
+    TryCriticalSectionLock lock(GetViewLock());
+    if (!lock.Owns())
+        return true;
+    m_list.PaintEntries(dc, nullptr);
     return true;
 }
 
-void CView_Tasks::OnCommand(UINT id, HWND control, UINT code)
+void CView_Tasks::FillListSettings(ListSettings* settings)
 {
-    RunViewCommand(id, control, code);
+    const COptions& options = *GetOptions();
+    const TasksOptions& tasks = options.Tasks;
+    settings->wrapAppointments = 0;
+    settings->wrapTasks = tasks.Wrap.GetValue();
+    settings->dueLine = 1;
+    settings->compressedMode = tasks.Compressed.IsOn() ? 1 : 0;
+    settings->priorityColumn = options.Icon.Priority.GetValue();
+    settings->maximumLines = kMaxSubjectLines;
+    CFontCache* fonts = GetUserFontCache();
+    int textSize = FontSize(tasks.TextSize.GetValue());
+    settings->fonts[ListSettings::kFontHeader] = fonts->GetFont(
+        FontSize(tasks.HeaderSize.GetValue()), tasks.HeaderBold.IsOn() ? kFontBold : 0);
+    settings->fonts[ListSettings::kFontText] =
+        fonts->GetFont(textSize, tasks.TextBold.IsOn() ? kFontBold : 0);
+    settings->fonts[ListSettings::kFontDetail] = fonts->GetFont(textSize, 0);
+    LoadListColors(settings);
 }
 
-int CView_Tasks::ShowOptions(HWND parent)
+bool CView_Tasks::LoadData()
 {
-    TasksOptionsPage page;
-    return static_cast<int>(page.Show(parent));
+    SetDataReady(false);
+    CriticalSectionLock lock(GetViewLock());
+    const COptions& options = *GetOptions();
+    const TasksOptions& o = options.Tasks;
+
+    // What the user expanded or collapsed survives the rebuild.
+    m_grouping.SaveExpandedState();
+    DWORD expandedBits = m_grouping.GetExpandedBits();
+    CommaList512 expandedNames;
+    m_grouping.GetExpandedCategories(&expandedNames);
+
+    m_list.SetEntries(nullptr, nullptr);
+    m_entries.Clear();
+    BuildTaskGroups(&m_grouping, o.Grouping.GetValue());
+    m_tasks.Clear();
+
+    CommaList512 hidden;
+    bool anyHidden = GetHiddenCategories(&hidden);
+    int mode =
+        TaskCategoryFilterMode(anyHidden, o.NoCategories.IsOn(), m_categoryFilter.GetCount() > 0);
+    const CommaList* names = mode == 4 ? &hidden : &m_categoryFilter;
+    PimConnection* connection = GetPimConnection();
+    auto* cache = connection ? static_cast<TaskCache*>(connection->GetTaskCache()) : nullptr;
+    int count = cache ? GetFilteredTasks(cache, nullptr, o.ShowDone.IsOn(), names, mode,
+                                         o.NDays.GetValue(), o.Undated.IsOn())
+                      : 0;
+    if (count > 0 && m_tasks.Reserve(count)) {
+        GetFilteredTasks(cache, &m_tasks, o.ShowDone.IsOn(), names, mode, o.NDays.GetValue(),
+                         o.Undated.IsOn());
+        m_tasks.SortTasks(o.Sort1.GetValue(), o.Order1.GetValue(), o.Sort2.GetValue(),
+                          o.Order2.GetValue(), o.Sort3.GetValue(), o.Order3.GetValue());
+        for (int i = 0; i < m_tasks.GetCount(); ++i)
+            PlaceTaskInGroups(&m_grouping, static_cast<TaskItem*>(m_tasks.GetAt(i)));
+        int grouping = m_grouping.GetMode();
+        if (grouping == kGroupByCategory || grouping == kGroupBySubject)
+            m_grouping.SortGroups(o.GroupOrder.GetValue() != 1);
+        if (g_firstTasksLoad.exchange(false)) {
+            expandedBits = static_cast<DWORD>(o.GroupExp.GetValue());
+            expandedNames.Clear();
+            expandedNames.Parse(o.CategoriesExp.GetText());
+        }
+        m_grouping.SetExpandedBits(expandedBits);
+        m_grouping.SetExpandedCategories(&expandedNames);
+        m_grouping.ApplyExpandedState();
+    }
+
+    ListSettings settings;
+    FillListSettings(&settings);
+    BuildTaskEntries(&m_entries, m_grouping, options.Icon.Hyperlink.IsOn());
+    m_list.SetEntries(&m_entries, &settings);
+    SetDataReady(true);
+    m_list.LayoutEntries(kRestoreSelection, 0, 0, nullptr);
+    if (m_hwnd)
+        InvalidateRect(m_hwnd, nullptr, FALSE);
+    return true;
+}
+
+void CView_Tasks::RebuildEntries(bool byIndex)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        m_list.RememberSelection(byIndex);
+        BuildTaskEntries(&m_entries, m_grouping, GetOptions()->Icon.Hyperlink.IsOn());
+        m_list.SetEntries(&m_entries, nullptr);
+        m_list.LayoutEntries(kRestoreSelection, 0, 0, nullptr);
+    }
+    if (m_hwnd)
+        InvalidateRect(m_hwnd, nullptr, FALSE);
 }

@@ -1,20 +1,120 @@
 #pragma once
 
-#include "Views/CViewBase.h"
+#include <windows.h>
 
-// The task list, grouped and sorted.
+#include <pimstore.h>
+
+#include "Views/CViewBase.h"
+#include "Views/ItemListCtrl.h"
+#include "pim/ItemPtrArray.h"
+#include "pim/ListEntry.h"
+#include "pim/TaskGrouping.h"
+
+class CommaList;
+struct ListSettings;
+
+// The device's tasks as one list in collapsible groups: filtered by the
+// view's options and category filter, sorted by three keys, grouped by
+// Tasks.Grouping. Loaded on the loader thread, painted on the painter thread.
 class CView_Tasks : public CViewBase {
 public:
     CView_Tasks();
-    int ShowOptions(HWND parent) override;
+    ~CView_Tasks() override;
 
-    bool Activate(HWND parent) override;
-    bool Deactivate() override;
+    int FirstDay() override;
+    int LastDay() override;
+    int ShowOptions(HWND parent) override;
+    void GetCategoryFilter(CommaList* list, int* noCategories) override;
+    void SetCategoryFilter(CommaList* list, int noCategories) override;
+    bool GetSelectedRange(double* first, double* last) override;
+    void OnDataChanged(int folder, int oid, int message) override;
+    void OnTasksLoaded() override;
+    void OnCurrentDateChanged(double date) override;
+    void OnSettingsChanged() override;
+    void Reload() override;
+    void ApplyFilter() override;
+    bool HasFilter() override { return false; }
     void UpdateTitle() override;
     void UpdateMenuBar(bool force) override;
+    bool Activate(HWND parent) override;
+    bool Deactivate() override;
     bool Paint(CMemoryDC& dc) override;
+    bool LoadData() override;
+
+    // The list, its entries and the groups; read them under the view lock.
+    ItemListCtrl& GetList() { return m_list; }
+    EntryList& GetEntries() { return m_entries; }
+    TaskGrouping& GetGrouping() { return m_grouping; }
+
+    // The next load takes the groups' expanded state from the options, as
+    // the first load after start does.
+    static void SetFirstLoad(bool on);
+
+    // What the selection is, copied under the view lock for the UI thread.
+    struct Selection {
+        int kind = 0; // ListEntryKind; 0 for none
+        CEOID oid = 0;
+        double day = kNoDate;
+        int importance = 1; // 0 low, 1 normal, 2 high
+        bool complete = false;
+    };
+    Selection GetSelection();
 
 protected:
     void InitDefaults() override;
+    void ClearEntries() override;
     void OnCommand(UINT id, HWND control, UINT code) override;
+    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnSize(UINT type, int width, int height) override;
+    void LayoutList() override;
+    void OnVScroll(HWND bar, UINT code, int position, SCROLLINFO& info) override;
+    void OnInitMenuPopup(HMENU menu, UINT position, BOOL systemMenu) override;
+    void OnKeyDown(UINT virtualKey, LPARAM keyData) override;
+    void OnKeyUp(UINT virtualKey, LPARAM keyData) override;
+    void OnPenDown(UINT keys, int x, int y, int screenX, int screenY) override;
+    void OnPenUp(UINT keys, int x, int y, int screenX, int screenY) override;
+    void OnSetFocus(HWND losing) override;
+    void OnContextMenu(HWND window, int screenX, int screenY, int clientX, int clientY,
+                       BOOL keyboard) override;
+
+    // What the view opens for a task: the details dialog, the editor on a
+    // copy and the categories dialog. Modal; tests replace them.
+    virtual void OpenItemDetails(CEOID oid, double day);
+    virtual void EditItemCopy(CEOID oid, double day);
+    // True when the user accepted the checked names.
+    virtual bool ChooseCategories(CommaList* list);
+    virtual void ShowItemCreated();
+    virtual void TrackMenu(HMENU menu, int screenX, int screenY);
+    // Makes the soft-key bar of the built full menu and opens its right pop-up.
+    virtual void OpenFullMenu();
+
+    // The full menu's pop-ups: the days one is checked when it opens.
+    void CheckDaysMenu(HMENU menu);
+
+private:
+    static Selection ReadEntry(const ListEntry* entry);
+    void FillListSettings(ListSettings* settings);
+    // Under the view lock: the entries again from the groups, the selection
+    // kept as the list remembered it.
+    void RebuildEntries(bool byIndex);
+    void ToggleSelectedGroup();
+    void ToggleAllGroups();
+    // Ticks the selected task off or on in the list as shown and has it saved
+    // as shown.
+    void ToggleSelectedTask();
+    void StepSelectedImportance();
+    void RunKeyAction(int action);
+    HMENU BuildItemSubMenu(const Selection& selection);
+    HMENU BuildGroupingMenu();
+    HMENU BuildDaysMenu();
+    void BuildFullMenu();
+    bool RunTasksCommand(UINT id);
+    bool RunItemCommand(UINT id, const Selection& selection);
+    void RunFilterCommand(UINT id);
+    void ConvertSelection(const Selection& selection);
+
+    ItemPtrArray m_tasks;
+    ItemListCtrl m_list;
+    EntryList m_entries;
+    TaskGrouping m_grouping;
 };

@@ -13,6 +13,8 @@
 #include "pim/AppointmentItem.h"
 #include "pim/ListEntry.h"
 #include "pim/TaskItem.h"
+#include "settings/CColorScheme.h"
+#include "settings/SettingsServices.h"
 #include "Views/ItemStyle.h"
 
 namespace {
@@ -92,6 +94,28 @@ private:
     HFONT m_font = nullptr;
     int m_width = 0;
 };
+
+void LoadListColors(ListSettings* settings)
+{
+    const CColorScheme* scheme = GetColorScheme();
+    if (!scheme || !settings)
+        return;
+    const ListColors& list = scheme->List;
+    const COLORREF colors[ListSettings::kColorCount] = {
+        list.Date.GetValue(),
+        list.DateHighlight.GetValue(),
+        list.Header.GetValue(),
+        list.Header.GetValue(),
+        list.HeaderHighlight.GetValue(),
+        list.HeaderHighlight.GetValue(),
+        list.HeaderBox.GetValue(),
+        list.Bkgd.GetValue(),
+        list.HighlightBkgd.GetValue(),
+        list.HighlightBox.GetValue(),
+        list.Separators.GetValue(),
+    };
+    std::copy(std::begin(colors), std::end(colors), settings->colors);
+}
 
 // The screen's sizes are read when the list is first used, not when it is
 // made: the views are made with the application, before the device is known.

@@ -13,6 +13,9 @@ class EntryList;
 class TextLineCounter;
 struct ListEntry;
 
+// Takes the List.* colours of the scheme in use into the settings.
+void LoadListColors(ListSettings* settings);
+
 // Modes of LayoutEntries: how the selection is chosen afterwards.
 enum ListLayoutMode : int {
     kSelectByIndex = 1, // the value is the index

@@ -16,8 +16,8 @@ namespace {
 
 using namespace bench;
 
-// List.Bkgd of the default scheme.
-constexpr COLORREF kListBackground = 0xFFFCEA;
+// List.Bkgd of the default scheme, which writes its colours as RRGGBB.
+constexpr COLORREF kListBackground = RGB(0xFF, 0xFC, 0xEA);
 
 std::wstring ExeFolder()
 {
@@ -94,7 +94,8 @@ bool CopyProgram(const std::wstring& folder)
                        FALSE))
             return false;
     // Options as after a first start, so that no question waits for an answer.
-    const char options[] = "\xFF\xFE" "A\0p\0p\0.\0A\0s\0D\0e\0f\0C\0a\0l\0e\0n\0d\0a\0r\0=\0"
+    const char options[] = "\xFF\xFE"
+                           "A\0p\0p\0.\0A\0s\0D\0e\0f\0C\0a\0l\0e\0n\0d\0a\0r\0=\0"
                            "0\0\r\0\n\0";
     HANDLE file = CreateFileW((folder + L"\\tarvel.dat").c_str(), GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, 0, nullptr);
@@ -151,8 +152,7 @@ int Bench(const std::wstring& device)
         std::fprintf(stderr, "agenda_bench: no painted Agenda within a minute\n");
         result = 1;
     } else {
-        Row("start to the first painted Agenda", firstPaint, "ms", "< 1000 ms",
-            firstPaint < 1000);
+        Row("start to the first painted Agenda", firstPaint, "ms", "< 1000 ms", firstPaint < 1000);
         // Let the start-up loads of the other caches settle first.
         Sleep(3000);
         std::vector<double> steps;
@@ -177,7 +177,7 @@ int Bench(const std::wstring& device)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 int wmain(int argc, wchar_t** argv)
 {

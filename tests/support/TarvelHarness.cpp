@@ -41,13 +41,14 @@ bool SavePng(HBITMAP bitmap, const std::wstring& path)
     IWICBitmapFrameEncode* frame = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                    IID_PPV_ARGS(&factory))) &&
-        SUCCEEDED(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha,
-                                                   &wicBitmap)) &&
+        SUCCEEDED(
+            factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &wicBitmap)) &&
         SUCCEEDED(factory->CreateStream(&stream)) &&
         SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
         SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
-        SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr))) {
+        SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
+        SUCCEEDED(frame->Initialize(nullptr))) {
         UINT w = 0, h = 0;
         wicBitmap->GetSize(&w, &h);
         WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
@@ -55,11 +56,16 @@ bool SavePng(HBITMAP bitmap, const std::wstring& path)
              SUCCEEDED(frame->WriteSource(wicBitmap, nullptr)) && SUCCEEDED(frame->Commit()) &&
              SUCCEEDED(encoder->Commit());
     }
-    if (frame) frame->Release();
-    if (encoder) encoder->Release();
-    if (stream) stream->Release();
-    if (wicBitmap) wicBitmap->Release();
-    if (factory) factory->Release();
+    if (frame)
+        frame->Release();
+    if (encoder)
+        encoder->Release();
+    if (stream)
+        stream->Release();
+    if (wicBitmap)
+        wicBitmap->Release();
+    if (factory)
+        factory->Release();
     if (SUCCEEDED(init))
         CoUninitialize();
     return ok;
@@ -70,7 +76,7 @@ bool CopyBeside(const std::wstring& from, const std::wstring& toDir, const wchar
     return CopyFileW((from + L"\\" + name).c_str(), (toDir + L"\\" + name).c_str(), FALSE) != FALSE;
 }
 
-}  // namespace
+} // namespace
 
 TarvelHarness::TarvelHarness()
 {
@@ -145,8 +151,8 @@ bool TarvelHarness::RunDeviceTool(const std::wstring& command, const std::wstrin
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
         return false;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    std::wstring cmd = L"\"" + ExeDir() + L"\\tarveldev.exe\" " + command + L" \"" +
-                       m_deviceDir + L"\" " + args;
+    std::wstring cmd =
+        L"\"" + ExeDir() + L"\\tarveldev.exe\" " + command + L" \"" + m_deviceDir + L"\" " + args;
     std::vector<wchar_t> buffer(cmd.begin(), cmd.end());
     buffer.push_back(0);
     STARTUPINFOW si{};
@@ -252,7 +258,7 @@ BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 HWND TarvelHarness::WaitForMessageBox(const std::wstring& caption, DWORD timeoutMs) const
 {
@@ -383,7 +389,7 @@ void SnapshotFolder(const std::wstring& root, const std::wstring& relative,
     FindClose(find);
 }
 
-}  // namespace
+} // namespace
 
 std::map<std::wstring, std::string> TarvelHarness::Snapshot() const
 {
@@ -459,4 +465,150 @@ HWND FindShownView(HWND mainWindow)
     return nullptr;
 }
 
-}  // namespace tarvel::test
+namespace {
+
+// List.HighlightBkgd and List.HeaderHighlight of the default scheme (written
+// as RRGGBB): the selected row's fill.
+constexpr COLORREF kSelectedFill = RGB(0xFF, 0xCC, 0xA3);
+
+} // namespace
+
+Band SelectedBand(HWND view)
+{
+    RECT client{};
+    GetClientRect(view, &client);
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    HDC screen = GetDC(nullptr);
+    Band band;
+    // Two columns, so that a word of the row's text over one leaves the other.
+    for (int x : {4L, client.right / 2}) {
+        for (int y = 0; y < client.bottom; ++y) {
+            if (GetPixel(screen, origin.x + x, origin.y + y) != kSelectedFill)
+                continue;
+            if (band.top < 0 || y < band.top)
+                band.top = y;
+            if (y > band.bottom)
+                band.bottom = y;
+        }
+    }
+    // The right edge holds no text or icon: its runs are whole rows.
+    bool inRun = false;
+    for (int y = 0; y < client.bottom; ++y) {
+        bool marked = GetPixel(screen, origin.x + client.right - 3, origin.y + y) == kSelectedFill;
+        if (marked && !inRun)
+            band.rowTop = y;
+        inRun = marked;
+    }
+    ReleaseDC(nullptr, screen);
+    return band;
+}
+
+// Waits for the painter to show a selection that differs from the one given.
+Band WaitForOtherBand(HWND view, const Band& old)
+{
+    Band now;
+    WaitFor(
+        [&] {
+            now = SelectedBand(view);
+            return now.top >= 0 && !(now == old);
+        },
+        10000);
+    // A frame can reach the screen in parts: the band is read once it holds.
+    return now == old ? now : SettledBand(view);
+}
+
+Band SettledBand(HWND view)
+{
+    Band last = SelectedBand(view);
+    WaitFor(
+        [&] {
+            Sleep(150);
+            Band now = SelectedBand(view);
+            bool settled = now.top >= 0 && now == last;
+            last = now;
+            return settled;
+        },
+        10000);
+    return last;
+}
+
+namespace {
+
+// A fingerprint of the view's pixels, every fourth one each way.
+unsigned long long ViewFingerprint(HWND view)
+{
+    RECT client{};
+    GetClientRect(view, &client);
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    HDC screen = GetDC(nullptr);
+    unsigned long long hash = 1469598103934665603ull;
+    for (int y = 0; y < client.bottom; y += 4)
+        for (int x = 0; x < client.right; x += 4)
+            hash = (hash ^ GetPixel(screen, origin.x + x, origin.y + y)) * 1099511628211ull;
+    ReleaseDC(nullptr, screen);
+    return hash;
+}
+
+} // namespace
+
+bool WaitForStillView(HWND view, DWORD stillMs, DWORD timeoutMs)
+{
+    unsigned long long last = ViewFingerprint(view);
+    DWORD since = GetTickCount();
+    return WaitFor(
+        [&] {
+            unsigned long long now = ViewFingerprint(view);
+            if (now != last) {
+                last = now;
+                since = GetTickCount();
+            }
+            return GetTickCount() - since >= stillMs;
+        },
+        timeoutMs, 100);
+}
+
+void Key(HWND view, UINT key)
+{
+    PostMessageW(view, WM_KEYDOWN, key, 1);
+    PostMessageW(view, WM_KEYUP, key, 0xC0000001);
+}
+
+void PressKey(HWND view, UINT key)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(view, WM_KEYDOWN, key, 1, SMTO_ABORTIFHUNG, 10000, &result);
+    SendMessageTimeoutW(view, WM_KEYUP, key, 0xC0000001, SMTO_ABORTIFHUNG, 10000, &result);
+}
+
+void Tap(HWND view, int x, int y)
+{
+    PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+// The number of item rows the Down key walks through before the selection
+// stops moving.
+Band MoveToTop(HWND view)
+{
+    for (int i = 0; i < 40; ++i)
+        PressKey(view, VK_UP);
+    return SettledBand(view);
+}
+
+int CountRows(HWND view)
+{
+    Band band = MoveToTop(view);
+    int rows = 1;
+    for (; rows < 40; ++rows) {
+        PressKey(view, VK_DOWN);
+        Band next = WaitForOtherBand(view, band);
+        if (next == band || next.top < 0)
+            break;
+        band = next;
+    }
+    return rows;
+}
+
+} // namespace tarvel::test

@@ -104,9 +104,41 @@ HWND FindSoftKeyBar(HWND mainWindow);
 // window classes ("Tvl:...").
 HWND FindShownView(HWND mainWindow);
 
+// The list views' rows, read off the screen and driven by posted input.
+// The rows of the view filled with the selection's colour: top and bottom in
+// the view's client coordinates, or -1 when no row is selected.
+struct Band {
+    int top = -1;
+    int bottom = -1;
+    // The top of the lowest marked run: the selected row itself where its
+    // day's or group's header is marked too.
+    int rowTop = -1;
+    bool operator==(const Band&) const = default;
+};
+Band SelectedBand(HWND view);
+// Waits for the painter to show a selection that differs from the one given.
+Band WaitForOtherBand(HWND view, const Band& old);
+// The selection once the painter has stopped moving it.
+Band SettledBand(HWND view);
+// Waits until the view's pixels have stayed the same for the given time: the
+// loads that follow a start (appointments, then tasks, then contacts) have
+// all been drawn. False when the view kept changing.
+bool WaitForStillView(HWND view, DWORD stillMs = 800, DWORD timeoutMs = 20000);
+// Posts a key's press and release, for keys whose handler may open a modal
+// window (Enter, the soft keys).
+void Key(HWND view, UINT key);
+// Sends a key's press and release: the view has handled both on return, so a
+// run of keys is never cut short by a fixed wait.
+void PressKey(HWND view, UINT key);
+void Tap(HWND view, int x, int y);
+// Selects the first row and waits for it to be shown.
+Band MoveToTop(HWND view);
+// The number of rows the Down key walks through from the top before the
+// selection stops moving.
+int CountRows(HWND view);
+
 // Waits while the predicate is false, pumping nothing; true once it holds.
-template <typename Pred>
-bool WaitFor(Pred pred, DWORD timeoutMs, DWORD stepMs = 50)
+template <typename Pred> bool WaitFor(Pred pred, DWORD timeoutMs, DWORD stepMs = 50)
 {
     DWORD start = GetTickCount();
     while (!pred()) {
@@ -117,4 +149,4 @@ bool WaitFor(Pred pred, DWORD timeoutMs, DWORD stepMs = 50)
     return true;
 }
 
-}  // namespace tarvel::test
+} // namespace tarvel::test

@@ -1,0 +1,233 @@
+#include <devicecompat.h>
+
+#include "Views/CView_Tasks.h"
+
+#include "Dialogs/previews/ItemDetailsDialog.h"
+#include "Views/CMobileCalendarList.h"
+#include "Views/TasksRules.h"
+#include "Views/UiViewLock.h"
+#include "Views/ViewCommands.h"
+#include "core/AppMessages.h"
+#include "core/BaseServices.h"
+#include "core/DrawHelpers.h"
+#include "pim/ItemCommands.h"
+#include "pim/TaskItem.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+
+namespace {
+
+void PostToMainWindow(UINT command)
+{
+    if (HWND main = GetMainWindowHandle())
+        PostMessageW(main, WM_COMMAND, command, 0);
+}
+
+} // namespace
+
+void CView_Tasks::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (HandleViewMessage(message, wParam, lParam))
+        return;
+    switch (message) {
+    case WM_LIST_TASK_TOGGLED:
+        // The state the user saw ticked, not a toggle of what the store holds.
+        SaveToggledTask(wParam, lParam);
+        break;
+    case WM_RELOAD_COLORS:
+        Reload();
+        break;
+    default:
+        // The date band's forward, back and pick-date messages end here too:
+        // the list has no day to move.
+        break;
+    }
+}
+
+void CView_Tasks::OnSize(UINT, int, int)
+{
+    LayoutListOrRetry();
+    GetFilterIndicator().Place();
+}
+
+void CView_Tasks::LayoutList()
+{
+    m_list.LayoutEntries(kRestoreSelection, 0, 0, nullptr);
+}
+
+void CView_Tasks::OnVScroll(HWND, UINT code, int position, SCROLLINFO& info)
+{
+    UiViewLock lock(GetViewLock());
+    m_list.OnVScroll(HasVScrollStyle(m_hwnd), static_cast<int>(code), position, info);
+}
+
+void CView_Tasks::OnKeyDown(UINT virtualKey, LPARAM)
+{
+    switch (virtualKey) {
+    case VK_F8:
+    case VK_MULTIPLY:
+        ToggleAllGroups();
+        return;
+    case VK_F9:
+        PostToMainWindow(kViewCmdOptions);
+        return;
+    case VK_RETURN: {
+        Selection selection = GetSelection();
+        if (selection.kind == kEntryHeader)
+            ToggleSelectedGroup();
+        else if (selection.kind == kEntryTask)
+            OpenItemDetails(selection.oid, selection.day);
+        return;
+    }
+    case VK_LEFT:
+        RunKeyAction(GetOptions()->Tasks.LeftKey.GetValue());
+        return;
+    case VK_RIGHT:
+        RunKeyAction(GetOptions()->Tasks.RightKey.GetValue());
+        return;
+    case VK_UP:
+    case VK_DOWN: {
+        UiViewLock lock(GetViewLock());
+        if (virtualKey == VK_UP)
+            m_list.SelectPrev();
+        else
+            m_list.SelectNext();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CView_Tasks::OnKeyUp(UINT, LPARAM)
+{
+    MenuRefreshBody();
+}
+
+void CView_Tasks::OnSetFocus(HWND)
+{
+    TitleOnFocusBody();
+}
+
+void CView_Tasks::RunKeyAction(int action)
+{
+    switch (action) {
+    case kTaskActionComplete:
+        ToggleSelectedTask();
+        break;
+    case kTaskActionImportance:
+        StepSelectedImportance();
+        break;
+    case kTaskActionPageUp:
+    case kTaskActionPageDown: {
+        UiViewLock lock(GetViewLock());
+        if (action == kTaskActionPageUp)
+            m_list.PageUpSelection();
+        else
+            m_list.PageDownSelection();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CView_Tasks::ToggleSelectedGroup()
+{
+    {
+        UiViewLock lock(GetViewLock());
+        ListEntry* entry = m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr;
+        if (!entry || entry->kind != kEntryHeader || !entry->item)
+            return;
+        static_cast<TaskGroup*>(entry->item)->ToggleExpanded();
+    }
+    RebuildEntries(true);
+}
+
+void CView_Tasks::ToggleAllGroups()
+{
+    {
+        UiViewLock lock(GetViewLock());
+        m_grouping.ToggleAllExpanded();
+    }
+    RebuildEntries(false);
+}
+
+void CView_Tasks::ToggleSelectedTask()
+{
+    int toggled = -1;
+    CEOID oid = 0;
+    {
+        UiViewLock lock(GetViewLock());
+        ListEntry* entry = m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr;
+        if (!entry || entry->kind != kEntryTask || !entry->item)
+            return;
+        auto* task = static_cast<TaskItem*>(entry->item);
+        oid = task->GetOid();
+        toggled = ToggleTaskInMemory(task);
+    }
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+    PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, oid, toggled);
+}
+
+void CView_Tasks::StepSelectedImportance()
+{
+    int importance = 1;
+    CEOID oid = 0;
+    {
+        UiViewLock lock(GetViewLock());
+        ListEntry* entry = m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr;
+        if (!entry || entry->kind != kEntryTask || !entry->item)
+            return;
+        auto* task = static_cast<TaskItem*>(entry->item);
+        oid = task->GetOid();
+        importance = NextTaskImportance(task->importance);
+        task->importance = importance;
+    }
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+    SetTaskImportance(oid, importance);
+}
+
+void CView_Tasks::OpenItemDetails(CEOID oid, double day)
+{
+    ItemDetailsDialog::Show(m_hwnd, oid, ItemDetailsDialog::kKindTask, day, 0, kNoDate);
+}
+
+void CView_Tasks::OnPenDown(UINT, int x, int y, int, int)
+{
+    UpdateMenuBar(false);
+    {
+        UiViewLock lock(GetViewLock());
+        bool onBox = false;
+        if (m_list.IsLaidOut())
+            m_list.HitTestSelect(x, y, &onBox);
+    }
+    RecognizeTapAndHold(x, y, 0);
+}
+
+void CView_Tasks::OnPenUp(UINT, int x, int y, int, int)
+{
+    bool onBox = false;
+    int toggled = -1;
+    Selection tapped;
+    {
+        UiViewLock lock(GetViewLock());
+        ListEntry* entry = m_list.IsLaidOut() ? m_list.HitTestBox(x, y, &onBox) : nullptr;
+        if (!entry)
+            return;
+        tapped = ReadEntry(entry);
+        // Pen-down has selected the row: a tap on a task's box ticks it.
+        if (entry->kind == kEntryTask && onBox && entry->item)
+            toggled = ToggleTaskInMemory(static_cast<TaskItem*>(entry->item));
+        else if (entry->kind == kEntryHeader && entry->item)
+            static_cast<TaskGroup*>(entry->item)->ToggleExpanded();
+    }
+    if (toggled >= 0) {
+        InvalidateRect(m_hwnd, nullptr, FALSE);
+        PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, tapped.oid, toggled);
+    } else if (tapped.kind == kEntryTask) {
+        OpenItemDetails(tapped.oid, DateNow());
+    } else if (tapped.kind == kEntryHeader) {
+        RebuildEntries(false);
+    }
+}

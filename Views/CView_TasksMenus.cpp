@@ -1,0 +1,380 @@
+#include <devicecompat.h>
+
+#include "Views/CView_Tasks.h"
+
+#include "Dialogs/categories/CCategoriesDialog.h"
+#include "Dialogs/editors/TaskEditor.h"
+#include "Views/CViewManager.h"
+#include "Views/CalendarFilterMenu.h"
+#include "Views/ItemMenus.h"
+#include "Views/TasksRules.h"
+#include "Views/UiViewLock.h"
+#include "Views/ViewCommands.h"
+#include "core/AppServices.h"
+#include "core/CommaList.h"
+#include "core/LanguageModule.h"
+#include "integration/CPimAddIns.h"
+#include "pim/CategoryTable.h"
+#include "pim/ItemCommands.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
+#include "pim/TaskItem.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+
+namespace {
+
+constexpr UINT kStrNewAppointment = 480;
+constexpr UINT kStrNewTask = 481;
+constexpr UINT kStrDeleteTask = 491;
+constexpr UINT kStrComplete = 12002;
+constexpr UINT kStrEditCopy = 12100;
+constexpr UINT kStrBeamTask = 4701;
+constexpr UINT kStrAppointmentFromTask = 4703;
+constexpr UINT kStrItemMenu = 4301;
+constexpr UINT kStrHigh = 473;
+constexpr UINT kStrNormal = 474;
+constexpr UINT kStrLow = 475;
+constexpr UINT kStrItemCreated = 4706;
+constexpr UINT kStrGroupBy = 715;
+constexpr UINT kStrReverseOrder = 729;
+constexpr UINT kStrAllCategories = 7513;
+constexpr UINT kStrShowCompleted = 12600;
+constexpr UINT kStrShowUndated = 3723;
+constexpr UINT kStrDaysMenu = 3735;
+constexpr UINT kStrAllTasks = 740;
+constexpr UINT kStrTomorrow = 405;
+constexpr UINT kStrDays = 507;
+constexpr UINT kStrViewName = 1306;
+// The texts of the grouping commands, in menu order.
+constexpr UINT kGroupingTexts[] = {724, 526, 712, 521, 727, 728, 714, 711, 7513};
+constexpr int kMaxViewQuickFilters = 4;
+// A completion chosen from a menu comes back once the menu has closed.
+constexpr UINT kCodeAfterMenu = 1;
+
+void AppendString(HMENU menu, UINT id, UINT stringId, UINT flags = 0)
+{
+    AppendMenuW(menu, MF_STRING | flags, id, GetResString(stringId));
+}
+
+void Check(HMENU menu, UINT id, bool on)
+{
+    CheckMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+} // namespace
+
+void CView_Tasks::TrackMenu(HMENU menu, int screenX, int screenY)
+{
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, screenX, screenY, 0, m_hwnd, nullptr);
+}
+
+void CView_Tasks::OnContextMenu(HWND, int screenX, int screenY, int, int, BOOL)
+{
+    Selection selection = GetSelection();
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return;
+    if (selection.kind == kEntryTask) {
+        AppendString(menu, kViewCmdCompleteTask, kStrComplete);
+        AppendString(menu, kViewCmdEditTaskCopy, kStrEditCopy);
+        AppendString(menu, kViewCmdDeleteItem, kStrDeleteTask);
+        AppendString(menu, kViewCmdBeamItem, kStrBeamTask);
+        AppendString(menu, kViewCmdAppointmentFromTask, kStrAppointmentFromTask);
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        const UINT levels[3][2] = {{kViewCmdHighImportance, kStrHigh},
+                                   {kViewCmdNormalImportance, kStrNormal},
+                                   {kViewCmdLowImportance, kStrLow}};
+        for (int i = 0; i < 3; ++i)
+            AppendString(menu, levels[i][0], levels[i][1],
+                         2 - i == selection.importance ? MF_CHECKED : 0u);
+        if (CPimAddIns* addIns = GetPimAddIns())
+            addIns->AppendItemMenu(menu, selection.oid, kAddInTaskBase, 3);
+    } else if (selection.kind == kEntryHeader) {
+        AppendString(menu, kViewCmdNewAppointment, kStrNewAppointment);
+        AppendString(menu, kViewCmdNewTask, kStrNewTask);
+    }
+    if (GetMenuItemCount(menu) > 0)
+        TrackMenu(menu, screenX, screenY);
+    DestroyMenu(menu);
+}
+
+HMENU CView_Tasks::BuildItemSubMenu(const Selection& selection)
+{
+    HMENU items = CreatePopupMenu();
+    if (!items)
+        return nullptr;
+    if (selection.kind == kEntryTask)
+        AppendTaskMenu(items, selection.oid, selection.importance);
+    if (GetMenuItemCount(items) == 0)
+        AppendMenuW(items, MF_STRING, kViewCmdNoItemPlaceholder, L"<>");
+    return items;
+}
+
+HMENU CView_Tasks::BuildGroupingMenu()
+{
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return nullptr;
+    int grouping = GetOptions()->Tasks.Grouping.GetValue();
+    for (UINT i = 0; i < std::size(kGroupingTexts); ++i) {
+        UINT id = kTasksCmdGroupFirst + i;
+        AppendString(menu, id, kGroupingTexts[i],
+                     GroupingForCommand(id) == grouping ? MF_CHECKED : 0u);
+    }
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendString(menu, kTasksCmdReverseGroups, kStrReverseOrder,
+                 grouping == kGroupNone ? MF_GRAYED : 0u);
+    return menu;
+}
+
+HMENU CView_Tasks::BuildDaysMenu()
+{
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return nullptr;
+    for (int days : kTasksDaysChoices) {
+        UINT id = kTasksCmdDaysFirst + static_cast<UINT>(days);
+        if (days == 0) {
+            AppendString(menu, id, kStrAllTasks);
+        } else if (days == 1) {
+            AppendString(menu, id, kStrTomorrow);
+        } else {
+            wchar_t text[64] = {};
+            swprintf(text, std::size(text), L" %d %ls", days, GetResString(kStrDays));
+            AppendMenuW(menu, MF_STRING, id, text);
+        }
+    }
+    return menu;
+}
+
+void CView_Tasks::BuildFullMenu()
+{
+    m_menuBarStale = 1;
+    COptions& options = *GetOptions();
+    int noCategories = options.Tasks.NoCategories.GetValue();
+    if (!m_manager ||
+        !m_manager->BuildMenuBar(&m_menuBarRecord, IsFilterActive(noCategories), false, false))
+        return;
+    HMENU popup = m_menuBarRecord.rightPopup;
+    Selection selection = GetSelection();
+    bool aTask = selection.kind == kEntryTask;
+    UINT position = 0;
+    auto insert = [&](UINT flags, UINT_PTR id, const wchar_t* text) {
+        InsertMenuW(popup, position++, MF_BYPOSITION | flags, id, text);
+    };
+    insert(MF_STRING, kViewCmdNewTask, GetResString(kStrNewTask));
+    insert(MF_STRING | (aTask ? 0u : MF_GRAYED), kViewCmdDeleteItem, GetResString(kStrDeleteTask));
+    insert(MF_STRING | (aTask ? 0u : MF_GRAYED), kViewCmdCompleteTask, GetResString(kStrComplete));
+    if (HMENU items = BuildItemSubMenu(selection))
+        insert(MF_POPUP | (aTask ? 0u : MF_GRAYED), reinterpret_cast<UINT_PTR>(items),
+               GetResString(kStrItemMenu));
+    if (HMENU grouping = BuildGroupingMenu())
+        insert(MF_POPUP, reinterpret_cast<UINT_PTR>(grouping), GetResString(kStrGroupBy));
+
+    HMENU view = m_menuBarRecord.subMenu;
+    CommaList512 hidden;
+    bool hiddenNow = GetHiddenCategories(&hidden);
+    const CategoryTable* categories = GetPimCategories();
+    {
+        UiViewLock lock(GetViewLock());
+        AppendCalendarFilterItems(view, kFilterFolderTasks, &m_recentFilters, kMaxViewQuickFilters);
+        ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
+                    kViewCmdShowAllCategories, GetResString(kStrAllCategories));
+        CalendarFilterState state{&m_categoryFilter, noCategories != 0, m_timeWindowFilter != 0,
+                                  false};
+        CheckCalendarFilterItems(view, state, hiddenNow, categories && categories->HasTimeWindows(),
+                                 m_recentFilters);
+    }
+    Check(view, kViewCmdTimeWindows, hiddenNow);
+    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    AppendString(view, kTasksCmdShowCompleted, kStrShowCompleted,
+                 options.Tasks.ShowDone.IsOn() ? MF_CHECKED : 0u);
+    AppendString(view, kTasksCmdShowUndated, kStrShowUndated,
+                 options.Tasks.Undated.IsOn() ? MF_CHECKED : 0u);
+    if (HMENU days = BuildDaysMenu()) {
+        AppendMenuW(view, MF_POPUP, reinterpret_cast<UINT_PTR>(days), GetResString(kStrDaysMenu));
+        CheckDaysMenu(days);
+    }
+    OpenFullMenu();
+}
+
+void CView_Tasks::OpenFullMenu()
+{
+    CreateMenuBarFromRecord();
+    OpenRightSoftKeyMenu();
+}
+
+void CView_Tasks::OnInitMenuPopup(HMENU menu, UINT, BOOL)
+{
+    CheckDaysMenu(menu);
+}
+
+void CView_Tasks::CheckDaysMenu(HMENU menu)
+{
+    if (!menu)
+        return;
+    for (int days : kTasksDaysChoices)
+        Check(menu, kTasksCmdDaysFirst + static_cast<UINT>(days), false);
+    // A value set in the options file beyond the menu's largest shows as all
+    // tasks, and is taken as such from now on.
+    TasksOptions& tasks = GetOptions()->Tasks;
+    int days = MenuDaysAhead(tasks.NDays.GetValue());
+    if (days != tasks.NDays.GetValue())
+        tasks.NDays.SetValue(days);
+    Check(menu, kTasksCmdDaysFirst + static_cast<UINT>(days), true);
+    Check(menu, kTasksCmdShowCompleted, tasks.ShowDone.IsOn());
+    Check(menu, kTasksCmdShowUndated, tasks.Undated.IsOn());
+}
+
+void CView_Tasks::OnCommand(UINT id, HWND control, UINT code)
+{
+    UpdateMenuBar(false);
+    if (RunAppCommand(id, control, code))
+        return;
+    if (id == kViewCmdMenu) {
+        BuildFullMenu();
+        return;
+    }
+    if (id == kViewCmdCompleteTask) {
+        // From a menu the tick waits until the menu has closed.
+        if (code != kCodeAfterMenu)
+            PostMessageW(m_hwnd, WM_COMMAND, MAKEWPARAM(kViewCmdCompleteTask, kCodeAfterMenu), 0);
+        else
+            ToggleSelectedTask();
+        return;
+    }
+    {
+        UiViewLock lock(GetViewLock());
+        m_list.RememberSelection(false);
+    }
+    if (RunTasksCommand(id) || RunItemCommand(id, GetSelection()))
+        return;
+    RunFilterCommand(id);
+}
+
+bool CView_Tasks::RunTasksCommand(UINT id)
+{
+    TasksOptions& tasks = GetOptions()->Tasks;
+    if (int grouping = GroupingForCommand(id)) {
+        tasks.Grouping.SetValue(grouping);
+    } else if (id == kTasksCmdReverseGroups) {
+        tasks.GroupOrder.SetValue(tasks.GroupOrder.GetValue() == 0 ? 1 : 0);
+    } else if (id >= kTasksCmdDaysFirst && id <= kTasksCmdDaysLast) {
+        tasks.NDays.SetValue(static_cast<int>(id - kTasksCmdDaysFirst));
+    } else if (id == kTasksCmdShowCompleted || id == kTasksCmdShowUndated) {
+        ToggleSetting& toggle = id == kTasksCmdShowCompleted ? tasks.ShowDone : tasks.Undated;
+        toggle.SetValue(toggle.IsOn() ? 0 : 1);
+        ApplyFilter();
+        return true;
+    } else {
+        return false;
+    }
+    Reload();
+    return true;
+}
+
+bool CView_Tasks::RunItemCommand(UINT id, const Selection& selection)
+{
+    bool task = selection.kind == kEntryTask;
+    switch (id) {
+    case kViewCmdAppointmentFromTask:
+        if (task)
+            ConvertSelection(selection);
+        return true;
+    case kViewCmdDeleteItem:
+        if (task)
+            DeleteItemByOid(selection.oid, m_hwnd, GetOptions()->App.ConfirmOnDelete.GetValue(),
+                            selection.day);
+        return true;
+    case kViewCmdEditTaskCopy:
+        if (task)
+            EditItemCopy(selection.oid, selection.day);
+        return true;
+    case kViewCmdHighImportance:
+    case kViewCmdNormalImportance:
+    case kViewCmdLowImportance:
+        if (task)
+            SetTaskImportance(selection.oid, static_cast<int>(kViewCmdLowImportance - id));
+        return true;
+    case kViewCmdBeamItem:
+        if (task) {
+            if (PimConnection* connection = GetPimConnection())
+                connection->BeamItem(selection.oid);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CView_Tasks::ConvertSelection(const Selection& selection)
+{
+    TaskItem task;
+    SYSTEMTIME when{};
+    DateToSystemTime(selection.day == kNoDate ? DateNow() : selection.day, when);
+    if (task.Open(nullptr, m_hwnd, selection.oid, 0, &when) && task.CreateAppointment(m_hwnd))
+        ShowItemCreated();
+}
+
+void CView_Tasks::ShowItemCreated()
+{
+    ResMessageBox(m_hwnd, kStrItemCreated, 0, MB_ICONINFORMATION);
+}
+
+void CView_Tasks::EditItemCopy(CEOID oid, double day)
+{
+    TaskEditor editor;
+    editor.EditItem(m_hwnd, oid, day, true);
+}
+
+bool CView_Tasks::ChooseCategories(CommaList* list)
+{
+    return CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseFilter, GetPimCategories(),
+                                   list, GetResString(kStrViewName)) == 1;
+}
+
+void CView_Tasks::RunFilterCommand(UINT id)
+{
+    TasksOptions& tasks = GetOptions()->Tasks;
+    FilterFollowUp followUp;
+    {
+        UiViewLock lock(GetViewLock());
+        CalendarFilterState state{&m_categoryFilter, tasks.NoCategories.IsOn(),
+                                  m_timeWindowFilter != 0, false};
+        followUp = RunCalendarFilterCommand(id, &state, m_recentFilters);
+        tasks.NoCategories.SetValue(state.noCategories ? 1 : 0);
+        m_timeWindowFilter = state.timeWindow ? 1 : 0;
+    }
+    switch (followUp) {
+    case FilterFollowUp::ApplyFilter:
+        if (id == kViewCmdNoCategories)
+            UpdateMenuBar(false);
+        ApplyFilter();
+        break;
+    case FilterFollowUp::ApplyTimeWindows:
+        ApplyTimeWindowFilter(true);
+        break;
+    case FilterFollowUp::ChooseCategories: {
+        CommaList512 chosen;
+        {
+            UiViewLock lock(GetViewLock());
+            chosen.Assign(&m_categoryFilter);
+        }
+        if (!ChooseCategories(&chosen))
+            break;
+        {
+            UiViewLock lock(GetViewLock());
+            m_categoryFilter.Assign(&chosen);
+            m_timeWindowFilter = 0;
+        }
+        tasks.NoCategories.SetValue(0);
+        if (chosen.GetCount() == 0)
+            ApplyTimeWindowFilter(false);
+        ApplyFilter();
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <deviceprofile.h>
+
+#include "Views/CViewManager.h"
+#include "Views/CView_Tasks.h"
+#include "Views/TasksRules.h"
+#include "Views/ViewCommands.h"
+#include "Views/ViewIds.h"
+#include "core/AppMessages.h"
+#include "core/CommaList.h"
+#include "pim/ItemCommands.h"
+#include "pim/PimEnvironment.h"
+#include "pim/TaskCache.h"
+#include "pim/TaskItem.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "tests/Views/ViewTestSupport.h"
+#include "tests/pim/PimTestFixture.h"
+
+namespace tarvel::test {
+namespace {
+
+// The Tasks view with its modal dialogs and menus replaced by recorders.
+class RecordingTasks : public CView_Tasks {
+public:
+    std::vector<std::pair<std::wstring, CEOID>> opened;
+    // The state of every item of the last menu, by id, sub-menus included.
+    std::map<UINT, UINT> menuStates;
+    std::vector<UINT> menuIds;
+
+    using CView_Tasks::OnCommand;
+    using CView_Tasks::OnContextMenu;
+    using CView_Tasks::OnKeyDown;
+    using CView_Tasks::OnMessage;
+
+protected:
+    void OpenItemDetails(CEOID oid, double) override { opened.push_back({L"details", oid}); }
+    void EditItemCopy(CEOID oid, double) override { opened.push_back({L"copy", oid}); }
+    bool ChooseCategories(CommaList*) override { return false; }
+    void ShowItemCreated() override { opened.push_back({L"created", 0}); }
+    void TrackMenu(HMENU menu, int, int) override { Record(menu); }
+    void OpenFullMenu() override
+    {
+        Record(m_menuBarRecord.rightPopup);
+        DestroyMenu(m_menuBarRecord.bar);
+        m_menuBarRecord = MenuBarRecord{};
+    }
+
+private:
+    void Record(HMENU menu)
+    {
+        menuStates.clear();
+        menuIds.clear();
+        Walk(menu);
+    }
+    void Walk(HMENU menu)
+    {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            if (HMENU sub = GetSubMenu(menu, i)) {
+                // What OnInitMenuPopup does when the pop-up opens.
+                CheckDaysMenu(sub);
+                Walk(sub);
+                continue;
+            }
+            UINT id = GetMenuItemID(menu, i);
+            menuIds.push_back(id);
+            menuStates[id] = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        }
+    }
+};
+
+// A Tasks view over a fresh store under a main window, loaded on the test's
+// thread.
+class TasksViewTest : public PimTest {
+protected:
+    void SetUp() override
+    {
+        SYSTEMTIME now{};
+        GetLocalTime(&now);
+        wchar_t profile[64];
+        swprintf(profile, 64, L"Device.Clock=%04u-%02u-%02u 12:00\n", now.wYear, now.wMonth,
+                 now.wDay);
+        ASSERT_TRUE(LoadDeviceProfileFromText(profile));
+        PimTest::SetUp();
+        SetPimConnection(&connection);
+        m_saved.Save();
+        SetPimEnvironment(GetOptions(), nullptr);
+        today = static_cast<int>(std::floor(DateNow()));
+        m_main = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 268, nullptr, nullptr,
+                                 nullptr, nullptr);
+        manager.SetMainWindow(m_main);
+        manager.AddView(&view);
+        const int order[] = {kViewTasks};
+        manager.SetViewOrder(0, order, 1);
+        TasksOptions& o = GetOptions()->Tasks;
+        o.Grouping.SetValue(kGroupNone);
+        o.GroupOrder.SetValue(0);
+        o.NDays.SetValue(0);
+        o.ShowDone.SetValue(1);
+        o.Undated.SetValue(1);
+        o.NoCategories.SetValue(0);
+        o.Categories.SetText(L"");
+        o.GroupExp.SetValue(0);
+        o.CategoriesExp.SetText(L"");
+        o.LeftKey.SetValue(kTaskActionImportance);
+        o.RightKey.SetValue(kTaskActionComplete);
+        // Subject order, so that the lists below read plainly.
+        o.Sort1.SetValue(1);
+        o.Order1.SetValue(1);
+        GetOptions()->App.ConfirmOnDelete.SetValue(0);
+        CView_Tasks::SetFirstLoad(false);
+    }
+    void TearDown() override
+    {
+        view.Deactivate();
+        DestroyWindow(m_main);
+        m_saved.Restore();
+        CView_Tasks::SetFirstLoad(false);
+        SetPimEnvironment(nullptr, nullptr);
+        SetPimConnection(nullptr);
+        PimTest::TearDown();
+        LoadDeviceProfileFromText(L"");
+    }
+
+    // The options the tests change, to put back.
+    struct Saved {
+        int values[16] = {};
+        std::wstring categories, expanded;
+        ChoiceSetting* Choices(int i)
+        {
+            TasksOptions& o = GetOptions()->Tasks;
+            ChoiceSetting* all[] = {&o.Grouping, &o.GroupOrder, &o.NDays, &o.GroupExp,
+                                    &o.LeftKey,  &o.RightKey,   &o.Sort1, &o.Order1};
+            return i < 8 ? all[i] : nullptr;
+        }
+        ToggleSetting* Toggles(int i)
+        {
+            TasksOptions& o = GetOptions()->Tasks;
+            ToggleSetting* all[] = {&o.ShowDone, &o.Undated, &o.NoCategories};
+            return i < 3 ? all[i] : nullptr;
+        }
+        void Save()
+        {
+            for (int i = 0; i < 8; ++i)
+                values[i] = Choices(i)->GetValue();
+            for (int i = 0; i < 3; ++i)
+                values[8 + i] = Toggles(i)->GetValue();
+            values[11] = GetOptions()->App.ConfirmOnDelete.GetValue();
+            categories = GetOptions()->Tasks.Categories.GetText();
+            expanded = GetOptions()->Tasks.CategoriesExp.GetText();
+        }
+        void Restore()
+        {
+            for (int i = 0; i < 8; ++i)
+                Choices(i)->SetValue(values[i]);
+            for (int i = 0; i < 3; ++i)
+                Toggles(i)->SetValue(values[8 + i]);
+            GetOptions()->App.ConfirmOnDelete.SetValue(values[11]);
+            GetOptions()->Tasks.Categories.SetText(categories.c_str());
+            GetOptions()->Tasks.CategoriesExp.SetText(expanded.c_str());
+        }
+    };
+
+    CEOID SaveTask(const wchar_t* subject, double start, double due, bool complete = false,
+                   const wchar_t* categories = nullptr, long importance = 1)
+    {
+        ComPtr<ITask> t(connection.CreateTask());
+        t->put_Subject(Bstr(subject));
+        if (start != kNoDate)
+            t->put_StartDate(start);
+        if (due != kNoDate)
+            t->put_DueDate(due);
+        if (complete)
+            t->put_Complete(VARIANT_TRUE);
+        if (categories)
+            t->put_Categories(Bstr(categories));
+        t->put_Importance(importance);
+        EXPECT_EQ(t->Save(), S_OK);
+        CEOID oid = 0;
+        t->get_Oid(&oid);
+        return oid;
+    }
+    bool CompleteInStore(CEOID oid)
+    {
+        ComPtr<ITask> t = Open<ITask>(oid, IID_ITask);
+        VARIANT_BOOL complete = VARIANT_FALSE;
+        if (t)
+            t->get_Complete(&complete);
+        return complete != VARIANT_FALSE;
+    }
+    long ImportanceInStore(CEOID oid)
+    {
+        ComPtr<ITask> t = Open<ITask>(oid, IID_ITask);
+        long importance = -1;
+        if (t)
+            t->get_Importance(&importance);
+        return importance;
+    }
+
+    // The cache reads the store again and the view loads what it holds.
+    void Load()
+    {
+        if (!view.GetHwnd()) {
+            ASSERT_TRUE(view.Activate(m_main));
+        }
+        StartTaskLoad(static_cast<TaskCache*>(connection.GetTaskCache()), false, nullptr, 0);
+        view.LoadData();
+    }
+
+    // "[name]" for a group header (with its count), the subject of each task.
+    std::vector<std::wstring> Shown()
+    {
+        std::vector<std::wstring> shown;
+        for (ListEntry* e = view.GetEntries().Head(); e; e = e->next) {
+            if (e->kind == kEntryHeader) {
+                auto* group = static_cast<TaskGroup*>(e->item);
+                shown.push_back(L"[" + std::wstring(group->GetName()) + L"]");
+            } else if (e->kind == kEntryTask) {
+                shown.push_back(static_cast<TaskItem*>(e->item)->GetSubject());
+            }
+        }
+        return shown;
+    }
+    void Select(const std::wstring& text)
+    {
+        std::vector<std::wstring> shown = Shown();
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] == text) {
+                view.GetList().Select(static_cast<int>(i));
+                return;
+            }
+        FAIL() << "not shown: " << std::string(text.begin(), text.end());
+    }
+
+    EnglishTexts texts;
+    RecordingTasks view;
+    CViewManager manager;
+    int today = 0;
+
+private:
+    HWND m_main = nullptr;
+    Saved m_saved;
+};
+
+using Entries = std::vector<std::wstring>;
+
+TEST_F(TasksViewTest, ListFollowsTheFiltersAndTheGrouping)
+{
+    SaveTask(L"a due", today, today, false, L"Work");
+    SaveTask(L"b done", today - 2, today - 1, true);
+    SaveTask(L"c undated", kNoDate, kNoDate, false, L"Home");
+    SaveTask(L"d in ten days", today + 10, today + 12);
+    SaveTask(L"e backwards", today + 3, today + 1, false, L"Work, Home");
+
+    struct Case {
+        const char* name;
+        void (*set)(TasksOptions&);
+        Entries expected;
+    };
+    const Case cases[] = {
+        {"everything",
+         [](TasksOptions&) {},
+         {L"?", L"a due", L"b done", L"c undated", L"d in ten days", L"e backwards"}},
+        {"no completed",
+         [](TasksOptions& o) { o.ShowDone.SetValue(0); },
+         {L"?", L"a due", L"c undated", L"d in ten days", L"e backwards"}},
+        {"no undated",
+         [](TasksOptions& o) { o.Undated.SetValue(0); },
+         {L"?", L"a due", L"b done", L"d in ten days", L"e backwards"}},
+        {"seven days",
+         [](TasksOptions& o) { o.NDays.SetValue(7); },
+         {L"?", L"a due", L"b done", L"c undated", L"e backwards"}},
+        {"without categories",
+         [](TasksOptions& o) { o.NoCategories.SetValue(1); },
+         {L"?", L"b done", L"d in ten days"}},
+        {"by category, descending",
+         [](TasksOptions& o) {
+             o.Grouping.SetValue(kGroupByCategory);
+             o.GroupOrder.SetValue(1);
+             o.CategoriesExp.SetText(L"Work, Home");
+         },
+         {L"[Work]", L"a due", L"e backwards", L"[Home]", L"c undated", L"e backwards", L"[]"}},
+        {"by subject, reversed by the sort keys",
+         [](TasksOptions& o) {
+             o.Grouping.SetValue(kGroupNone);
+             o.Order1.SetValue(0);
+         },
+         {L"?", L"e backwards", L"d in ten days", L"c undated", L"b done", L"a due"}},
+    };
+    for (const Case& c : cases) {
+        Saved before;
+        before.Save();
+        c.set(GetOptions()->Tasks);
+        // Expanded groups from the options, as at start.
+        CView_Tasks::SetFirstLoad(true);
+        Load();
+        Entries shown = Shown();
+        // The one group of all tasks has a name of the language's.
+        if (!shown.empty() && c.expected[0] == L"?")
+            shown[0] = L"?";
+        EXPECT_EQ(shown, c.expected) << c.name;
+        before.Restore();
+    }
+
+    // The view's own filter: only Home's tasks.
+    CommaList512 home;
+    home.Parse(L"Home");
+    view.SetCategoryFilter(&home, 0);
+    Load();
+    EXPECT_EQ(Shown().size(), 3u);
+}
+
+TEST_F(TasksViewTest, ExpandedGroupsComeFromTheOptionsOnlyAtTheFirstLoad)
+{
+    SaveTask(L"work", today, today, false, L"Work");
+    SaveTask(L"home", today, today, false, L"Home");
+    GetOptions()->Tasks.Grouping.SetValue(kGroupByCategory);
+    GetOptions()->Tasks.CategoriesExp.SetText(L"Work");
+    CView_Tasks::SetFirstLoad(true);
+    Load();
+    EXPECT_EQ(Shown(), (Entries{L"[Home]", L"[Work]", L"work"}));
+
+    // The user opens Home and closes Work; a reload keeps that, the
+    // options stay as they were.
+    Select(L"[Home]");
+    view.OnKeyDown(VK_RETURN, 0);
+    Select(L"[Work]");
+    view.OnKeyDown(VK_RETURN, 0);
+    EXPECT_EQ(Shown(), (Entries{L"[Home]", L"home", L"[Work]"}));
+    Load();
+    EXPECT_EQ(Shown(), (Entries{L"[Home]", L"home", L"[Work]"}));
+    EXPECT_STREQ(GetOptions()->Tasks.CategoriesExp.GetText(), L"Work");
+
+    // "*" with a group open closes all; again opens all.
+    view.OnKeyDown(VK_F8, 0);
+    EXPECT_EQ(Shown(), (Entries{L"[Home]", L"[Work]"}));
+    view.OnKeyDown(VK_MULTIPLY, 0);
+    EXPECT_EQ(Shown(), (Entries{L"[Home]", L"home", L"[Work]", L"work"}));
+}
+
+TEST_F(TasksViewTest, TickingSavesTheStateShownWhateverTheStoreHolds)
+{
+    CEOID oid = SaveTask(L"call", today, today);
+    Load();
+    Select(L"call");
+    // Ticked elsewhere meanwhile: the list still shows it open.
+    ASSERT_TRUE(SetTaskComplete(oid, 1));
+    view.OnCommand(kViewCmdCompleteTask, nullptr, 0);
+    EXPECT_FALSE(view.GetSelection().complete) << "from a menu it waits for the menu to close";
+    PumpMessages(100);
+    EXPECT_TRUE(CompleteInStore(oid)) << "a toggle of the store would have reopened it";
+
+    // The right key's default action reopens it.
+    Load();
+    Select(L"call");
+    view.OnKeyDown(VK_RIGHT, 0);
+    PumpMessages(100);
+    EXPECT_FALSE(CompleteInStore(oid));
+}
+
+TEST_F(TasksViewTest, LeftKeyStepsImportanceAndCommandsActOnTheSelection)
+{
+    CEOID oid = SaveTask(L"report", today, today);
+    Load();
+    Select(L"report");
+    const long steps[] = {2, 0, 1};
+    for (long expected : steps) {
+        view.OnKeyDown(VK_LEFT, 0);
+        EXPECT_EQ(ImportanceInStore(oid), expected);
+    }
+    view.OnCommand(kViewCmdLowImportance, nullptr, 0);
+    EXPECT_EQ(ImportanceInStore(oid), 0);
+    Load();
+    Select(L"report");
+
+    view.OnCommand(kViewCmdEditTaskCopy, nullptr, 0);
+    view.OnKeyDown(VK_RETURN, 0);
+    ASSERT_EQ(view.opened.size(), 2u);
+    EXPECT_EQ(view.opened[0], std::make_pair(std::wstring(L"copy"), oid));
+    EXPECT_EQ(view.opened[1], std::make_pair(std::wstring(L"details"), oid));
+
+    view.OnContextMenu(nullptr, 0, 0, 0, 0, FALSE);
+    EXPECT_EQ(view.menuStates[kViewCmdLowImportance] & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(view.menuStates[kViewCmdHighImportance] & MF_CHECKED, 0u);
+    Select(L"[" + std::wstring(view.GetGrouping().First()->GetName()) + L"]");
+    view.OnContextMenu(nullptr, 0, 0, 0, 0, FALSE);
+    EXPECT_EQ(view.menuIds, (std::vector<UINT>{kViewCmdNewAppointment, kViewCmdNewTask}));
+
+    Select(L"report");
+    view.OnCommand(kViewCmdDeleteItem, nullptr, 0);
+    EXPECT_FALSE(Open<ITask>(oid, IID_ITask));
+}
+
+TEST_F(TasksViewTest, MenuChecksTheOptionsAndResetsDaysAboveTheMenu)
+{
+    SaveTask(L"one", today, today);
+    TasksOptions& o = GetOptions()->Tasks;
+    o.NDays.SetValue(120);
+    o.Undated.SetValue(0);
+    Load();
+    view.OnCommand(kViewCmdMenu, nullptr, 0);
+    auto checked = [&](UINT id) { return (view.menuStates[id] & MF_CHECKED) != 0; };
+    auto grayed = [&](UINT id) { return (view.menuStates[id] & MF_GRAYED) != 0; };
+    EXPECT_EQ(o.NDays.GetValue(), 0);
+    EXPECT_TRUE(checked(17000));
+    EXPECT_FALSE(checked(17007));
+    EXPECT_TRUE(checked(kTasksCmdShowCompleted));
+    EXPECT_FALSE(checked(kTasksCmdShowUndated));
+    EXPECT_TRUE(checked(13008));
+    EXPECT_FALSE(checked(13000));
+    EXPECT_TRUE(grayed(kTasksCmdReverseGroups)) << "one group has no order";
+    EXPECT_TRUE(checked(kViewCmdShowAllCategories));
+    EXPECT_TRUE(grayed(kViewCmdDeleteItem)) << "no task selected";
+
+    // The commands change the options and the next menu shows them.
+    view.OnCommand(13000, nullptr, 0);
+    view.OnCommand(17007, nullptr, 0);
+    view.OnCommand(kTasksCmdShowUndated, nullptr, 0);
+    view.OnCommand(kViewCmdNoCategories, nullptr, 0);
+    EXPECT_EQ(o.Grouping.GetValue(), kGroupByCategory);
+    Load();
+    view.OnKeyDown(VK_F8, 0);
+    Select(L"one");
+    view.OnCommand(kViewCmdMenu, nullptr, 0);
+    EXPECT_TRUE(checked(13000));
+    EXPECT_FALSE(grayed(kTasksCmdReverseGroups));
+    EXPECT_TRUE(checked(17007));
+    EXPECT_FALSE(checked(17000));
+    EXPECT_TRUE(checked(kTasksCmdShowUndated));
+    EXPECT_TRUE(checked(kViewCmdNoCategories));
+    EXPECT_FALSE(checked(kViewCmdShowAllCategories));
+    EXPECT_FALSE(grayed(kViewCmdCompleteTask));
+    EXPECT_TRUE(view.menuStates.count(kViewCmdHighImportance)) << "the item sub-menu";
+
+    view.OnCommand(kTasksCmdReverseGroups, nullptr, 0);
+    EXPECT_EQ(o.GroupOrder.GetValue(), 1);
+}
+
+} // namespace
+} // namespace tarvel::test
