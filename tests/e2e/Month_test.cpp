@@ -237,6 +237,20 @@ TEST_P(MonthE2E, ShowsTheSampleMonthAndMovesAcrossItsEnd)
     Key(view, VK_SPACE);
     Sleep(1000);
     tarvel.Screenshot(L"month-" + Name() + L"-preview");
+
+    // The right soft key opens the view's menu.
+    HWND bar = tarvel::test::FindSoftKeyBar(tarvel.MainWindow());
+    ASSERT_NE(bar, nullptr);
+    // Press and release (0x1000, the key-up flag of the shell's soft keys).
+    PostMessageW(bar, WM_HOTKEY, VK_F2, MAKELPARAM(0, VK_F2));
+    PostMessageW(bar, WM_HOTKEY, VK_F2, MAKELPARAM(0x1000, VK_F2));
+    HWND menu = nullptr;
+    EXPECT_TRUE(
+        WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }, 10000));
+    Sleep(300);
+    tarvel.Screenshot(L"month-" + Name() + L"-menu");
+    if (menu)
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 // On an empty device exactly the days given items are marked.
