@@ -191,6 +191,7 @@ void CView_Month::OnKeyUp(UINT virtualKey, LPARAM)
 void CView_Month::TogglePreview()
 {
     GetOptions()->Month.Preview.Toggle();
+    SetupPreviewList();
     Layout();
     Redraw();
 }

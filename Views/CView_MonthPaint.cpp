@@ -162,10 +162,13 @@ void CView_Month::SetupPreviewList()
     settings.locationLine = 1;
     settings.indicatorMode = options.App.IndicatorColors.GetValue();
     settings.priorityColumn = options.Icon.Priority.GetValue();
-    {
-        UiViewLock lock(GetViewLock());
-        settings.noDateColumn = options.Month.Preview.IsOn() && !m_layout.previewStacked ? 1 : 0;
-    }
+    RECT client{};
+    if (m_hwnd)
+        GetClientRect(m_hwnd, &client);
+    settings.noDateColumn =
+        IsMonthPreviewBeside(client.right, IsLandscapeScreen(), options.Month.PrevPosn.GetValue())
+            ? 1
+            : 0;
     settings.plain = options.Month.PrevIcons.IsOn() ? 0 : 1;
     wchar_t sample[kShortDateChars];
     FormatLongDateShort(DateToday(), sample, kShortDateChars, settings.dateFormat,
