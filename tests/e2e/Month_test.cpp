@@ -278,6 +278,24 @@ TEST_P(MonthE2E, MarksOnlyTheDaysWithItems)
     tarvel.Screenshot(L"month-" + Name() + L"-one-item");
 }
 
+// Switched to from another view, the grid paints as on a start.
+TEST_P(MonthE2E, PaintsWhenSwitchedToFromAnotherView)
+{
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"create", std::wstring(L"--sample --profile ") + GetParam()));
+    ASSERT_TRUE(WriteBytes(
+        tarvel.AppFile(L"tarvel.dat"),
+        OptionsFileBytes(L"App.SplashDelay=0\r\nMonth.1stDayOfWeek=0\r\nMonth.Preview=0\r\n")));
+    ASSERT_TRUE(tarvel.Start(L"goto week")) << Narrow(tarvel.Error());
+    HWND main = tarvel.MainWindow();
+    PostMessageW(main, WM_KEYUP, VK_DOWN, 0);
+    ASSERT_TRUE(WaitFor([&] { return tarvel::test::FindShownView(main) != nullptr; }, 20000));
+    PostMessageW(main, 0x801E, 6, 0); // WM_SWITCH_VIEW to the Month
+    ASSERT_TRUE(WaitFor([&] { return (view = FindMonth(main)) != nullptr; }, 20000));
+    bool painted = WaitFor([&] { return GridShot(view).SelectedCell() >= 0; }, 10000);
+    tarvel.Screenshot(L"month-" + Name() + L"-switched");
+    EXPECT_TRUE(painted) << GridShot(view).Describe();
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, MonthE2E,
                          ::testing::Values(L"Device.Edition=PocketPC",
                                            L"Device.Edition=Smartphone"));
