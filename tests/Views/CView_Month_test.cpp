@@ -270,6 +270,32 @@ TEST_F(MonthViewTest, ArrowKeysScrollTheGridByAWeekAtItsEdges)
     EXPECT_EQ(Current(), Day(2027, 1, 30));
 }
 
+// An item change frees every day for the next load; the wait cursor shows
+// while days are missing and goes with the view.
+TEST_F(MonthViewTest, ItemChangesFreeTheDaysAndTheWaitCursorFollowsTheLoader)
+{
+    FillCache();
+    ASSERT_TRUE(month.LoadData());
+    ASSERT_EQ(month.GetDayBuffers().CountFilled(), kMonthCells);
+    // Hidden, the view waits for its next activation.
+    month.OnDataChanged(0, 0, 0);
+    EXPECT_EQ(month.GetDayBuffers().CountFilled(), kMonthCells);
+    ShowWindow(m_main, SW_SHOWNOACTIVATE);
+    month.OnDataChanged(0, 0, 0);
+    EXPECT_EQ(month.GetDayBuffers().CountFilled(), 0);
+    ASSERT_TRUE(month.LoadData());
+    EXPECT_EQ(month.GetDayBuffers().CountFilled(), kMonthCells);
+
+    HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    month.OnMessage(WM_VIEW_WAIT_CURSOR, 1, 0);
+    EXPECT_EQ(GetCursor(), wait);
+    month.OnMessage(WM_VIEW_WAIT_CURSOR, 0, 0);
+    EXPECT_NE(GetCursor(), wait);
+    month.OnMessage(WM_VIEW_WAIT_CURSOR, 1, 0);
+    month.Deactivate();
+    EXPECT_NE(GetCursor(), wait);
+}
+
 TEST_F(MonthViewTest, DateBandStepsByCalendarMonths)
 {
     manager.SetCurrentDate(Day(2027, 1, 31), false);
