@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <iterator>
 
 #include "Views/DayEntries.h"
 #include "Views/ListSettings.h"
@@ -185,22 +184,9 @@ void CView_Month::SetupPreviewList()
         settings.fonts[ListSettings::kFontPast] = fonts->GetFont(size, kStyleStrikeOut);
         settings.fonts[ListSettings::kFontPastDetail] = text;
     }
-    const CColorScheme& scheme = *GetColorScheme();
-    const ListColors& list = scheme.List;
-    const COLORREF colors[ListSettings::kColorCount] = {
-        list.Date.GetValue(),
-        list.DateHighlight.GetValue(),
-        list.Header.GetValue(),
-        list.Header.GetValue(),
-        list.HeaderHighlight.GetValue(),
-        list.HeaderHighlight.GetValue(),
-        list.HeaderBox.GetValue(),
-        scheme.Month.Bkgd.GetValue(),
-        list.HighlightBkgd.GetValue(),
-        list.HighlightBox.GetValue(),
-        list.Separators.GetValue(),
-    };
-    std::copy(std::begin(colors), std::end(colors), settings.colors);
+    LoadListColors(&settings);
+    // The pane's list lies on the days' background.
+    settings.colors[ListSettings::kColorBkgd] = GetColorScheme()->Month.Bkgd.GetValue();
     UiViewLock lock(GetViewLock());
     m_previewList.SetEntries(&m_previewEntries, &settings);
 }
