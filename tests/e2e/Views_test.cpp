@@ -53,7 +53,20 @@ int DarkPixels(HWND bar, bool rightHalf)
 
 // A painted view shows its own background (white, or the lists' background
 // of the default scheme) down most of a column where the splash had its
-// tiles; rows of text cross the column only here and there.
+// tiles; rows of text cross the column only here and there. The Month's
+// days have backgrounds of their own: this month's, the months around it,
+// the selected day and today.
+bool IsViewBackground(COLORREF c)
+{
+    const COLORREF backgrounds[] = {RGB(255, 255, 255),    RGB(0xFF, 0xFC, 0xEA),
+                                    RGB(0xF0, 0xFD, 0xFF), RGB(0x8C, 0xCB, 0xF5),
+                                    RGB(0xFF, 0xCC, 0xA3), RGB(0xFF, 0xE8, 0xA3)};
+    for (COLORREF b : backgrounds)
+        if (c == b)
+            return true;
+    return false;
+}
+
 bool LooksPainted(HWND view)
 {
     RECT r;
@@ -64,7 +77,7 @@ bool LooksPainted(HWND view)
     int all = 0;
     for (int y = r.top + (r.bottom - r.top) / 4; y < r.bottom - 4; ++y, ++all) {
         COLORREF c = GetPixel(screen, x, y);
-        if (c == RGB(255, 255, 255) || c == RGB(0xFF, 0xFC, 0xEA))
+        if (IsViewBackground(c))
             ++background;
     }
     ReleaseDC(nullptr, screen);
@@ -80,7 +93,7 @@ struct ViewCase {
 
 const ViewCase kViews[] = {
     {2, L"Tvl:Today", L"Today", true},     {1, L"Tvl:Agenda", nullptr, true},
-    {3, L"Tvl:Week7", L"Week View", true}, {6, L"Tvl:Month", L"Month View", true},
+    {3, L"Tvl:Week7", L"Week View", true}, {6, L"Tvl:Month", L"", true},
     {8, L"Tvl:Tasks", L"Tasks", false},    {9, L"Tvl:Contacts", L"Contacts", false},
     {11, L"Tvl:Search", L"Search", false},
 };
@@ -94,10 +107,13 @@ std::wstring ShownTitle(HWND mainWindow, HWND view)
 }
 
 // The view's title as its case says; the Agenda's is the span of its days,
-// "first-last".
+// "first-last", and an empty one stands for a date of the view's own (the
+// Month's month and year).
 bool HasTitle(HWND mainWindow, HWND view, const ViewCase& v)
 {
     std::wstring title = ShownTitle(mainWindow, view);
+    if (v.title && !*v.title)
+        return !title.empty() && title != L"Tarvel";
     return v.title ? title == v.title : title.find(L'-') != std::wstring::npos;
 }
 

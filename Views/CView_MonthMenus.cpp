@@ -1,0 +1,183 @@
+#include <devicecompat.h>
+
+#include "Views/CView_Month.h"
+
+#include "Dialogs/categories/CCategoriesDialog.h"
+#include "Views/CViewManager.h"
+#include "Views/CalendarFilterMenu.h"
+#include "Views/ItemMenus.h"
+#include "Views/UiViewLock.h"
+#include "Views/ViewCommands.h"
+#include "core/CDeviceInfo.h"
+#include "core/CommaList.h"
+#include "core/LanguageModule.h"
+#include "pim/CategoryTable.h"
+#include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+
+namespace {
+
+constexpr UINT kStrNew = 418;
+constexpr UINT kStrNewAppointment = 480;
+constexpr UINT kStrNewTask = 481;
+constexpr UINT kStrNewAppointmentShort = 2408;
+constexpr UINT kStrNewTaskShort = 2409;
+constexpr UINT kStrToday = 1700;
+constexpr UINT kStrGoToDate = 1701;
+constexpr UINT kStrShowTasks = 4302;
+constexpr UINT kStrDisplayMenu = 13007;
+constexpr UINT kStrPreview = 13011;
+constexpr UINT kStrViewName = 1302;
+// The texts of the display commands, in menu order.
+constexpr UINT kDisplayTexts[] = {13000, 13001, 13002, 13003, 13004, 13005, 13006};
+constexpr int kMaxViewQuickFilters = 4;
+
+void Check(HMENU menu, UINT id, bool on)
+{
+    CheckMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+} // namespace
+
+void CView_Month::UpdateMenuBar(bool)
+{
+    const COptions& options = *GetOptions();
+    int noCategories = options.Month.NoCategories.GetValue();
+    if (!m_manager ||
+        !m_manager->BuildMenuBar(&m_menuBarRecord, IsFilterActive(noCategories), false, false)) {
+        OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
+                         SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
+        return;
+    }
+    HMENU popup = m_menuBarRecord.rightPopup;
+    UINT position = 0;
+    auto insert = [&](UINT flags, UINT_PTR id, const wchar_t* text) {
+        InsertMenuW(popup, position++, MF_BYPOSITION | flags, id, text);
+    };
+    if (IsLandscapeScreen()) {
+        HMENU newItems = CreatePopupMenu();
+        AppendMenuW(newItems, MF_STRING, kViewCmdNewAppointment,
+                    GetResString(kStrNewAppointmentShort));
+        AppendMenuW(newItems, MF_STRING, kViewCmdNewTask, GetResString(kStrNewTaskShort));
+        insert(MF_POPUP, reinterpret_cast<UINT_PTR>(newItems), GetResString(kStrNew));
+    } else {
+        insert(MF_STRING, kViewCmdNewAppointment, GetResString(kStrNewAppointment));
+        insert(MF_STRING, kViewCmdNewTask, GetResString(kStrNewTask));
+    }
+    HMENU display = CreatePopupMenu();
+    AppendMenuW(display, MF_STRING, kCmdPreview, GetResString(kStrPreview));
+    AppendMenuW(display, MF_SEPARATOR, 0, nullptr);
+    for (size_t i = 0; i < std::size(kMonthDisplayMenuOrder); ++i)
+        AppendMenuW(display, MF_STRING, kMonthDisplayMenuOrder[i], GetResString(kDisplayTexts[i]));
+    insert(MF_POPUP, reinterpret_cast<UINT_PTR>(display), GetResString(kStrDisplayMenu));
+    insert(MF_STRING, kViewCmdToday, GetResString(kStrToday));
+    insert(MF_STRING, kViewCmdGoToDate, GetResString(kStrGoToDate));
+
+    HMENU view = m_menuBarRecord.subMenu;
+    bool tasks = options.Month.Tasks.IsOn();
+    {
+        UiViewLock lock(GetViewLock());
+        AppendCalendarFilterItems(view, kFilterFolderCalendar | (tasks ? kFilterFolderTasks : 0),
+                                  &m_recentFilters, kMaxViewQuickFilters);
+    }
+    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(view, MF_STRING, kViewCmdShowTasks, GetResString(kStrShowTasks));
+    m_menuBarStale = 0;
+    CreateMenuBarFromRecord();
+}
+
+void CView_Month::OnInitMenuPopup(HMENU menu, UINT, BOOL)
+{
+    if (!menu)
+        return;
+    const COptions& options = *GetOptions();
+    const MonthOptions& month = options.Month;
+    CommaList512 hidden;
+    bool hiddenNow = GetHiddenCategories(&hidden);
+    const CategoryTable* categories = GetPimCategories();
+    {
+        UiViewLock lock(GetViewLock());
+        CalendarFilterState state{&m_categoryFilter, month.NoCategories.IsOn(),
+                                  m_timeWindowFilter != 0, month.Tasks.IsOn()};
+        CheckCalendarFilterItems(menu, state, hiddenNow, categories && categories->HasTimeWindows(),
+                                 m_recentFilters);
+    }
+    Check(menu, kViewCmdTimeWindows, hiddenNow);
+    Check(menu, kCmdPreview, month.Preview.IsOn());
+    if (UINT command = MonthCommandForDisplay(month.Display.GetValue()))
+        CheckMenuRadioItem(menu, kMonthCmdDisplayFirst, kMonthCmdDisplayLast, command,
+                           MF_BYCOMMAND);
+}
+
+void CView_Month::OnCommand(UINT id, HWND control, UINT code)
+{
+    if (RunAppCommand(id, control, code))
+        return;
+    if (id == kCmdPreview) {
+        TogglePreview();
+        return;
+    }
+    int display = MonthDisplayForCommand(id);
+    if (display >= 0) {
+        SetDisplayMode(display);
+        return;
+    }
+    RunFilterCommand(id);
+}
+
+void CView_Month::SetDisplayMode(int display)
+{
+    GetOptions()->Month.Display.SetValue(display);
+    OnSettingsChanged();
+}
+
+bool CView_Month::ChooseCategories(CommaList* list)
+{
+    return CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseFilter, GetPimCategories(),
+                                   list, GetResString(kStrViewName)) == 1;
+}
+
+void CView_Month::RunFilterCommand(UINT id)
+{
+    COptions* options = GetOptions();
+    FilterFollowUp followUp;
+    {
+        UiViewLock lock(GetViewLock());
+        CalendarFilterState state{&m_categoryFilter, options->Month.NoCategories.IsOn(),
+                                  m_timeWindowFilter != 0, options->Month.Tasks.IsOn()};
+        followUp = RunCalendarFilterCommand(id, &state, m_recentFilters);
+        options->Month.NoCategories.SetValue(state.noCategories ? 1 : 0);
+        options->Month.Tasks.SetValue(state.showTasks ? 1 : 0);
+        m_timeWindowFilter = state.timeWindow ? 1 : 0;
+    }
+    switch (followUp) {
+    case FilterFollowUp::ApplyFilter:
+        ApplyFilter();
+        break;
+    case FilterFollowUp::ApplyTimeWindows:
+        ApplyTimeWindowFilter(true);
+        break;
+    case FilterFollowUp::ChooseCategories: {
+        CommaList512 chosen;
+        {
+            UiViewLock lock(GetViewLock());
+            chosen.Assign(&m_categoryFilter);
+        }
+        if (!ChooseCategories(&chosen))
+            break;
+        {
+            UiViewLock lock(GetViewLock());
+            m_categoryFilter.Assign(&chosen);
+            m_timeWindowFilter = 0;
+        }
+        options->Month.NoCategories.SetValue(0);
+        if (chosen.GetCount() == 0)
+            ApplyTimeWindowFilter(false);
+        ApplyFilter();
+        break;
+    }
+    default:
+        break;
+    }
+}
