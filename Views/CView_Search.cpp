@@ -111,12 +111,12 @@ void CView_Search::SetSearchText(const wchar_t* text)
 bool CView_Search::CreateControls()
 {
     m_list.SetOwner(this);
-    if (!m_list.Create(WS_CHILD | WS_VISIBLE, 0, 0, 0, 10, 10, m_hwnd, CMobileCalendarList::kControlId,
-                       0))
+    if (!m_list.Create(WS_CHILD | WS_VISIBLE, 0, 0, 0, 10, 10, m_hwnd,
+                       CMobileCalendarList::kControlId, 0))
         return false;
-    m_edit = CreateWindowExW(0, L"CAPEDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 10, 10,
-                             m_hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)),
-                             m_module, nullptr);
+    m_edit =
+        CreateWindowExW(0, L"CAPEDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 10, 10, m_hwnd,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), m_module, nullptr);
     if (!m_edit)
         return false;
     {
@@ -210,7 +210,8 @@ void CView_Search::FillListSettings(ListSettings* settings)
     settings->maximumLines = kMaxResultLines;
     CFontCache* fonts = GetUserFontCache();
     int size = ListFontSize(o.TextSize.GetValue());
-    settings->fonts[ListSettings::kFontText] = fonts->GetFont(size, o.TextBold.IsOn() ? kFontBold : 0);
+    settings->fonts[ListSettings::kFontText] =
+        fonts->GetFont(size, o.TextBold.IsOn() ? kFontBold : 0);
     settings->fonts[ListSettings::kFontDetail] = fonts->GetFont(size, 0);
     LoadListColors(settings);
     // The results have no selected headers or dates.
@@ -258,8 +259,7 @@ void CView_Search::OnSize(UINT, int width, int height)
         ScopedSelectObject font(dc.Get(), m_lineFont);
         GetTextMetricsW(dc.Get(), &metrics);
     }
-    const int editHeight =
-        metrics.tmHeight + 2 * (metrics.tmExternalLeading + scale.Y(3));
+    const int editHeight = metrics.tmHeight + 2 * (metrics.tmExternalLeading + scale.Y(3));
     SendMessageW(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(m_lineFont), FALSE);
     // The view's own width: under a desktop the screen is wider than the device.
     MoveWindow(m_edit, scale.X(2), scale.Y(2), std::max(width - 2 * scale.X(2), 0), editHeight,
@@ -359,8 +359,9 @@ bool CView_Search::Search(const wchar_t* text)
     request.now = DateNow();
     request.today = WholeDay(request.now);
     PimConnection* notes = GetPimConnection();
-    RunItemSearch(connection, request, buffer.get(), m_hits, m_entries,
-                  [this] { return SearchGoesOn(); }, notes ? notes : &connection);
+    RunItemSearch(
+        connection, request, buffer.get(), m_hits, m_entries, [this] { return SearchGoesOn(); },
+        notes ? notes : &connection);
     return true;
 }
 

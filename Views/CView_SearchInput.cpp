@@ -332,7 +332,8 @@ void CView_Search::OnInitMenuPopup(HMENU menu, UINT, BOOL)
         return;
     SearchOptions& o = GetOptions()->Search;
     const bool beginsWith = o.Type.GetValue() == 1;
-    CheckMenuItem(menu, kSearchCmdContains, MF_BYCOMMAND | (beginsWith ? MF_UNCHECKED : MF_CHECKED));
+    CheckMenuItem(menu, kSearchCmdContains,
+                  MF_BYCOMMAND | (beginsWith ? MF_UNCHECKED : MF_CHECKED));
     CheckMenuItem(menu, kSearchCmdBeginsWith,
                   MF_BYCOMMAND | (beginsWith ? MF_CHECKED : MF_UNCHECKED));
     int kinds = o.Items.GetValue();

@@ -61,8 +61,7 @@ private:
         m_hits.Append(item);
         m_entries.AppendItem(kind, item, kNoDate);
     }
-    template <class T, class I>
-    bool Match(Candidate<T>& candidate, I* storeItem)
+    template <class T, class I> bool Match(Candidate<T>& candidate, I* storeItem)
     {
         T* item = candidate.Get();
         return item && item->LoadAndMatchText(storeItem, m_request.text, m_request.type, m_buffer,
@@ -198,9 +197,9 @@ bool Walk::Contacts(IFolder* folder, PimConnection* notes)
 
 } // namespace
 
-SearchOutcome RunItemSearch(PimConnection& connection, const SearchRequest& request,
-                            void* buffer, PimItemCache& hits, EntryList& entries,
-                            const SearchGoOn& goOn, PimConnection* notes)
+SearchOutcome RunItemSearch(PimConnection& connection, const SearchRequest& request, void* buffer,
+                            PimItemCache& hits, EntryList& entries, const SearchGoOn& goOn,
+                            PimConnection* notes)
 {
     if (!connection.IsLoggedOn() || !buffer || !request.text || !request.text[0])
         return SearchOutcome::kNoConnection;

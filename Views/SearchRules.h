@@ -63,9 +63,9 @@ using SearchGoOn = std::function<bool()>;
 // the hits (which own them) and an entry for it to the entries, in the order
 // found. notes answers which contacts have notes (null: the connection).
 // The buffer holds kSearchBufferBytes.
-SearchOutcome RunItemSearch(PimConnection& connection, const SearchRequest& request,
-                            void* buffer, PimItemCache& hits, EntryList& entries,
-                            const SearchGoOn& goOn, PimConnection* notes);
+SearchOutcome RunItemSearch(PimConnection& connection, const SearchRequest& request, void* buffer,
+                            PimItemCache& hits, EntryList& entries, const SearchGoOn& goOn,
+                            PimConnection* notes);
 
 // The text of the edit box as a search takes it: cut to its first 63
 // characters and without trailing blanks, in place; its new length.

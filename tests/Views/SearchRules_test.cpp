@@ -25,8 +25,9 @@ Rows Titles(const EntryList& entries)
         auto* item = static_cast<PimItem*>(e->item);
         wchar_t title[256] = {};
         item->GetTitle(title, 256);
-        const wchar_t* prefix = e->kind == kEntryAppointment ? L"A:" : e->kind == kEntryTask ? L"T:"
-                                                                                            : L"C:";
+        const wchar_t* prefix = e->kind == kEntryAppointment ? L"A:"
+                                : e->kind == kEntryTask      ? L"T:"
+                                                             : L"C:";
         std::wstring row = prefix;
         if (item->HasFlag(kItemException) && e->kind == kEntryAppointment)
             row += L"*";
@@ -96,8 +97,8 @@ protected:
         request.futureOnly = futureOnly;
         request.now = now;
         request.today = static_cast<int>(std::floor(now));
-        SearchOutcome result = RunItemSearch(connection, request, buffer.get(), hits, entries,
-                                             goOn, nullptr);
+        SearchOutcome result =
+            RunItemSearch(connection, request, buffer.get(), hits, entries, goOn, nullptr);
         if (outcome)
             *outcome = result;
         Rows rows = Titles(entries);
@@ -131,12 +132,20 @@ TEST_F(SearchRulesTest, TextsHitSubjectsNotesLocationsAndContacts)
         Rows expected;
     } cases[] = {
         {L"INSURANCE", kMatchContains, kSearchAllKinds, {L"A:Dentist", L"T:Renew insurance"}},
-        {L"STREET", kMatchContains, kSearchAllKinds, {L"A:Dentist", L"T:Buy milk", L"C:Street, Ada"}},
+        {L"STREET",
+         kMatchContains,
+         kSearchAllKinds,
+         {L"A:Dentist", L"T:Buy milk", L"C:Street, Ada"}},
         {L"STREET", kMatchContains, kSearchContacts, {L"C:Street, Ada"}},
-        {L"STREET", kMatchContains, kSearchAppointments | kSearchTasks, {L"A:Dentist", L"T:Buy milk"}},
+        {L"STREET",
+         kMatchContains,
+         kSearchAppointments | kSearchTasks,
+         {L"A:Dentist", L"T:Buy milk"}},
         // Begins with: a text's start, not a word's.
         {L"str", kMatchPrefix, kSearchAllKinds, {L"T:Buy milk", L"C:Street, Ada"}},
-        {L"E", kMatchContains, kSearchAllKinds,
+        {L"E",
+         kMatchContains,
+         kSearchAllKinds,
          {L"A:Dentist", L"T:Renew insurance", L"T:Buy milk", L"C:Street, Ada"}},
         {L"NOWHERE", kMatchContains, kSearchAllKinds, {}},
         {tooLong.c_str(), kMatchContains, kSearchAllKinds, {}},
@@ -173,8 +182,8 @@ TEST_F(SearchRulesTest, AStopKeepsWhatWasFoundAndSkipsTheKindsAfter)
 
     int asked = 0;
     SearchOutcome outcome = SearchOutcome::kComplete;
-    Rows partial = Search(L"MATCH", kMatchContains, kSearchAllKinds, false,
-                          [&] { return ++asked < 6; }, &outcome);
+    Rows partial = Search(
+        L"MATCH", kMatchContains, kSearchAllKinds, false, [&] { return ++asked < 6; }, &outcome);
     EXPECT_EQ(outcome, SearchOutcome::kStopped);
     // Each item asks once before it is kept and once after it.
     EXPECT_EQ(partial, (Rows{L"A:Match 0", L"A:Match 1", L"A:Match 2"}));
@@ -214,9 +223,8 @@ TEST(SearchTextRules, KindsMenuMarksOneItemAndTurnsNoKindIntoAll)
         UINT marked;
         int after;
     } cases[] = {
-        {7, kSearchCmdAllKinds, 7},      {1, kSearchCmdAppointments, 1},
-        {3, kSearchCmdAppointments, 3},  {2, kSearchCmdTasks, 2},
-        {6, kSearchCmdTasks, 6},         {4, kSearchCmdContacts, 4},
+        {7, kSearchCmdAllKinds, 7}, {1, kSearchCmdAppointments, 1}, {3, kSearchCmdAppointments, 3},
+        {2, kSearchCmdTasks, 2},    {6, kSearchCmdTasks, 6},        {4, kSearchCmdContacts, 4},
         {0, kSearchCmdAllKinds, 7},
     };
     for (const Case& c : cases) {
