@@ -152,8 +152,11 @@ bool CView_Search::Activate(HWND parent)
     FitToParent(true);
     UpdateTitle();
     bool shown = CViewBase::Activate(parent);
-    LayoutListOrRetry();
-    InvalidateRect(m_list.GetHwnd(), nullptr, FALSE);
+    // The window may have kept its size: the edit box and the list are placed
+    // whether or not a size message came.
+    RECT client = {};
+    GetClientRect(m_hwnd, &client);
+    OnSize(SIZE_RESTORED, client.right, client.bottom);
     return shown;
 }
 

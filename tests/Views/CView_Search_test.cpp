@@ -415,6 +415,14 @@ TEST_F(SearchViewTest, MenuMarksTheOptionsAndItsCommandsChangeThem)
 
 TEST_F(SearchViewTest, LayoutFollowsTheViewAndPaintDrawsTheSeparator)
 {
+    // Activation placed the controls over the whole view.
+    RECT viewClient = {};
+    GetClientRect(view.GetHwnd(), &viewClient);
+    RECT shown = {};
+    GetWindowRect(view.GetResultList().GetHwnd(), &shown);
+    EXPECT_EQ(shown.right - shown.left, viewClient.right);
+    EXPECT_GT(shown.bottom - shown.top, viewClient.bottom / 2);
+
     view.OnSize(SIZE_RESTORED, 200, 300);
     RECT edit = {};
     GetWindowRect(view.GetEditBox(), &edit);
