@@ -6,6 +6,7 @@
 
 #include "Views/CViewManager.h"
 #include "Views/ViewCommands.h"
+#include "Views/UiViewLock.h"
 #include "Views/ViewServices.h"
 #include "core/AppCommandIds.h"
 #include "core/AppMessages.h"
@@ -192,7 +193,9 @@ void CViewBase::RequestDayLoad()
 
 void CViewBase::DropEntries()
 {
-    CriticalSectionLock lock(GetViewLock());
+    // A loader holding the lock may be waiting for this thread to resize a
+    // list's scroll bar: the wait answers it.
+    UiViewLock lock(GetViewLock());
     InterlockedExchange(&m_dataReady, 0);
     ClearEntries();
 }

@@ -31,8 +31,7 @@ constexpr UINT kStrNothingFound = 21002;
 constexpr int kMaxResultLines = 2;
 constexpr int kFontBold = 1;
 constexpr int kDialogFontSize = 9;
-// How long a new search waits for the old one to see its stop, at most.
-constexpr DWORD kFirstStopWaitMs = 250;
+// How long a stopped search is waited for, at most, in steps.
 constexpr DWORD kStopWaitStepMs = 50;
 constexpr int kStopWaitSteps = 10;
 
@@ -119,10 +118,6 @@ bool CView_Search::CreateControls()
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), m_module, nullptr);
     if (!m_edit)
         return false;
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.GetList().SetEmptyText(GetResString(kStrNotSearched));
-    }
     SetupResultList();
     // A held Back key clears the whole text.
     SendMessageW(m_edit, EM_SETEXTENDEDSTYLE, ES_EX_CLEARONBACKPRESSHOLD,
@@ -177,6 +172,7 @@ void CView_Search::EmptyResults()
     // first, then they are emptied while it cannot run.
     StopSearch(0);
     UiViewLock lock(GetViewLock());
+    m_list.GetList().SetEmptyText(GetResString(kStrNotSearched));
     m_entries.Clear();
     m_list.GetList().SetEntries(&m_entries, nullptr);
     LayoutResults(kSelectFirstEntry);
@@ -185,10 +181,11 @@ void CView_Search::EmptyResults()
 bool CView_Search::Deactivate()
 {
     DestroyMenuBar();
+    bool shown = m_hwnd && IsWindowVisible(m_hwnd);
     bool result = CViewBase::Deactivate();
     SetSearchText(L"");
     const CDeviceInfo* device = GetDeviceInfo();
-    if (device && device->IsPocketPC())
+    if (shown && device && device->IsPocketPC())
         SHSipPreference(m_hwnd, SIP_FORCEDOWN);
     EmptyResults();
     {
@@ -227,8 +224,14 @@ void CView_Search::SetupResultList()
 {
     ListSettings settings;
     FillListSettings(&settings);
-    UiViewLock lock(GetViewLock());
-    m_list.GetList().SetEntries(&m_entries, &settings);
+    // A running search takes the new settings itself when it ends.
+    TryCriticalSectionLock lock(GetViewLock());
+    if (!lock.Owns())
+        return;
+    ItemListCtrl& list = m_list.GetList();
+    list.RememberSelection(false);
+    list.SetEntries(&m_entries, &settings);
+    LayoutResults(kRestoreSelection);
 }
 
 void CView_Search::LayoutResults(int mode)
@@ -322,6 +325,8 @@ bool CView_Search::LoadData()
         return true;
     SetDataReady(false);
     PostWaitCursor(true);
+    ListSettings settings;
+    FillListSettings(&settings);
     bool searched = false;
     {
         CriticalSectionLock lock(GetViewLock());
@@ -331,7 +336,7 @@ bool CView_Search::LoadData()
         searched = Search(text);
         ApplyPendingDeletes();
         m_list.GetList().SetEmptyText(GetResString(kStrNothingFound));
-        m_list.GetList().SetEntries(&m_entries, nullptr);
+        m_list.GetList().SetEntries(&m_entries, &settings);
         SetDataReady(true);
         // Laid out before the lock goes: the painter and the pen read the layout.
         LayoutResults(kSelectFirstEntry);

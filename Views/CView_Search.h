@@ -82,6 +82,10 @@ protected:
     void ClearSearch();
 
 private:
+    // How long a new search waits for the old one to see its stop before the
+    // usual bounded wait.
+    static constexpr DWORD kFirstStopWaitMs = 250;
+
     static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     bool CreateControls();
@@ -100,7 +104,8 @@ private:
     // Items deleted while a search held the results leave them at its end.
     void ApplyPendingDeletes();
     void RunOptionCommand(UINT id);
-    // Drops the results: the search stopped first, then under the lock.
+    // Drops the results, the search stopped first, then under the lock; the
+    // list then asks for a text to search.
     void EmptyResults();
 
     WNDPROC m_oldEditProc = nullptr;

@@ -31,7 +31,6 @@ constexpr UINT kStrTasks = 16002;
 constexpr UINT kStrContacts = 16000;
 constexpr UINT kStrAllKinds = 14111;
 constexpr UINT kStrFutureOnly = 14505;
-constexpr UINT kStrNotSearched = 21000;
 
 constexpr UINT kKindCommands[] = {kSearchCmdAppointments, kSearchCmdTasks, kSearchCmdContacts,
                                   kSearchCmdAllKinds};
@@ -137,7 +136,13 @@ void CView_Search::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_RELOAD_COLORS:
+        SetupResultList();
         Reload();
+        break;
+    case WM_LIST_TASK_TOGGLED:
+        // Result rows draw no box to tick; should a tick come all the same,
+        // the store gets what the list shows.
+        SaveToggledTask(wParam, lParam);
         break;
     default:
         return;
@@ -160,7 +165,7 @@ void CView_Search::StartSearch()
 {
     InterlockedExchange(&m_starting, 1);
     if (GetWorker().IsStarted() && GetWorker().IsLoaderRunning())
-        StopSearch(250);
+        StopSearch(kFirstStopWaitMs);
     SetSearchText(L"");
     int length = m_edit ? GetWindowTextLengthW(m_edit) : 0;
     if (length > 0) {
@@ -186,10 +191,6 @@ void CView_Search::ClearSearch()
         SetFocus(m_edit);
     }
     InterlockedExchange(&m_searchActive, 0);
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.GetList().SetEmptyText(GetResString(kStrNotSearched));
-    }
     EmptyResults();
     if (HWND list = m_list.GetHwnd()) {
         InvalidateRect(list, nullptr, FALSE);

@@ -300,6 +300,23 @@ TEST_F(SearchViewTest, EnterDuringASearchStopsItAndTheNextSearchShowsNoStaleRows
     std::vector<std::wstring> rows = Rows();
     EXPECT_EQ(rows.size(), 9u);
     EXPECT_EQ(std::set<std::wstring>(rows.begin(), rows.end()).size(), rows.size());
+
+    // Clear in the middle of a search stops it before the rows go.
+    view.steps = 0;
+    view.paused = false;
+    view.pauseAt = 5;
+    before = view.searches;
+    SearchFor(L"match", false);
+    begin = GetTickCount();
+    while (!view.paused && GetTickCount() - begin < 10000)
+        PumpMessages(10);
+    ASSERT_TRUE(view.paused);
+    view.OnCommand(kSearchCmdClear, nullptr, 0);
+    EXPECT_FALSE(view.GetWorker().IsLoaderRunning());
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_FALSE(view.IsSearchActive());
+    WaitForSearches(before + 1);
+    EXPECT_TRUE(Rows().empty());
 }
 
 TEST_F(SearchViewTest, TextsTypedFasterThanTheLoaderEndWithTheLastOnesRows)
