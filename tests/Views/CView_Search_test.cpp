@@ -22,6 +22,7 @@
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 #include "tests/Views/ViewTestSupport.h"
+#include "tests/Views/SearchTestItems.h"
 #include "tests/pim/PimTestFixture.h"
 
 namespace tarvel::test {
@@ -164,24 +165,6 @@ protected:
         LeaveCriticalSection(view.GetViewLock());
         return rows;
     }
-    CEOID SaveContact(const wchar_t* fileAs)
-    {
-        ComPtr<IContact> c(connection.CreateContact());
-        c->put_FileAs(Bstr(fileAs));
-        EXPECT_EQ(c->Save(), S_OK);
-        CEOID oid = 0;
-        c->get_Oid(&oid);
-        return oid;
-    }
-    CEOID SaveTask(const wchar_t* subject)
-    {
-        ComPtr<ITask> t(connection.CreateTask());
-        t->put_Subject(Bstr(subject));
-        EXPECT_EQ(t->Save(), S_OK);
-        CEOID oid = 0;
-        t->get_Oid(&oid);
-        return oid;
-    }
 
     EnglishTexts texts;
     RecordingSearch view;
@@ -229,8 +212,8 @@ TEST_F(SearchViewTest, EnterOpensTheSelectedHitAndArrowsMoveBetweenEditAndList)
 {
     CEOID appointment = SaveAppointment(L"Dentist", Day(2030, 3, 21, 9), Day(2030, 3, 21, 10),
                                         L"Bring the insurance card");
-    CEOID task = SaveTask(L"Renew insurance");
-    CEOID contact = SaveContact(L"Insurance, Bob");
+    CEOID task = SaveSearchTask(connection, L"Renew insurance");
+    CEOID contact = SaveSearchContact(connection, L"Insurance, Bob");
     SearchFor(L"insurance");
     ASSERT_EQ(Rows().size(), 3u);
 
@@ -275,8 +258,8 @@ TEST_F(SearchViewTest, EnterDuringASearchStopsItAndTheNextSearchShowsNoStaleRows
     for (int i = 0; i < 8; ++i)
         SaveAppointment((L"Match " + std::to_wstring(i)).c_str(), Day(2030, 3, 21, 8 + i),
                         Day(2030, 3, 21, 9 + i));
-    SaveTask(L"Match task");
-    SaveTask(L"Other task");
+    SaveSearchTask(connection, L"Match task");
+    SaveSearchTask(connection, L"Other task");
 
     // The search waits at its seventh step until Enter stops it.
     view.pauseAt = 7;
@@ -321,9 +304,9 @@ TEST_F(SearchViewTest, EnterDuringASearchStopsItAndTheNextSearchShowsNoStaleRows
 
 TEST_F(SearchViewTest, TextsTypedFasterThanTheLoaderEndWithTheLastOnesRows)
 {
-    SaveTask(L"Alpha");
-    SaveTask(L"Beta");
-    SaveTask(L"Alphabet");
+    SaveSearchTask(connection, L"Alpha");
+    SaveSearchTask(connection, L"Beta");
+    SaveSearchTask(connection, L"Alphabet");
     for (const wchar_t* text : {L"a", L"al", L"b", L"be", L"alpha"})
         SearchFor(text, false);
     DWORD begin = GetTickCount();
@@ -342,16 +325,8 @@ TEST_F(SearchViewTest, TextsTypedFasterThanTheLoaderEndWithTheLastOnesRows)
 TEST_F(SearchViewTest, ADeletedItemLeavesEveryRowAnEditedOneKeepsItsRow)
 {
     CEOID series = SaveWeekly(L"Weekly sync", Day(2030, 3, 4, 9), Day(2030, 3, 4, 10), 5);
-    {
-        auto a = Open<IAppointment>(series, IID_IAppointment);
-        ComPtr<IRecurrencePattern> pattern;
-        ASSERT_EQ(a->GetRecurrencePattern(pattern.Out()), S_OK);
-        ComPtr<IAppointment> occurrence;
-        ASSERT_EQ(pattern->GetOccurrence(Day(2030, 3, 11, 9), occurrence.Out()), S_OK);
-        occurrence->put_Subject(Bstr(L"Weekly sync, moved"));
-        ASSERT_EQ(occurrence->Save(), S_OK);
-    }
-    CEOID task = SaveTask(L"Sync notes");
+    ASSERT_TRUE(RenameOccurrence(connection, series, Day(2030, 3, 11, 9), L"Weekly sync, moved"));
+    CEOID task = SaveSearchTask(connection, L"Sync notes");
     SearchFor(L"sync");
     ASSERT_EQ(Rows().size(), 3u) << "the series, its changed occurrence and the task";
 
@@ -490,7 +465,7 @@ TEST_F(SearchViewTest, LayoutFollowsTheViewAndPaintDrawsTheSeparator)
 
 TEST_F(SearchViewTest, LeavingDropsTheResultsAndStopsTheSearch)
 {
-    SaveTask(L"Report");
+    SaveSearchTask(connection, L"Report");
     SearchFor(L"report");
     ASSERT_EQ(Rows().size(), 1u);
     view.SetActive(false, nullptr);

@@ -9,6 +9,7 @@
 #include "pim/AppointmentItem.h"
 #include "pim/ListEntry.h"
 #include "pim/PimItemCache.h"
+#include "tests/Views/SearchTestItems.h"
 #include "tests/pim/PimTestFixture.h"
 
 namespace tarvel::test {
@@ -38,52 +39,12 @@ Rows Titles(const EntryList& entries)
 
 class SearchRulesTest : public PimTest {
 protected:
-    CEOID SaveTask(const wchar_t* subject, double start, const wchar_t* notes = nullptr)
-    {
-        ComPtr<ITask> t(connection.CreateTask());
-        t->put_Subject(Bstr(subject));
-        if (start != kNoDate) {
-            t->put_StartDate(start);
-            t->put_DueDate(start);
-        }
-        if (notes)
-            t->put_Body(Bstr(notes));
-        EXPECT_EQ(t->Save(), S_OK);
-        CEOID oid = 0;
-        t->get_Oid(&oid);
-        return oid;
-    }
-    CEOID SaveContact(const wchar_t* fileAs)
-    {
-        ComPtr<IContact> c(connection.CreateContact());
-        c->put_FileAs(Bstr(fileAs));
-        EXPECT_EQ(c->Save(), S_OK);
-        CEOID oid = 0;
-        c->get_Oid(&oid);
-        return oid;
-    }
     CEOID SaveAt(const wchar_t* subject, double start, const wchar_t* location)
     {
         CEOID oid = SaveAppointment(subject, start, start + 1.0 / 24);
         auto a = Open<IAppointment>(oid, IID_IAppointment);
         a->put_Location(Bstr(location));
         EXPECT_EQ(a->Save(), S_OK);
-        return oid;
-    }
-    // A weekly series whose occurrence in the given week got a subject of its own.
-    CEOID SaveSeriesWithChangedOccurrence(const wchar_t* subject, double start, int week,
-                                          const wchar_t* changedSubject)
-    {
-        CEOID oid = SaveWeekly(subject, start, start + 1.0 / 24, 10);
-        auto series = Open<IAppointment>(oid, IID_IAppointment);
-        ComPtr<IRecurrencePattern> pattern;
-        EXPECT_EQ(series->GetRecurrencePattern(pattern.Out()), S_OK);
-        ComPtr<IAppointment> occurrence;
-        EXPECT_EQ(pattern->GetOccurrence(start + 7 * week, occurrence.Out()), S_OK);
-        if (occurrence) {
-            occurrence->put_Subject(Bstr(changedSubject));
-            EXPECT_EQ(occurrence->Save(), S_OK);
-        }
         return oid;
     }
 
@@ -120,9 +81,9 @@ TEST_F(SearchRulesTest, TextsHitSubjectsNotesLocationsAndContacts)
     auto a = Open<IAppointment>(dentist, IID_IAppointment);
     a->put_Body(Bstr(L"Bring the insurance card"));
     ASSERT_EQ(a->Save(), S_OK);
-    SaveTask(L"Renew insurance", day);
-    SaveTask(L"Buy milk", day, L"Street market");
-    SaveContact(L"Street, Ada");
+    SaveSearchTask(connection, L"Renew insurance", day);
+    SaveSearchTask(connection, L"Buy milk", day, L"Street market");
+    SaveSearchContact(connection, L"Street, Ada");
 
     const std::wstring tooLong(300, L'E');
     struct Case {
@@ -160,10 +121,11 @@ TEST_F(SearchRulesTest, FutureOnlyKeepsLaterItemsAndEveryChangedOccurrence)
     SaveAt(L"Standup old", Day(2030, 3, 19, 9), L"");
     SaveAt(L"Standup new", Day(2030, 3, 21, 9), L"");
     // A series from weeks ago whose second occurrence, long past, changed.
-    SaveSeriesWithChangedOccurrence(L"Weekly sync", Day(2030, 2, 4, 9), 1, L"Moved standup");
-    SaveTask(L"Standup today", std::floor(now));
-    SaveTask(L"Standup tomorrow", std::floor(now) + 1);
-    SaveTask(L"Standup undated", kNoDate);
+    CEOID series = SaveWeekly(L"Weekly sync", Day(2030, 2, 4, 9), Day(2030, 2, 4, 10), 10);
+    ASSERT_TRUE(RenameOccurrence(connection, series, Day(2030, 2, 11, 9), L"Moved standup"));
+    SaveSearchTask(connection, L"Standup today", std::floor(now));
+    SaveSearchTask(connection, L"Standup tomorrow", std::floor(now) + 1);
+    SaveSearchTask(connection, L"Standup undated", kNoDate);
 
     EXPECT_EQ(Search(L"STANDUP", kMatchContains, kSearchAllKinds, true),
               (Rows{L"A:Standup new", L"A:*Moved standup", L"T:Standup tomorrow"}));
@@ -177,8 +139,8 @@ TEST_F(SearchRulesTest, AStopKeepsWhatWasFoundAndSkipsTheKindsAfter)
 {
     for (int i = 0; i < 6; ++i)
         SaveAt((L"Match " + std::to_wstring(i)).c_str(), Day(2030, 3, 21, 8 + i), L"");
-    SaveTask(L"Match task", kNoDate);
-    SaveContact(L"Match, Contact");
+    SaveSearchTask(connection, L"Match task", kNoDate);
+    SaveSearchContact(connection, L"Match, Contact");
 
     int asked = 0;
     SearchOutcome outcome = SearchOutcome::kComplete;
