@@ -110,8 +110,8 @@ void CView_Search::SetSearchText(const wchar_t* text)
 bool CView_Search::CreateControls()
 {
     m_list.SetOwner(this);
-    if (!m_list.Create(WS_CHILD | WS_VISIBLE, 0, 0, 0, 10, 10, m_hwnd,
-                       CMobileCalendarList::kControlId, 0))
+    if (!m_list.GetHwnd() && !m_list.Create(WS_CHILD | WS_VISIBLE, 0, 0, 0, 10, 10, m_hwnd,
+                                            CMobileCalendarList::kControlId, 0))
         return false;
     m_edit =
         CreateWindowExW(0, L"CAPEDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 10, 10, m_hwnd,
@@ -132,12 +132,11 @@ bool CView_Search::CreateControls()
 bool CView_Search::Activate(HWND parent)
 {
     InterlockedExchange(&m_starting, 0);
-    if (!m_hwnd) {
-        if (!CreateViewWindow(parent, L"Tvl:Search", L"Search View", WS_CHILD | WS_VISIBLE))
-            return false;
-        if (!CreateControls())
-            return false;
-    }
+    if (!CreateViewWindow(parent, L"Tvl:Search", L"Search View", WS_CHILD | WS_VISIBLE))
+        return false;
+    // Made once; a first try that failed is tried again.
+    if (!m_edit && !CreateControls())
+        return false;
     InterlockedExchange(&m_searchActive, 0);
     {
         UiViewLock lock(GetViewLock());

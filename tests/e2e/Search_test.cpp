@@ -7,30 +7,6 @@
 namespace tarvel::test {
 namespace {
 
-// The selected row of the results: the highlight of the default scheme, read
-// as the scheme's RRGGBB text or as a COLORREF. Top and bottom in the list's
-// client coordinates, -1 when none shows.
-Band ResultBand(HWND list)
-{
-    const COLORREF fills[] = {RGB(0xFF, 0xCC, 0xA3), RGB(0xA3, 0xCC, 0xFF)};
-    RECT client{};
-    GetClientRect(list, &client);
-    POINT origin{0, 0};
-    ClientToScreen(list, &origin);
-    HDC screen = GetDC(nullptr);
-    Band band;
-    for (int y = 0; y < client.bottom; ++y) {
-        COLORREF pixel = GetPixel(screen, origin.x + 4, origin.y + y);
-        if (pixel != fills[0] && pixel != fills[1])
-            continue;
-        if (band.top < 0)
-            band.top = y;
-        band.bottom = y;
-    }
-    ReleaseDC(nullptr, screen);
-    return band;
-}
-
 std::wstring EditText(HWND edit)
 {
     wchar_t text[128] = {};
@@ -103,7 +79,7 @@ TEST_P(SearchE2E, FindsASampleAppointmentByAWordOfItsNotesAndOpensIt)
         << Narrow(EditText(edit));
     Key(edit, VK_RETURN);
     Band first;
-    EXPECT_TRUE(WaitFor([&] { return (first = ResultBand(list)).top >= 0; }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return (first = SelectedBand(list)).top >= 0; }, 20000))
         << "no result selected";
     tarvel.Screenshot(L"search-" + Name() + L"-found");
 
@@ -113,17 +89,36 @@ TEST_P(SearchE2E, FindsASampleAppointmentByAWordOfItsNotesAndOpensIt)
     Sleep(300);
     Key(list, VK_DOWN);
     Band second;
-    EXPECT_TRUE(WaitFor([&] { return (second = ResultBand(list)).top > first.bottom; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return (second = SelectedBand(list)).top > first.bottom; }, 10000));
     Key(list, VK_DOWN);
     Sleep(500);
-    EXPECT_EQ(ResultBand(list), second) << "two results";
+    EXPECT_EQ(SelectedBand(list), second) << "two results";
     Key(list, VK_UP);
-    EXPECT_TRUE(WaitFor([&] { return ResultBand(list) == first; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return SelectedBand(list) == first; }, 10000));
     Key(list, VK_RETURN);
     HWND details = tarvel.WaitForShownDialog();
     ASSERT_TRUE(details) << "no details dialog";
     tarvel.Screenshot(L"search-" + Name() + L"-details");
     PostMessageW(details, WM_COMMAND, IDCANCEL, 0);
+}
+
+// The right soft key opens the view's menu: search, clear and the match
+// options above the options and exit.
+TEST_P(SearchE2E, RightSoftKeyOpensTheSearchMenu)
+{
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"create", L"--profile " + std::wstring(GetParam())));
+    ASSERT_TRUE(StartOnSearch()) << Narrow(tarvel.Error());
+    HWND bar = FindSoftKeyBar(tarvel.MainWindow());
+    ASSERT_TRUE(bar);
+    PostMessageW(bar, WM_HOTKEY, VK_F2, MAKELPARAM(0, VK_F2));
+    PostMessageW(bar, WM_HOTKEY, VK_F2, MAKELPARAM(0x1000, VK_F2));
+    HWND menu = nullptr;
+    EXPECT_TRUE(
+        WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }, 10000));
+    Sleep(300);
+    tarvel.Screenshot(L"search-" + Name() + L"-menu");
+    if (menu)
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, SearchE2E,

@@ -468,8 +468,10 @@ HWND FindShownView(HWND mainWindow)
 namespace {
 
 // List.HighlightBkgd and List.HeaderHighlight of the default scheme: the
-// selected row's fill.
+// selected row's fill. The scheme's value reads as RRGGBB text or as a
+// COLORREF depending on where the colours came from; the screen may show either.
 constexpr COLORREF kSelectedFill = 0xFFCCA3;
+constexpr COLORREF kSelectedFillRgb = RGB(0xFF, 0xCC, 0xA3);
 
 } // namespace
 
@@ -484,7 +486,8 @@ Band SelectedBand(HWND view)
     // Two columns, so that a word of the row's text over one leaves the other.
     for (int x : {4L, client.right / 2}) {
         for (int y = 0; y < client.bottom; ++y) {
-            if (GetPixel(screen, origin.x + x, origin.y + y) != kSelectedFill)
+            COLORREF pixel = GetPixel(screen, origin.x + x, origin.y + y);
+            if (pixel != kSelectedFill && pixel != kSelectedFillRgb)
                 continue;
             if (band.top < 0 || y < band.top)
                 band.top = y;
