@@ -110,14 +110,26 @@ TEST_P(SearchE2E, RightSoftKeyOpensTheSearchMenu)
     ASSERT_TRUE(StartOnSearch()) << Narrow(tarvel.Error());
     HWND bar = FindSoftKeyBar(tarvel.MainWindow());
     ASSERT_TRUE(bar);
-    PostMessageW(bar, WM_HOTKEY, VK_F2, MAKELPARAM(0, VK_F2));
-    PostMessageW(bar, WM_HOTKEY, VK_F2, MAKELPARAM(0x1000, VK_F2));
+    RECT keys{};
+    GetClientRect(bar, &keys);
+    Tap(bar, keys.right * 3 / 4, keys.bottom / 2);
     HWND menu = nullptr;
-    EXPECT_TRUE(
-        WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }, 10000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            menu = FindWindowW(L"#32768", nullptr);
+            return menu && IsWindowVisible(menu);
+        },
+        10000));
     Sleep(300);
     tarvel.Screenshot(L"search-" + Name() + L"-menu");
-    if (menu)
+    if (!menu)
+        return;
+    // The third item opens the match options, contains and all items marked.
+    for (UINT key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT})
+        PostMessageW(menu, WM_KEYDOWN, key, 0);
+    Sleep(500);
+    tarvel.Screenshot(L"search-" + Name() + L"-match");
+    for (int i = 0; i < 2; ++i)
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
