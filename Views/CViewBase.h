@@ -10,6 +10,8 @@
 #include "core/CommaList.h"
 #include "core/DateTime.h"
 
+class ToggleSetting;
+
 // What ShowOptions returns when the view has no options page of its own and
 // the user is to get the full options dialog.
 constexpr int kShowAllOptions = 9600;
@@ -158,6 +160,11 @@ protected:
     bool HandleViewMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Lets go of the view's entries; called under the view lock.
     virtual void ClearEntries() {}
+    // Asks the user for the categories the view filters by; true on OK.
+    virtual bool ChooseCategories(CommaList* list);
+    // The view sub-menu's filter commands of a view whose switches are the
+    // given options (showTasks null where the view has no such switch).
+    void RunFilterCommandBody(UINT id, ToggleSetting& noCategories, ToggleSetting* showTasks);
     void SetDataReady(bool ready) { InterlockedExchange(&m_dataReady, ready ? 1 : 0); }
     // The main window: the manager's, else the process's.
     HWND GetMainWindow() const;

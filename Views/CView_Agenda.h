@@ -94,6 +94,7 @@ protected:
     virtual void EditItemCopy(CEOID oid, int kind, double day);
     // True when the user accepted the checked names.
     virtual bool ChooseCategories(int mode, CommaList* list, const wchar_t* name);
+    bool ChooseCategories(CommaList* list) override;
     virtual void ShowItemCreated();
     virtual void TrackMenu(HMENU menu, int screenX, int screenY);
     // Makes the soft-key bar of the built full menu and opens its right pop-up.

@@ -301,6 +301,11 @@ bool CView_Agenda::ChooseCategories(int mode, CommaList* list, const wchar_t* na
     return CCategoriesDialog::Show(m_hwnd, mode, GetPimCategories(), list, name) == 1;
 }
 
+bool CView_Agenda::ChooseCategories(CommaList* list)
+{
+    return ChooseCategories(CCategoriesDialog::kChooseFilter, list, GetName());
+}
+
 void CView_Agenda::ChooseItemCategories(const Selection& selection)
 {
     CommaList512 categories;
@@ -318,46 +323,5 @@ void CView_Agenda::ChooseItemCategories(const Selection& selection)
 
 void CView_Agenda::RunFilterCommand(UINT id)
 {
-    COptions* options = GetOptions();
-    FilterFollowUp followUp;
-    {
-        UiViewLock lock(GetViewLock());
-        CalendarFilterState state{&m_categoryFilter, options->Agenda.NoCategories.IsOn(),
-                                  m_timeWindowFilter != 0, options->Agenda.Tasks.IsOn()};
-        followUp = RunCalendarFilterCommand(id, &state, m_recentFilters);
-        options->Agenda.NoCategories.SetValue(state.noCategories ? 1 : 0);
-        options->Agenda.Tasks.SetValue(state.showTasks ? 1 : 0);
-        m_timeWindowFilter = state.timeWindow ? 1 : 0;
-    }
-    switch (followUp) {
-    case FilterFollowUp::ApplyFilter:
-        if (id == kViewCmdNoCategories)
-            UpdateMenuBar(false);
-        ApplyFilter();
-        break;
-    case FilterFollowUp::ApplyTimeWindows:
-        ApplyTimeWindowFilter(true);
-        break;
-    case FilterFollowUp::ChooseCategories: {
-        CommaList512 chosen;
-        {
-            UiViewLock lock(GetViewLock());
-            chosen.Assign(&m_categoryFilter);
-        }
-        if (!ChooseCategories(CCategoriesDialog::kChooseFilter, &chosen, GetResString(1300)))
-            break;
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Assign(&chosen);
-            m_timeWindowFilter = 0;
-        }
-        options->Agenda.NoCategories.SetValue(0);
-        if (chosen.GetCount() == 0)
-            ApplyTimeWindowFilter(false);
-        ApplyFilter();
-        break;
-    }
-    default:
-        break;
-    }
+    RunFilterCommandBody(id, GetOptions()->Agenda.NoCategories, &GetOptions()->Agenda.Tasks);
 }

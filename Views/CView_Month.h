@@ -82,7 +82,6 @@ protected:
     // Whether Up and Down move by a week (nonzero) or by a day.
     virtual bool IsWeekStepKey(UINT virtualKey);
     // The categories dialog; true when the user accepted the checked names.
-    virtual bool ChooseCategories(CommaList* list);
     // Shows or hides the wait cursor.
     void ShowWaitCursor(bool show);
 

@@ -28,7 +28,6 @@ constexpr UINT kStrGoToDate = 1701;
 constexpr UINT kStrShowTasks = 4302;
 constexpr UINT kStrDisplayMenu = 13007;
 constexpr UINT kStrPreview = 13011;
-constexpr UINT kStrViewName = 1302;
 // The texts of the display commands, in menu order.
 constexpr UINT kDisplayTexts[] = {13000, 13001, 13002, 13003, 13004, 13005, 13006};
 constexpr int kMaxViewQuickFilters = 4;
@@ -132,52 +131,7 @@ void CView_Month::SetDisplayMode(int display)
     OnSettingsChanged();
 }
 
-bool CView_Month::ChooseCategories(CommaList* list)
-{
-    return CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseFilter, GetPimCategories(),
-                                   list, GetResString(kStrViewName)) == 1;
-}
-
 void CView_Month::RunFilterCommand(UINT id)
 {
-    COptions* options = GetOptions();
-    FilterFollowUp followUp;
-    {
-        UiViewLock lock(GetViewLock());
-        CalendarFilterState state{&m_categoryFilter, options->Month.NoCategories.IsOn(),
-                                  m_timeWindowFilter != 0, options->Month.Tasks.IsOn()};
-        followUp = RunCalendarFilterCommand(id, &state, m_recentFilters);
-        options->Month.NoCategories.SetValue(state.noCategories ? 1 : 0);
-        options->Month.Tasks.SetValue(state.showTasks ? 1 : 0);
-        m_timeWindowFilter = state.timeWindow ? 1 : 0;
-    }
-    switch (followUp) {
-    case FilterFollowUp::ApplyFilter:
-        ApplyFilter();
-        break;
-    case FilterFollowUp::ApplyTimeWindows:
-        ApplyTimeWindowFilter(true);
-        break;
-    case FilterFollowUp::ChooseCategories: {
-        CommaList512 chosen;
-        {
-            UiViewLock lock(GetViewLock());
-            chosen.Assign(&m_categoryFilter);
-        }
-        if (!ChooseCategories(&chosen))
-            break;
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Assign(&chosen);
-            m_timeWindowFilter = 0;
-        }
-        options->Month.NoCategories.SetValue(0);
-        if (chosen.GetCount() == 0)
-            ApplyTimeWindowFilter(false);
-        ApplyFilter();
-        break;
-    }
-    default:
-        break;
-    }
+    RunFilterCommandBody(id, GetOptions()->Month.NoCategories, &GetOptions()->Month.Tasks);
 }

@@ -82,7 +82,6 @@ protected:
     virtual void OpenItemDetails(CEOID oid, double day);
     virtual void EditItemCopy(CEOID oid, double day);
     // True when the user accepted the checked names.
-    virtual bool ChooseCategories(CommaList* list);
     virtual void ShowItemCreated();
     virtual void TrackMenu(HMENU menu, int screenX, int screenY);
     // Makes the soft-key bar of the built full menu and opens its right pop-up.

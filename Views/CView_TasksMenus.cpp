@@ -45,7 +45,6 @@ constexpr UINT kStrDaysMenu = 3735;
 constexpr UINT kStrAllTasks = 740;
 constexpr UINT kStrTomorrow = 405;
 constexpr UINT kStrDays = 507;
-constexpr UINT kStrViewName = 1306;
 // The texts of the grouping commands, in menu order.
 constexpr UINT kGroupingTexts[] = {724, 526, 712, 521, 727, 728, 714, 711, 7513};
 constexpr int kMaxViewQuickFilters = 4;
@@ -328,53 +327,7 @@ void CView_Tasks::EditItemCopy(CEOID oid, double day)
     editor.EditItem(m_hwnd, oid, day, true);
 }
 
-bool CView_Tasks::ChooseCategories(CommaList* list)
-{
-    return CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseFilter, GetPimCategories(),
-                                   list, GetResString(kStrViewName)) == 1;
-}
-
 void CView_Tasks::RunFilterCommand(UINT id)
 {
-    TasksOptions& tasks = GetOptions()->Tasks;
-    FilterFollowUp followUp;
-    {
-        UiViewLock lock(GetViewLock());
-        CalendarFilterState state{&m_categoryFilter, tasks.NoCategories.IsOn(),
-                                  m_timeWindowFilter != 0, false};
-        followUp = RunCalendarFilterCommand(id, &state, m_recentFilters);
-        tasks.NoCategories.SetValue(state.noCategories ? 1 : 0);
-        m_timeWindowFilter = state.timeWindow ? 1 : 0;
-    }
-    switch (followUp) {
-    case FilterFollowUp::ApplyFilter:
-        if (id == kViewCmdNoCategories)
-            UpdateMenuBar(false);
-        ApplyFilter();
-        break;
-    case FilterFollowUp::ApplyTimeWindows:
-        ApplyTimeWindowFilter(true);
-        break;
-    case FilterFollowUp::ChooseCategories: {
-        CommaList512 chosen;
-        {
-            UiViewLock lock(GetViewLock());
-            chosen.Assign(&m_categoryFilter);
-        }
-        if (!ChooseCategories(&chosen))
-            break;
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Assign(&chosen);
-            m_timeWindowFilter = 0;
-        }
-        tasks.NoCategories.SetValue(0);
-        if (chosen.GetCount() == 0)
-            ApplyTimeWindowFilter(false);
-        ApplyFilter();
-        break;
-    }
-    default:
-        break;
-    }
+    RunFilterCommandBody(id, GetOptions()->Tasks.NoCategories, nullptr);
 }
