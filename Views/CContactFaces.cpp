@@ -386,8 +386,11 @@ void CContactFaces::OnPenDown(UINT, int x, int y, int, int)
 {
     RefreshMenuBar();
     int tile = TileAt(x, y);
+    const int before = m_selected;
     if (!SelectTile(tile))
         return;
+    // Only a picture that was selected before the tap opens on pen-up.
+    m_tapOnSelected = m_selected == before;
     SetFocus(m_hwnd);
     InvalidateRect(m_hwnd, nullptr, FALSE);
     SetHandled(0);
@@ -400,8 +403,9 @@ void CContactFaces::OnPenUp(UINT, int x, int y, int, int)
     if (tile < 0)
         return;
     SetHandled(0);
-    if (m_firstVisible + tile == m_selected)
+    if (m_tapOnSelected && m_firstVisible + tile == m_selected)
         Notify(kCodeActivate, true);
+    m_tapOnSelected = false;
 }
 
 void CContactFaces::OnKillFocus(HWND)

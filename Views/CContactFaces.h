@@ -102,6 +102,7 @@ private:
     int m_visibleCount = 0;
     int m_firstVisible = 0;
     CView_Contacts* m_owner = nullptr;
+    bool m_tapOnSelected = false;
 };
 
 // The side of a picture tile at a screen dpi.

@@ -95,6 +95,8 @@ protected:
                        BOOL keyboard) override;
 
     // What the view opens; modal, so tests replace them.
+    virtual bool CanDial();
+    virtual HRESULT EditNewContact(IItem* item);
     virtual void ShowContactCard(CEOID oid, HWND owner);
     virtual wchar_t RunLetterDialog(HWND parent, wchar_t start);
     virtual void PlaceCall(const wchar_t* number);

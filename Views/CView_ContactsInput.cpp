@@ -95,7 +95,9 @@ int CView_Contacts::CountMatches()
 
 void CView_Contacts::AddTypedKey(wchar_t ch)
 {
-    if (m_search.AppendKey(ch) && GetWorker().IsStarted()) {
+    // Before the first load nothing is marked visible: the key waits in the
+    // buffer for it.
+    if (m_search.AppendKey(ch) && IsDataReady()) {
         // Typing never waits for the loader: a busy lock keeps the key in
         // the buffer, and the loader's refresh counts it.
         int count = -1;
@@ -208,8 +210,7 @@ void CView_Contacts::RunContactAction(CEOID oid)
     if (!oid)
         return;
     const COptions* options = GetOptions();
-    CDeviceInfo* device = GetDeviceInfo();
-    if (!options->Contacts.OneTouchDial.IsOn() || !device || !device->HasPhone()) {
+    if (!options->Contacts.OneTouchDial.IsOn() || !CanDial()) {
         ShowContactCard(oid, m_hwnd);
         return;
     }
@@ -242,6 +243,12 @@ void CView_Contacts::RunContactAction(CEOID oid)
     case ContactAction::None:
         break;
     }
+}
+
+bool CView_Contacts::CanDial()
+{
+    CDeviceInfo* device = GetDeviceInfo();
+    return device && device->HasPhone();
 }
 
 void CView_Contacts::ShowContactCard(CEOID oid, HWND owner)

@@ -225,7 +225,7 @@ void CView_Contacts::NewContact()
     if (!item)
         return;
     CEOID oid = 0;
-    const HRESULT edited = item->Edit(m_hwnd);
+    const HRESULT edited = EditNewContact(item.Get());
     // S_FALSE: the user cancelled the editor.
     if (SUCCEEDED(edited) && edited != S_FALSE && SUCCEEDED(item->Save()))
         item->get_Oid(&oid);
@@ -233,6 +233,11 @@ void CView_Contacts::NewContact()
         UpdateMenuBar(false);
         m_newContactOid = oid;
     }
+}
+
+HRESULT CView_Contacts::EditNewContact(IItem* item)
+{
+    return item->Edit(m_hwnd);
 }
 
 void CView_Contacts::NewItemForContact(UINT id, CEOID oid)
