@@ -463,16 +463,21 @@ void CView_Contacts::LayoutChildren(int width, int height)
     MoveWindow(m_listWnd, list.left, list.top,
                std::max(0, static_cast<int>(list.right - list.left)),
                std::max(0, static_cast<int>(list.bottom - list.top)), TRUE);
-    SetWindowLongPtrW(m_listWnd, GWL_STYLE, GetWindowLongPtrW(m_listWnd, GWL_STYLE) & ~WS_HSCROLL);
     SendMessageW(m_listWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, kListExStyle, kListExStyle);
+    // The one column fills the list less its vertical scroll bar, shown or
+    // about to be, so that no horizontal one is ever needed.
     RECT inside{};
     GetClientRect(m_listWnd, &inside);
-    int columnWidth = static_cast<int>(list.right - list.left);
+    int columnWidth = static_cast<int>(inside.right);
     const int items = static_cast<int>(SendMessageW(m_listWnd, LVM_GETITEMCOUNT, 0, 0));
     const int perPage = static_cast<int>(SendMessageW(m_listWnd, LVM_GETCOUNTPERPAGE, 0, 0));
-    if (items > perPage)
+    const bool barShown = (GetWindowLongPtrW(m_listWnd, GWL_STYLE) & WS_VSCROLL) != 0;
+    if (items > perPage && !barShown)
         columnWidth -= GetSystemMetrics(SM_CXVSCROLL);
     SendMessageW(m_listWnd, LVM_SETCOLUMNWIDTH, 0, std::max(0, columnWidth));
+    // A bar from a narrower moment goes with its frame, not by a style bit.
+    if (GetWindowLongPtrW(m_listWnd, GWL_STYLE) & WS_HSCROLL)
+        ShowScrollBar(m_listWnd, SB_HORZ, FALSE);
 }
 
 void CView_Contacts::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -95,7 +95,8 @@ void DrawMatch(HDC dc, const wchar_t* display, const wchar_t* normalized, const 
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, textColor);
     SetTextColor(dc, background);
-    DrawTextW(dc, matched, -1, &mark, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawTextW(dc, matched, -1, &mark,
+              DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
     SetBkMode(dc, TRANSPARENT);
 }
 

@@ -365,5 +365,22 @@ TEST_F(ContactsViewTest, FullMenuBuildsForAContactAndForNone)
     EXPECT_EQ(1, Rows());
 }
 
+TEST_F(ContactsViewTest, ALongListScrollsOnlyUpAndDown)
+{
+    for (int i = 0; i < 30; ++i)
+        SaveContact((L"Contact " + std::to_wstring(100 + i)).c_str());
+    Load();
+    SetWindowPos(view.GetHwnd(), nullptr, 0, 0, 240, 268, SWP_NOZORDER);
+    Type(L"2");
+    view.RemoveTypedKey();
+    HWND list = view.GetListWindow();
+    EXPECT_EQ(30, Rows());
+    EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
+    RECT client{};
+    GetClientRect(list, &client);
+    EXPECT_LE(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), client.right);
+}
+
 } // namespace
 } // namespace tarvel::test
