@@ -396,6 +396,8 @@ void CView_Contacts::RefreshList(int count, int row, bool focus)
         row = 0;
     else if (row >= count)
         row = count - 1;
+    const int before = static_cast<int>(SendMessageW(m_listWnd, LVM_GETITEMCOUNT, 0, 0));
+    const int perPage = static_cast<int>(SendMessageW(m_listWnd, LVM_GETCOUNTPERPAGE, 0, 0));
     SendMessageW(m_listWnd, LVM_SETITEMCOUNT, 0, 0);
     SendMessageW(m_listWnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(std::max(0, count)), 0);
     if (count > 0) {
@@ -406,11 +408,15 @@ void CView_Contacts::RefreshList(int count, int row, bool focus)
                      reinterpret_cast<LPARAM>(&state));
         SendMessageW(m_listWnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
     }
-    ShowWindow(m_listWnd, count > 0 ? SW_SHOW : SW_HIDE);
+    const bool shown = (GetWindowLongPtrW(m_listWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (shown != (count > 0))
+        ShowWindow(m_listWnd, count > 0 ? SW_SHOW : SW_HIDE);
     if (focus && count > 0 && m_hwnd && IsWindowVisible(m_hwnd) && GetFocus() != m_strip.GetHwnd())
         SetFocus(m_listWnd);
+    // The column follows the scroll bar, which comes and goes only when the
+    // rows stop or start fitting on one page.
     RECT client{};
-    if (m_hwnd && GetClientRect(m_hwnd, &client))
+    if (m_hwnd && (before > perPage) != (count > perPage) && GetClientRect(m_hwnd, &client))
         LayoutChildren(client.right, client.bottom);
     if (m_hwnd && count <= 0)
         InvalidateRect(m_hwnd, nullptr, FALSE);
