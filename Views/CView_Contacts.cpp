@@ -494,7 +494,11 @@ void CView_Contacts::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         int count = 0;
         {
             UiViewLock lock(GetViewLock());
-            if (ContactCache* cache = GetCache())
+            ContactCache* cache = GetCache();
+            CKeypadMap* map = GetKeypadMap();
+            if (cache && map && m_search.HasUnmatchedKeys())
+                count = m_search.MatchTypedKeys(*cache, *map, SearchConfig());
+            else if (cache)
                 count = m_search.CountMatches(*cache);
         }
         // A complete cache keeps the row the user is on.

@@ -1,5 +1,6 @@
 #include "Views/ContactsRules.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -88,21 +89,29 @@ bool ContactSearch::MatchContact(ContactItem& contact, CKeypadMap& map,
 int ContactSearch::MatchTypedKeys(ContactCache& cache, CKeypadMap& map,
                                   const ContactSearchConfig& config)
 {
-    if (m_count == 0)
-        return CountMatches(cache);
-    const DWORD previous = LevelThreshold(m_count - 1);
-    const DWORD bit = 1u << (m_count - 1);
-    int matched = 0;
-    ForEachLiveContact(cache, [&](ContactItem& contact) {
-        ContactItem::ListState& state = contact.State();
-        if (!IsVisible(contact) || state.match < previous)
-            return;
-        if (MatchContact(contact, map, config)) {
-            state.match |= bit;
-            ++matched;
-        }
-    });
-    return matched;
+    const int typed = m_count;
+    while (m_matched < typed) {
+        const int level = m_matched + 1;
+        const DWORD previous = LevelThreshold(level - 1);
+        const DWORD bit = 1u << (level - 1);
+        // FindKeySequence reads the keys up to the level being matched.
+        const wchar_t next = m_keys[level];
+        m_keys[level] = 0;
+        m_count = level;
+        ForEachLiveContact(cache, [&](ContactItem& contact) {
+            // A bit left from an earlier search must not count.
+            ContactItem::ListState& state = contact.State();
+            state.match &= ~bit;
+            if (!IsVisible(contact) || state.match < previous)
+                return;
+            if (MatchContact(contact, map, config))
+                state.match |= bit;
+        });
+        m_keys[level] = next;
+        m_count = typed;
+        m_matched = level;
+    }
+    return CountMatches(cache);
 }
 
 int ContactSearch::RemoveKey(ContactCache& cache)
@@ -110,6 +119,7 @@ int ContactSearch::RemoveKey(ContactCache& cache)
     if (m_count == 0)
         return -1;
     --m_count;
+    m_matched = std::min(m_matched, m_count);
     const DWORD bit = 1u << m_count;
     ForEachLiveContact(cache, [&](ContactItem& contact) { contact.State().match &= ~bit; });
     m_keys[m_count] = 0;
@@ -119,6 +129,7 @@ int ContactSearch::RemoveKey(ContactCache& cache)
 void ContactSearch::Clear(ContactCache* cache, bool resetMatches, bool resetCommTags)
 {
     m_count = 0;
+    m_matched = 0;
     m_keys[0] = 0;
     if (!resetMatches || !cache)
         return;

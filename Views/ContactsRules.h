@@ -54,9 +54,13 @@ public:
     // Appends a typed character; false when it is not kept (the codes 202 and
     // 203, a control character, or 32 keys typed already).
     bool AppendKey(wchar_t ch);
-    // Matches the candidates of the previous level against the keys typed
-    // now and marks the matches; the number of contacts in the new result.
+    // Matches the keys typed since the last match, one level after the
+    // other, each against the candidates of the level before, and marks the
+    // matches; the number of contacts in the result.
     int MatchTypedKeys(ContactCache& cache, CKeypadMap& map, const ContactSearchConfig& config);
+    // Keys were typed that no match has looked at yet (the view lock was
+    // busy when they came).
+    bool HasUnmatchedKeys() const { return m_matched < m_count; }
     // Takes the last key back and returns the size of the result it leaves;
     // -1 when nothing was typed.
     int RemoveKey(ContactCache& cache);
@@ -86,6 +90,8 @@ private:
 
     wchar_t m_keys[kMaxKeys + 1] = {};
     int m_count = 0;
+    // The levels whose match bits are set.
+    int m_matched = 0;
     std::unordered_map<CEOID, ContactSearchFields> m_fields;
 };
 

@@ -82,6 +82,20 @@ TEST_F(ContactSearchTest, RemovingAKeyBringsThePreviousResultBack)
     EXPECT_EQ(0, search.Count());
 }
 
+TEST_F(ContactSearchTest, KeysTypedWhileBusyAreMatchedTogetherLater)
+{
+    Type(L"2"); // an earlier search leaves bits behind
+    search.Clear(&cache, false, false);
+    search.AppendKey(L'5');
+    search.AppendKey(L'6');
+    EXPECT_TRUE(search.HasUnmatchedKeys());
+    EXPECT_EQ(1, search.MatchTypedKeys(cache, map, config));
+    EXPECT_FALSE(search.HasUnmatchedKeys());
+    EXPECT_EQ(L"Bob Jones", Result());
+    EXPECT_EQ(2, search.RemoveKey(cache));
+    EXPECT_EQ(L"Bob Jones,Karl Lund", Result());
+}
+
 TEST_F(ContactSearchTest, HiddenContactsAreNeverMatched)
 {
     cache.GetNthContact(2, false, 0, nullptr)->State().visibility = 0; // Karl
