@@ -71,7 +71,7 @@ int Bench(const std::wstring& device)
     SetLoaderPauses(false);
     PhoneKeypad host;
     CKeypadMap keypad(&host);
-    BaseServices services;
+    BaseServices services = GetBaseServices();
     services.keypadMap = &keypad;
     SetBaseServices(services);
 
@@ -167,7 +167,6 @@ int Bench(const std::wstring& device)
 
     view.Deactivate();
     DestroyWindow(main);
-    SetBaseServices(BaseServices{});
     SetPimConnection(nullptr);
     return 0;
 }

@@ -67,7 +67,8 @@ protected:
         PimTest::SetUp();
         SetPimConnection(&connection);
         SetPimEnvironment(GetOptions(), nullptr);
-        BaseServices services;
+        m_savedServices = GetBaseServices();
+        BaseServices services = m_savedServices;
         services.keypadMap = &m_map;
         SetBaseServices(services);
         ContactsOptions& o = GetOptions()->Contacts;
@@ -99,7 +100,7 @@ protected:
         o.SmartSearch.SetValue(m_saved[2]);
         GetOptions()->App.UserTips.SetValue(m_saved[3]);
         o.Categories.SetText(m_savedCategories.c_str());
-        SetBaseServices(BaseServices{});
+        SetBaseServices(m_savedServices);
         SetPimEnvironment(nullptr, nullptr);
         SetPimConnection(nullptr);
         PimTest::TearDown();
@@ -111,23 +112,7 @@ protected:
     {
         ComPtr<IContact> contact(connection.CreateContact());
         ComPtr<IItem> item = contact.As<IItem>(IID_IItem);
-        std::vector<CEPROPVAL> values;
-        CEPROPVAL name{};
-        name.propid = kTagFileAs;
-        name.val.lpwstr = const_cast<wchar_t*>(fileAs);
-        values.push_back(name);
-        for (auto& field : fields) {
-            CEPROPVAL v{};
-            v.propid = field.first;
-            v.val.lpwstr = const_cast<wchar_t*>(field.second);
-            values.push_back(v);
-        }
-        if (defaultTag) {
-            CEPROPVAL v{};
-            v.propid = kTagDefaultComm;
-            v.val.ulVal = defaultTag;
-            values.push_back(v);
-        }
+        std::vector<CEPROPVAL> values = ContactValues(fileAs, fields, defaultTag);
         EXPECT_EQ(item->SetProps(0, static_cast<WORD>(values.size()), values.data()), S_OK);
         if (categories)
             contact->put_Categories(Bstr(categories));
@@ -194,6 +179,7 @@ private:
     HWND m_main = nullptr;
     int m_saved[4] = {};
     std::wstring m_savedCategories;
+    BaseServices m_savedServices;
 };
 
 TEST_F(ContactsViewTest, TypedKeysNarrowTheListAndBackspaceBringsRowsBack)

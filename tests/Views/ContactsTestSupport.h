@@ -39,35 +39,42 @@ constexpr CEPROPID kTagCompany = 0x008A001F;
 constexpr CEPROPID kTagDefaultComm = 0x00F80013;
 constexpr CEPROPID kTagRecordId = 0x10000066;
 
-// Appends a contact to the cache as its database load does, visible; fields
-// are (tag, text) pairs, defaultTag the default communication field.
-inline ContactItem* AddContact(ContactCache& cache, DWORD recordId, const wchar_t* fileAs,
-                               std::vector<std::pair<CEPROPID, const wchar_t*>> fields = {},
-                               CEPROPID defaultTag = 0)
+// A contact's properties: its file-as name (when given), (tag, text) pairs
+// and its default communication field (when given).
+inline std::vector<CEPROPVAL>
+ContactValues(const wchar_t* fileAs, const std::vector<std::pair<CEPROPID, const wchar_t*>>& fields,
+              CEPROPID defaultTag)
 {
     std::vector<CEPROPVAL> values;
-    CEPROPVAL id{};
-    id.propid = kTagRecordId;
-    id.val.ulVal = recordId;
-    values.push_back(id);
-    if (fileAs) {
+    auto text = [&](CEPROPID tag, const wchar_t* value) {
         CEPROPVAL v{};
-        v.propid = kTagFileAs;
-        v.val.lpwstr = const_cast<wchar_t*>(fileAs);
+        v.propid = tag;
+        v.val.lpwstr = const_cast<wchar_t*>(value);
         values.push_back(v);
-    }
-    for (auto& field : fields) {
-        CEPROPVAL v{};
-        v.propid = field.first;
-        v.val.lpwstr = const_cast<wchar_t*>(field.second);
-        values.push_back(v);
-    }
+    };
+    if (fileAs)
+        text(kTagFileAs, fileAs);
+    for (const auto& field : fields)
+        text(field.first, field.second);
     if (defaultTag) {
         CEPROPVAL v{};
         v.propid = kTagDefaultComm;
         v.val.ulVal = defaultTag;
         values.push_back(v);
     }
+    return values;
+}
+
+// Appends a contact to the cache as its database load does, visible.
+inline ContactItem* AddContact(ContactCache& cache, DWORD recordId, const wchar_t* fileAs,
+                               std::vector<std::pair<CEPROPID, const wchar_t*>> fields = {},
+                               CEPROPID defaultTag = 0)
+{
+    std::vector<CEPROPVAL> values = ContactValues(fileAs, fields, defaultTag);
+    CEPROPVAL id{};
+    id.propid = kTagRecordId;
+    id.val.ulVal = recordId;
+    values.push_back(id);
     auto* contact = static_cast<ContactItem*>(cache.CreateItem(true));
     contact->LoadFromDbRecord(values.data(), static_cast<int>(values.size()));
     contact->State().visibility |= ContactItem::kVisibleBit;
