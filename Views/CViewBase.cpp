@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "Views/CViewManager.h"
+#include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
 #include "Views/ViewServices.h"
 #include "core/AppCommandIds.h"
@@ -192,7 +193,9 @@ void CViewBase::RequestDayLoad()
 
 void CViewBase::DropEntries()
 {
-    CriticalSectionLock lock(GetViewLock());
+    // On the UI thread: the wait answers a loader that resizes the list's
+    // scroll bar under the lock meanwhile.
+    UiViewLock lock(GetViewLock());
     InterlockedExchange(&m_dataReady, 0);
     ClearEntries();
 }
