@@ -76,6 +76,7 @@ protected:
         m_saved[1] = o.OneTouchDial.GetValue();
         m_saved[2] = o.SmartSearch.GetValue();
         m_saved[3] = GetOptions()->App.UserTips.GetValue();
+        m_saved[4] = o.PictureBar.GetValue();
         m_savedCategories = o.Categories.GetText();
         o.NoCategories.SetValue(0);
         o.Categories.SetText(L"");
@@ -99,6 +100,7 @@ protected:
         o.OneTouchDial.SetValue(m_saved[1]);
         o.SmartSearch.SetValue(m_saved[2]);
         GetOptions()->App.UserTips.SetValue(m_saved[3]);
+        o.PictureBar.SetValue(m_saved[4]);
         o.Categories.SetText(m_savedCategories.c_str());
         SetBaseServices(m_savedServices);
         SetPimEnvironment(nullptr, nullptr);
@@ -177,7 +179,7 @@ private:
     KeypadHostForContacts m_host;
     CKeypadMap m_map{&m_host};
     HWND m_main = nullptr;
-    int m_saved[4] = {};
+    int m_saved[5] = {};
     std::wstring m_savedCategories;
     BaseServices m_savedServices;
 };
@@ -366,6 +368,54 @@ TEST_F(ContactsViewTest, ALongListScrollsOnlyUpAndDown)
     RECT client{};
     GetClientRect(list, &client);
     EXPECT_LE(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), client.right);
+}
+
+TEST_F(ContactsViewTest, TheStripStandsAboveTheListInPortraitAndBesideItInLandscape)
+{
+    SaveContact(L"Anne Bell");
+    Load();
+    GetOptions()->Contacts.PictureBar.SetValue(1);
+    HWND list = view.GetListWindow();
+    HWND strip = view.GetStrip().GetHwnd();
+    auto place = [](HWND window) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    // Without a picture the list fills the view.
+    view.ShowStrip(true);
+    EXPECT_FALSE(GetWindowLongW(strip, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(0, place(list).top);
+
+    view.GetStrip().SetEntry(view.GetRowContact(0), ImageList_Create(8, 8, ILC_COLOR24, 1, 1));
+    const int thickness = view.GetStrip().GetThickness();
+    struct Case {
+        const wchar_t* profile;
+        bool vertical;
+    };
+    const Case cases[] = {
+        {L"Device.ScreenWidth=240\nDevice.ScreenHeight=320\n", false},
+        {L"Device.ScreenWidth=320\nDevice.ScreenHeight=240\n", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(LoadDeviceProfileFromText(c.profile));
+        view.ShowStrip(true);
+        EXPECT_TRUE(GetWindowLongW(strip, GWL_STYLE) & WS_VISIBLE) << c.vertical;
+        EXPECT_EQ(c.vertical, view.GetStrip().IsVertical());
+        RECT s = place(strip);
+        RECT l = place(list);
+        EXPECT_EQ(0, s.left);
+        EXPECT_EQ(0, s.top);
+        EXPECT_EQ(c.vertical ? thickness : 0, l.left) << c.vertical;
+        EXPECT_EQ(c.vertical ? 0 : thickness, l.top) << c.vertical;
+    }
+    GetOptions()->Contacts.PictureBar.SetValue(0);
+    view.ShowStrip(true);
+    EXPECT_FALSE(GetWindowLongW(strip, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(0, place(list).left);
+    EXPECT_EQ(0, place(list).top);
+    LoadDeviceProfileFromText(L"");
 }
 
 } // namespace
