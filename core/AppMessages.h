@@ -47,3 +47,7 @@ constexpr LPARAM kStateActiveSync = 2;
 constexpr UINT_PTR kTimerPostStart = 501;    // App.SplashDelay milliseconds
 constexpr UINT_PTR kTimerStateNotify = 502;  // registers the state notifications
 constexpr UINT kStateNotifyDelay = 20000;
+
+// The Contacts view's loader hands its results to the window's thread.
+constexpr UINT WM_VIEW_CONTACTS_REFRESH = 5030;  // wParam 1 when the contact cache is complete
+constexpr UINT WM_VIEW_CONTACTS_PICTURES = 5031; // wParam 1 when a picture was found

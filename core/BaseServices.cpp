@@ -15,6 +15,11 @@ void SetBaseServices(const BaseServices& services)
     g_services = services;
 }
 
+BaseServices GetBaseServices()
+{
+    return g_services;
+}
+
 CDeviceInfo* GetDeviceInfo()
 {
     return g_services.deviceInfo;

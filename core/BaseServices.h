@@ -32,6 +32,8 @@ struct BaseServices {
     HWND (*mainWindow)() = nullptr;
 };
 void SetBaseServices(const BaseServices& services);
+// What is registered now: a test that replaces one part puts the rest back.
+BaseServices GetBaseServices();
 
 // Thread priorities of the workers: the loaders below, the painters above the
 // UI thread.

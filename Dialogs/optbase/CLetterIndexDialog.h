@@ -22,6 +22,8 @@ public:
 
     // The confirmed letter, 0 when the dialog was left with Back.
     wchar_t Show(HWND parent);
+    // The letter the dialog starts on (else 'A').
+    void SetLetter(wchar_t letter) { m_letter = letter; }
 
     BOOL OnInitDialog(HWND dialog, HWND focus, LPARAM lParam, DWORD initFlags) override;
     void OnSize(HWND dialog, UINT type, int width, int height) override;
