@@ -169,48 +169,7 @@ bool CView_Contacts::RunContactCommand(UINT id, CEOID contact)
 
 void CView_Contacts::RunFilterCommand(UINT id)
 {
-    ContactsOptions& contacts = GetOptions()->Contacts;
-    FilterFollowUp followUp;
-    {
-        UiViewLock lock(GetViewLock());
-        CalendarFilterState state{&m_categoryFilter, contacts.NoCategories.IsOn(),
-                                  m_timeWindowFilter != 0, false};
-        followUp = RunCalendarFilterCommand(id, &state, m_recentFilters);
-        contacts.NoCategories.SetValue(state.noCategories ? 1 : 0);
-        m_timeWindowFilter = state.timeWindow ? 1 : 0;
-    }
-    switch (followUp) {
-    case FilterFollowUp::ApplyFilter:
-        if (id == kViewCmdNoCategories)
-            UpdateMenuBar(false);
-        ApplyFilter();
-        break;
-    case FilterFollowUp::ApplyTimeWindows:
-        ApplyTimeWindowFilter(true);
-        break;
-    case FilterFollowUp::ChooseCategories: {
-        CommaList512 chosen;
-        {
-            UiViewLock lock(GetViewLock());
-            chosen.Assign(&m_categoryFilter);
-        }
-        if (CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseFilter, GetPimCategories(),
-                                    &chosen, GetResString(m_nameStringId)) != 1)
-            break;
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Assign(&chosen);
-            m_timeWindowFilter = 0;
-        }
-        contacts.NoCategories.SetValue(0);
-        if (chosen.GetCount() == 0)
-            ApplyTimeWindowFilter(false);
-        ApplyFilter();
-        break;
-    }
-    default:
-        break;
-    }
+    RunFilterCommandBody(id, GetOptions()->Contacts.NoCategories, nullptr);
 }
 
 void CView_Contacts::NewContact()
