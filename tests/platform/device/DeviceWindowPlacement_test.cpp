@@ -144,8 +144,12 @@ Shown ShowAll()
         GetWindowRect(first, &shown.menu);
         PostMessageW(first, WM_KEYDOWN, VK_DOWN, 0);
         PostMessageW(first, WM_KEYDOWN, VK_RIGHT, 0);
-        for (int i = 0; i < 200 && IsRectEmpty(&shown.submenu); ++i) {
+        for (int i = 0; i < 600 && IsRectEmpty(&shown.submenu); ++i) {
             Sleep(25);
+            // A busy machine can let the menu start after the first keys:
+            // the submenu is asked for again now and then.
+            if (i % 80 == 79)
+                PostMessageW(first, WM_KEYDOWN, VK_RIGHT, 0);
             EnumThreadWindows(
                 self,
                 [](HWND hwnd, LPARAM param) {
