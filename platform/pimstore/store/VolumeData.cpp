@@ -26,7 +26,7 @@ void AppendRecord(std::string& bytes, std::vector<RecordSlot>& slots, CEOID oid,
 
 } // namespace
 
-std::shared_ptr<const Segment> Segment::Parse(std::string bytes)
+std::shared_ptr<const Segment> Segment::Parse(std::string bytes, uint32_t crc)
 {
     auto seg = std::make_shared<Segment>();
     size_t at = 0;
@@ -49,7 +49,7 @@ std::shared_ptr<const Segment> Segment::Parse(std::string bytes)
     }
     if (seg->m_slots.empty())
         return nullptr;
-    seg->m_crc = Crc32(bytes.data(), bytes.size());
+    seg->m_crc = crc;
     seg->m_bytes = std::move(bytes);
     return seg;
 }

@@ -38,8 +38,9 @@ class Segment {
 public:
     static constexpr unsigned kKeyShift = 8;
 
-    // Parses the file form; null when the bytes are not well formed.
-    static std::shared_ptr<const Segment> Parse(std::string bytes);
+    // Parses the file form whose checksum the caller has already checked;
+    // null when the bytes are not well formed.
+    static std::shared_ptr<const Segment> Parse(std::string bytes, uint32_t crc);
     static std::shared_ptr<const Segment>
     Make(const std::vector<std::pair<CEOID, std::string_view>>& records);
 
