@@ -131,8 +131,11 @@ void Transaction::Put(int db, CEOID oid, std::string_view props)
         it->second = it->second->With(oid, props);
     }
     GetSystemTimeAsFileTime(&d.modified);
+    const uint64_t previousStamp = d.stamp;
     d.stamp = NextStamp();
     d.NoteChanged(oid);
+    if (db == kCategoryAssocDb)
+        d.NoteLinkChanged(oid, previousStamp);
     m_touched.emplace_back(db, oid);
 }
 
@@ -151,8 +154,11 @@ bool Transaction::Remove(int db, CEOID oid)
         d.segments.erase(it);
     --d.count;
     GetSystemTimeAsFileTime(&d.modified);
+    const uint64_t previousStamp = d.stamp;
     d.stamp = NextStamp();
     d.NoteChanged(oid);
+    if (db == kCategoryAssocDb)
+        d.NoteLinkChanged(oid, previousStamp);
     m_touched.emplace_back(db, oid);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvel::pimstore {
@@ -101,8 +102,19 @@ struct Database {
     mutable std::shared_ptr<const CalendarIndex> calendar;
     mutable uint64_t calendarStamp = 0;
     mutable std::vector<CEOID> calendarChanges;
+    // "CategoryAssocDB": the link records of each item and the item of each
+    // link record, valid while linksStamp is stamp.
+    mutable std::unordered_multimap<CEOID, CEOID> itemLinks;
+    mutable std::unordered_map<CEOID, CEOID> linkItems;
+    mutable uint64_t linksStamp = 0;
 
     void NoteChanged(CEOID oid) const;
+    // Keeps the link index in step with a change of record that moved the
+    // stamp on from previousStamp; an index already out of step is left to
+    // be made again when it is next asked.
+    void NoteLinkChanged(CEOID record, uint64_t previousStamp) const;
+    // The link records of the item, in no particular order.
+    std::vector<CEOID> LinksOfItem(CEOID item) const;
 
     RecordRef Find(CEOID oid) const;
     // Every record in the database's own order (by oid, the order of creation).
