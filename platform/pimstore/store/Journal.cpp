@@ -159,19 +159,23 @@ Journal::Journal(std::wstring path) : m_path(std::move(path)) {}
 
 Journal::~Journal()
 {
-    if (m_file != INVALID_HANDLE_VALUE)
-        CloseHandle(m_file);
+    Close();
 }
 
-bool Journal::EnsureOpen(StoreError& error)
+void Journal::Close()
+{
+    if (m_file != INVALID_HANDLE_VALUE)
+        CloseHandle(m_file);
+    m_file = INVALID_HANDLE_VALUE;
+}
+
+bool Journal::EnsureOpen(bool create, StoreError& error)
 {
     if (m_file != INVALID_HANDLE_VALUE)
         return true;
-    // Every process keeps its handle while it holds the store, so the file
-    // is emptied in place, never deleted or replaced.
     m_file = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return m_file != INVALID_HANDLE_VALUE || Fail(error, L"the store's journal cannot be opened");
 }
 
@@ -206,9 +210,20 @@ Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
 {
     commits.clear();
     end = 0;
-    if (!EnsureOpen(error))
-        return GetFileAttributesW(m_path.c_str()) == INVALID_FILE_ATTRIBUTES ? Scan::Stale
-                                                                             : Scan::Damaged;
+    CloseAtEnd closer{*this};
+    if (!EnsureOpen(false, error)) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND)
+            return Scan::Stale;
+        // A journal that may not be written is still read; its torn tail is
+        // cut by the next commit that may write it.
+        m_file = CreateFileW(m_path.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (m_file == INVALID_HANDLE_VALUE) {
+            Fail(error, L"the store's journal cannot be opened");
+            return Scan::Damaged;
+        }
+    }
     LARGE_INTEGER size{};
     std::string header;
     if (!GetFileSizeEx(m_file, &size) || static_cast<uint64_t>(size.QuadPart) < kHeaderSize)
@@ -273,7 +288,8 @@ Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
 bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalCommit& commit,
                      StoreError& error)
 {
-    if (!EnsureOpen(error))
+    CloseAtEnd closer{*this};
+    if (!EnsureOpen(true, error))
         return false;
     std::string bytes = end < kHeaderSize ? Header(base) + Record(commit) : Record(commit);
     const uint64_t at = end < kHeaderSize ? 0 : end;
@@ -303,7 +319,8 @@ bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalComm
 bool Journal::Reset(const StoreIdentity& base, uint64_t& end, StoreError& error)
 {
     end = 0;
-    if (!EnsureOpen(error) || !CutAt(0))
+    CloseAtEnd closer{*this};
+    if (!EnsureOpen(true, error) || !CutAt(0))
         return Fail(error, L"the store's journal cannot be emptied");
     DWORD written = 0;
     std::string header = Header(base);

@@ -73,7 +73,14 @@ public:
     bool Reset(const StoreIdentity& base, uint64_t& end, StoreError& error);
 
 private:
-    bool EnsureOpen(StoreError& error);
+    // The file is opened for each use and closed after it: a journal that
+    // cannot be written at the moment refuses that commit, not every later one.
+    struct CloseAtEnd {
+        Journal& journal;
+        ~CloseAtEnd() { journal.Close(); }
+    };
+    bool EnsureOpen(bool create, StoreError& error);
+    void Close();
     bool ReadAt(uint64_t offset, size_t size, std::string& out);
     bool CutAt(uint64_t offset);
     bool Fail(StoreError& error, const wchar_t* what);
