@@ -20,11 +20,6 @@ using tarvel::test::WriteBytes;
 
 namespace {
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
-
 // The store of a test's folder, opened afresh from its files each time.
 class StoreFiles {
 public:
@@ -32,7 +27,7 @@ public:
     {
         StoreError error;
         auto volume = Volume::Open(m_dir.Path(), error);
-        EXPECT_TRUE(volume) << Narrow(error.message);
+        EXPECT_TRUE(volume) << std::string(error.message.begin(), error.message.end());
         return volume;
     }
     std::wstring Store() const { return m_dir / L"pim.vol"; }
