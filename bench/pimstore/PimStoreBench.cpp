@@ -68,7 +68,7 @@ int Bench(const std::wstring& device)
     }
     double openMs = MsSince(start);
     double memoryMb = static_cast<double>(PrivateBytes() - before) / 1048576.0;
-    Row("open and log on", openMs, "ms", "< 200 ms", openMs < 200);
+    Row("open the store (open and log on)", openMs, "ms", "<= 10 ms", openMs <= 10);
     Row("store file", fileMb, "MB");
     Row("store in memory", memoryMb, "MB", "< 2 x file", memoryMb < 2 * fileMb);
 
@@ -95,7 +95,7 @@ int Bench(const std::wstring& device)
     times.erase(times.begin());
     double restrictMs = Median(times);
     Row("restrict six weeks with occurrences (median)", restrictMs, "ms", "< 10 ms",
-          restrictMs < 10);
+        restrictMs < 10);
     Row("  occurrences in the range", count, "");
 
     // The loader's pass over the range: every item and its properties.
@@ -163,7 +163,8 @@ int Bench(const std::wstring& device)
         Row("  contacts read", contacts, "");
     }
 
-    // Saving one item: the store file is written whole, flushed and replaced.
+    // Saving one item: its records are appended to the journal and flushed;
+    // past the journal's bound the store file is written whole and replaced.
     {
         Ptr<IPOutlookItemCollection> all;
         calendar->get_Items(&all);
@@ -183,7 +184,7 @@ int Bench(const std::wstring& device)
         }
         appt->Release();
         double saveMs = Median(times);
-        Row("save one appointment (median)", saveMs, "ms", "< 30 ms", saveMs < 30);
+        Row("save one appointment (median)", saveMs, "ms", "<= 1 ms", saveMs <= 1);
     }
     app->Logoff();
     CoUninitialize();

@@ -68,10 +68,9 @@ void SyncItemCategories(Transaction& t, CEOID itemOid, const std::vector<std::ws
     // A new item has no records yet; not looking spares a large store a walk
     // of the whole database for each new item.
     if (!newItem)
-        t.Db(kCategoryAssocDb).ForEach([&](const RecordRef& r) {
-            if (GetU32(r.Props(), kAssocItemProp) == itemOid)
-                present.emplace_back(r.Oid(), GetU32(r.Props(), kAssocCategoryProp));
-        });
+        for (CEOID record : t.Db(kCategoryAssocDb).LinksOfItem(itemOid))
+            present.emplace_back(
+                record, GetU32(t.Db(kCategoryAssocDb).Find(record).Props(), kAssocCategoryProp));
     std::vector<uint32_t> kept;
     for (const auto& [record, id] : present) {
         bool keep = std::find(wanted.begin(), wanted.end(), id) != wanted.end() &&
@@ -93,12 +92,7 @@ void SyncItemCategories(Transaction& t, CEOID itemOid, const std::vector<std::ws
 
 void RemoveItemCategories(Transaction& t, CEOID itemOid)
 {
-    std::vector<CEOID> records;
-    t.Db(kCategoryAssocDb).ForEach([&](const RecordRef& r) {
-        if (GetU32(r.Props(), kAssocItemProp) == itemOid)
-            records.push_back(r.Oid());
-    });
-    for (CEOID record : records)
+    for (CEOID record : t.Db(kCategoryAssocDb).LinksOfItem(itemOid))
         t.Remove(kCategoryAssocDb, record);
 }
 

@@ -14,6 +14,21 @@ constexpr char kMagic[8] = {'T', 'V', 'P', 'I', 'M', 'V', 'O', 'L'};
 constexpr uint32_t kHeaderSize = 48;
 
 std::atomic<int64_t> g_writeCutOff{-1};
+std::atomic<SaveStep> g_saveStop{SaveStep::None};
+
+StoreIdentity IdentityOf(std::string_view header)
+{
+    StoreIdentity identity;
+    if (header.size() < kHeaderSize)
+        return identity;
+    uint64_t size = 0;
+    std::memcpy(&size, header.data() + 32, 8);
+    uint32_t crc = 0;
+    std::memcpy(&crc, header.data() + 44, 4);
+    identity.size = size;
+    identity.id = (size << 32) ^ crc ^ (uint64_t(1) << 63);
+    return identity;
+}
 
 // Little-endian writer and bounds-checked reader of the directory.
 class Writer {
@@ -212,7 +227,7 @@ bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
         if (Crc32(p, e.length) != e.crc)
             return Fail(error, L"damaged: the checksum of a block of \"" + out.dbs[e.db].name +
                                    L"\" does not match");
-        auto seg = Segment::Parse(std::string(p, e.length));
+        auto seg = Segment::Parse(std::string(p, e.length), e.crc);
         if (!seg)
             return Fail(error,
                         L"damaged: a record of \"" + out.dbs[e.db].name + L"\" is not readable");
@@ -229,7 +244,8 @@ bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
     return true;
 }
 
-bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error)
+bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error,
+                   StoreIdentity* identity)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -256,10 +272,36 @@ bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error
         error.message = L"the store cannot be read";
         return false;
     }
-    return ParseStore(bytes, data, error);
+    if (!ParseStore(bytes, data, error))
+        return false;
+    if (identity)
+        *identity = IdentityOf(bytes);
+    return true;
 }
 
-bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error)
+bool WriteWithCutOff(HANDLE file, std::string_view bytes)
+{
+    size_t n = bytes.size();
+    bool cut = false;
+    int64_t budget = g_writeCutOff.load();
+    if (budget >= 0) {
+        if (static_cast<int64_t>(n) > budget) {
+            n = static_cast<size_t>(budget);
+            cut = true;
+        }
+        g_writeCutOff = budget - static_cast<int64_t>(n);
+    }
+    DWORD written = 0;
+    if (n &&
+        (!WriteFile(file, bytes.data(), static_cast<DWORD>(n), &written, nullptr) || written != n))
+        return false;
+    if (cut)
+        SetLastError(ERROR_WRITE_FAULT);
+    return !cut;
+}
+
+bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error,
+                    StoreIdentity* identity)
 {
     std::wstring temp = path + L".tmp";
     HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -269,32 +311,27 @@ bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError
         error.message = L"the store cannot be written";
         return false;
     }
-    int64_t budget = g_writeCutOff.load();
-    auto put = [&](const std::string& bytes) {
-        size_t n = bytes.size();
-        bool cut = false;
-        if (budget >= 0 && static_cast<int64_t>(n) > budget) {
-            n = static_cast<size_t>(budget);
-            cut = true;
-        }
-        if (budget >= 0)
-            budget -= static_cast<int64_t>(n);
-        DWORD written = 0;
-        if (n && (!WriteFile(file, bytes.data(), static_cast<DWORD>(n), &written, nullptr) ||
-                  written != n))
-            return false;
-        if (cut)
-            SetLastError(ERROR_WRITE_FAULT);
-        return !cut;
-    };
-    bool ok = put(HeaderAndDirectory(data));
+    const bool testCut = g_writeCutOff.load() >= 0;
+    const int64_t cutBefore = g_writeCutOff.load();
+    std::string header = HeaderAndDirectory(data);
+    if (SaveStopsAt(SaveStep::CheckpointTemp))
+        g_writeCutOff = static_cast<int64_t>(IdentityOf(header).size / 2);
+    bool ok = WriteWithCutOff(file, header);
     for (const Database& db : data.dbs)
         for (auto it = db.segments.begin(); ok && it != db.segments.end(); ++it)
-            ok = put(it->second->Bytes());
+            ok = WriteWithCutOff(file, it->second->Bytes());
+    if (SaveStopsAt(SaveStep::CheckpointTemp))
+        g_writeCutOff = cutBefore;
     if (ok)
         ok = FlushFileBuffers(file) != FALSE;
     DWORD writeError = GetLastError();
     CloseHandle(file);
+    const bool stopped =
+        SaveStopsAt(SaveStep::CheckpointTemp) || (ok && SaveStopsAt(SaveStep::CheckpointReplace));
+    if (stopped) {
+        ok = false;
+        writeError = ERROR_WRITE_FAULT;
+    }
     if (ok) {
         ok = MoveFileExW(temp.c_str(), path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
@@ -306,18 +343,30 @@ bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError
         if (!error.code)
             error.code = ERROR_WRITE_FAULT;
         error.message = L"the store cannot be written";
-        // A write cut off as by a killed process leaves its temporary file
-        // behind, as a crash would; any other failure cleans up.
-        if (g_writeCutOff.load() < 0)
+        // A write cut off or stopped as by a killed process leaves its
+        // temporary file behind, as a crash would; any other failure cleans up.
+        if (!testCut && !stopped)
             DeleteFileW(temp.c_str());
         return false;
     }
+    if (identity)
+        *identity = IdentityOf(header);
     return true;
 }
 
 void SetWriteCutOffForTesting(int64_t bytes)
 {
     g_writeCutOff = bytes;
+}
+
+void SetSaveStopForTesting(SaveStep step)
+{
+    g_saveStop = step;
+}
+
+bool SaveStopsAt(SaveStep step)
+{
+    return step != SaveStep::None && g_saveStop.load() == step;
 }
 
 } // namespace tarvel::pimstore

@@ -26,13 +26,22 @@ constexpr uint32_t kStoreFormatVersion = 1;
 // the fault when the bytes are not a store of a version this code reads.
 bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error);
 
+// What tells one written store file from another: its size and its
+// header's checksum. A journal names the file it continues by it.
+struct StoreIdentity {
+    uint64_t id = 0; // 0: no file
+    uint64_t size = 0;
+};
+
 // Reads the file; a missing file gives ERROR_FILE_NOT_FOUND.
-bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error);
+bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error,
+                   StoreIdentity* identity = nullptr);
 
 // Writes the whole store to a temporary file beside path, flushes it to the
 // disk and puts it in place of path in one step, so that the file is always
 // either the old store or the new one. On failure path is untouched.
-bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error);
+bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error,
+                    StoreIdentity* identity = nullptr);
 
 // The bytes WriteStoreFile writes, for tests and the dump.
 std::string SerializeStore(const VolumeData& data);
@@ -40,5 +49,23 @@ std::string SerializeStore(const VolumeData& data);
 // Makes the next writes stop after this many bytes as if the process had
 // been killed there (negative: no cut). For tests of the atomic write.
 void SetWriteCutOffForTesting(int64_t bytes);
+
+// Writes bytes at the file's position, honouring the cut-off above; false
+// with the last error set when the write fails or is cut.
+bool WriteWithCutOff(HANDLE file, std::string_view bytes);
+
+// The steps of a save at which a test may stop it as if the process had
+// been killed there: the save then reports failure and leaves the files as
+// they are at that moment.
+enum class SaveStep {
+    None,
+    JournalAppend,     // half of the journal record written
+    JournalFlush,      // the record written, not yet flushed
+    CheckpointTemp,    // half of the checkpoint's temporary file written
+    CheckpointReplace, // the temporary file complete, not yet put in place
+    JournalReset,      // the new store file in place, the old journal not yet emptied
+};
+void SetSaveStopForTesting(SaveStep step);
+bool SaveStopsAt(SaveStep step);
 
 } // namespace tarvel::pimstore

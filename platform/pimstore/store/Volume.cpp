@@ -5,6 +5,7 @@
 
 #include "pimstore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <set>
@@ -130,8 +131,12 @@ void Transaction::Put(int db, CEOID oid, std::string_view props)
         it->second = it->second->With(oid, props);
     }
     GetSystemTimeAsFileTime(&d.modified);
+    const uint64_t previousStamp = d.stamp;
     d.stamp = NextStamp();
     d.NoteChanged(oid);
+    if (db == kCategoryAssocDb)
+        d.NoteLinkChanged(oid, previousStamp);
+    m_touched.emplace_back(db, oid);
 }
 
 bool Transaction::Remove(int db, CEOID oid)
@@ -149,8 +154,12 @@ bool Transaction::Remove(int db, CEOID oid)
         d.segments.erase(it);
     --d.count;
     GetSystemTimeAsFileTime(&d.modified);
+    const uint64_t previousStamp = d.stamp;
     d.stamp = NextStamp();
     d.NoteChanged(oid);
+    if (db == kCategoryAssocDb)
+        d.NoteLinkChanged(oid, previousStamp);
+    m_touched.emplace_back(db, oid);
     return true;
 }
 
@@ -178,12 +187,42 @@ void Transaction::Rollback()
         m_counters = false;
     }
     m_changes.clear();
+    m_touched.clear();
+}
+
+JournalCommit Transaction::MakeCommit() const
+{
+    JournalCommit commit;
+    commit.nextOid = m_data.nextOid;
+    commit.nextCategoryId = m_data.nextCategoryId;
+    std::set<std::pair<int, CEOID>> seen;
+    for (const auto& [db, oid] : m_touched) {
+        if (!seen.insert({db, oid}).second)
+            continue;
+        const Database& d = m_data.dbs[db];
+        JournalEntry entry;
+        entry.db = static_cast<uint32_t>(db);
+        entry.oid = oid;
+        entry.modified = d.modified;
+        if (RecordRef record = d.Find(oid))
+            entry.props = record.Props();
+        else
+            entry.removed = true;
+        commit.entries.push_back(std::move(entry));
+    }
+    return commit;
 }
 
 // Volume
 
+std::wstring JournalPath(const std::wstring& storePath)
+{
+    return storePath + L".journal";
+}
+
 Volume::Volume(std::wstring path, VolumeData data)
-    : m_path(std::move(path)), m_data(std::move(data)), m_shared(m_path)
+    : m_path(std::move(path)), m_data(std::move(data)), m_shared(m_path),
+      m_journal(JournalPath(m_path))
 {
     Restamp(m_data);
 }
@@ -223,32 +262,22 @@ std::shared_ptr<Volume> Volume::Open(const std::wstring& deviceFolder, StoreErro
         return existing;
     }
 
-    auto shared = std::make_unique<SharedState>(path);
-    VolumeData data;
-    uint32_t commits = 0;
-    FILETIME fileTime{};
+    std::shared_ptr<Volume> volume(new Volume(path, VolumeData{}));
+    if (!volume->m_shared.IsValid()) {
+        error.code = GetLastError() ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY;
+        error.message = path + L": the store's shared objects cannot be made";
+        return nullptr;
+    }
     {
-        SharedState::Lock lock(*shared);
-        commits = shared->CommitCount();
+        SharedState::Lock lock(volume->m_shared);
+        volume->m_seenCommits = volume->m_shared.CommitCount();
         StoreError readError;
-        if (ReadStoreFile(path, data, readError)) {
-            GetFileTime(path, fileTime);
-        } else if (readError.code == ERROR_FILE_NOT_FOUND) {
-            data = VolumeData::CreateDefault();
-        } else {
+        if (!volume->LoadFiles(volume->m_data, readError)) {
             error = readError;
             error.message = path + L": " + readError.message;
             OutputDebugStringW((L"pimstore: " + error.message + L"\n").c_str());
             return nullptr;
         }
-    }
-    std::shared_ptr<Volume> volume(new Volume(path, std::move(data)));
-    volume->m_seenCommits = commits;
-    volume->m_fileTime = fileTime;
-    if (!volume->m_shared.IsValid()) {
-        error.code = GetLastError() ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY;
-        error.message = path + L": the store's shared objects cannot be made";
-        return nullptr;
     }
     Registry()[key] = volume;
     return volume;
@@ -261,24 +290,55 @@ bool Volume::FileTimeChanged()
     return CompareFileTime(&now, &m_fileTime) != 0;
 }
 
+bool Volume::LoadFiles(VolumeData& data, StoreError& error)
+{
+    VolumeData loaded;
+    StoreIdentity base;
+    if (!ReadStoreFile(m_path, loaded, error, &base)) {
+        if (error.code != ERROR_FILE_NOT_FOUND)
+            return false;
+        loaded = VolumeData::CreateDefault();
+        base = StoreIdentity{};
+    }
+    uint64_t end = 0;
+    if (base.id) {
+        std::vector<JournalCommit> commits;
+        if (m_journal.ReadAfter(base, 0, commits, end, error) == Journal::Scan::Damaged ||
+            !ApplyCommits(loaded, commits, error))
+            return false;
+    }
+    data = std::move(loaded);
+    Restamp(data);
+    m_base = base;
+    m_journalEnd = end;
+    GetFileTime(m_path, m_fileTime);
+    return true;
+}
+
 bool Volume::Reload(StoreError& error)
 {
-    VolumeData data;
-    if (ReadStoreFile(m_path, data, error)) {
-        m_data = std::move(data);
+    if (LoadFiles(m_data, error)) {
         m_damaged = false;
-    } else if (error.code == ERROR_FILE_NOT_FOUND) {
-        m_data = VolumeData::CreateDefault();
-        m_damaged = false;
-    } else {
-        // The memory keeps the last good store; nothing is written over the
-        // damaged file.
-        m_damaged = true;
-        OutputDebugStringW((L"pimstore: " + m_path + L": " + error.message + L"\n").c_str());
-        return false;
+        return true;
     }
-    Restamp(m_data);
-    GetFileTime(m_path, m_fileTime);
+    // The memory keeps the last good store; nothing is written over the
+    // damaged file.
+    m_damaged = true;
+    OutputDebugStringW((L"pimstore: " + m_path + L": " + error.message + L"\n").c_str());
+    return false;
+}
+
+bool Volume::CatchUp()
+{
+    if (m_damaged || !m_base.id || FileTimeChanged())
+        return false;
+    std::vector<JournalCommit> commits;
+    uint64_t end = 0;
+    StoreError error;
+    if (m_journal.ReadAfter(m_base, m_journalEnd, commits, end, error) != Journal::Scan::Read ||
+        !ApplyCommits(m_data, commits, error))
+        return false;
+    m_journalEnd = end;
     return true;
 }
 
@@ -292,16 +352,38 @@ void Volume::Refresh()
     uint32_t commits = m_shared.CommitCount();
     if (commits == m_seenCommits)
         return;
-    StoreError error;
-    Reload(error);
+    // Only the other processes' journal records are new, unless one of them
+    // wrote the whole file anew.
+    if (!CatchUp()) {
+        StoreError error;
+        Reload(error);
+    }
     m_seenCommits = commits;
 }
 
-bool Volume::CommitFile(StoreError& error)
+bool Volume::CommitFile(const JournalCommit* commit, StoreError& error)
 {
-    if (!WriteStoreFile(m_path, m_data, error))
+    if (commit && m_base.id && m_journalEnd < std::max(kJournalBound, m_base.size / 4))
+        return m_journal.Append(m_base, m_journalEnd, *commit, error);
+    return Checkpoint(error);
+}
+
+bool Volume::Checkpoint(StoreError& error)
+{
+    StoreIdentity base;
+    if (!WriteStoreFile(m_path, m_data, error, &base))
         return false;
+    m_base = base;
     GetFileTime(m_path, m_fileTime);
+    if (SaveStopsAt(SaveStep::JournalReset)) {
+        error.code = ERROR_WRITE_FAULT;
+        error.message = L"the save was stopped";
+        return false;
+    }
+    // A journal that cannot be emptied still names the old file, so it is
+    // never replayed over the new one; the next commit starts it anew.
+    StoreError resetError;
+    m_journal.Reset(base, m_journalEnd, resetError);
     return true;
 }
 
@@ -340,7 +422,8 @@ HRESULT Volume::Write(const std::function<HRESULT(Transaction&)>& change)
         if (!t.Changed())
             return hr;
         StoreError error;
-        if (!CommitFile(error)) {
+        const JournalCommit commit = t.MakeCommit();
+        if (!CommitFile(&commit, error)) {
             t.Rollback();
             return HRESULT_FROM_WIN32(error.code);
         }
@@ -377,7 +460,7 @@ HRESULT Volume::EndBulk()
             return S_OK;
         SharedState::Lock shared(m_shared);
         StoreError error;
-        if (!CommitFile(error))
+        if (!CommitFile(nullptr, error))
             return HRESULT_FROM_WIN32(error.code);
         m_seenCommits = m_shared.BumpCommitCount();
         changes.swap(m_bulkChanges);

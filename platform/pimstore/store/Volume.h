@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pimstore/store/Journal.h"
 #include "platform/pimstore/store/SharedState.h"
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/VolumeData.h"
@@ -43,6 +44,9 @@ public:
     const std::vector<ItemChange>& Changes() const { return m_changes; }
     void Rollback();
 
+    // The records the transaction changed, as they now are, for the journal.
+    JournalCommit MakeCommit() const;
+
 private:
     struct Undo {
         int db;
@@ -55,6 +59,7 @@ private:
 
     VolumeData& m_data;
     std::vector<Undo> m_undo;
+    std::vector<std::pair<int, CEOID>> m_touched;
     std::vector<ItemChange> m_changes;
     bool m_counters = false;
     bool m_outOfIds = false;
@@ -63,9 +68,11 @@ private:
 };
 
 // The store of one device folder as this process holds it. Every process
-// keeps the whole store in memory and writes the whole file on each commit;
-// a commit of another process is noticed by the shared commit count and the
-// file read again before the next access.
+// keeps the whole store in memory; a commit appends its records to the
+// journal beside the file, and the whole file is written anew (a checkpoint)
+// when the journal has grown past a bound. A commit of another process is
+// noticed by the shared commit count and its journal records replayed
+// before the next access (the whole file read again after a checkpoint).
 class Volume {
 public:
     // The store of the device folder, shared by everything in the process
@@ -108,7 +115,10 @@ private:
     Volume(std::wstring path, VolumeData data);
     void Refresh();
     bool Reload(StoreError& error);
-    bool CommitFile(StoreError& error);
+    bool LoadFiles(VolumeData& data, StoreError& error);
+    bool CatchUp();
+    bool CommitFile(const JournalCommit* commit, StoreError& error);
+    bool Checkpoint(StoreError& error);
     bool FileTimeChanged();
     void PostChanges(const std::vector<ItemChange>& changes,
                      const std::vector<SharedState::Session>& sessions);
@@ -117,12 +127,22 @@ private:
     std::recursive_mutex m_lock;
     VolumeData m_data;
     SharedState m_shared;
+    Journal m_journal;
+    StoreIdentity m_base;      // the store file the data and the journal continue
+    uint64_t m_journalEnd = 0; // the journal's records up to here are in m_data
     uint32_t m_seenCommits = 0;
     FILETIME m_fileTime{};
     bool m_damaged = false;
     int m_bulk = 0;
     std::vector<ItemChange> m_bulkChanges;
 };
+
+// The journal is emptied into a new store file once it holds more than
+// this, or a quarter of the store file if that is more.
+constexpr uint64_t kJournalBound = 256 * 1024;
+
+// The journal of a store file.
+std::wstring JournalPath(const std::wstring& storePath);
 
 // The highest record id: the bits above it carry an item oid's kind.
 constexpr uint32_t kLastRecordId = 0x3FFFFFFF;

@@ -26,7 +26,7 @@ void AppendRecord(std::string& bytes, std::vector<RecordSlot>& slots, CEOID oid,
 
 } // namespace
 
-std::shared_ptr<const Segment> Segment::Parse(std::string bytes)
+std::shared_ptr<const Segment> Segment::Parse(std::string bytes, uint32_t crc)
 {
     auto seg = std::make_shared<Segment>();
     size_t at = 0;
@@ -49,7 +49,7 @@ std::shared_ptr<const Segment> Segment::Parse(std::string bytes)
     }
     if (seg->m_slots.empty())
         return nullptr;
-    seg->m_crc = Crc32(bytes.data(), bytes.size());
+    seg->m_crc = crc;
     seg->m_bytes = std::move(bytes);
     return seg;
 }
@@ -124,6 +124,47 @@ void Database::NoteChanged(CEOID oid) const
         calendarChanges.push_back(oid);
     else
         calendar.reset();
+}
+
+void Database::NoteLinkChanged(CEOID record, uint64_t previousStamp) const
+{
+    if (linksStamp != previousStamp)
+        return;
+    if (auto old = linkItems.find(record); old != linkItems.end()) {
+        auto [first, last] = itemLinks.equal_range(old->second);
+        for (auto it = first; it != last; ++it)
+            if (it->second == record) {
+                itemLinks.erase(it);
+                break;
+            }
+        linkItems.erase(old);
+    }
+    if (RecordRef r = Find(record)) {
+        CEOID item = GetU32(r.Props(), kAssocItemProp);
+        itemLinks.emplace(item, record);
+        linkItems.emplace(record, item);
+    }
+    linksStamp = stamp;
+}
+
+std::vector<CEOID> Database::LinksOfItem(CEOID item) const
+{
+    if (linksStamp != stamp || stamp == 0) {
+        itemLinks.clear();
+        linkItems.clear();
+        ForEach([&](const RecordRef& r) {
+            CEOID linked = GetU32(r.Props(), kAssocItemProp);
+            itemLinks.emplace(linked, r.Oid());
+            linkItems.emplace(r.Oid(), linked);
+        });
+        linksStamp = stamp;
+    }
+    std::vector<CEOID> records;
+    auto [first, last] = itemLinks.equal_range(item);
+    for (auto it = first; it != last; ++it)
+        records.push_back(it->second);
+    std::sort(records.begin(), records.end());
+    return records;
 }
 
 int VolumeData::FindDatabase(std::wstring_view name) const

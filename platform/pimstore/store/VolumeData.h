@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvel::pimstore {
@@ -38,8 +39,9 @@ class Segment {
 public:
     static constexpr unsigned kKeyShift = 8;
 
-    // Parses the file form; null when the bytes are not well formed.
-    static std::shared_ptr<const Segment> Parse(std::string bytes);
+    // Parses the file form whose checksum the caller has already checked;
+    // null when the bytes are not well formed.
+    static std::shared_ptr<const Segment> Parse(std::string bytes, uint32_t crc);
     static std::shared_ptr<const Segment>
     Make(const std::vector<std::pair<CEOID, std::string_view>>& records);
 
@@ -100,8 +102,19 @@ struct Database {
     mutable std::shared_ptr<const CalendarIndex> calendar;
     mutable uint64_t calendarStamp = 0;
     mutable std::vector<CEOID> calendarChanges;
+    // "CategoryAssocDB": the link records of each item and the item of each
+    // link record, valid while linksStamp is stamp.
+    mutable std::unordered_multimap<CEOID, CEOID> itemLinks;
+    mutable std::unordered_map<CEOID, CEOID> linkItems;
+    mutable uint64_t linksStamp = 0;
 
     void NoteChanged(CEOID oid) const;
+    // Keeps the link index in step with a change of record that moved the
+    // stamp on from previousStamp; an index already out of step is left to
+    // be made again when it is next asked.
+    void NoteLinkChanged(CEOID record, uint64_t previousStamp) const;
+    // The link records of the item, in no particular order.
+    std::vector<CEOID> LinksOfItem(CEOID item) const;
 
     RecordRef Find(CEOID oid) const;
     // Every record in the database's own order (by oid, the order of creation).

@@ -141,7 +141,7 @@ TEST(StoreFile, AFailedCommitLeavesMemoryAndFileAsTheyWere)
     };
     ASSERT_EQ(add(L"kept"), S_OK);
     const std::string fileBefore = ReadBytes(dir / L"pim.vol");
-    SetWriteCutOffForTesting(100);
+    SetWriteCutOffForTesting(20); // within the journal record
     EXPECT_TRUE(FAILED(add(L"lost")));
     SetWriteCutOffForTesting(-1);
     EXPECT_EQ(ReadBytes(dir / L"pim.vol"), fileBefore);

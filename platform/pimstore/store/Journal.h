@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/pimstore/store/StoreFile.h"
+#include "platform/pimstore/store/VolumeData.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvel::pimstore {
+
+// One record of a commit: its properties as the commit left them, or its removal.
+struct JournalEntry {
+    uint32_t db = 0;
+    CEOID oid = 0;
+    bool removed = false;
+    FILETIME modified{}; // the database's time of change
+    std::string props;
+};
+
+// What one commit changed, in absolute terms: replaying it twice, or on a
+// store that already holds it, gives the same store.
+struct JournalCommit {
+    uint32_t nextOid = 1;
+    uint32_t nextCategoryId = 1;
+    std::vector<JournalEntry> entries;
+};
+
+std::string EncodeCommit(const JournalCommit& commit);
+bool DecodeCommit(std::string_view payload, JournalCommit& commit);
+
+// Puts the commits' records into data, each segment rebuilt once however
+// many commits touch it. False, with data untouched, when a record cannot
+// belong to the store (an unknown database or an id the store never gave).
+bool ApplyCommits(VolumeData& data, const std::vector<JournalCommit>& commits, StoreError& error);
+
+// The journal beside the store file: a header naming the store file it
+// continues, then one checksummed record per commit. A commit appends its
+// record and flushes it instead of writing the whole store; a checkpoint
+// writes the store file anew and empties the journal. A record cut short by
+// a killed writer is the journal's end: it is cut off and never replayed.
+class Journal {
+public:
+    static constexpr uint64_t kHeaderSize = 24;
+
+    explicit Journal(std::wstring path);
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    const std::wstring& Path() const { return m_path; }
+
+    enum class Scan {
+        Read,    // commits holds the records after from
+        Stale,   // no journal continues this store file: nothing to replay
+        Damaged, // a record before the end does not match its checksum
+    };
+    // Reads the records from offset from (0: all) of the journal that
+    // continues the store file base; end is where the whole records stop.
+    // A torn tail beyond end is cut off the file.
+    Scan ReadAfter(const StoreIdentity& base, uint64_t from, std::vector<JournalCommit>& commits,
+                   uint64_t& end, StoreError& error);
+
+    // Appends the commit's record at end (0: the journal is started anew
+    // for base) and flushes it; end moves past it.
+    bool Append(const StoreIdentity& base, uint64_t& end, const JournalCommit& commit,
+                StoreError& error);
+
+    // Empties the journal for a new store file; end is its header's end.
+    bool Reset(const StoreIdentity& base, uint64_t& end, StoreError& error);
+
+private:
+    // The file is opened for each use and closed after it: a journal that
+    // cannot be written at the moment refuses that commit, not every later one.
+    struct CloseAtEnd {
+        Journal& journal;
+        ~CloseAtEnd() { journal.Close(); }
+    };
+    bool EnsureOpen(bool create, StoreError& error);
+    void Close();
+    bool ReadAt(uint64_t offset, size_t size, std::string& out);
+    bool CutAt(uint64_t offset);
+    bool Fail(StoreError& error, const wchar_t* what);
+
+    std::wstring m_path;
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+};
+
+} // namespace tarvel::pimstore
