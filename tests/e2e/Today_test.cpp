@@ -71,14 +71,18 @@ TEST_P(TodayE2E, ShowsTodaysItemsAndStepsToTomorrow)
     PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
     ASSERT_TRUE(WaitFor([&] { return (view = FindToday(tarvel.MainWindow())) != nullptr; }, 20000))
         << "no Today view";
-    ASSERT_TRUE(WaitFor([&] { return SelectedBand(view).top >= 0; }, 20000))
+    // The rows are read off the list alone: the band's busy hours above it
+    // may share the selection's colour.
+    HWND list = FindWindowExW(view, nullptr, L"Crv.MobileCalendarList", nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return SelectedBand(list).top >= 0; }, 20000))
         << Narrow(tarvel.Screenshot(L"today-" + Name() + L"-no-selection"));
     tarvel.Screenshot(L"today-" + Name() + L"-today");
-    EXPECT_EQ(CountRows(view), 2);
+    EXPECT_EQ(CountRows(list), 2);
 
-    Key(view, VK_RIGHT);
+    Key(list, VK_RIGHT);
     int rows = 0;
-    EXPECT_TRUE(WaitFor([&] { return (rows = CountRows(view)) == 1; }, 20000)) << rows;
+    EXPECT_TRUE(WaitFor([&] { return (rows = CountRows(list)) == 1; }, 20000)) << rows;
     tarvel.Screenshot(L"today-" + Name() + L"-tomorrow");
 
     // The right soft key opens the view's menu.

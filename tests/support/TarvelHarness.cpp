@@ -470,6 +470,14 @@ namespace {
 // List.HighlightBkgd and List.HeaderHighlight of the default scheme: the
 // selected row's fill.
 constexpr COLORREF kSelectedFill = 0xFFCCA3;
+// The same fill as the calendar list control's window shows it on the test
+// display: red and blue come back the other way round.
+constexpr COLORREF kSelectedFillSwapped = 0xA3CCFF;
+
+bool IsSelectedFill(COLORREF pixel)
+{
+    return pixel == kSelectedFill || pixel == kSelectedFillSwapped;
+}
 
 } // namespace
 
@@ -484,7 +492,7 @@ Band SelectedBand(HWND view)
     // Two columns, so that a word of the row's text over one leaves the other.
     for (int x : {4L, client.right / 2}) {
         for (int y = 0; y < client.bottom; ++y) {
-            if (GetPixel(screen, origin.x + x, origin.y + y) != kSelectedFill)
+            if (!IsSelectedFill(GetPixel(screen, origin.x + x, origin.y + y)))
                 continue;
             if (band.top < 0 || y < band.top)
                 band.top = y;
