@@ -132,12 +132,10 @@ void CView_Week::OnDataChanged(int, int, int)
 void CView_Week::OnSettingsChanged()
 {
     UpdateNavBar(0);
-    FirstDay();
     UpdateMenuBar(false);
-    {
-        UiViewLock lock(GetViewLock());
-        Layout();
-    }
+    // Today on top or the first weekday may have changed the days shown;
+    // the boxes are laid out again with them.
+    RefreshWeek();
     Reload();
 }
 
@@ -366,15 +364,14 @@ bool CView_Week::LoadData()
     DayQuery query{};
     BuildWeekDayQuery(*options, anyHidden ? &hidden : nullptr, &m_categoryFilter, &query);
     PimConnection* connection = GetPimConnection();
-    int first = m_firstDayShown;
-    for (int i = 0; i < kWeekDays; ++i) {
+    for (DayCell& cell : m_cells) {
         // A newer request is waiting: it starts a complete load of its own.
         if (GetWorker().IsStarted() && !GetWorker().IsLoaderStillCurrent())
             return true;
-        if (connection)
-            connection->QueryDay(first + i, &m_cells[i].items, &query);
+        if (connection && cell.day != 0)
+            connection->QueryDay(cell.day, &cell.items, &query);
         else
-            m_cells[i].items.Clear();
+            cell.items.Clear();
     }
     SetDataReady(true);
     InvalidateBody();
