@@ -51,9 +51,10 @@ int DarkPixels(HWND bar, bool rightHalf)
     return dark;
 }
 
-// A painted view shows its own background (white, or the lists' background
-// of the default scheme) down most of a column where the splash had its
-// tiles; rows of text cross the column only here and there.
+// A painted view shows its own background (white, the lists' background or
+// the Week view's box fills of the default scheme) down most of a column
+// where the splash had its tiles; rows of text and date bars cross the
+// column only here and there.
 bool LooksPainted(HWND view)
 {
     RECT r;
@@ -64,8 +65,12 @@ bool LooksPainted(HWND view)
     int all = 0;
     for (int y = r.top + (r.bottom - r.top) / 4; y < r.bottom - 4; ++y, ++all) {
         COLORREF c = GetPixel(screen, x, y);
-        if (c == RGB(255, 255, 255) || c == RGB(0xFF, 0xFC, 0xEA))
-            ++background;
+        for (COLORREF own : {RGB(255, 255, 255), RGB(0xFF, 0xFC, 0xEA), RGB(0xF0, 0xFD, 0xFF),
+                             RGB(0x8C, 0xCB, 0xF5), RGB(0xFF, 0xCC, 0xA3), RGB(0xFF, 0xE8, 0xA3)})
+            if (c == own) {
+                ++background;
+                break;
+            }
     }
     ReleaseDC(nullptr, screen);
     return all > 0 && background * 10 >= all * 7;
@@ -74,15 +79,22 @@ bool LooksPainted(HWND view)
 struct ViewCase {
     int id;
     const wchar_t* windowClass;
-    const wchar_t* title;
-    bool calendar; // has the date band on a Pocket PC
+    const wchar_t* title; // the whole title, or null
+    const wchar_t* part;  // else a part of it
+    bool calendar;        // has the date band on a Pocket PC
 };
 
+// The calendar views' titles name their days: the Agenda's is the span of
+// its days, "first-last", the Today view's the long date, the Week view's
+// the week.
 const ViewCase kViews[] = {
-    {2, L"Tvl:Today", L"Today", true},     {1, L"Tvl:Agenda", nullptr, true},
-    {3, L"Tvl:Week7", L"Week View", true}, {6, L"Tvl:Month", L"Month View", true},
-    {8, L"Tvl:Tasks", L"Tasks", false},    {9, L"Tvl:Contacts", L"Contacts", false},
-    {11, L"Tvl:Search", L"Search", false},
+    {2, L"Tvl:Today", nullptr, L", ", true},
+    {1, L"Tvl:Agenda", nullptr, L"-", true},
+    {3, L"Tvl:Week7", nullptr, L"Week", true},
+    {6, L"Tvl:Month", L"Month View", nullptr, true},
+    {8, L"Tvl:Tasks", L"Tasks", nullptr, false},
+    {9, L"Tvl:Contacts", L"Contacts", nullptr, false},
+    {11, L"Tvl:Search", L"Search", nullptr, false},
 };
 
 // Where the view's title is: the band's text, else the main window's caption.
@@ -93,12 +105,11 @@ std::wstring ShownTitle(HWND mainWindow, HWND view)
     return TarvelHarness::WindowText(mainWindow);
 }
 
-// The view's title as its case says; the Agenda's is the span of its days,
-// "first-last".
+// The view's title as its case says.
 bool HasTitle(HWND mainWindow, HWND view, const ViewCase& v)
 {
     std::wstring title = ShownTitle(mainWindow, view);
-    return v.title ? title == v.title : title.find(L'-') != std::wstring::npos;
+    return v.title ? title == v.title : title.find(v.part) != std::wstring::npos;
 }
 
 void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pocketPC)
