@@ -5,13 +5,13 @@
 #include <cwchar>
 
 #include "Views/CViewManager.h"
+#include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
 #include "Views/ViewServices.h"
 #include "core/AppCommandIds.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CommaList.h"
-#include "Views/UiViewLock.h"
 #include "core/CriticalSectionLock.h"
 #include "core/LanguageModule.h"
 #include "settings/COptions.h"
@@ -193,8 +193,8 @@ void CViewBase::RequestDayLoad()
 
 void CViewBase::DropEntries()
 {
-    // On the UI thread: a loader holding the lock may be waiting for this
-    // thread to answer its list's sizing, so the wait answers sent messages.
+    // On the UI thread: the wait answers a loader that resizes the list's
+    // scroll bar under the lock meanwhile.
     UiViewLock lock(GetViewLock());
     InterlockedExchange(&m_dataReady, 0);
     ClearEntries();
@@ -264,8 +264,8 @@ bool CViewBase::Deactivate()
     return true;
 }
 
-bool CViewBase::CreateViewWindow(HWND parent, const wchar_t* className, const wchar_t* windowName,
-                                 DWORD style)
+bool CViewBase::CreateViewWindow(HWND parent, const wchar_t* className,
+                                 const wchar_t* windowName, DWORD style)
 {
     // The painter draws through the view's own context: its children (the
     // date band, the filter indicator) are left out of it.

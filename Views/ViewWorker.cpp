@@ -245,7 +245,13 @@ void ViewWorker::PaintOnce(Shared* shared)
     WindowDC dc(window);
     if (!dc.Get())
         return;
-    // Declared after the context: the saved objects go back before it is released.
-    CMemoryDC memory(dc.Get());
-    shared->view->Paint(memory);
+    {
+        // Declared after the context: the saved objects go back before it is released.
+        CMemoryDC memory(dc.Get());
+        shared->view->Paint(memory);
+    }
+    // Under Wine a window's pixels reach the screen when its own thread next
+    // looks at its queue; an idle UI thread would keep this frame back until
+    // some later input, so it is woken once.
+    PostMessageW(window, WM_NULL, 0, 0);
 }

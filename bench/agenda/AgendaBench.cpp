@@ -93,9 +93,12 @@ bool CopyProgram(const std::wstring& folder)
         if (!CopyFileW((ExeFolder() + L"\\" + name).c_str(), (folder + L"\\" + name).c_str(),
                        FALSE))
             return false;
-    // Options as after a first start, so that no question waits for an answer.
+    // Options as after a first start, so that no question waits for an answer,
+    // and no splash: its delay is the user's choice, not the program's work.
     const char options[] = "\xFF\xFE"
                            "A\0p\0p\0.\0A\0s\0D\0e\0f\0C\0a\0l\0e\0n\0d\0a\0r\0=\0"
+                           "0\0\r\0\n\0"
+                           "A\0p\0p\0.\0S\0p\0l\0a\0s\0h\0D\0e\0l\0a\0y\0=\0"
                            "0\0\r\0\n\0";
     HANDLE file = CreateFileW((folder + L"\\tarvel.dat").c_str(), GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, 0, nullptr);

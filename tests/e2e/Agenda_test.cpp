@@ -8,11 +8,15 @@
 using tarvel::test::Band;
 using tarvel::test::CountRows;
 using tarvel::test::Key;
+using tarvel::test::MoveToTop;
+using tarvel::test::PressKey;
+using tarvel::test::SettledBand;
 using tarvel::test::SelectedBand;
 using tarvel::test::Tap;
 using tarvel::test::TarvelHarness;
 using tarvel::test::WaitFor;
 using tarvel::test::WaitForOtherBand;
+using tarvel::test::WaitForStillView;
 using tarvel::test::WriteBytes;
 
 namespace {
@@ -66,9 +70,13 @@ protected:
             return false;
         // A key ends the splash at once.
         PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
-        return WaitFor([&] { return (view = FindAgenda(tarvel.MainWindow())) != nullptr; },
-                       20000) &&
-               WaitFor([&] { return SelectedBand(view).top >= 0; }, 20000);
+        bool shown =
+            WaitFor([&] { return (view = FindAgenda(tarvel.MainWindow())) != nullptr; },
+                    20000) &&
+            WaitFor([&] { return SelectedBand(view).top >= 0; }, 20000) && WaitForStillView(view);
+        if (!shown)
+            tarvel.Screenshot(L"agenda-" + Name() + L"-not-shown");
+        return shown;
     }
     std::wstring Profile() const { return GetParam(); }
     std::wstring Name() const
@@ -87,10 +95,11 @@ TEST_P(AgendaE2E, ShowsTheDaysItemsAndTheDownKeyAndMenuWork)
     ASSERT_TRUE(StartOnAgenda()) << Narrow(tarvel.Error());
     tarvel.Screenshot(L"agenda-" + Name() + L"-start");
     // The first day's header is selected; Down walks through the items.
-    Band header = SelectedBand(view);
-    Key(view, VK_DOWN);
+    Band header = SettledBand(view);
+    PressKey(view, VK_DOWN);
     Band item = WaitForOtherBand(view, header);
-    EXPECT_GT(item.top, header.bottom) << "the selection moved down to an item";
+    // The day's header stays marked as the selected item's day.
+    EXPECT_GT(item.bottom, header.bottom) << "the selection moved down to an item";
     EXPECT_GE(CountRows(view), 4) << "two days of the sample device, with their headers";
     tarvel.Screenshot(L"agenda-" + Name() + L"-down");
 
@@ -117,18 +126,15 @@ TEST_P(AgendaE2E, TapsOpenDetailsAndTickTasksAndOutsideItemsAppear)
     EXPECT_EQ(CountRows(view), 3);
 
     // The task's row: Enter or a tap on it opens its details.
-    for (int i = 0; i < 5; ++i)
-        Key(view, VK_UP);
-    Sleep(300);
-    Band header = SelectedBand(view);
-    Key(view, VK_DOWN);
+    Band header = MoveToTop(view);
+    PressKey(view, VK_DOWN);
     Band task = WaitForOtherBand(view, header);
     ASSERT_GE(task.top, 0);
     RECT client{};
     GetClientRect(view, &client);
     const bool touch = Name() == L"pocketpc";
     if (touch)
-        Tap(view, client.right / 2, (task.top + task.bottom) / 2);
+        Tap(view, client.right / 2, (task.rowTop + task.bottom) / 2);
     else
         Key(view, VK_RETURN);
     HWND details = tarvel.WaitForShownDialog(10000);
@@ -149,16 +155,13 @@ TEST_P(AgendaE2E, TapsOpenDetailsAndTickTasksAndOutsideItemsAppear)
     if (!touch)
         return;
     // A tap on the task's box ticks it off in the store.
-    for (int i = 0; i < 5; ++i)
-        Key(view, VK_UP);
-    Sleep(300);
-    header = SelectedBand(view);
+    header = MoveToTop(view);
     Band next = header;
     for (int i = 0; i < 2; ++i) {
-        Key(view, VK_DOWN);
+        PressKey(view, VK_DOWN);
         next = WaitForOtherBand(view, next);
     }
-    Tap(view, 10, (next.top + next.bottom) / 2);
+    Tap(view, 10, next.rowTop + 7);
     std::string dump;
     EXPECT_TRUE(WaitFor(
         [&] {

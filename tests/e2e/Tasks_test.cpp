@@ -37,7 +37,7 @@ protected:
             ADD_FAILURE() << "no selected row";
             return false;
         }
-        return true;
+        return WaitForStillView(view);
     }
     std::wstring Name() const
     {
@@ -54,12 +54,7 @@ protected:
             },
             10000);
     }
-    void BackToTop()
-    {
-        for (int i = 0; i < 40; ++i)
-            Key(view, VK_UP);
-        Sleep(500);
-    }
+    void BackToTop() { MoveToTop(view); }
 
     TarvelHarness tarvel;
     HWND view = nullptr;
@@ -97,12 +92,12 @@ TEST_P(TasksE2E, CompletingByBoxOrKeyAndByMenuChangesTheStore)
     EXPECT_EQ(CountRows(view), 2) << "the group's header and the task";
 
     BackToTop();
-    Band header = SelectedBand(view);
-    Key(view, VK_DOWN);
+    Band header = SettledBand(view);
+    PressKey(view, VK_DOWN);
     Band task = WaitForOtherBand(view, header);
     ASSERT_GE(task.top, 0);
     if (Name() == L"pocketpc")
-        Tap(view, 10, (task.top + task.bottom) / 2);
+        Tap(view, 10, task.rowTop + 7);
     else
         Key(view, VK_RIGHT);
     EXPECT_TRUE(StoreShows("complete=1"));

@@ -467,17 +467,9 @@ HWND FindShownView(HWND mainWindow)
 
 namespace {
 
-// List.HighlightBkgd and List.HeaderHighlight of the default scheme: the
-// selected row's fill.
-constexpr COLORREF kSelectedFill = 0xFFCCA3;
-// The same fill as the calendar list control's window shows it on the test
-// display: red and blue come back the other way round.
-constexpr COLORREF kSelectedFillSwapped = 0xA3CCFF;
-
-bool IsSelectedFill(COLORREF pixel)
-{
-    return pixel == kSelectedFill || pixel == kSelectedFillSwapped;
-}
+// List.HighlightBkgd and List.HeaderHighlight of the default scheme (written
+// as RRGGBB): the selected row's fill.
+constexpr COLORREF kSelectedFill = RGB(0xFF, 0xCC, 0xA3);
 
 } // namespace
 
@@ -492,13 +484,21 @@ Band SelectedBand(HWND view)
     // Two columns, so that a word of the row's text over one leaves the other.
     for (int x : {4L, client.right / 2}) {
         for (int y = 0; y < client.bottom; ++y) {
-            if (!IsSelectedFill(GetPixel(screen, origin.x + x, origin.y + y)))
+            if (GetPixel(screen, origin.x + x, origin.y + y) != kSelectedFill)
                 continue;
             if (band.top < 0 || y < band.top)
                 band.top = y;
             if (y > band.bottom)
                 band.bottom = y;
         }
+    }
+    // The right edge holds no text or icon: its runs are whole rows.
+    bool inRun = false;
+    for (int y = 0; y < client.bottom; ++y) {
+        bool marked = GetPixel(screen, origin.x + client.right - 3, origin.y + y) == kSelectedFill;
+        if (marked && !inRun)
+            band.rowTop = y;
+        inRun = marked;
     }
     ReleaseDC(nullptr, screen);
     return band;
@@ -514,13 +514,72 @@ Band WaitForOtherBand(HWND view, const Band& old)
             return now.top >= 0 && !(now == old);
         },
         10000);
-    return now;
+    // A frame can reach the screen in parts: the band is read once it holds.
+    return now == old ? now : SettledBand(view);
+}
+
+Band SettledBand(HWND view)
+{
+    Band last = SelectedBand(view);
+    WaitFor(
+        [&] {
+            Sleep(150);
+            Band now = SelectedBand(view);
+            bool settled = now.top >= 0 && now == last;
+            last = now;
+            return settled;
+        },
+        10000);
+    return last;
+}
+
+namespace {
+
+// A fingerprint of the view's pixels, every fourth one each way.
+unsigned long long ViewFingerprint(HWND view)
+{
+    RECT client{};
+    GetClientRect(view, &client);
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    HDC screen = GetDC(nullptr);
+    unsigned long long hash = 1469598103934665603ull;
+    for (int y = 0; y < client.bottom; y += 4)
+        for (int x = 0; x < client.right; x += 4)
+            hash = (hash ^ GetPixel(screen, origin.x + x, origin.y + y)) * 1099511628211ull;
+    ReleaseDC(nullptr, screen);
+    return hash;
+}
+
+} // namespace
+
+bool WaitForStillView(HWND view, DWORD stillMs, DWORD timeoutMs)
+{
+    unsigned long long last = ViewFingerprint(view);
+    DWORD since = GetTickCount();
+    return WaitFor(
+        [&] {
+            unsigned long long now = ViewFingerprint(view);
+            if (now != last) {
+                last = now;
+                since = GetTickCount();
+            }
+            return GetTickCount() - since >= stillMs;
+        },
+        timeoutMs, 100);
 }
 
 void Key(HWND view, UINT key)
 {
     PostMessageW(view, WM_KEYDOWN, key, 1);
     PostMessageW(view, WM_KEYUP, key, 0xC0000001);
+}
+
+void PressKey(HWND view, UINT key)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(view, WM_KEYDOWN, key, 1, SMTO_ABORTIFHUNG, 10000, &result);
+    SendMessageTimeoutW(view, WM_KEYUP, key, 0xC0000001, SMTO_ABORTIFHUNG, 10000, &result);
 }
 
 void Tap(HWND view, int x, int y)
@@ -531,15 +590,19 @@ void Tap(HWND view, int x, int y)
 
 // The number of item rows the Down key walks through before the selection
 // stops moving.
-int CountRows(HWND view)
+Band MoveToTop(HWND view)
 {
     for (int i = 0; i < 40; ++i)
-        Key(view, VK_UP);
-    Sleep(500);
-    Band band = SelectedBand(view);
+        PressKey(view, VK_UP);
+    return SettledBand(view);
+}
+
+int CountRows(HWND view)
+{
+    Band band = MoveToTop(view);
     int rows = 1;
     for (; rows < 40; ++rows) {
-        Key(view, VK_DOWN);
+        PressKey(view, VK_DOWN);
         Band next = WaitForOtherBand(view, band);
         if (next == band || next.top < 0)
             break;

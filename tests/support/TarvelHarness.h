@@ -110,13 +110,29 @@ HWND FindShownView(HWND mainWindow);
 struct Band {
     int top = -1;
     int bottom = -1;
+    // The top of the lowest marked run: the selected row itself where its
+    // day's or group's header is marked too.
+    int rowTop = -1;
     bool operator==(const Band&) const = default;
 };
 Band SelectedBand(HWND view);
 // Waits for the painter to show a selection that differs from the one given.
 Band WaitForOtherBand(HWND view, const Band& old);
+// The selection once the painter has stopped moving it.
+Band SettledBand(HWND view);
+// Waits until the view's pixels have stayed the same for the given time: the
+// loads that follow a start (appointments, then tasks, then contacts) have
+// all been drawn. False when the view kept changing.
+bool WaitForStillView(HWND view, DWORD stillMs = 800, DWORD timeoutMs = 20000);
+// Posts a key's press and release, for keys whose handler may open a modal
+// window (Enter, the soft keys).
 void Key(HWND view, UINT key);
+// Sends a key's press and release: the view has handled both on return, so a
+// run of keys is never cut short by a fixed wait.
+void PressKey(HWND view, UINT key);
 void Tap(HWND view, int x, int y);
+// Selects the first row and waits for it to be shown.
+Band MoveToTop(HWND view);
 // The number of rows the Down key walks through from the top before the
 // selection stops moving.
 int CountRows(HWND view);
