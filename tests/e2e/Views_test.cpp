@@ -52,7 +52,7 @@ int DarkPixels(HWND bar, bool rightHalf)
 }
 
 // A painted view shows its own background (white, the lists' background or
-// the Week view's box fills of the default scheme) down most of a column
+// the Week view's box fills and borders of the default scheme) down most of a column
 // where the splash had its tiles; rows of text and date bars cross the
 // column only here and there.
 bool LooksPainted(HWND view)
@@ -66,7 +66,8 @@ bool LooksPainted(HWND view)
     for (int y = r.top + (r.bottom - r.top) / 4; y < r.bottom - 4; ++y, ++all) {
         COLORREF c = GetPixel(screen, x, y);
         for (COLORREF own : {RGB(255, 255, 255), RGB(0xFF, 0xFC, 0xEA), RGB(0xF0, 0xFD, 0xFF),
-                             RGB(0x8C, 0xCB, 0xF5), RGB(0xFF, 0xCC, 0xA3), RGB(0xFF, 0xE8, 0xA3)})
+                             RGB(0x8C, 0xCB, 0xF5), RGB(0xFF, 0xCC, 0xA3), RGB(0xFF, 0xE8, 0xA3),
+                             RGB(0x25, 0x4F, 0x81)})
             if (c == own) {
                 ++background;
                 break;
