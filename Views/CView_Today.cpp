@@ -305,9 +305,10 @@ bool CView_Today::Activate(HWND parent)
         ApplyTimeWindowFilter(false);
     }
     UpdateMenuBar(true);
-    RequestDayLoad();
+    // The band first, so that the title lands in it.
     FitToParent(true);
     UpdateNavBar(0);
+    RequestDayLoad();
     LayoutBand();
     UpdateFilterIndicator(GetOptions()->Today.NoCategories.GetValue());
     bool shown = CViewBase::Activate(parent);

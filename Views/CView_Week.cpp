@@ -229,9 +229,10 @@ bool CView_Week::Activate(HWND parent)
         ApplyTimeWindowFilter(false);
     }
     UpdateMenuBar(false);
-    RefreshWeek();
+    // The band first, so that the title lands in it.
     FitToParent(true);
     UpdateNavBar(0);
+    RefreshWeek();
     {
         UiViewLock lock(GetViewLock());
         Layout();
