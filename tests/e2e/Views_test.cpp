@@ -55,12 +55,14 @@ int DarkPixels(HWND bar, bool rightHalf)
 // of the default scheme) down most of a column where the splash had its
 // tiles; rows of text cross the column only here and there. The Month's
 // days have backgrounds of their own: this month's, the months around it,
-// the selected day and today.
+// the selected day and today. The Week view's boxes have their fills and
+// borders.
 bool IsViewBackground(COLORREF c)
 {
     const COLORREF backgrounds[] = {RGB(255, 255, 255),    RGB(0xFF, 0xFC, 0xEA),
                                     RGB(0xF0, 0xFD, 0xFF), RGB(0x8C, 0xCB, 0xF5),
-                                    RGB(0xFF, 0xCC, 0xA3), RGB(0xFF, 0xE8, 0xA3)};
+                                    RGB(0xFF, 0xCC, 0xA3), RGB(0xFF, 0xE8, 0xA3),
+                                    RGB(0x25, 0x4F, 0x81)};
     for (COLORREF b : backgrounds)
         if (c == b)
             return true;
@@ -87,15 +89,22 @@ bool LooksPainted(HWND view)
 struct ViewCase {
     int id;
     const wchar_t* windowClass;
-    const wchar_t* title;
-    bool calendar; // has the date band on a Pocket PC
+    const wchar_t* title; // the whole title, or null
+    const wchar_t* part;  // else a part of it
+    bool calendar;        // has the date band on a Pocket PC
 };
 
+// The calendar views' titles name their days: the Agenda's is the span of
+// its days, "first-last", the Today view's the long date, the Week view's
+// the week.
 const ViewCase kViews[] = {
-    {2, L"Tvl:Today", L"Today", true},     {1, L"Tvl:Agenda", nullptr, true},
-    {3, L"Tvl:Week7", L"Week View", true}, {6, L"Tvl:Month", L"", true},
-    {8, L"Tvl:Tasks", L"Tasks", false},    {9, L"Tvl:Contacts", L"Contacts", false},
-    {11, L"Tvl:Search", L"Search", false},
+    {2, L"Tvl:Today", nullptr, L", ", true},
+    {1, L"Tvl:Agenda", nullptr, L"-", true},
+    {3, L"Tvl:Week7", nullptr, L"Week", true},
+    {6, L"Tvl:Month", L"", nullptr, true},
+    {8, L"Tvl:Tasks", L"Tasks", nullptr, false},
+    {9, L"Tvl:Contacts", L"Contacts", nullptr, false},
+    {11, L"Tvl:Search", L"Search", nullptr, false},
 };
 
 // Where the view's title is: the band's text, else the main window's caption.
@@ -106,15 +115,14 @@ std::wstring ShownTitle(HWND mainWindow, HWND view)
     return TarvelHarness::WindowText(mainWindow);
 }
 
-// The view's title as its case says; the Agenda's is the span of its days,
-// "first-last", and an empty one stands for a date of the view's own (the
-// Month's month and year).
+// The view's title as its case says; an empty one stands for a date of
+// the view's own (the Month's month and year).
 bool HasTitle(HWND mainWindow, HWND view, const ViewCase& v)
 {
     std::wstring title = ShownTitle(mainWindow, view);
     if (v.title && !*v.title)
         return !title.empty() && title != L"Tarvel";
-    return v.title ? title == v.title : title.find(L'-') != std::wstring::npos;
+    return v.title ? title == v.title : title.find(v.part) != std::wstring::npos;
 }
 
 void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pocketPC)

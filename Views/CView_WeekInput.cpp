@@ -1,0 +1,217 @@
+#include <devicecompat.h>
+
+#include "Views/CView_Week.h"
+
+#include "Dialogs/categories/CCategoriesDialog.h"
+#include "Views/CalendarFilterMenu.h"
+#include "Views/CViewManager.h"
+#include "Views/ItemMenus.h"
+#include "Views/UiViewLock.h"
+#include "Views/ViewCommands.h"
+#include "Views/ViewIds.h"
+#include "core/AppMessages.h"
+#include "core/BaseServices.h"
+#include "core/CommaList.h"
+#include "core/LanguageModule.h"
+#include "pim/CategoryTable.h"
+#include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+
+namespace {
+
+constexpr UINT kStrNewAppointment = 480;
+constexpr UINT kStrNewTask = 481;
+constexpr UINT kStrToday = 1700;
+constexpr UINT kStrGoToDate = 1701;
+constexpr UINT kStrShowTasks = 4302;
+constexpr UINT kStrViewName = 1301;
+constexpr int kMaxViewQuickFilters = 4;
+
+} // namespace
+
+void CView_Week::PostToMain(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (HWND main = GetMainWindow())
+        PostMessageW(main, message, wParam, lParam);
+}
+
+void CView_Week::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (HandleViewMessage(message, wParam, lParam))
+        return;
+    switch (message) {
+    case WM_NAVBAR_HOT1:
+        StepDay(kWeekDays);
+        break;
+    case WM_NAVBAR_HOT2:
+        StepDay(-kWeekDays);
+        break;
+    case WM_RELOAD_COLORS:
+        Reload();
+        break;
+    default:
+        break;
+    }
+}
+
+void CView_Week::OnKeyDown(UINT virtualKey, LPARAM)
+{
+    switch (virtualKey) {
+    case VK_F8:
+        PostToMain(WM_COMMAND, kViewCmdToday, 0);
+        break;
+    case VK_F9:
+        PostToMain(WM_COMMAND, kViewCmdOptions, 0);
+        break;
+    case VK_RETURN:
+        PostToMain(WM_SWITCH_VIEW, kViewToday, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CView_Week::OnKeyUp(UINT virtualKey, LPARAM)
+{
+    if (virtualKey == VK_SPACE) {
+        PostToMain(WM_COMMAND, kViewCmdToday, 0);
+        return;
+    }
+    WeekArrow arrow{};
+    if (!WeekArrowOfKey(virtualKey, &arrow))
+        return;
+    const WeekOptions& week = GetOptions()->Week;
+    int current = WholeDay(GetCurrentDate());
+    WeekStepOptions stepOptions{week.TopDown.IsOn(), week.NavByWeek.IsOn(), week.TodayAtTop.IsOn()};
+    StepDay(WeekKeyStep(arrow, current - FirstDay(), Weekday(current), stepOptions));
+}
+
+void CView_Week::OnPenDown(UINT, int x, int y, int, int)
+{
+    int day = 0;
+    {
+        UiViewLock lock(GetViewLock());
+        POINT point = {x, y};
+        for (const DayCell& cell : m_cells) {
+            RECT box = {cell.cell.left, cell.cell.top, cell.cell.right + 1, cell.cell.bottom + 1};
+            if (PtInRect(&box, point)) {
+                day = cell.day;
+                break;
+            }
+        }
+    }
+    if (day == 0)
+        return;
+    int current = WholeDay(GetCurrentDate());
+    // The first tap selects the day, a second one opens it.
+    if (day != current)
+        StepDay(day - current);
+    else
+        PostToMain(WM_SWITCH_VIEW, kViewToday, 0);
+}
+
+void CView_Week::UpdateMenuBar(bool)
+{
+    const COptions& options = *GetOptions();
+    int noCategories = options.Week.NoCategories.GetValue();
+    if (!m_manager ||
+        !m_manager->BuildMenuBar(&m_menuBarRecord, IsFilterActive(noCategories), false, false))
+        return;
+    HMENU popup = m_menuBarRecord.rightPopup;
+    const UINT top[][2] = {{kViewCmdNewAppointment, kStrNewAppointment},
+                           {kViewCmdNewTask, kStrNewTask},
+                           {kViewCmdToday, kStrToday},
+                           {kViewCmdGoToDate, kStrGoToDate}};
+    UINT position = 0;
+    for (const auto& item : top)
+        InsertMenuW(popup, position++, MF_BYPOSITION | MF_STRING, item[0], GetResString(item[1]));
+    HMENU view = m_menuBarRecord.subMenu;
+    bool tasks = options.Week.Tasks.IsOn();
+    {
+        UiViewLock lock(GetViewLock());
+        AppendCalendarFilterItems(view, kFilterFolderCalendar | (tasks ? kFilterFolderTasks : 0),
+                                  &m_recentFilters, kMaxViewQuickFilters);
+    }
+    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(view, MF_STRING, kViewCmdShowTasks, GetResString(kStrShowTasks));
+    CheckMenu(view);
+    CreateMenuBarFromRecord();
+}
+
+void CView_Week::OnInitMenuPopup(HMENU menu, UINT, BOOL)
+{
+    CheckMenu(menu);
+}
+
+void CView_Week::CheckMenu(HMENU menu)
+{
+    if (!menu)
+        return;
+    const COptions& options = *GetOptions();
+    CommaList512 hidden;
+    bool hiddenNow = GetHiddenCategories(&hidden);
+    const CategoryTable* categories = GetPimCategories();
+    UiViewLock lock(GetViewLock());
+    CalendarFilterState state{&m_categoryFilter, options.Week.NoCategories.IsOn(),
+                              m_timeWindowFilter != 0, options.Week.Tasks.IsOn()};
+    CheckCalendarFilterItems(menu, state, hiddenNow, categories && categories->HasTimeWindows(),
+                             m_recentFilters);
+}
+
+void CView_Week::OnCommand(UINT id, HWND control, UINT code)
+{
+    if (RunAppCommand(id, control, code))
+        return;
+    RunFilterCommand(id);
+}
+
+bool CView_Week::ChooseCategories(CommaList* list, const wchar_t* name)
+{
+    return CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseFilter, GetPimCategories(),
+                                   list, name) == 1;
+}
+
+void CView_Week::RunFilterCommand(UINT id)
+{
+    COptions* options = GetOptions();
+    FilterFollowUp followUp;
+    {
+        UiViewLock lock(GetViewLock());
+        CalendarFilterState state{&m_categoryFilter, options->Week.NoCategories.IsOn(),
+                                  m_timeWindowFilter != 0, options->Week.Tasks.IsOn()};
+        followUp = RunCalendarFilterCommand(id, &state, m_recentFilters);
+        options->Week.NoCategories.SetValue(state.noCategories ? 1 : 0);
+        options->Week.Tasks.SetValue(state.showTasks ? 1 : 0);
+        m_timeWindowFilter = state.timeWindow ? 1 : 0;
+    }
+    switch (followUp) {
+    case FilterFollowUp::ApplyFilter:
+        ApplyFilter();
+        break;
+    case FilterFollowUp::ApplyTimeWindows:
+        ApplyTimeWindowFilter(true);
+        break;
+    case FilterFollowUp::ChooseCategories: {
+        CommaList512 chosen;
+        {
+            UiViewLock lock(GetViewLock());
+            chosen.Assign(&m_categoryFilter);
+        }
+        if (!ChooseCategories(&chosen, GetResString(kStrViewName)))
+            break;
+        {
+            UiViewLock lock(GetViewLock());
+            m_categoryFilter.Assign(&chosen);
+            m_timeWindowFilter = 0;
+        }
+        options->Week.NoCategories.SetValue(0);
+        if (chosen.GetCount() == 0)
+            ApplyTimeWindowFilter(false);
+        ApplyFilter();
+        break;
+    }
+    default:
+        break;
+    }
+}

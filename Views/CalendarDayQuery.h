@@ -1,0 +1,25 @@
+#pragma once
+
+class COptions;
+class CommaList;
+struct DayQuery;
+
+// What a calendar view's own options choose of its day query; the rest comes
+// from the calendar options every view shares.
+struct CalendarQueryChoices {
+    bool tasks = false;
+    int completedTasks = 0;
+    int overdueTasks = 0;
+    int undatedTasks = 0;
+    int taskDays = 0; // 0 and 1: the queried day only
+    bool busySlots = false;
+    bool noCategories = false;
+};
+
+// The query of one day of a calendar view: appointments, birthdays and
+// anniversaries with Cal.ShowEvents, tasks when chosen, sorted by the
+// CalTask keys, with conflicts and notes marked; the categories hidden by
+// time windows (when any) take over from the view's own filter.
+void BuildCalendarDayQuery(const COptions& options, const CalendarQueryChoices& choices,
+                           const CommaList* hiddenCategories, const CommaList* filter,
+                           DayQuery* query);
