@@ -297,19 +297,13 @@ TEST_F(ItemCommandsTest, PoomErrorTexts)
 TEST_F(ItemCommandsTest, AFailedSaveOrLogonIsNoSuccess)
 {
     CEOID task = SaveTask(L"T", false);
-    // A folder where the store writes its next version and a journal held
-    // open by a reader that lets nobody write make every write fail.
-    const std::wstring blocker = m_device.Path() + L"\\pim.vol.tmp";
-    const std::wstring journal = m_device.Path() + L"\\pim.vol.journal";
-    ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
-    HANDLE reader = CreateFileW(journal.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, reader);
-    EXPECT_FALSE(SetTaskComplete(task, 1));
-    EXPECT_FALSE(SetTaskComplete(task, -1));
-    EXPECT_TRUE(FAILED(SetItemCategories(task, L"Work")));
-    CloseHandle(reader);
-    RemoveDirectoryW(blocker.c_str());
+    {
+        StoreWriteBlocker blocker(m_device.Path());
+        ASSERT_TRUE(blocker.Blocked());
+        EXPECT_FALSE(SetTaskComplete(task, 1));
+        EXPECT_FALSE(SetTaskComplete(task, -1));
+        EXPECT_TRUE(FAILED(SetItemCategories(task, L"Work")));
+    }
     EXPECT_TRUE(SetTaskComplete(task, 1));
 
     // A store that no longer opens: nothing is deleted, and it is not said to be.

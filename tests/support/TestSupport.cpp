@@ -88,6 +88,23 @@ std::string ReadBytes(const std::wstring& path)
     return out;
 }
 
+StoreWriteBlocker::StoreWriteBlocker(const std::wstring& deviceFolder)
+    : m_folder(deviceFolder + L"\\pim.vol.tmp")
+{
+    m_folderMade = CreateDirectoryW(m_folder.c_str(), nullptr) != FALSE;
+    m_journal = CreateFileW((deviceFolder + L"\\pim.vol.journal").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+}
+
+StoreWriteBlocker::~StoreWriteBlocker()
+{
+    if (m_journal != INVALID_HANDLE_VALUE)
+        CloseHandle(m_journal);
+    if (m_folderMade)
+        RemoveDirectoryW(m_folder.c_str());
+}
+
 bool FileExists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -28,6 +28,25 @@ private:
 };
 
 bool RemoveTree(const std::wstring& path);
+
+// Makes every write of the device's store fail while it lives: a folder
+// stands where the store writes its next version, and its journal is held
+// open by a reader that lets nobody write. Blocked() is false when the
+// journal could not be held (the store has not saved through it yet).
+class StoreWriteBlocker {
+public:
+    explicit StoreWriteBlocker(const std::wstring& deviceFolder);
+    ~StoreWriteBlocker();
+    StoreWriteBlocker(const StoreWriteBlocker&) = delete;
+    StoreWriteBlocker& operator=(const StoreWriteBlocker&) = delete;
+
+    bool Blocked() const { return m_folderMade && m_journal != INVALID_HANDLE_VALUE; }
+
+private:
+    std::wstring m_folder;
+    bool m_folderMade = false;
+    HANDLE m_journal = INVALID_HANDLE_VALUE;
+};
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);

@@ -26,6 +26,7 @@
 using tarvel::test::DialogDriver;
 using tarvel::test::ListCount;
 using tarvel::test::ListSelectedIndex;
+using tarvel::test::StoreWriteBlocker;
 
 namespace {
 
@@ -174,8 +175,8 @@ TEST_F(EditorDialogs, EditedTaskSavedAndCopied)
     // A save the store refuses is shown, and the editor stays open with the
     // edits: neither key ends it as accepted.
     {
-        const std::wstring blocker = m_device.Path() + L"\\pim.vol.tmp";
-        ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
+        StoreWriteBlocker blocker(m_device.Path());
+        ASSERT_TRUE(blocker.Blocked());
         static int errorsShown;
         errorsShown = 0;
         SetPimMessageBoxHook([](HWND, const wchar_t*, const wchar_t*, UINT) {
@@ -194,7 +195,6 @@ TEST_F(EditorDialogs, EditedTaskSavedAndCopied)
         EXPECT_EQ(0, editor.EditItem(nullptr, oid, kNoDate, false));
         EXPECT_FALSE(driver.TimedOut());
         SetPimMessageBoxHook(nullptr);
-        RemoveDirectoryW(blocker.c_str());
     }
     EXPECT_EQ(L"Kept", TaskSubject(oid));
 
