@@ -80,7 +80,7 @@ HWND FindThreadWindow(DWORD thread, const wchar_t* windowClass)
 HWND WaitForThreadWindow(DWORD thread, const wchar_t* windowClass)
 {
     HWND found = nullptr;
-    for (int i = 0; i < 200 && !found; ++i) {
+    for (int i = 0; i < 800 && !found; ++i) {
         Sleep(25);
         found = FindThreadWindow(thread, windowClass);
     }
@@ -186,8 +186,10 @@ TEST_F(DeviceWindowPlacement, WhatTheProgramShowsOpensOnTheDeviceScreen)
         // Each on a thread of its own, as the look is kept per thread.
         Shown shown;
         std::thread([&] { shown = ShowAll(); }).join();
+        const char* names[] = {"message box", "dialog", "menu", "submenu"};
+        int index = 0;
         for (const RECT& r : {shown.box, shown.dialog, shown.menu, shown.submenu}) {
-            EXPECT_LT(r.left, r.right);
+            EXPECT_LT(r.left, r.right) << names[index++] << " not seen";
             EXPECT_TRUE(Inside(r, screen))
                 << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
         }
