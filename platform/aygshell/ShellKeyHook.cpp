@@ -1,6 +1,7 @@
 #include "ShellKeyHook.h"
 
 #include "DesktopKeyMap.h"
+#include "MenuFocus.h"
 #include "SoftKeyBar.h"
 
 #include <deviceprofile.h>
@@ -16,6 +17,7 @@ constexpr LPARAM kRepeatBit = 1 << 30;
 
 struct ThreadState {
     HHOOK hook = nullptr;
+    HHOOK menuFilter = nullptr;
     DesktopKeyMap keys;
     bool swallowPenUp = false;
     // Before the look has seen any press, the pen is the likelier one.
@@ -91,6 +93,10 @@ void RouteToBar(MSG& msg)
 void Look(MSG& msg)
 {
     ThreadState& state = t_state;
+    if (IsMenuFocusNote(msg)) {
+        msg.message = WM_NULL;
+        return;
+    }
     switch (msg.message) {
     case WM_LBUTTONDOWN:
         state.lastPressWasPen = true;
@@ -149,6 +155,19 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam)
     return CallNextHookEx(nullptr, code, removal, lParam);
 }
 
+LRESULT CALLBACK MenuFilterHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == MSGF_MENU) {
+        try {
+            if (FilterMenuMessage(*reinterpret_cast<MSG*>(lParam)))
+                return TRUE;
+        } catch (...) {
+            // A menu that cannot be steered keeps the desktop's keys.
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 } // namespace
 
 bool IsTextField(HWND hwnd)
@@ -164,6 +183,9 @@ void EnsureShellHook()
     if (!t_state.hook)
         t_state.hook =
             SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
+    if (!t_state.menuFilter)
+        t_state.menuFilter =
+            SetWindowsHookExW(WH_MSGFILTER, MenuFilterHook, nullptr, GetCurrentThreadId());
 }
 
 void SwallowNextPenUp()

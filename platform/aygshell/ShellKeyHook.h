@@ -3,7 +3,8 @@
 // The shell's look at every message a UI thread takes from its queue: desktop
 // keys become device keys (DesktopKeyMap), keys that a soft-key bar claims go
 // to the bar before any window or dialog manager sees them, and the pen-up
-// that ends a tap and hold is swallowed.
+// that ends a tap and hold is swallowed. Its message filter steers the keys
+// of the menus the thread tracks (MenuFocus).
 
 #include <windows.h>
 
