@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/categories/CategoryIds.h"
 #include "controls/DlgBar.h"
 #include "core/CommaList.h"
 
@@ -199,6 +201,39 @@ TEST_F(CategoriesDialogCommands, MenuGreysWhatTheSelectedRowCannotDo)
                   seen[i])
             << "row " << c.row;
     }
+}
+
+// The command of the item the open soft-key menu highlights; 0 for none.
+UINT HighlightedCommand()
+{
+    HWND window = FindWindowW(L"#32768", nullptr);
+    auto menu = window ? reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)) : nullptr;
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE)
+            return GetMenuItemID(menu, i);
+    }
+    return 0;
+}
+
+// On a special entry Delete, Clear Icon, Clear Colour and Settings are grey:
+// Down goes New, Set Icon, Set Colour and round to New.
+TEST_F(CategoriesDialogCommands, MenuKeysPassGreyedItems)
+{
+    SaveWithCategories(L"Work");
+    LoadTable();
+    std::vector<UINT> highlighted;
+    DialogDriver driver;
+    driver.Idle().Key(VK_F2).Then([](HWND) {
+        HWND window = FindWindowW(L"#32768", nullptr);
+        return window && IsWindowVisible(window);
+    });
+    for (int step = 0; step < 4; ++step)
+        driver.Key(VK_DOWN).Check([&](HWND) { highlighted.push_back(HighlightedCommand()); });
+    driver.Check([](HWND) { EndMenu(); }).Idle(2).Command(kCmdDialogCancel);
+    CCategoriesDialog::Show(nullptr, CCategoriesDialog::kEdit, &table, nullptr, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ((std::vector<UINT>{IDM_CAT_NEW, IDM_CAT_SET_ICON, IDM_SET_COLOR, IDM_CAT_NEW}),
+              highlighted);
 }
 
 TEST_F(CategoriesDialogCommands, IconsComeFromTheChooserAndColoursClear)
