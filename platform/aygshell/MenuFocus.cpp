@@ -73,7 +73,7 @@ OpenPopup CurrentPopup()
 
 enum class Move {
     Step,      // one item on from the focused one
-    FromEnd,   // the first item from the end opposite the step
+    FromEnd,   // the first item from the end the step leaves (Home, End)
     OffGreyed, // one item on, only when the focused item cannot be chosen
 };
 
