@@ -266,6 +266,28 @@ bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view by
     return true;
 }
 
+// Memory for a whole store file, its pages already present. Not a string,
+// whose bytes would all be cleared first. Under Wine a read into pages not
+// yet touched costs twice what bringing them in first and then reading does,
+// and locking them brings them all in with one call, cheaper than a fault
+// each; where the lock is refused (the system's limit on locked memory) each
+// page is touched.
+std::shared_ptr<char[]> ReadBuffer(size_t length)
+{
+    auto* pages = static_cast<char*>(
+        VirtualAlloc(nullptr, length ? length : 1, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!pages)
+        return nullptr;
+    std::shared_ptr<char[]> buffer(pages, [](char* p) { VirtualFree(p, 0, MEM_RELEASE); });
+    if (VirtualLock(pages, length)) {
+        VirtualUnlock(pages, length);
+    } else {
+        for (size_t at = 0; at < length; at += 4096)
+            pages[at] = 0;
+    }
+    return buffer;
+}
+
 } // namespace
 
 bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
@@ -292,17 +314,11 @@ bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error
     std::string_view bytes;
     bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (1LL << 31);
     if (ok) {
-        // Not a string, whose bytes would all be cleared first. Under Wine a
-        // read into pages not yet touched costs twice what touching them
-        // first and then reading does.
         const auto length = static_cast<size_t>(size.QuadPart);
-        buffer.reset(new char[length]);
-        for (size_t at = 0; at < length; at += 4096)
-            buffer[at] = 0;
+        buffer = ReadBuffer(length);
         DWORD read = 0;
-        ok = ReadFile(file, buffer.get(), static_cast<DWORD>(length), &read, nullptr) &&
+        ok = buffer && ReadFile(file, buffer.get(), static_cast<DWORD>(length), &read, nullptr) &&
              read == length;
-
         bytes = std::string_view(buffer.get(), length);
     }
     DWORD readError = GetLastError();
