@@ -5,6 +5,7 @@
 //
 //   month_bench [--device <folder>]   (default: a fresh generated device)
 
+#include "bench/support/BenchSettings.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/MonthViewRig.h"
 #include <windows.h>
@@ -33,14 +34,8 @@ int Bench(const std::wstring& device)
 {
     SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    COptions options;
-    CColorScheme colors;
-    options.Cal.ShowEvents.SetValue(1);
-    options.Month.Tasks.SetValue(1);
-    options.Month.Preview.SetValue(1);
-    SetSettingsServices(&options, &colors);
-    SetPimEnvironment(&options, nullptr);
-    SetLoaderPauses(false);
+    BenchSettings settings;
+    COptions& options = settings.Options();
 
     PimConnection connection;
     if (!connection.Logon(nullptr, false, nullptr, 0, nullptr)) {
@@ -85,8 +80,6 @@ int Bench(const std::wstring& device)
     }
     SetPimConnection(nullptr);
     connection.Logoff();
-    SetPimEnvironment(nullptr, nullptr);
-    SetSettingsServices(nullptr, nullptr);
     return step < 100 ? 0 : 1;
 }
 

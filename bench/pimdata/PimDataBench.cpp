@@ -6,6 +6,7 @@
 //
 //   pimdata_bench [--device <folder>]   (default: a fresh generated device)
 
+#include "bench/support/BenchSettings.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PimMeasures.h"
 #include <windows.h>
@@ -34,11 +35,7 @@ int Bench(const std::wstring& device)
 {
     SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    COptions options;
-    options.Contacts.ShowSimContacts.SetValue(1);
-    options.Cal.ShowEvents.SetValue(1);
-    SetPimEnvironment(&options, nullptr);
-    SetLoaderPauses(false);
+    BenchSettings settings;
 
     PimConnection connection;
     if (!connection.Logon(nullptr, false, nullptr, 0, nullptr)) {
@@ -113,7 +110,6 @@ int Bench(const std::wstring& device)
         MedianMonthGridMs(connection, monthFirst - 3, query, 21), "ms");
 
     connection.Logoff();
-    SetPimEnvironment(nullptr, nullptr);
     return contactMs < 150 && dayUs < 50 ? 0 : 1;
 }
 

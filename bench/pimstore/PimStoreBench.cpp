@@ -46,13 +46,11 @@ double Today()
 int Bench(const std::wstring& device)
 {
     SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
-    WIN32_FILE_ATTRIBUTE_DATA file{};
-    if (!GetFileAttributesExW((device + L"\\pim.vol").c_str(), GetFileExInfoStandard, &file)) {
+    const double fileMb = StoreFileBytes(device) / 1048576.0;
+    if (fileMb < 0) {
         std::fprintf(stderr, "pimstore_bench: no store in the device folder\n");
         return 2;
     }
-    const double fileMb =
-        (static_cast<double>(file.nFileSizeHigh) * 4294967296.0 + file.nFileSizeLow) / 1048576.0;
 
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     std::printf("\nPIM store benchmark (%ls)\n", device.c_str());

@@ -1,5 +1,7 @@
 #include "bench/support/ProgramRun.h"
 
+#include "bench/support/BenchSupport.h"
+
 #include <cstdio>
 
 namespace bench {
@@ -8,14 +10,6 @@ namespace {
 
 // List.Bkgd of the default scheme, which writes its colours as RRGGBB.
 constexpr COLORREF kListBackground = RGB(0xFF, 0xFC, 0xEA);
-
-std::wstring ExeFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring text = path;
-    return text.substr(0, text.find_last_of(L'\\'));
-}
 
 struct Found {
     DWORD pid;

@@ -8,6 +8,7 @@
 //
 //   perf_table [--device <folder>]   (default: a fresh generated device)
 
+#include "bench/support/BenchSettings.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/ContactsViewRig.h"
 #include "bench/support/MonthViewRig.h"
@@ -31,9 +32,7 @@
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
 #include "pim/TaskCache.h"
-#include "settings/CColorScheme.h"
 #include "settings/COptions.h"
-#include "settings/SettingsServices.h"
 
 namespace {
 
@@ -185,8 +184,10 @@ void ProgramRows(Figures& figures, const std::wstring& device)
         if (!program.Start(device, L"goto agenda"))
             return;
         const double firstPaint = program.WaitForView(L"Tvl:Agenda", ShowsList, 60000);
-        if (firstPaint < 0)
+        if (firstPaint < 0) {
+            std::fprintf(stderr, "perf_table: no painted Agenda within a minute\n");
             break;
+        }
         firstPaints.push_back(program.MsSinceStart());
         if (run < 2)
             continue;
@@ -203,8 +204,11 @@ void ProgramRows(Figures& figures, const std::wstring& device)
                         : program.WaitForView(
                               L"Tvl:Agenda",
                               [&](HWND view) { return painted(view) && ShowsList(view); }, 10000);
-            if (ms < 0)
+            if (ms < 0) {
+                std::fprintf(stderr, "perf_table: the %ls view was not seen painted\n",
+                             toMonth ? L"Month" : L"Agenda");
                 break;
+            }
             switches.push_back(ms);
             Sleep(300);
         }
@@ -218,25 +222,15 @@ void ProgramRows(Figures& figures, const std::wstring& device)
 int Bench(const std::wstring& device)
 {
     SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
-    WIN32_FILE_ATTRIBUTE_DATA file{};
-    if (!GetFileAttributesExW((device + L"\\pim.vol").c_str(), GetFileExInfoStandard, &file)) {
+    Figures figures;
+    figures.fileBytes = StoreFileBytes(device);
+    if (figures.fileBytes < 0) {
         std::fprintf(stderr, "perf_table: no store in the device folder\n");
         return 2;
     }
-    Figures figures;
-    figures.fileBytes = static_cast<double>(file.nFileSizeHigh) * 4294967296.0 + file.nFileSizeLow;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    // Default options but for every kind of item shown, as the PIM and Month
-    // benchmarks have them; the Contacts view takes the application's own.
-    COptions options;
-    CColorScheme colors;
-    options.Contacts.ShowSimContacts.SetValue(1);
-    options.Cal.ShowEvents.SetValue(1);
-    options.Month.Tasks.SetValue(1);
-    options.Month.Preview.SetValue(1);
-    SetSettingsServices(&options, &colors);
-    SetPimEnvironment(&options, nullptr);
-    SetLoaderPauses(false);
+    // The Contacts view takes the application's own options when it comes.
+    BenchSettings settings;
 
     std::printf("\nTarvel's figures (%ls, store file %.1f MB)\n", device.c_str(),
                 figures.fileBytes / 1048576.0);
