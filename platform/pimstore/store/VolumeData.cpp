@@ -30,6 +30,12 @@ std::shared_ptr<const Segment> Segment::Parse(std::shared_ptr<const char[]> owne
                                               std::string_view bytes, uint32_t crc)
 {
     auto seg = std::make_shared<Segment>();
+    // The records counted first: the slots then take one allocation of
+    // their exact size.
+    size_t records = 0;
+    for (size_t walk = 0; walk <= bytes.size() && bytes.size() - walk >= 8; ++records)
+        walk += 8 + Pad4(ReadU32(bytes.data() + walk + 4));
+    seg->m_slots.reserve(records);
     size_t at = 0;
     CEOID previous = 0;
     while (at < bytes.size()) {
