@@ -46,11 +46,11 @@ int Bench(const std::wstring& device)
     auto* cache = static_cast<ContactCache*>(connection.GetContactCache());
     {
         ContactsViewRig rig;
-        auto start = Clock::now();
         int contacts = 0;
-        if (!rig.Open(connection, &contacts))
+        double loadMs = 0;
+        if (!rig.Open(connection, &contacts, &loadMs))
             return 2;
-        Row("contact cache load", MsSince(start), "ms");
+        Row("contact cache load", loadMs, "ms");
         Row("contacts", contacts, "");
 
         std::vector<double> fills;
@@ -58,7 +58,7 @@ int Bench(const std::wstring& device)
             fills.push_back(rig.Fill());
             // The first complete load asks for the one picture pass next.
             if (run == 0) {
-                start = Clock::now();
+                const auto start = Clock::now();
                 rig.View().LoadData();
                 Row("picture pass (once)", MsSince(start), "ms");
             }
@@ -95,14 +95,14 @@ int Bench(const std::wstring& device)
         for (int run = 0; run < kRuns; ++run) {
             search.Clear(cache, true, false);
             search.AppendKey(L'5');
-            start = Clock::now();
+            const auto start = Clock::now();
             search.MatchTypedKeys(*cache, rig.Keypad(), config);
             matches.push_back(MsSince(start));
         }
         Row("matching a key alone (median)", Median(matches), "ms");
         std::vector<double> refreshes;
         for (int run = 0; run < kRuns; ++run) {
-            start = Clock::now();
+            const auto start = Clock::now();
             rig.View().RefreshList(contacts, 0, false);
             refreshes.push_back(MsSince(start));
         }

@@ -57,10 +57,13 @@ ContactsViewRig::~ContactsViewRig()
     SetBaseServices(services);
 }
 
-bool ContactsViewRig::Open(PimConnection& connection, int* contacts)
+bool ContactsViewRig::Open(PimConnection& connection, int* contacts, double* loadMs)
 {
     auto* cache = static_cast<ContactCache*>(connection.GetContactCache());
+    const auto start = Clock::now();
     const int loaded = StartContactLoad(cache, false, nullptr, 0);
+    if (loadMs)
+        *loadMs = MsSince(start);
     if (contacts)
         *contacts = loaded;
     m_main = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,

@@ -23,8 +23,8 @@ public:
     ContactsViewRig& operator=(const ContactsViewRig&) = delete;
 
     // Loads the contact cache and opens the view; false with a message on
-    // stderr. contacts receives the number loaded.
-    bool Open(PimConnection& connection, int* contacts = nullptr);
+    // stderr. contacts receives the number loaded, loadMs the load's time.
+    bool Open(PimConnection& connection, int* contacts = nullptr, double* loadMs = nullptr);
 
     // The load pass, the list told its rows and painted, in ms.
     double Fill();
