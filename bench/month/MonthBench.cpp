@@ -5,21 +5,17 @@
 //
 //   month_bench [--device <folder>]   (default: a fresh generated device)
 
+#include "bench/support/BenchSettings.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/MonthViewRig.h"
 #include <windows.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "Views/CViewManager.h"
 #include "Views/CView_Month.h"
 #include "Views/ViewIds.h"
-#include "core/CMemoryDC.h"
-#include "core/DateTime.h"
-#include "core/GdiHolders.h"
-#include "pim/AppointmentCache.h"
 #include "pim/ContactCache.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
@@ -31,34 +27,15 @@
 namespace {
 
 using namespace bench;
-constexpr UINT kAppointmentsLoaded = 0x8003;
 constexpr int kRuns = 11;
 constexpr int kSteps = 6;
-// The default device's screen less the soft-key bar.
-constexpr int kWidth = 240;
-constexpr int kHeight = 294;
-
-double LoadAndPaint(CView_Month& month, HDC target)
-{
-    auto start = Clock::now();
-    month.LoadData();
-    CMemoryDC dc(target);
-    month.Paint(dc);
-    return MsSince(start);
-}
 
 int Bench(const std::wstring& device)
 {
     SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    COptions options;
-    CColorScheme colors;
-    options.Cal.ShowEvents.SetValue(1);
-    options.Month.Tasks.SetValue(1);
-    options.Month.Preview.SetValue(1);
-    SetSettingsServices(&options, &colors);
-    SetPimEnvironment(&options, nullptr);
-    SetLoaderPauses(false);
+    BenchSettings settings;
+    COptions& options = settings.Options();
 
     PimConnection connection;
     if (!connection.Logon(nullptr, false, nullptr, 0, nullptr)) {
@@ -69,75 +46,40 @@ int Bench(const std::wstring& device)
     std::printf("\nMonth view benchmark (%ls)\n", device.c_str());
     StartContactLoad(static_cast<ContactCache*>(connection.GetContactCache()), false, nullptr, 0);
     StartTaskLoad(static_cast<TaskCache*>(connection.GetTaskCache()), false, nullptr, 0);
-    HWND main = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                nullptr, nullptr, nullptr);
-    const int today = static_cast<int>(std::floor(DateNow()));
-    // The grid, the two weeks around it and the months the steps reach.
-    if (RequestAppointmentRange(connection.GetAppointmentCache(), today - 60,
-                                today + 45 + 31 * kSteps, main, kAppointmentsLoaded, 0) != 1 &&
-        !WaitForMessage(main, kAppointmentsLoaded)) {
-        std::fprintf(stderr, "month_bench: the appointments did not load\n");
-        return 2;
+    double step = 0;
+    {
+        MonthViewRig rig;
+        if (!rig.Open(connection, kSteps))
+            return 2;
+        const struct {
+            const char* what;
+            int display;
+        } modes[] = {{"counts", kMonthDisplayCounts},
+                     {"time bars", kMonthDisplayTimeBar},
+                     {"item lines", kMonthDisplayItemLines}};
+        char label[128];
+        for (const auto& mode : modes) {
+            options.Month.Display.SetValue(mode.display);
+            rig.View().Layout();
+            std::vector<double> times;
+            for (int run = 0; run < kRuns; ++run)
+                times.push_back(rig.LoadAndPaint());
+            std::snprintf(label, sizeof(label), "load and paint 42 days, %s (median of %d)",
+                          mode.what, kRuns);
+            Row(label, Median(times), "ms");
+        }
+
+        options.Month.Display.SetValue(kMonthDisplayCounts);
+        rig.View().Layout();
+        std::vector<double> steps;
+        for (int i = 0; i < kSteps; ++i)
+            steps.push_back(rig.Step());
+        std::snprintf(label, sizeof(label), "one month step (median of %d)", kSteps);
+        step = Median(steps);
+        Row(label, step, "ms", "< 100 ms", step < 100);
     }
-
-    CViewManager manager;
-    manager.SetMainWindow(main);
-    CView_Month month;
-    manager.AddView(&month);
-    const int order[] = {kViewMonth};
-    manager.SetViewOrder(0, order, 1);
-    manager.SetCurrentDate(today, false);
-    if (!month.Activate(main)) {
-        std::fprintf(stderr, "month_bench: no Month window\n");
-        return 2;
-    }
-
-    ScreenDC screen;
-    OwnedMemoryDC target(screen.Get());
-    OwnedBitmap bitmap(CreateCompatibleBitmap(screen.Get(), kWidth, kHeight));
-    ScopedSelectObject selected(target.Get(), bitmap.Get());
-
-    const struct {
-        const char* what;
-        int display;
-    } modes[] = {{"counts", kMonthDisplayCounts},
-                 {"time bars", kMonthDisplayTimeBar},
-                 {"item lines", kMonthDisplayItemLines}};
-    char label[128];
-    for (const auto& mode : modes) {
-        options.Month.Display.SetValue(mode.display);
-        month.Layout();
-        std::vector<double> times;
-        for (int run = 0; run < kRuns; ++run)
-            times.push_back(LoadAndPaint(month, target.Get()));
-        std::snprintf(label, sizeof(label), "load and paint 42 days, %s (median of %d)", mode.what,
-                      kRuns);
-        Row(label, Median(times), "ms");
-    }
-
-    options.Month.Display.SetValue(kMonthDisplayCounts);
-    month.Layout();
-    std::vector<double> steps;
-    for (int step = 0; step < kSteps; ++step) {
-        auto start = Clock::now();
-        double next = NextMonth(manager.GetCurrentDate());
-        manager.SetCurrentDate(next, false);
-        month.OnCurrentDateChanged(next);
-        month.LoadData();
-        CMemoryDC dc(target.Get());
-        month.Paint(dc);
-        steps.push_back(MsSince(start));
-    }
-    std::snprintf(label, sizeof(label), "one month step (median of %d)", kSteps);
-    const double step = Median(steps);
-    Row(label, step, "ms", "< 100 ms", step < 100);
-
-    month.Deactivate();
-    DestroyWindow(main);
     SetPimConnection(nullptr);
     connection.Logoff();
-    SetPimEnvironment(nullptr, nullptr);
-    SetSettingsServices(nullptr, nullptr);
     return step < 100 ? 0 : 1;
 }
 

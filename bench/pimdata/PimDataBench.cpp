@@ -6,7 +6,9 @@
 //
 //   pimdata_bench [--device <folder>]   (default: a fresh generated device)
 
+#include "bench/support/BenchSettings.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/PimMeasures.h"
 #include <windows.h>
 
 #include <algorithm>
@@ -28,17 +30,12 @@
 namespace {
 
 using namespace bench;
-constexpr UINT kAppointmentsLoaded = 0x8003;
 
 int Bench(const std::wstring& device)
 {
     SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    COptions options;
-    options.Contacts.ShowSimContacts.SetValue(1);
-    options.Cal.ShowEvents.SetValue(1);
-    SetPimEnvironment(&options, nullptr);
-    SetLoaderPauses(false);
+    BenchSettings settings;
 
     PimConnection connection;
     if (!connection.Logon(nullptr, false, nullptr, 0, nullptr)) {
@@ -71,42 +68,22 @@ int Bench(const std::wstring& device)
 
     // The current month with seven days on either side, as the main window
     // asks after the first loads.
-    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  nullptr, nullptr);
     const int today = static_cast<int>(std::floor(DateNow()));
-    SYSTEMTIME st{};
-    VariantTimeToSystemTime(today, &st);
-    const int monthFirst = today - (st.wDay - 1);
+    const int monthFirst = MonthFirstOfToday();
     before = PrivateBytes();
-    auto start = Clock::now();
-    if (RequestAppointmentRange(connection.GetAppointmentCache(), monthFirst - 7, monthFirst + 38,
-                                window, kAppointmentsLoaded, 0) != 1 &&
-        !WaitForMessage(window, kAppointmentsLoaded)) {
+    const double loadMs = TimeAppointmentLoad(connection, monthFirst - 7, monthFirst + 38);
+    if (loadMs < 0) {
         std::fprintf(stderr, "pimdata_bench: the appointments did not load\n");
         return 2;
     }
-    Row("load the month's appointments (+-7 days)", MsSince(start), "ms");
+    Row("load the month's appointments (+-7 days)", loadMs, "ms");
     Row("appointment cache in memory", static_cast<double>(PrivateBytes() - before) / 1048576.0,
         "MB");
 
-    DayItems items;
-    DayQuery query{};
-    query.kinds = DayQuery::kKindAppointments | DayQuery::kKindTasks | DayQuery::kKindContacts;
-    query.taskSpan = 1;
-    query.overdueTasks = query.undatedTasks = 1;
-    query.busySlots = 1;
-    query.pastAppointments = 1;
-    query.conflicts = 1;
-    query.key1 = 2;
-    std::vector<double> dayTimes;
+    const DayQuery query = AllKindsQuery();
     int found = 0;
-    for (int run = 0; run < 201; ++run) {
-        start = Clock::now();
-        found = connection.QueryDay(today, &items, &query);
-        dayTimes.push_back(MsSince(start) * 1000.0);
-    }
+    const double dayUs = MedianDayQueryUs(connection, today, query, 201, &found);
     std::snprintf(label, sizeof(label), "one day query, today (%d items, median of 201)", found);
-    const double dayUs = Median(dayTimes);
     Row(label, dayUs, "us", "< 50 us", dayUs < 50);
 
     // A day other than today, whole and by kind: today also brings every
@@ -121,36 +98,22 @@ int Bench(const std::wstring& device)
     for (const auto& part : parts) {
         DayQuery one = query;
         one.kinds = part.kinds;
-        std::vector<double> times;
-        for (int run = 0; run < 201; ++run) {
-            start = Clock::now();
-            found = connection.QueryDay(today + 1, &items, &one);
-            times.push_back(MsSince(start) * 1000.0);
-        }
+        const double us = MedianDayQueryUs(connection, today + 1, one, 201, &found);
         std::snprintf(label, sizeof(label), "%s (%d items)", part.what, found);
-        const double us = Median(times);
         if (part.kinds == 7)
             Row(label, us, "us", "< 50 us", us < 50);
         else
             Row(label, us, "us");
     }
 
-    std::vector<double> gridTimes;
-    for (int run = 0; run < 21; ++run) {
-        start = Clock::now();
-        for (int d = 0; d < 42; ++d)
-            connection.QueryDay(monthFirst - 3 + d, &items, &query);
-        gridTimes.push_back(MsSince(start));
-    }
-    Row("42 consecutive day queries (median of 21)", Median(gridTimes), "ms");
+    Row("42 consecutive day queries (median of 21)",
+        MedianMonthGridMs(connection, monthFirst - 3, query, 21), "ms");
 
-    DestroyWindow(window);
     connection.Logoff();
-    SetPimEnvironment(nullptr, nullptr);
     return contactMs < 150 && dayUs < 50 ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 int wmain(int argc, wchar_t** argv)
 {

@@ -7,6 +7,7 @@
 //   pimstore_bench [--device <folder>]   (default: a fresh generated device)
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/StoreMeasures.h"
 #include "pimstore.h"
 #include "windbase.h"
 
@@ -45,28 +46,23 @@ double Today()
 int Bench(const std::wstring& device)
 {
     SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
-    WIN32_FILE_ATTRIBUTE_DATA file{};
-    if (!GetFileAttributesExW((device + L"\\pim.vol").c_str(), GetFileExInfoStandard, &file)) {
+    const double fileMb = StoreFileBytes(device) / 1048576.0;
+    if (fileMb < 0) {
         std::fprintf(stderr, "pimstore_bench: no store in the device folder\n");
         return 2;
     }
-    const double fileMb =
-        (static_cast<double>(file.nFileSizeHigh) * 4294967296.0 + file.nFileSizeLow) / 1048576.0;
 
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     std::printf("\nPIM store benchmark (%ls)\n", device.c_str());
 
     // Open and log on: the whole store is read and checked.
     SIZE_T before = PrivateBytes();
-    auto start = Clock::now();
     Ptr<IPOutlookApp2> app;
-    if (FAILED(CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
-                                reinterpret_cast<void**>(&app))) ||
-        FAILED(app->Logon(nullptr))) {
+    double openMs = TimeStoreOpen(&app.p);
+    if (openMs < 0) {
         std::fprintf(stderr, "pimstore_bench: cannot log on\n");
         return 2;
     }
-    double openMs = MsSince(start);
     double memoryMb = static_cast<double>(PrivateBytes() - before) / 1048576.0;
     Row("open the store (open and log on)", openMs, "ms", "<= 10 ms", openMs <= 10);
     Row("store file", fileMb, "MB");
@@ -84,6 +80,7 @@ int Bench(const std::wstring& device)
     BSTR restriction = SysAllocString(text);
     std::vector<double> times;
     int count = 0;
+    auto start = Clock::now();
     for (int run = 0; run < 21; ++run) {
         start = Clock::now();
         Ptr<IPOutlookItemCollection> restricted;
@@ -163,29 +160,8 @@ int Bench(const std::wstring& device)
         Row("  contacts read", contacts, "");
     }
 
-    // Saving one item: its records are appended to the journal and flushed;
-    // past the journal's bound the store file is written whole and replaced.
-    {
-        Ptr<IPOutlookItemCollection> all;
-        calendar->get_Items(&all);
-        IDispatch* d = nullptr;
-        all->Item(100, &d);
-        IAppointment* appt = nullptr;
-        d->QueryInterface(IID_IAppointment, reinterpret_cast<void**>(&appt));
-        d->Release();
-        times.clear();
-        for (int run = 0; run < 11; ++run) {
-            BSTR subject = SysAllocString(run % 2 ? L"Changed" : L"Changed again");
-            appt->put_Subject(subject);
-            SysFreeString(subject);
-            start = Clock::now();
-            appt->Save();
-            times.push_back(MsSince(start));
-        }
-        appt->Release();
-        double saveMs = Median(times);
-        Row("save one appointment (median)", saveMs, "ms", "<= 1 ms", saveMs <= 1);
-    }
+    const double saveMs = MedianAppointmentSaveMs(app.p, 11);
+    Row("save one appointment (median)", saveMs, "ms", "<= 1 ms", saveMs <= 1);
     app->Logoff();
     CoUninitialize();
     return 0;

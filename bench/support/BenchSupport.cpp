@@ -7,14 +7,6 @@ namespace bench {
 
 namespace {
 
-std::wstring ExeFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path, n);
-    return p.substr(0, p.find_last_of(L'\\'));
-}
-
 bool RunToEnd(const std::wstring& command)
 {
     STARTUPINFOW si{};
@@ -52,7 +44,23 @@ void RemoveTree(const std::wstring& path)
     RemoveDirectoryW(path.c_str());
 }
 
-}  // namespace
+} // namespace
+
+std::wstring ExeFolder()
+{
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p(path, n);
+    return p.substr(0, p.find_last_of(L'\\'));
+}
+
+double StoreFileBytes(const std::wstring& device)
+{
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    if (!GetFileAttributesExW((device + L"\\pim.vol").c_str(), GetFileExInfoStandard, &file))
+        return -1;
+    return static_cast<double>(file.nFileSizeHigh) * 4294967296.0 + file.nFileSizeLow;
+}
 
 double MsSince(Clock::time_point start)
 {
@@ -111,8 +119,8 @@ int RunOnDevice(int argc, wchar_t** argv, const char* programName,
     if (generated) {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarvel-bench-device-" +
-                 std::to_wstring(GetCurrentProcessId());
+        device =
+            std::wstring(temp) + L"tarvel-bench-device-" + std::to_wstring(GetCurrentProcessId());
         std::printf("generating the large device...\n");
         auto start = Clock::now();
         if (!RunToEnd(L"\"" + ExeFolder() + L"\\tarveldev.exe\" create \"" + device +
@@ -128,4 +136,4 @@ int RunOnDevice(int argc, wchar_t** argv, const char* programName,
     return result;
 }
 
-}  // namespace bench
+} // namespace bench

@@ -24,6 +24,12 @@ SIZE_T PrivateBytes();
 // "MISSED" when there is one.
 void Row(const char* what, double value, const char* unit, const char* aim = "", bool met = true);
 
+// The folder of the running benchmark, where the build put every program.
+std::wstring ExeFolder();
+
+// The size of the device's store file in bytes; -1 when there is none.
+double StoreFileBytes(const std::wstring& device);
+
 // Dispatches the thread's messages until the window gets the message (true)
 // or a minute has passed (false): a cache's loader answers by posting.
 bool WaitForMessage(HWND window, UINT message);
@@ -34,4 +40,4 @@ bool WaitForMessage(HWND window, UINT message);
 int RunOnDevice(int argc, wchar_t** argv, const char* programName,
                 int (*benchmark)(const std::wstring& device));
 
-}  // namespace bench
+} // namespace bench

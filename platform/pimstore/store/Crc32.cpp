@@ -1,6 +1,7 @@
 #include "platform/pimstore/store/Crc32.h"
 
 #include <array>
+#include <cstring>
 
 namespace tarvel::pimstore {
 
@@ -10,13 +11,13 @@ namespace {
 // byte of a large file when it opens it.
 using Tables = std::array<std::array<uint32_t, 256>, 8>;
 
-Tables MakeTables()
+Tables MakeTables(uint32_t polynomial)
 {
     Tables t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            c = (c & 1) ? polynomial ^ (c >> 1) : c >> 1;
         t[0][i] = c;
     }
     for (uint32_t i = 0; i < 256; ++i)
@@ -25,19 +26,8 @@ Tables MakeTables()
     return t;
 }
 
-const Tables& CrcTables()
+uint32_t SliceBy8(const Tables& t, const unsigned char* p, size_t size, uint32_t c)
 {
-    static const Tables tables = MakeTables();
-    return tables;
-}
-
-} // namespace
-
-uint32_t Crc32(const void* data, size_t size, uint32_t previous)
-{
-    const Tables& t = CrcTables();
-    const auto* p = static_cast<const unsigned char*>(data);
-    uint32_t c = ~previous;
     while (size >= 8) {
         uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
                            uint32_t(p[3]) << 24);
@@ -50,7 +40,56 @@ uint32_t Crc32(const void* data, size_t size, uint32_t previous)
     }
     while (size--)
         c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-    return ~c;
+    return c;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("sse4.2"))) uint32_t HardwareCrc32c(const unsigned char* p, size_t size,
+                                                          uint32_t c)
+{
+#if defined(__x86_64__)
+    uint64_t wide = c;
+    while (size >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        wide = __builtin_ia32_crc32di(wide, word);
+        p += 8;
+        size -= 8;
+    }
+    c = static_cast<uint32_t>(wide);
+#endif
+    while (size--)
+        c = __builtin_ia32_crc32qi(c, *p++);
+    return c;
+}
+
+bool HasHardwareCrc32c()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse4.2") != 0;
+    }();
+    return has;
+}
+#endif
+
+} // namespace
+
+uint32_t Crc32(const void* data, size_t size, uint32_t previous)
+{
+    static const Tables tables = MakeTables(0xEDB88320u);
+    return ~SliceBy8(tables, static_cast<const unsigned char*>(data), size, ~previous);
+}
+
+uint32_t Crc32c(const void* data, size_t size, uint32_t previous)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasHardwareCrc32c())
+        return ~HardwareCrc32c(p, size, ~previous);
+#endif
+    static const Tables tables = MakeTables(0x82F63B78u);
+    return ~SliceBy8(tables, p, size, ~previous);
 }
 
 } // namespace tarvel::pimstore

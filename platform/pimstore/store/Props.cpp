@@ -4,49 +4,56 @@
 
 namespace tarvel::pimstore {
 
-bool IsSupportedType(WORD type)
-{
-    switch (type) {
-    case CEVT_I2:
-    case CEVT_UI2:
-    case CEVT_I4:
-    case CEVT_UI4:
-    case CEVT_BOOL:
-    case CEVT_RECID:
-    case CEVT_R8:
-    case CEVT_FILETIME:
-    case CEVT_LPWSTR:
-    case CEVT_BLOB:
-    case CEVT_STREAM:
-        return true;
-    default:
-        return false;
+namespace {
+
+// The stored size of each type below 128: 4 or 8 for fixed types, kVariable
+// for those with a length, 0 for the unsupported.
+constexpr uint8_t kVariable = 0xFF;
+struct TypeSizes {
+    uint8_t size[128] = {};
+    constexpr TypeSizes()
+    {
+        for (WORD type = 0; type < 128; ++type)
+            if (IsSupportedType(type))
+                size[type] =
+                    IsVariableType(type) ? kVariable : static_cast<uint8_t>(FixedSize(type));
     }
-}
+};
+constexpr TypeSizes kTypeSizes;
 
-bool IsVariableType(WORD type)
-{
-    return type == CEVT_LPWSTR || type == CEVT_BLOB || type == CEVT_STREAM;
-}
+} // namespace
 
-uint32_t FixedSize(WORD type)
-{
-    switch (type) {
-    case CEVT_R8:
-    case CEVT_FILETIME:
-        return 8;
-    case CEVT_LPWSTR:
-    case CEVT_BLOB:
-    case CEVT_STREAM:
-        return 0;
-    default:
-        return 4;
-    }
-}
-
+// The same checks as ForEachProp in a loop of its own: opening a store runs
+// it over every property of every record.
 bool IsWellFormed(std::string_view record)
 {
-    return ForEachProp(record, [](const PropRef&) {});
+    const char* p = record.data();
+    const char* const end = p + record.size();
+    while (p < end) {
+        if (end - p < 4)
+            return false;
+        const WORD type = TypeFromPropID(ReadU32(p));
+        p += 4;
+        const uint8_t size = type < 128 ? kTypeSizes.size[type] : 0;
+        if (size == 0)
+            return false;
+        if (size != kVariable) {
+            if (end - p < size)
+                return false;
+            p += size;
+            continue;
+        }
+        if (end - p < 4)
+            return false;
+        const uint32_t length = ReadU32(p);
+        p += 4;
+        const uint32_t stored = Pad4(length);
+        if (length > stored || static_cast<uint64_t>(end - p) < stored ||
+            (type == CEVT_LPWSTR && (length & 1)))
+            return false;
+        p += stored;
+    }
+    return true;
 }
 
 namespace {

@@ -20,11 +20,48 @@ struct PropRef {
     uint32_t size = 0;
 };
 
-// Types the store can hold.
-bool IsSupportedType(WORD type);
-bool IsVariableType(WORD type);
+// Types the store can hold. Inline: opening a store checks every property
+// of every record with them.
+constexpr bool IsSupportedType(WORD type)
+{
+    switch (type) {
+    case CEVT_I2:
+    case CEVT_UI2:
+    case CEVT_I4:
+    case CEVT_UI4:
+    case CEVT_BOOL:
+    case CEVT_RECID:
+    case CEVT_R8:
+    case CEVT_FILETIME:
+    case CEVT_LPWSTR:
+    case CEVT_BLOB:
+    case CEVT_STREAM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr bool IsVariableType(WORD type)
+{
+    return type == CEVT_LPWSTR || type == CEVT_BLOB || type == CEVT_STREAM;
+}
+
 // 4 or 8 for fixed types, 0 for variable ones.
-uint32_t FixedSize(WORD type);
+constexpr uint32_t FixedSize(WORD type)
+{
+    switch (type) {
+    case CEVT_R8:
+    case CEVT_FILETIME:
+        return 8;
+    case CEVT_LPWSTR:
+    case CEVT_BLOB:
+    case CEVT_STREAM:
+        return 0;
+    default:
+        return 4;
+    }
+}
 
 // Calls f(PropRef) for every property in order; false when the bytes are not
 // a well-formed property list (f is not called past the fault).

@@ -4,6 +4,7 @@
 #include "platform/pimstore/store/Props.h"
 
 #include <atomic>
+#include <memory>
 #include <cstring>
 
 namespace tarvel::pimstore {
@@ -70,6 +71,13 @@ private:
     size_t m_at;
 };
 
+// Version 1 files carry CRC-32 checksums, later ones CRC-32C.
+using Checksum = uint32_t (*)(const void*, size_t, uint32_t);
+Checksum ChecksumOf(uint32_t version)
+{
+    return version == 1 ? Crc32 : Crc32c;
+}
+
 struct SegmentEntry {
     uint32_t db = 0;
     uint32_t key = 0;
@@ -80,8 +88,9 @@ struct SegmentEntry {
 
 // The header and directory of the data, laid out for segments that follow
 // them in database and key order.
-std::string HeaderAndDirectory(const VolumeData& data)
+std::string HeaderAndDirectory(const VolumeData& data, uint32_t version)
 {
+    const auto checksum = ChecksumOf(version);
     std::string dir;
     Writer w(dir);
     uint32_t segmentCount = 0;
@@ -111,7 +120,9 @@ std::string HeaderAndDirectory(const VolumeData& data)
             w.U32(key);
             w.U64(offset);
             w.U32(static_cast<uint32_t>(seg->Bytes().size()));
-            w.U32(seg->Crc());
+            w.U32(version == kStoreFormatVersion
+                      ? seg->Crc()
+                      : checksum(seg->Bytes().data(), seg->Bytes().size(), 0));
             offset += seg->Bytes().size();
         }
     }
@@ -119,15 +130,15 @@ std::string HeaderAndDirectory(const VolumeData& data)
     std::string out;
     Writer h(out);
     h.Raw(kMagic, 8);
-    h.U32(kStoreFormatVersion);
+    h.U32(version);
     h.U32(kHeaderSize);
     h.U32(data.nextOid);
     h.U32(data.nextCategoryId);
     h.U32(static_cast<uint32_t>(data.dbs.size()));
     h.U32(segmentCount);
     h.U64(offset);
-    h.U32(Crc32(dir.data(), dir.size()));
-    h.U32(Crc32(out.data(), out.size()));
+    h.U32(checksum(dir.data(), dir.size(), 0));
+    h.U32(checksum(out.data(), out.size(), 0));
     out += dir;
     return out;
 }
@@ -141,16 +152,21 @@ bool Fail(StoreError& error, const std::wstring& why)
 
 } // namespace
 
-std::string SerializeStore(const VolumeData& data)
+std::string SerializeStore(const VolumeData& data, uint32_t version)
 {
-    std::string out = HeaderAndDirectory(data);
+    std::string out = HeaderAndDirectory(data, version);
     for (const Database& db : data.dbs)
         for (const auto& [key, seg] : db.segments)
             out += seg->Bytes();
     return out;
 }
 
-bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
+namespace {
+
+// Parses the store in bytes, which owner holds: the segments keep their
+// bytes there.
+bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view bytes,
+                 VolumeData& data, StoreError& error)
 {
     if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
         return Fail(error, L"not a PIM store (unknown signature)");
@@ -160,15 +176,17 @@ bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
     uint32_t dirCrc = 0, headerCrc = 0;
     if (!r.U32(version))
         return Fail(error, L"damaged: the header is cut short");
-    if (version != kStoreFormatVersion)
+    if (version < kOldestStoreFormatVersion || version > kStoreFormatVersion)
         return Fail(error, L"store format version " + std::to_wstring(version) +
                                L" is not supported (this is " +
                                std::to_wstring(kStoreFormatVersion) + L")");
+    const Checksum checksum = ChecksumOf(version);
     if (!r.U32(headerSize) || !r.U32(nextOid) || !r.U32(nextCategory) || !r.U32(dbCount) ||
         !r.U32(segCount) || !r.U64(fileSize) || !r.U32(dirCrc))
         return Fail(error, L"damaged: the header is cut short");
     size_t crcAt = r.At();
-    if (!r.U32(headerCrc) || headerSize != kHeaderSize || Crc32(bytes.data(), crcAt) != headerCrc)
+    if (!r.U32(headerCrc) || headerSize != kHeaderSize ||
+        checksum(bytes.data(), crcAt, 0) != headerCrc)
         return Fail(error, L"damaged: the header's checksum does not match");
     if (fileSize != bytes.size())
         return Fail(error, L"damaged: the file holds " + std::to_wstring(bytes.size()) +
@@ -215,7 +233,8 @@ bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
     uint64_t tableEnd = d.At() + uint64_t(segCount) * 24;
     if (tableEnd > bytes.size())
         return Fail(error, L"damaged: the segment table is cut short");
-    if (Crc32(bytes.data() + kHeaderSize, static_cast<size_t>(tableEnd) - kHeaderSize) != dirCrc)
+    if (checksum(bytes.data() + kHeaderSize, static_cast<size_t>(tableEnd) - kHeaderSize, 0) !=
+        dirCrc)
         return Fail(error, L"damaged: the directory's checksum does not match");
     for (uint32_t i = 0; i < segCount; ++i) {
         SegmentEntry e;
@@ -224,10 +243,13 @@ bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
         if (e.db >= dbCount || e.offset > bytes.size() || bytes.size() - e.offset < e.length)
             return Fail(error, L"damaged: a segment lies outside the file");
         const char* p = bytes.data() + e.offset;
-        if (Crc32(p, e.length) != e.crc)
+        if (checksum(p, e.length, 0) != e.crc)
             return Fail(error, L"damaged: the checksum of a block of \"" + out.dbs[e.db].name +
                                    L"\" does not match");
-        auto seg = Segment::Parse(std::string(p, e.length), e.crc);
+        // A segment of an older file is written back with the checksum of
+        // this version.
+        const uint32_t crc = version == kStoreFormatVersion ? e.crc : Crc32c(p, e.length);
+        auto seg = Segment::Parse(owner, std::string_view(p, e.length), crc);
         if (!seg)
             return Fail(error,
                         L"damaged: a record of \"" + out.dbs[e.db].name + L"\" is not readable");
@@ -244,6 +266,37 @@ bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
     return true;
 }
 
+// Memory for a whole store file, its pages already present. Not a string,
+// whose bytes would all be cleared first. Under Wine a read into pages not
+// yet touched costs twice what bringing them in first and then reading does,
+// and locking them brings them all in with one call, cheaper than a fault
+// each; where the lock is refused (the system's limit on locked memory) each
+// page is touched.
+std::shared_ptr<char[]> ReadBuffer(size_t length)
+{
+    auto* pages = static_cast<char*>(
+        VirtualAlloc(nullptr, length ? length : 1, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!pages)
+        return nullptr;
+    std::shared_ptr<char[]> buffer(pages, [](char* p) { VirtualFree(p, 0, MEM_RELEASE); });
+    if (VirtualLock(pages, length)) {
+        VirtualUnlock(pages, length);
+    } else {
+        for (size_t at = 0; at < length; at += 4096)
+            pages[at] = 0;
+    }
+    return buffer;
+}
+
+} // namespace
+
+bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
+{
+    std::shared_ptr<char[]> copy(new char[bytes.size()]);
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    return ParseBuffer(copy, std::string_view(copy.get(), bytes.size()), data, error);
+}
+
 bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error,
                    StoreIdentity* identity)
 {
@@ -257,13 +310,16 @@ bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error
         return false;
     }
     LARGE_INTEGER size{};
-    std::string bytes;
+    std::shared_ptr<char[]> buffer;
+    std::string_view bytes;
     bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (1LL << 31);
     if (ok) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
+        const auto length = static_cast<size_t>(size.QuadPart);
+        buffer = ReadBuffer(length);
         DWORD read = 0;
-        ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-             read == bytes.size();
+        ok = buffer && ReadFile(file, buffer.get(), static_cast<DWORD>(length), &read, nullptr) &&
+             read == length;
+        bytes = std::string_view(buffer.get(), length);
     }
     DWORD readError = GetLastError();
     CloseHandle(file);
@@ -272,7 +328,7 @@ bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error
         error.message = L"the store cannot be read";
         return false;
     }
-    if (!ParseStore(bytes, data, error))
+    if (!ParseBuffer(buffer, bytes, data, error))
         return false;
     if (identity)
         *identity = IdentityOf(bytes);
@@ -313,7 +369,7 @@ bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError
     }
     const bool testCut = g_writeCutOff.load() >= 0;
     const int64_t cutBefore = g_writeCutOff.load();
-    std::string header = HeaderAndDirectory(data);
+    std::string header = HeaderAndDirectory(data, kStoreFormatVersion);
     if (SaveStopsAt(SaveStep::CheckpointTemp))
         g_writeCutOff = static_cast<int64_t>(IdentityOf(header).size / 2);
     bool ok = WriteWithCutOff(file, header);

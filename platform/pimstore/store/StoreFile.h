@@ -20,7 +20,11 @@ struct StoreError {
 // checksums, a directory of the databases and their segments, then the
 // segments' bytes, each with its own checksum. Every byte is covered by a
 // checksum, so a damaged file is recognised and refused as a whole.
-constexpr uint32_t kStoreFormatVersion = 1;
+// Version 2 checksums with CRC-32C, which the processor computes; version 1
+// files (CRC-32) are still read, and written as version 2 at the next
+// checkpoint.
+constexpr uint32_t kStoreFormatVersion = 2;
+constexpr uint32_t kOldestStoreFormatVersion = 1;
 
 // Parses a whole file; false with ERROR_FILE_CORRUPT and a message naming
 // the fault when the bytes are not a store of a version this code reads.
@@ -43,8 +47,9 @@ bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error
 bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error,
                     StoreIdentity* identity = nullptr);
 
-// The bytes WriteStoreFile writes, for tests and the dump.
-std::string SerializeStore(const VolumeData& data);
+// The bytes WriteStoreFile writes, for tests and the dump; tests may ask for
+// an older version's form.
+std::string SerializeStore(const VolumeData& data, uint32_t version = kStoreFormatVersion);
 
 // Makes the next writes stop after this many bytes as if the process had
 // been killed there (negative: no cut). For tests of the atomic write.

@@ -26,9 +26,16 @@ void AppendRecord(std::string& bytes, std::vector<RecordSlot>& slots, CEOID oid,
 
 } // namespace
 
-std::shared_ptr<const Segment> Segment::Parse(std::string bytes, uint32_t crc)
+std::shared_ptr<const Segment> Segment::Parse(std::shared_ptr<const char[]> owner,
+                                              std::string_view bytes, uint32_t crc)
 {
     auto seg = std::make_shared<Segment>();
+    // The records counted first: the slots then take one allocation of
+    // their exact size.
+    size_t records = 0;
+    for (size_t walk = 0; walk <= bytes.size() && bytes.size() - walk >= 8; ++records)
+        walk += 8 + Pad4(ReadU32(bytes.data() + walk + 4));
+    seg->m_slots.reserve(records);
     size_t at = 0;
     CEOID previous = 0;
     while (at < bytes.size()) {
@@ -50,7 +57,8 @@ std::shared_ptr<const Segment> Segment::Parse(std::string bytes, uint32_t crc)
     if (seg->m_slots.empty())
         return nullptr;
     seg->m_crc = crc;
-    seg->m_bytes = std::move(bytes);
+    seg->m_owner = std::move(owner);
+    seg->m_view = bytes;
     return seg;
 }
 
@@ -60,7 +68,8 @@ Segment::Make(const std::vector<std::pair<CEOID, std::string_view>>& records)
     auto seg = std::make_shared<Segment>();
     for (const auto& [oid, props] : records)
         AppendRecord(seg->m_bytes, seg->m_slots, oid, props);
-    seg->m_crc = Crc32(seg->m_bytes.data(), seg->m_bytes.size());
+    seg->m_view = seg->m_bytes;
+    seg->m_crc = Crc32c(seg->m_bytes.data(), seg->m_bytes.size());
     return seg;
 }
 
@@ -81,7 +90,8 @@ std::shared_ptr<const Segment> Segment::With(CEOID oid, std::string_view props) 
     }
     if (!placed)
         AppendRecord(seg->m_bytes, seg->m_slots, oid, props);
-    seg->m_crc = Crc32(seg->m_bytes.data(), seg->m_bytes.size());
+    seg->m_view = seg->m_bytes;
+    seg->m_crc = Crc32c(seg->m_bytes.data(), seg->m_bytes.size());
     return seg;
 }
 
@@ -94,7 +104,8 @@ std::shared_ptr<const Segment> Segment::Without(CEOID oid) const
     for (const RecordSlot& slot : m_slots)
         if (slot.oid != oid)
             AppendRecord(seg->m_bytes, seg->m_slots, slot.oid, Props(slot));
-    seg->m_crc = Crc32(seg->m_bytes.data(), seg->m_bytes.size());
+    seg->m_view = seg->m_bytes;
+    seg->m_crc = Crc32c(seg->m_bytes.data(), seg->m_bytes.size());
     return seg;
 }
 

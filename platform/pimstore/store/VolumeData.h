@@ -39,9 +39,17 @@ class Segment {
 public:
     static constexpr unsigned kKeyShift = 8;
 
+    Segment() = default;
+    // A made segment's view points into its own bytes.
+    Segment(const Segment&) = delete;
+    Segment& operator=(const Segment&) = delete;
+
     // Parses the file form whose checksum the caller has already checked;
-    // null when the bytes are not well formed.
-    static std::shared_ptr<const Segment> Parse(std::string bytes, uint32_t crc);
+    // null when the bytes are not well formed. The segment keeps its bytes
+    // where they are, in the buffer of the file that was read (owner), so
+    // that opening a store copies nothing.
+    static std::shared_ptr<const Segment> Parse(std::shared_ptr<const char[]> owner,
+                                                std::string_view bytes, uint32_t crc);
     static std::shared_ptr<const Segment>
     Make(const std::vector<std::pair<CEOID, std::string_view>>& records);
 
@@ -53,14 +61,17 @@ public:
     const RecordSlot* Find(CEOID oid) const;
     std::string_view Props(const RecordSlot& slot) const
     {
-        return {m_bytes.data() + slot.offset, slot.size};
+        return {m_view.data() + slot.offset, slot.size};
     }
     const std::vector<RecordSlot>& Slots() const { return m_slots; }
-    const std::string& Bytes() const { return m_bytes; }
+    std::string_view Bytes() const { return m_view; }
     uint32_t Crc() const { return m_crc; }
 
 private:
+    // Made segments own their bytes; parsed ones share the file's buffer.
     std::string m_bytes;
+    std::shared_ptr<const char[]> m_owner;
+    std::string_view m_view;
     std::vector<RecordSlot> m_slots;
     uint32_t m_crc = 0;
 };

@@ -1,4 +1,5 @@
 #include "platform/pimstore/store/Props.h"
+#include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/Volume.h"
 
@@ -61,6 +62,37 @@ TEST(StoreFile, RoundTripKeepsRecordsSortOrdersAndCounters)
     ASSERT_TRUE(contact);
     EXPECT_EQ(GetText(contact.Props(), PIMPR_FILEAS), L"Doe, Jane");
     EXPECT_EQ(GetBytes(contact.Props(), PIMPR_PICTURE), std::string("\x89PNG\0\x01", 6));
+}
+
+TEST(StoreFile, ReadsTheOlderVersionAndWritesItBackAsTheCurrentOne)
+{
+    const VolumeData original = SampleData();
+    const std::string current = SerializeStore(original);
+    std::string older = SerializeStore(original, kOldestStoreFormatVersion);
+    ASSERT_NE(older, current);
+    VolumeData read;
+    StoreError error;
+    ASSERT_TRUE(ParseStore(older, read, error))
+        << std::string(error.message.begin(), error.message.end());
+    EXPECT_EQ(SerializeStore(read), current);
+    EXPECT_EQ(read.dbs[kAppointmentsDb].count, 600u);
+
+    // The older checksums still guard the older file.
+    older[older.size() - 50] ^= 0x10;
+    EXPECT_FALSE(ParseStore(older, read, error));
+    EXPECT_EQ(error.code, static_cast<DWORD>(ERROR_FILE_CORRUPT));
+}
+
+TEST(StoreFile, ChecksumsMatchTheirStandardValues)
+{
+    const char text[] = "123456789";
+    EXPECT_EQ(Crc32(text, 9), 0xCBF43926u);
+    EXPECT_EQ(Crc32c(text, 9), 0xE3069283u);
+    // In pieces, through both the eight-byte steps and the byte steps.
+    const std::string block(1000, '\x5A');
+    EXPECT_EQ(Crc32c(block.data() + 3, 997, Crc32c(block.data(), 3)),
+              Crc32c(block.data(), block.size()));
+    EXPECT_EQ(Crc32c(text, 0), 0u);
 }
 
 TEST(StoreFile, RefusesDamagedForeignAndNewerFiles)

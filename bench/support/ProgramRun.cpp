@@ -1,0 +1,179 @@
+#include "bench/support/ProgramRun.h"
+
+#include "bench/support/BenchSupport.h"
+
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+
+// List.Bkgd of the default scheme, which writes its colours as RRGGBB.
+constexpr COLORREF kListBackground = RGB(0xFF, 0xFC, 0xEA);
+
+struct Found {
+    DWORD pid;
+    const wchar_t* className;
+    HWND window;
+};
+
+BOOL CALLBACK FindChild(HWND window, LPARAM param)
+{
+    auto* found = reinterpret_cast<Found*>(param);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (wcscmp(name, found->className) == 0 && IsWindowVisible(window)) {
+        found->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindTop(HWND window, LPARAM param)
+{
+    auto* found = reinterpret_cast<Found*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != found->pid)
+        return TRUE;
+    EnumChildWindows(window, FindChild, param);
+    return found->window == nullptr;
+}
+
+bool CopyProgram(const std::wstring& folder)
+{
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (const wchar_t* name : {L"Tarvel.exe", L"Tarvel.exe.0409.mui"})
+        if (!CopyFileW((ExeFolder() + L"\\" + name).c_str(), (folder + L"\\" + name).c_str(),
+                       FALSE))
+            return false;
+    // Options as after a first start, so that no question waits for an answer,
+    // and no splash: its delay is the user's choice, not the program's work.
+    const char options[] = "\xFF\xFE"
+                           "A\0p\0p\0.\0A\0s\0D\0e\0f\0C\0a\0l\0e\0n\0d\0a\0r\0=\0"
+                           "0\0\r\0\n\0"
+                           "A\0p\0p\0.\0S\0p\0l\0a\0s\0h\0D\0e\0l\0a\0y\0=\0"
+                           "0\0\r\0\n\0";
+    HANDLE file = CreateFileW((folder + L"\\tarvel.dat").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    WriteFile(file, options, sizeof options - 1, &written, nullptr);
+    CloseHandle(file);
+    return true;
+}
+
+void RemoveCopy(const std::wstring& folder)
+{
+    for (const wchar_t* name : {L"Tarvel.exe", L"Tarvel.exe.0409.mui", L"tarvel.dat", L"Corv.log"})
+        DeleteFileW((folder + L"\\" + name).c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+} // namespace
+
+ProgramRun::~ProgramRun()
+{
+    Stop();
+}
+
+bool ProgramRun::Start(const std::wstring& device, const std::wstring& arguments)
+{
+    static int runs = 0;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    m_folder = std::wstring(temp) + L"tarvel-bench-program-" +
+               std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++runs);
+    if (!CopyProgram(m_folder)) {
+        std::fprintf(stderr, "cannot copy the program\n");
+        return false;
+    }
+    SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
+    // The program finds pimstore.dll beside the benchmark.
+    static bool pathSet = false;
+    if (!pathSet) {
+        std::vector<wchar_t> oldPath(32767);
+        GetEnvironmentVariableW(L"PATH", oldPath.data(), 32767);
+        SetEnvironmentVariableW(L"PATH", (ExeFolder() + L";" + oldPath.data()).c_str());
+        pathSet = true;
+    }
+    const std::wstring exe = m_folder + L"\\Tarvel.exe";
+    std::wstring line = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    QueryPerformanceCounter(&m_started);
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        m_folder.c_str(), &si, &m_process)) {
+        std::fprintf(stderr, "cannot start the program\n");
+        m_process = {};
+        return false;
+    }
+    return true;
+}
+
+void ProgramRun::Stop()
+{
+    if (m_process.hProcess) {
+        Found found{m_process.dwProcessId, L"", nullptr};
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* f = reinterpret_cast<Found*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                if (pid == f->pid && IsWindowVisible(window))
+                    PostMessageW(window, WM_CLOSE, 0, 0);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (WaitForSingleObject(m_process.hProcess, 20000) != WAIT_OBJECT_0)
+            TerminateProcess(m_process.hProcess, 1);
+        CloseHandle(m_process.hProcess);
+        CloseHandle(m_process.hThread);
+        m_process = {};
+    }
+    if (!m_folder.empty()) {
+        RemoveCopy(m_folder);
+        m_folder.clear();
+    }
+}
+
+HWND ProgramRun::FindView(const wchar_t* className) const
+{
+    Found found{m_process.dwProcessId, className, nullptr};
+    EnumWindows(FindTop, reinterpret_cast<LPARAM>(&found));
+    return found.window;
+}
+
+double ProgramRun::MsSinceStart() const
+{
+    LARGE_INTEGER now{}, frequency{};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart - m_started.QuadPart) * 1000.0 /
+           static_cast<double>(frequency.QuadPart);
+}
+
+std::vector<COLORREF> Column(HWND window)
+{
+    std::vector<COLORREF> pixels;
+    RECT rect{};
+    if (!GetWindowRect(window, &rect))
+        return pixels;
+    HDC screen = GetDC(nullptr);
+    const int x = rect.left + (rect.right - rect.left) / 3;
+    for (int y = rect.top; y < rect.bottom; y += 2)
+        pixels.push_back(GetPixel(screen, x, y));
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+bool ShowsList(HWND view)
+{
+    for (COLORREF c : Column(view))
+        if (c == kListBackground)
+            return true;
+    return false;
+}
+
+} // namespace bench

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The real program started on a device for the benchmarks that read what it
+// shows: a copy of Tarvel.exe and its language module in a folder of its own,
+// with options as after a first start, and its views found and read off the
+// screen.
+namespace bench {
+
+class ProgramRun {
+public:
+    ProgramRun() = default;
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // Starts "Tarvel.exe <arguments>" on the device; false with a message on
+    // stderr when the copy or the start fails.
+    bool Start(const std::wstring& device, const std::wstring& arguments);
+    // Closes the program (ended after 20 seconds) and removes its copy.
+    void Stop();
+
+    // The visible view window of the window class, or null.
+    HWND FindView(const wchar_t* className) const;
+    // Waits up to timeoutMs for the view to be visible and painted by
+    // painted(view); the time from when waiting began, or -1.
+    template <class Painted>
+    double WaitForView(const wchar_t* className, Painted painted, double timeoutMs) const;
+
+    double MsSinceStart() const;
+
+private:
+    std::wstring m_folder;
+    PROCESS_INFORMATION m_process{};
+    LARGE_INTEGER m_started{};
+};
+
+// A column of the window's pixels a third of the way across, read off the
+// screen: what a change of the view shows in.
+std::vector<COLORREF> Column(HWND window);
+// Whether the view shows the item list's background (List.Bkgd of the
+// default scheme): the list is painted.
+bool ShowsList(HWND view);
+
+template <class Painted>
+double ProgramRun::WaitForView(const wchar_t* className, Painted painted, double timeoutMs) const
+{
+    const double begin = MsSinceStart();
+    while (MsSinceStart() - begin < timeoutMs) {
+        HWND view = FindView(className);
+        if (view && painted(view))
+            return MsSinceStart() - begin;
+        Sleep(2);
+    }
+    return -1;
+}
+
+} // namespace bench
