@@ -2,7 +2,9 @@
 
 #include <devicecompat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/CommaList.h"
 #include "core/DateTime.h"
@@ -80,6 +82,20 @@ bool AppointmentItem::OccursOnDay(int day) const
     return true;
 }
 
+namespace {
+
+bool HasRepeatedOid(const std::vector<AppointmentItem*>& items)
+{
+    std::vector<CEOID> oids;
+    oids.reserve(items.size());
+    for (const AppointmentItem* a : items)
+        oids.push_back(a->GetOid());
+    std::sort(oids.begin(), oids.end());
+    return std::adjacent_find(oids.begin(), oids.end()) != oids.end();
+}
+
+} // namespace
+
 int GetAppointmentsForDay(AppointmentCache* cache, int day, DayItemList* list,
                           bool pastAppointments, bool busySlots, const CommaList* categories,
                           int filterMode)
@@ -92,25 +108,32 @@ int GetAppointmentsForDay(AppointmentCache* cache, int day, DayItemList* list,
     const double todayMidnight = std::floor(now);
     const bool isToday = static_cast<int>(todayMidnight) == day;
     LoadedAppointments* store = cache->GetLoadedAppointments();
-    if (!store || !store->IsDateLoaded(day))
+    std::vector<AppointmentItem*> shown;
+    if (!store || !store->CopyDay(day, &shown))
         return list ? list->GetCount() : 0;
-    int counted = 0;
-    for (AppointmentItem* a = store->GetHead(); a;
-         a = static_cast<AppointmentItem*>(a->next)) {
-        if (a->IsDeleted() || !a->OccursOnDay(day) ||
-            !PassesCategoryFilter(a, filterMode, categories))
-            continue;
-        if (!pastAppointments && isToday && a->end < now && a->end > todayMidnight)
-            continue;
-        ++counted;
-        if (list) {
-            list->Add(a, true);
-            if (busySlots)
-                list->AddBusyTime(a);
-        }
-    }
+    std::erase_if(shown, [&](const AppointmentItem* a) {
+        return a->IsDeleted() || !a->OccursOnDay(day) ||
+               !PassesCategoryFilter(a, filterMode, categories) ||
+               (!pastAppointments && isToday && a->end < now && a->end > todayMidnight);
+    });
     if (!list)
-        return counted;
+        return static_cast<int>(shown.size());
+    // Which of two entries of one item stays, and which colour a busy slot
+    // takes, go by the order the entries were loaded in.
+    const bool repeated = HasRepeatedOid(shown);
+    std::vector<AppointmentItem*> loaded;
+    if (repeated || busySlots) {
+        loaded = shown;
+        std::sort(loaded.begin(), loaded.end(),
+                  [](const AppointmentItem* x, const AppointmentItem* y) {
+                      return x->listOrder < y->listOrder;
+                  });
+    }
+    for (AppointmentItem* a : repeated ? loaded : shown)
+        list->Add(a, true);
+    if (busySlots)
+        for (const AppointmentItem* a : loaded)
+            list->AddBusyTime(a);
     list->Sort();
     return list->GetCount();
 }
@@ -131,8 +154,8 @@ int GetTasksForDay(TaskCache* cache, int day, ItemPtrArray* array, bool complete
             continue;
         const bool open = !task->IsComplete();
         bool taken = false;
-        if (isToday && ((overdue && task->IsOverdue(day)) ||
-                        (undated && open && task->HasNoDueDate())))
+        if (isToday &&
+            ((overdue && task->IsOverdue(day)) || (undated && open && task->HasNoDueDate())))
             taken = true;
         else if (completed && task->CompletedOn(day))
             taken = true;
