@@ -73,10 +73,10 @@ bool DayItemList::Reserve(int n)
     return m_capacity > 0;
 }
 
-bool DayItemList::IsPresent(const AppointmentItem* appointment) const
+bool DayItemList::IsPresent(const AppointmentItem* appointment)
 {
     const bool recurring = appointment->HasFlag(kItemRecurring);
-    if (!m_hashed) {
+    if (m_count < kHashFrom) {
         for (int i = 0; i < m_count; ++i) {
             const auto* present = static_cast<const AppointmentItem*>(m_items[i]);
             if (present->GetOid() == appointment->GetOid() &&
@@ -85,6 +85,9 @@ bool DayItemList::IsPresent(const AppointmentItem* appointment) const
         }
         return false;
     }
+    // Entries added without the check are learnt when a check first needs them.
+    for (; m_remembered < m_count; ++m_remembered)
+        Remember(static_cast<const AppointmentItem*>(m_items[m_remembered]));
     if (!recurring)
         return m_oids.count(appointment->GetOid()) != 0;
     OccurrenceKey key;
@@ -102,9 +105,9 @@ void DayItemList::Remember(const AppointmentItem* appointment)
 
 void DayItemList::ForgetPresent()
 {
-    if (!m_hashed)
+    if (m_remembered == 0)
         return;
-    m_hashed = false;
+    m_remembered = 0;
     m_oids.clear();
     m_starts.clear();
 }
@@ -115,16 +118,7 @@ bool DayItemList::Add(AppointmentItem* appointment, bool checkDuplicates)
         return false;
     if (checkDuplicates && IsPresent(appointment))
         return false;
-    if (!GrowAndAppend(m_items, m_capacity, m_count, appointment))
-        return false;
-    if (m_hashed) {
-        Remember(appointment);
-    } else if (m_count >= kHashFrom) {
-        m_hashed = true;
-        for (int i = 0; i < m_count; ++i)
-            Remember(static_cast<const AppointmentItem*>(m_items[i]));
-    }
-    return true;
+    return GrowAndAppend(m_items, m_capacity, m_count, appointment);
 }
 
 AppointmentItem* DayItemList::GetItem(int index) const

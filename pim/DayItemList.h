@@ -64,7 +64,7 @@ public:
 
 private:
     bool GetSlotsStatus(int first, int count, int* status, int* color) const;
-    bool IsPresent(const AppointmentItem* appointment) const;
+    bool IsPresent(const AppointmentItem* appointment);
     void Remember(const AppointmentItem* appointment);
     void ForgetPresent();
 
@@ -81,8 +81,8 @@ private:
     int m_count = 0;
     PimItem** m_items = nullptr;
     // What the duplicate check looks up once the list is long enough for a
-    // walk to cost more than the sets.
-    bool m_hashed = false;
+    // walk to cost more than the sets: the first m_remembered entries.
+    int m_remembered = 0;
     std::unordered_set<CEOID> m_oids;
     std::unordered_set<OccurrenceKey, OccurrenceKeyHash> m_starts;
 };

@@ -94,6 +94,18 @@ bool HasRepeatedOid(const std::vector<AppointmentItem*>& items)
     return std::adjacent_find(oids.begin(), oids.end()) != oids.end();
 }
 
+bool InStartOrder(const DayItemList& list)
+{
+    for (int i = 1; i < list.GetCount(); ++i) {
+        const AppointmentItem* a = list.GetItem(i - 1);
+        const AppointmentItem* b = list.GetItem(i);
+        const bool aAllDay = a->HasFlag(kItemAllDay), bAllDay = b->HasFlag(kItemAllDay);
+        if (aAllDay != bAllDay ? bAllDay : b->start < a->start)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int GetAppointmentsForDay(AppointmentCache* cache, int day, DayItemList* list,
@@ -129,12 +141,17 @@ int GetAppointmentsForDay(AppointmentCache* cache, int day, DayItemList* list,
                       return x->listOrder < y->listOrder;
                   });
     }
+    // With every oid once, the duplicate check could refuse nothing.
     for (AppointmentItem* a : repeated ? loaded : shown)
-        list->Add(a, true);
+        list->Add(a, repeated);
     if (busySlots)
         for (const AppointmentItem* a : loaded)
             list->AddBusyTime(a);
-    list->Sort();
+    // The index keeps a day in the list's order already; entries of one
+    // start keep its order, which came from the same comparison, and only
+    // dates changed behind its back would need the whole sort.
+    if (repeated || !InStartOrder(*list))
+        list->Sort();
     return list->GetCount();
 }
 
