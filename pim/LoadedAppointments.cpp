@@ -107,12 +107,16 @@ void LoadedAppointments::AddRange(double first, double last)
 
 void LoadedAppointments::UpdateKeptDays()
 {
-    std::vector<DayRange> kept(m_ring, m_ring + kRingSize);
     // The window is kept too, so that the loader's entries are indexed as
-    // they come; one too wide to be worth it is left to the ranges.
+    // they come; one too wide to be worth it is left to the ranges. It goes
+    // first: most days asked about lie in it.
+    std::vector<DayRange> kept;
     double first, last;
     if (GetWindow(&first, &last) && WholeDay(last) - WholeDay(first) <= kMaxIndexedWindowDays)
         kept.push_back(DayRange{WholeDay(first), WholeDay(last)});
+    for (const DayRange& range : m_ring)
+        if (range.firstDay != 0 || range.lastDay != 0)
+            kept.push_back(range);
     m_index.SetKeptDays(kept, m_items.GetHead());
 }
 

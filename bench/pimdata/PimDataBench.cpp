@@ -71,8 +71,8 @@ int Bench(const std::wstring& device)
 
     // The current month with seven days on either side, as the main window
     // asks after the first loads.
-    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  nullptr, nullptr);
+    HWND window =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     const int today = static_cast<int>(std::floor(DateNow()));
     SYSTEMTIME st{};
     VariantTimeToSystemTime(today, &st);
@@ -131,6 +131,8 @@ int Bench(const std::wstring& device)
         const double us = Median(times);
         if (part.kinds == 7)
             Row(label, us, "us", "< 50 us", us < 50);
+        else if (part.kinds == DayQuery::kKindAppointments)
+            Row(label, us, "us", "< 20 us", us < 20);
         else
             Row(label, us, "us");
     }
@@ -143,6 +145,17 @@ int Bench(const std::wstring& device)
         gridTimes.push_back(MsSince(start));
     }
     Row("42 consecutive day queries (median of 21)", Median(gridTimes), "ms");
+    DayQuery appointmentsOnly = query;
+    appointmentsOnly.kinds = DayQuery::kKindAppointments;
+    gridTimes.clear();
+    for (int run = 0; run < 21; ++run) {
+        start = Clock::now();
+        for (int d = 0; d < 42; ++d)
+            connection.QueryDay(monthFirst - 3 + d, &items, &appointmentsOnly);
+        gridTimes.push_back(MsSince(start));
+    }
+    const double gridMs = Median(gridTimes);
+    Row("  appointments only", gridMs, "ms", "< 1 ms", gridMs < 1);
 
     DestroyWindow(window);
     connection.Logoff();
@@ -150,7 +163,7 @@ int Bench(const std::wstring& device)
     return contactMs < 150 && dayUs < 50 ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
