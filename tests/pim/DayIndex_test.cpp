@@ -101,33 +101,11 @@ protected:
         return WaitForMessage(main.Get(), kLoaded, nullptr);
     }
 
-    CEOID Save(const wchar_t* subject, double start, double end,
-               const wchar_t* categories = nullptr, bool allDay = false, long type = olRecursWeekly,
-               int occurrences = -1)
+    CEOID Save(const wchar_t* subject, double start, double end, const wchar_t* categories,
+               bool allDay = false, long recurrence = -1, int occurrences = 0)
     {
-        ComPtr<IAppointment> a(connection.CreateAppointment());
-        a->put_Subject(Bstr(subject));
-        if (allDay)
-            a->put_AllDayEvent(VARIANT_TRUE);
-        a->put_Start(start);
-        a->put_End(end);
-        if (categories)
-            a->put_Categories(Bstr(categories));
-        if (occurrences >= 0) {
-            ComPtr<IRecurrencePattern> p;
-            EXPECT_EQ(a->GetRecurrencePattern(p.Out()), S_OK);
-            p->put_RecurrenceType(type);
-            p->put_Interval(1);
-            p->put_PatternStartDate(static_cast<int>(start));
-            if (occurrences > 0) {
-                p->put_NoEndDate(VARIANT_FALSE);
-                p->put_Occurrences(occurrences);
-            }
-        }
-        EXPECT_EQ(a->Save(), S_OK);
-        CEOID oid = 0;
-        a->get_Oid(&oid);
-        return oid;
+        return SaveAppointmentWith(subject, start, end,
+                                   AppointmentFields{categories, allDay, recurrence, occurrences});
     }
     // Moves one occurrence of a series elsewhere, which makes an exception.
     void MoveOccurrence(CEOID oid, double original, double start, double end)
@@ -262,7 +240,7 @@ TEST_F(DayIndexTest, IndexedDaysMatchAWalkThroughLoadsChangesAndWindowMoves)
     Save(L"Bank day", Day(2030, 4, 1), Day(2030, 4, 2), L"Work", true);
     const CEOID trip = Save(L"Trip", Day(2030, 3, 29, 12), Day(2030, 4, 3, 12), L"Home");
     const CEOID toMidnight = Save(L"To midnight", Day(2030, 3, 31, 22), Day(2030, 4, 1), L"Work");
-    Save(L"Instant", Day(2030, 4, 1), Day(2030, 4, 1));
+    Save(L"Instant", Day(2030, 4, 1), Day(2030, 4, 1), nullptr);
     const CEOID alpha = Save(L"alpha", Day(2030, 4, 1, 10), Day(2030, 4, 1, 11), L"Work");
     Save(L"Alpha", Day(2030, 4, 1, 10), Day(2030, 4, 1, 12), L"Home");
     Save(L"beta", Day(2030, 4, 1, 10), Day(2030, 4, 1, 10, 30), L"Home");
