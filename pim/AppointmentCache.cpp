@@ -29,7 +29,7 @@ struct LoaderState {
 };
 LoaderState g_loader;
 
-const CEPROPID kFixedTags[7] = {PIMPR_START,      PIMPR_END,          PIMPR_ALL_DAY_EVENT,
+const CEPROPID kFixedTags[7] = {PIMPR_START,       PIMPR_END,          PIMPR_ALL_DAY_EVENT,
                                 PIMPR_BUSY_STATUS, PIMPR_REMINDER_SET, PIMPR_IS_RECURRING,
                                 PIMPR_DURATION};
 const struct {
@@ -129,10 +129,7 @@ IPOutlookItemCollection* AppointmentCache::GetCalendarItems()
 AppointmentItem* AppointmentCache::FindOccurrence(CEOID oid, double date, bool secondMatch)
 {
     AppointmentItem* remembered = nullptr;
-    for (PimItem* item = m_store.GetHead(); item; item = item->next) {
-        auto* a = static_cast<AppointmentItem*>(item);
-        if (a->IsDeleted() || a->GetOid() != oid)
-            continue;
+    for (AppointmentItem* a : m_store.EntriesOf(oid)) {
         if (!(date > 0) || !a->HasFlag(kItemRecurring))
             return a;
         const int d = WholeDay(date);

@@ -29,8 +29,7 @@ public:
     ~AppointmentItem() override;
 
     void LoadFromProps(const CEPROPVAL* values, int count) override;
-    bool LoadByOid(PimConnection* connection, const CEPROPID* tags, int count,
-                   CEOID oid) override;
+    bool LoadByOid(PimConnection* connection, const CEPROPID* tags, int count, CEOID oid) override;
     bool LoadFromItem(IDispatch* item, const CEPROPID* tags, int count, bool useCallerBuffer,
                       void* buffer, ULONG bufferSize, bool probeNotes, DWORD loadFlags,
                       ULONG* sizeOut) override;
@@ -71,6 +70,9 @@ public:
     int sensitivity = 0;
     int duration = 60;
     int conflict = 0;
+    // The place the loaded list gave the entry: entries a day shows alike
+    // keep this order.
+    DWORD listOrder = 0;
     DWORD openOptions = kOpenAskOccurrence;
     int occurrenceFound = 0;
     int editingOccurrence = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "pim/AppointmentItem.h"
 #include "pim/CategoryTable.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int kColorModeByCategory = 2;
+// From this many entries on, the duplicate check looks up sets.
+constexpr int kHashFrom = 16;
 
 // The category-table index whose colour an appointment's busy time shows:
 // its first category that has a colour, trying at most three.
@@ -20,7 +23,8 @@ BYTE SlotColor(const AppointmentItem* appointment)
 {
     const COptions* options = GetPimOptions();
     const CategoryTable* table = GetPimCategories();
-    if (!options || !table || options->Cal.HrStatColorMode.GetCurrentValue() != kColorModeByCategory)
+    if (!options || !table ||
+        options->Cal.HrStatColorMode.GetCurrentValue() != kColorModeByCategory)
         return DayItemList::kNoColorSlot;
     const CommaList6& categories = appointment->Categories();
     int index = DayItemList::kNoColorSlot;
@@ -46,7 +50,7 @@ bool IsAllDay(const PimItem* item)
     return item->HasFlag(kItemAllDay);
 }
 
-}  // namespace
+} // namespace
 
 DayItemList::~DayItemList()
 {
@@ -60,6 +64,7 @@ bool DayItemList::Reserve(int n)
         LocalFree(m_items);
     m_items = nullptr;
     m_capacity = m_count = 0;
+    ForgetPresent();
     if (n > 0) {
         m_items = static_cast<PimItem**>(LocalAlloc(LPTR, n * sizeof(PimItem*)));
         if (m_items)
@@ -68,19 +73,51 @@ bool DayItemList::Reserve(int n)
     return m_capacity > 0;
 }
 
-bool DayItemList::Add(AppointmentItem* appointment, bool checkDuplicates)
+bool DayItemList::IsPresent(const AppointmentItem* appointment)
 {
-    if (!appointment || !m_items)
-        return false;
-    if (checkDuplicates) {
-        const bool recurring = appointment->HasFlag(kItemRecurring);
+    const bool recurring = appointment->HasFlag(kItemRecurring);
+    if (m_count < kHashFrom) {
         for (int i = 0; i < m_count; ++i) {
             const auto* present = static_cast<const AppointmentItem*>(m_items[i]);
             if (present->GetOid() == appointment->GetOid() &&
                 (!recurring || present->start == appointment->start))
-                return false;
+                return true;
         }
+        return false;
     }
+    // Entries added without the check are learnt when a check first needs them.
+    for (; m_remembered < m_count; ++m_remembered)
+        Remember(static_cast<const AppointmentItem*>(m_items[m_remembered]));
+    if (!recurring)
+        return m_oids.count(appointment->GetOid()) != 0;
+    OccurrenceKey key;
+    return OccurrenceKey::Make(appointment->GetOid(), appointment->start, &key) &&
+           m_starts.count(key) != 0;
+}
+
+void DayItemList::Remember(const AppointmentItem* appointment)
+{
+    m_oids.insert(appointment->GetOid());
+    OccurrenceKey key;
+    if (OccurrenceKey::Make(appointment->GetOid(), appointment->start, &key))
+        m_starts.insert(key);
+}
+
+void DayItemList::ForgetPresent()
+{
+    if (m_remembered == 0)
+        return;
+    m_remembered = 0;
+    m_oids.clear();
+    m_starts.clear();
+}
+
+bool DayItemList::Add(AppointmentItem* appointment, bool checkDuplicates)
+{
+    if (!appointment || !m_items)
+        return false;
+    if (checkDuplicates && IsPresent(appointment))
+        return false;
     return GrowAndAppend(m_items, m_capacity, m_count, appointment);
 }
 
@@ -94,6 +131,7 @@ AppointmentItem* DayItemList::GetItem(int index) const
 void DayItemList::Reset()
 {
     m_count = 0;
+    ForgetPresent();
     m_firstDay = m_lastDay = 0;
     ClearBusySlots();
 }
@@ -161,16 +199,34 @@ void DayItemList::AddBusyTime(const AppointmentItem* appointment)
 
 void DayItemList::MarkConflicts()
 {
+    // Two timed appointments conflict when one's start lies in the other's
+    // time or one's end does; either way the spans between their earlier and
+    // later ends meet, so only pairs whose spans meet are tried: sorted by
+    // where the spans begin, each meets the ones that begin before it ends.
+    struct Span {
+        AppointmentItem* item;
+        double from, to;
+    };
+    std::vector<Span> spans;
+    spans.reserve(static_cast<size_t>(m_count));
     for (int i = 0; i < m_count; ++i) {
         AppointmentItem* a = GetItem(i);
-        if (IsAllDay(a))
-            continue;
-        for (int j = 0; j < m_count; ++j) {
-            AppointmentItem* b = GetItem(j);
-            if (i == j || IsAllDay(b))
-                continue;
-            if ((a->start >= b->start && a->start < b->end) ||
-                (a->end > b->start && a->end <= b->end)) {
+        // A date that is not a number takes part in no comparison.
+        const double from = std::fmin(a->start, a->end);
+        if (!IsAllDay(a) && from == from)
+            spans.push_back(Span{a, from, std::fmax(a->start, a->end)});
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& x, const Span& y) { return x.from < y.from; });
+    auto startsOrEndsIn = [](const AppointmentItem* a, const AppointmentItem* b) {
+        return (a->start >= b->start && a->start < b->end) ||
+               (a->end > b->start && a->end <= b->end);
+    };
+    for (size_t i = 0; i < spans.size(); ++i) {
+        for (size_t j = i + 1; j < spans.size() && spans[j].from <= spans[i].to; ++j) {
+            AppointmentItem* a = spans[i].item;
+            AppointmentItem* b = spans[j].item;
+            if (startsOrEndsIn(a, b) || startsOrEndsIn(b, a)) {
                 a->conflict = 1;
                 b->conflict = 1;
             }
@@ -178,37 +234,31 @@ void DayItemList::MarkConflicts()
     }
 }
 
+bool DayItemList::ShowsBefore(const AppointmentItem* a, const AppointmentItem* b)
+{
+    if (IsAllDay(a) != IsAllDay(b))
+        return IsAllDay(a);
+    if (a->start < b->start)
+        return true;
+    if (!(a->start == b->start))
+        return false;
+    const wchar_t* sa = a->GetSubject() ? a->GetSubject() : L"";
+    const wchar_t* sb = b->GetSubject() ? b->GetSubject() : L"";
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, sb, -1, sa, -1) ==
+           CSTR_GREATER_THAN;
+}
+
 void DayItemList::Sort()
 {
-    for (int pass = 0; pass + 1 < m_count; ++pass) {
-        bool swapped = false;
-        for (int i = 0; i + 1 < m_count - pass; ++i) {
-            AppointmentItem* a = GetItem(i);
-            AppointmentItem* b = GetItem(i + 1);
-            if (!a || !b)
-                continue;
-            bool exchange = false;
-            if (IsAllDay(b) && !IsAllDay(a)) {
-                exchange = true;
-            } else if (IsAllDay(a) == IsAllDay(b)) {
-                if (b->start < a->start) {
-                    exchange = true;
-                } else if (b->start == a->start) {
-                    const wchar_t* sa = a->GetSubject() ? a->GetSubject() : L"";
-                    const wchar_t* sb = b->GetSubject() ? b->GetSubject() : L"";
-                    exchange = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, sa, -1, sb,
-                                              -1) == CSTR_GREATER_THAN;
-                }
-            }
-            if (exchange) {
-                m_items[i] = b;
-                m_items[i + 1] = a;
-                swapped = true;
-            }
-        }
-        if (!swapped)
-            break;
-    }
+    if (!m_items || m_count < 2)
+        return;
+    auto before = [](const PimItem* x, const PimItem* y) {
+        return ShowsBefore(static_cast<const AppointmentItem*>(x),
+                           static_cast<const AppointmentItem*>(y));
+    };
+    // A day from the index comes in order already.
+    if (!std::is_sorted(m_items, m_items + m_count, before))
+        std::stable_sort(m_items, m_items + m_count, before);
 }
 
 bool DayItemList::HasBusyTime() const

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <unordered_set>
+
+#include "pim/OccurrenceKey.h"
+
 class AppointmentItem;
 class PimItem;
 
@@ -32,7 +36,11 @@ public:
     void ClearBusySlots();
     void AddBusyTime(const AppointmentItem* appointment);
     void MarkConflicts();
+    // Display order, keeping the order of entries that show alike.
     void Sort();
+    // Whether a shows before b in a day's list: all-day ones first, then by
+    // start, then by subject.
+    static bool ShowsBefore(const AppointmentItem* a, const AppointmentItem* b);
 
     bool HasBusyTime() const;
     bool HasBusyTimeBeforeNoon() const;
@@ -56,6 +64,9 @@ public:
 
 private:
     bool GetSlotsStatus(int first, int count, int* status, int* color) const;
+    bool IsPresent(const AppointmentItem* appointment);
+    void Remember(const AppointmentItem* appointment);
+    void ForgetPresent();
 
     BYTE m_status[kSlots] = {};
     BYTE m_colors[kSlots] = {};
@@ -69,4 +80,9 @@ private:
     int m_capacity = 0;
     int m_count = 0;
     PimItem** m_items = nullptr;
+    // What the duplicate check looks up once the list is long enough for a
+    // walk to cost more than the sets: the first m_remembered entries.
+    int m_remembered = 0;
+    std::unordered_set<CEOID> m_oids;
+    std::unordered_set<OccurrenceKey, OccurrenceKeyHash> m_starts;
 };

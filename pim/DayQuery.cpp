@@ -2,7 +2,9 @@
 
 #include <devicecompat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/CommaList.h"
 #include "core/DateTime.h"
@@ -80,6 +82,32 @@ bool AppointmentItem::OccursOnDay(int day) const
     return true;
 }
 
+namespace {
+
+bool HasRepeatedOid(const std::vector<AppointmentItem*>& items)
+{
+    std::vector<CEOID> oids;
+    oids.reserve(items.size());
+    for (const AppointmentItem* a : items)
+        oids.push_back(a->GetOid());
+    std::sort(oids.begin(), oids.end());
+    return std::adjacent_find(oids.begin(), oids.end()) != oids.end();
+}
+
+bool InStartOrder(const DayItemList& list)
+{
+    for (int i = 1; i < list.GetCount(); ++i) {
+        const AppointmentItem* a = list.GetItem(i - 1);
+        const AppointmentItem* b = list.GetItem(i);
+        const bool aAllDay = a->HasFlag(kItemAllDay), bAllDay = b->HasFlag(kItemAllDay);
+        if (aAllDay != bAllDay ? bAllDay : b->start < a->start)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int GetAppointmentsForDay(AppointmentCache* cache, int day, DayItemList* list,
                           bool pastAppointments, bool busySlots, const CommaList* categories,
                           int filterMode)
@@ -92,26 +120,38 @@ int GetAppointmentsForDay(AppointmentCache* cache, int day, DayItemList* list,
     const double todayMidnight = std::floor(now);
     const bool isToday = static_cast<int>(todayMidnight) == day;
     LoadedAppointments* store = cache->GetLoadedAppointments();
-    if (!store || !store->IsDateLoaded(day))
+    std::vector<AppointmentItem*> shown;
+    if (!store || !store->CopyDay(day, &shown))
         return list ? list->GetCount() : 0;
-    int counted = 0;
-    for (AppointmentItem* a = store->GetHead(); a;
-         a = static_cast<AppointmentItem*>(a->next)) {
-        if (a->IsDeleted() || !a->OccursOnDay(day) ||
-            !PassesCategoryFilter(a, filterMode, categories))
-            continue;
-        if (!pastAppointments && isToday && a->end < now && a->end > todayMidnight)
-            continue;
-        ++counted;
-        if (list) {
-            list->Add(a, true);
-            if (busySlots)
-                list->AddBusyTime(a);
-        }
-    }
+    std::erase_if(shown, [&](const AppointmentItem* a) {
+        return a->IsDeleted() || !a->OccursOnDay(day) ||
+               !PassesCategoryFilter(a, filterMode, categories) ||
+               (!pastAppointments && isToday && a->end < now && a->end > todayMidnight);
+    });
     if (!list)
-        return counted;
-    list->Sort();
+        return static_cast<int>(shown.size());
+    // Which of two entries of one item stays, and which colour a busy slot
+    // takes, go by the order the entries were loaded in.
+    const bool repeated = HasRepeatedOid(shown);
+    std::vector<AppointmentItem*> loaded;
+    if (repeated || busySlots) {
+        loaded = shown;
+        std::sort(loaded.begin(), loaded.end(),
+                  [](const AppointmentItem* x, const AppointmentItem* y) {
+                      return x->listOrder < y->listOrder;
+                  });
+    }
+    // With every oid once, the duplicate check could refuse nothing.
+    for (AppointmentItem* a : repeated ? loaded : shown)
+        list->Add(a, repeated);
+    if (busySlots)
+        for (const AppointmentItem* a : loaded)
+            list->AddBusyTime(a);
+    // The index keeps a day in the list's order already; entries of one
+    // start keep its order, which came from the same comparison, and only
+    // dates changed behind its back would need the whole sort.
+    if (repeated || !InStartOrder(*list))
+        list->Sort();
     return list->GetCount();
 }
 
@@ -131,8 +171,8 @@ int GetTasksForDay(TaskCache* cache, int day, ItemPtrArray* array, bool complete
             continue;
         const bool open = !task->IsComplete();
         bool taken = false;
-        if (isToday && ((overdue && task->IsOverdue(day)) ||
-                        (undated && open && task->HasNoDueDate())))
+        if (isToday &&
+            ((overdue && task->IsOverdue(day)) || (undated && open && task->HasNoDueDate())))
             taken = true;
         else if (completed && task->CompletedOn(day))
             taken = true;

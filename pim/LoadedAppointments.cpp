@@ -10,6 +10,10 @@
 
 namespace {
 
+// About ten years: a window that the views grew step by step stays well
+// inside it.
+constexpr int kMaxIndexedWindowDays = 3660;
+
 bool ContainsDate(const DayRange& range, double date)
 {
     if (range.firstDay == 0 && range.lastDay == 0)
@@ -95,8 +99,25 @@ bool LoadedAppointments::TrimRange(double first, double last, double* outFirst, 
 
 void LoadedAppointments::AddRange(double first, double last)
 {
+    CriticalSectionLock lock(&m_lock);
     m_ring[m_ringIndex] = DayRange{WholeDay(first), WholeDay(last)};
     m_ringIndex = (m_ringIndex + 1) % kRingSize;
+    UpdateKeptDays();
+}
+
+void LoadedAppointments::UpdateKeptDays()
+{
+    // The window is kept too, so that the loader's entries are indexed as
+    // they come; one too wide to be worth it is left to the ranges. It goes
+    // first: most days asked about lie in it.
+    std::vector<DayRange> kept;
+    double first, last;
+    if (GetWindow(&first, &last) && WholeDay(last) - WholeDay(first) <= kMaxIndexedWindowDays)
+        kept.push_back(DayRange{WholeDay(first), WholeDay(last)});
+    for (const DayRange& range : m_ring)
+        if (range.firstDay != 0 || range.lastDay != 0)
+            kept.push_back(range);
+    m_index.SetKeptDays(kept, m_items.GetHead());
 }
 
 int LoadedAppointments::GetSpan(int* firstDay, int* lastDay) const
@@ -138,8 +159,10 @@ bool LoadedAppointments::GetWindow(double* first, double* last) const
 
 void LoadedAppointments::SetWindow(double first, double last)
 {
+    CriticalSectionLock lock(&m_lock);
     m_windowFirst = first;
     m_windowLast = last;
+    UpdateKeptDays();
 }
 
 AppointmentItem* LoadedAppointments::GetHead() const
@@ -150,46 +173,82 @@ AppointmentItem* LoadedAppointments::GetHead() const
 AppointmentItem* LoadedAppointments::FindByOid(CEOID oid)
 {
     CriticalSectionLock lock(&m_lock);
-    return static_cast<AppointmentItem*>(m_items.FindLive(oid));
+    return m_index.FindLive(oid);
 }
 
 AppointmentItem* LoadedAppointments::FindOccurrenceByStart(CEOID oid, double start)
 {
     CriticalSectionLock lock(&m_lock);
-    for (PimItem* item = m_items.GetHead(); item; item = item->next) {
-        auto* a = static_cast<AppointmentItem*>(item);
-        if (a->GetOid() == oid && !a->IsDeleted() && a->start == start)
-            return a;
-    }
-    return nullptr;
+    return m_index.FindOccurrence(oid, start);
 }
 
 void LoadedAppointments::Append(AppointmentItem* item)
 {
     CriticalSectionLock lock(&m_lock);
+    AppendLocked(item);
+}
+
+void LoadedAppointments::AppendLocked(AppointmentItem* item)
+{
+    if (!item)
+        return;
+    item->listOrder = ++m_nextOrder;
     m_items.Append(item);
+    m_index.Add(item);
 }
 
 bool LoadedAppointments::AppendOccurrence(AppointmentItem* item, bool replace)
 {
     CriticalSectionLock lock(&m_lock);
-    AppointmentItem* present = FindOccurrenceByStart(item->GetOid(), item->start);
+    AppointmentItem* present = m_index.FindOccurrence(item->GetOid(), item->start);
     bool add = !present || replace;
-    if (present && replace)
+    if (present && replace) {
+        m_index.Remove(present);
         present->SetDeleted(true);
+    }
     if (add)
-        Append(item);
+        AppendLocked(item);
     return add;
 }
 
 int LoadedAppointments::MarkDeleted(CEOID oid)
 {
+    CriticalSectionLock lock(&m_lock);
     int marked = 0;
-    while (AppointmentItem* item = FindByOid(oid)) {
+    for (AppointmentItem* item : m_index.RemoveOid(oid)) {
+        if (item->IsDeleted())
+            continue;
         item->SetDeleted(true);
         ++marked;
     }
     return marked;
+}
+
+bool LoadedAppointments::CopyDay(int day, std::vector<AppointmentItem*>* out)
+{
+    CriticalSectionLock lock(&m_lock);
+    out->clear();
+    if (!IsDateLoaded(day))
+        return false;
+    if (const std::vector<AppointmentItem*>* entries = m_index.Day(day))
+        out->assign(entries->begin(), entries->end());
+    return true;
+}
+
+std::vector<AppointmentItem*> LoadedAppointments::EntriesOf(CEOID oid)
+{
+    CriticalSectionLock lock(&m_lock);
+    std::vector<AppointmentItem*> live;
+    for (AppointmentItem* item : m_index.EntriesOf(oid))
+        if (!item->IsDeleted())
+            live.push_back(item);
+    return live;
+}
+
+int LoadedAppointments::CountIndexedDays()
+{
+    CriticalSectionLock lock(&m_lock);
+    return m_index.KeptDayCount();
 }
 
 bool LoadedAppointments::LoadFromPoom(IAppointment* appointment, const CEPROPID* tags, int count,
@@ -198,23 +257,27 @@ bool LoadedAppointments::LoadFromPoom(IAppointment* appointment, const CEPROPID*
     CEOID oid = 0;
     if (!appointment || FAILED(appointment->get_Oid(&oid)) || !oid)
         return false;
-    AppointmentItem* entry = alwaysNew ? nullptr : FindByOid(oid);
-    const bool created = entry == nullptr;
-    if (created) {
-        entry = new (std::nothrow) AppointmentItem();
-        if (!entry)
-            return false;
+    if (AppointmentItem* present = alwaysNew ? nullptr : FindByOid(oid)) {
+        // Read in place: its days and look-ups follow its new dates.
+        CriticalSectionLock lock(&m_lock);
+        m_index.Remove(present);
+        const bool read =
+            present->LoadFromItem(appointment, tags, count, false, nullptr, 0, false, 0, nullptr);
+        m_index.Add(present);
+        return read;
     }
+    auto* entry = new (std::nothrow) AppointmentItem();
+    if (!entry)
+        return false;
     if (!entry->LoadFromItem(appointment, tags, count, false, nullptr, 0, false, 0, nullptr)) {
-        if (created)
-            delete entry;
+        delete entry;
         return false;
     }
     if (alwaysNew) {
         // A fresh read of the series wins over what the loader may have
         // added from before the change.
         AppendOccurrence(entry, true);
-    } else if (created) {
+    } else {
         Append(entry);
     }
     return true;
@@ -223,8 +286,10 @@ bool LoadedAppointments::LoadFromPoom(IAppointment* appointment, const CEPROPID*
 void LoadedAppointments::Clear()
 {
     CriticalSectionLock lock(&m_lock);
+    m_index.Clear();
     m_items.Clear();
     for (DayRange& range : m_ring)
         range = DayRange{0, 0};
     m_ringIndex = 0;
+    UpdateKeptDays();
 }

@@ -4,19 +4,18 @@
 
 #include <pimstore.h>
 
+#include <vector>
+
+#include "pim/AppointmentDayIndex.h"
 #include "pim/PimItemList.h"
 
 class AppointmentItem;
 
-struct DayRange {
-    int firstDay;
-    int lastDay;
-};
-
 constexpr int kRingSize = 32;
 
 // The appointments (one entry per occurrence) of the day ranges loaded so
-// far, with the ring of those ranges.
+// far, with the ring of those ranges and an index of the live entries by
+// day, oid and start that the list's lock guards with it.
 class LoadedAppointments {
 public:
     LoadedAppointments();
@@ -42,6 +41,13 @@ public:
     // thread and the notifications on the UI thread add occurrences at once.
     bool AppendOccurrence(AppointmentItem* item, bool replace);
     int MarkDeleted(CEOID oid);
+    // The live entries of the day in display order; false when the day is
+    // not loaded.
+    bool CopyDay(int day, std::vector<AppointmentItem*>* out);
+    // The live entries of the oid in the list's order.
+    std::vector<AppointmentItem*> EntriesOf(CEOID oid);
+    // How many days the index holds entries for.
+    int CountIndexedDays();
     bool LoadFromPoom(IAppointment* appointment, const CEPROPID* tags, int count, bool alwaysNew);
     void Clear();
 
@@ -52,7 +58,12 @@ public:
     DayRange GetRingEntry(int index) const { return m_ring[index]; }
 
 private:
+    void AppendLocked(AppointmentItem* item);
+    void UpdateKeptDays();
+
     PimItemList m_items;
+    AppointmentDayIndex m_index;
+    DWORD m_nextOrder = 0;
     mutable CRITICAL_SECTION m_lock;
     DayRange m_ring[kRingSize] = {};
     int m_ringIndex = 0;

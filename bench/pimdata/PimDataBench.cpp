@@ -102,12 +102,18 @@ int Bench(const std::wstring& device)
         std::snprintf(label, sizeof(label), "%s (%d items)", part.what, found);
         if (part.kinds == 7)
             Row(label, us, "us", "< 50 us", us < 50);
+        else if (part.kinds == DayQuery::kKindAppointments)
+            Row(label, us, "us", "< 20 us", us < 20);
         else
             Row(label, us, "us");
     }
 
     Row("42 consecutive day queries (median of 21)",
         MedianMonthGridMs(connection, monthFirst - 3, query, 21), "ms");
+    DayQuery appointmentsOnly = query;
+    appointmentsOnly.kinds = DayQuery::kKindAppointments;
+    const double gridMs = MedianMonthGridMs(connection, monthFirst - 3, appointmentsOnly, 21);
+    Row("  appointments only", gridMs, "ms", "< 1 ms", gridMs < 1);
 
     connection.Logoff();
     return contactMs < 150 && dayUs < 50 ? 0 : 1;

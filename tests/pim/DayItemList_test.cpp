@@ -12,7 +12,7 @@
 namespace tarvel::test {
 namespace {
 
-constexpr int kDay = 39510;  // 2008-03-03
+constexpr int kDay = 39510; // 2008-03-03
 
 class DayItemListTest : public PimTest {
 protected:
@@ -62,12 +62,8 @@ TEST_F(DayItemListTest, SlotsCoveredByTimedAppointments)
         int h1, m1, h2, m2;
         std::vector<int> slots;
     } cases[] = {
-        {9, 10, 9, 20, {36, 37}},
-        {9, 15, 9, 30, {37}},
-        {10, 5, 10, 5, {40}},
-        {10, 0, 10, 0, {39, 40}},
-        {23, 45, 23, 59, {95}},
-        {0, 0, 0, 15, {0}},
+        {9, 10, 9, 20, {36, 37}}, {9, 15, 9, 30, {37}},   {10, 5, 10, 5, {40}},
+        {10, 0, 10, 0, {39, 40}}, {23, 45, 23, 59, {95}}, {0, 0, 0, 15, {0}},
     };
     for (const auto& c : cases) {
         list.ClearBusySlots();
@@ -198,5 +194,135 @@ TEST_F(DayItemListTest, DuplicateCheckKeepsOtherOccurrences)
     EXPECT_FALSE(empty.Add(one, false));
 }
 
-}  // namespace
-}  // namespace tarvel::test
+TEST_F(DayItemListTest, ConflictsAgreeWithEveryPairCompared)
+{
+    struct Span {
+        int h1, m1, h2, m2;
+        bool allDay = false;
+    };
+    const std::vector<std::vector<Span>> cases = {
+        // A long one holding two that do not meet each other.
+        {{9, 0, 17, 0}, {10, 0, 10, 30}, {11, 0, 11, 30}, {18, 0, 19, 0}},
+        // No length: at the end of another it clashes, at the same instant
+        // as another of no length it does not.
+        {{9, 0, 10, 0}, {10, 0, 10, 0}, {12, 0, 12, 0}, {12, 0, 12, 0}},
+        // Ends before it starts, next to a normal one.
+        {{12, 0, 11, 0}, {11, 30, 11, 45}, {11, 0, 11, 15}},
+        // Touching ones and an all-day one over everything.
+        {{8, 0, 9, 0}, {9, 0, 10, 0}, {10, 0, 11, 0}, {0, 0, 24, 0, true}},
+        // Many at once, some beginning together.
+        {{8, 0, 9, 0},
+         {8, 0, 8, 30},
+         {8, 30, 9, 30},
+         {9, 30, 10, 0},
+         {7, 0, 8, 0},
+         {13, 0, 15, 0},
+         {14, 59, 16, 0},
+         {16, 0, 16, 0},
+         {15, 0, 15, 0},
+         {6, 0, 23, 0}},
+    };
+    auto clash = [](const AppointmentItem* a, const AppointmentItem* b) {
+        return (a->start >= b->start && a->start < b->end) ||
+               (a->end > b->start && a->end <= b->end);
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        DayItemList day;
+        day.Reserve(2);
+        day.SetDay(kDay, kDay);
+        std::vector<AppointmentItem*> items;
+        for (const Span& span : cases[c]) {
+            items.push_back(Appt(span.h1, span.m1, span.h2, span.m2, 2, span.allDay));
+            day.Add(items.back(), true);
+        }
+        day.MarkConflicts();
+        for (AppointmentItem* a : items) {
+            int expected = 0;
+            for (AppointmentItem* b : items)
+                if (a != b && !a->HasFlag(kItemAllDay) && !b->HasFlag(kItemAllDay) &&
+                    (clash(a, b) || clash(b, a)))
+                    expected = 1;
+            EXPECT_EQ(a->conflict, expected)
+                << "case " << c << ", " << (a->start - kDay) * 24 << "h";
+        }
+    }
+}
+
+TEST_F(DayItemListTest, SortKeepsTheOrderOfEntriesThatShowAlike)
+{
+    const wchar_t* subjects[] = {L"b", L"A", L"a", L"B", L"a"};
+    std::vector<AppointmentItem*> added;
+    DayItemList day;
+    day.Reserve(4);
+    day.SetDay(kDay, kDay);
+    for (int i = 0; i < 24; ++i) {
+        // A scattered but fixed order of a few starts and subjects.
+        const int hour = 9 + (i * 7) % 3;
+        AppointmentItem* a = Appt(hour, 0, hour + 1, 0, 2, i % 5 == 0, subjects[(i * 3) % 5]);
+        added.push_back(a);
+        ASSERT_TRUE(day.Add(a, true));
+    }
+    // The rule written out, applied by a plain insertion sort.
+    auto after = [](const AppointmentItem* x, const AppointmentItem* y) {
+        const bool xAll = x->HasFlag(kItemAllDay), yAll = y->HasFlag(kItemAllDay);
+        if (xAll != yAll)
+            return yAll;
+        if (x->start != y->start)
+            return x->start > y->start;
+        return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, x->GetSubject(), -1,
+                              y->GetSubject(), -1) == CSTR_GREATER_THAN;
+    };
+    std::vector<AppointmentItem*> expected;
+    for (AppointmentItem* a : added) {
+        auto at = expected.end();
+        while (at != expected.begin() && after(*(at - 1), a))
+            --at;
+        expected.insert(at, a);
+    }
+    day.Sort();
+    for (int i = 0; i < day.GetCount(); ++i)
+        EXPECT_EQ(day.GetItem(i), expected[static_cast<size_t>(i)]) << i;
+    day.Sort();
+    EXPECT_EQ(day.GetItem(0), expected[0]);
+}
+
+TEST_F(DayItemListTest, DuplicateCheckHoldsForShortAndLongLists)
+{
+    for (int length : {3, 40}) {
+        DayItemList day;
+        day.Reserve(2);
+        day.SetDay(kDay, kDay);
+        AppointmentItem* first = nullptr;
+        AppointmentItem* series = nullptr;
+        for (int i = 0; i < length; ++i) {
+            AppointmentItem* a = Appt(8, i % 60, 9, 0);
+            if (i == 1) {
+                a->SetFlags(kItemRecurring, true);
+                series = a;
+            }
+            first = first ? first : a;
+            ASSERT_TRUE(day.Add(a, true));
+        }
+        AppointmentItem* sameStart = Appt(8, 1, 9, 30);
+        sameStart->SetOid(series->GetOid());
+        sameStart->SetFlags(kItemRecurring, true);
+        AppointmentItem* otherStart = Appt(10, 0, 11, 0);
+        otherStart->SetOid(series->GetOid());
+        otherStart->SetFlags(kItemRecurring, true);
+        AppointmentItem* sameOid = Appt(12, 0, 13, 0);
+        sameOid->SetOid(first->GetOid());
+        EXPECT_FALSE(day.Add(first, true)) << length;
+        EXPECT_FALSE(day.Add(sameStart, true)) << length;
+        EXPECT_FALSE(day.Add(sameOid, true)) << length;
+        EXPECT_TRUE(day.Add(otherStart, true)) << length;
+        EXPECT_FALSE(day.Add(otherStart, true)) << length;
+        EXPECT_EQ(day.GetCount(), length + 1);
+        // A list begun again forgets what it held.
+        day.SetDay(kDay + 1, kDay + 1);
+        EXPECT_TRUE(day.Add(first, true)) << length;
+        EXPECT_TRUE(day.Add(sameStart, true)) << length;
+    }
+}
+
+} // namespace
+} // namespace tarvel::test

@@ -58,26 +58,50 @@ protected:
         return oid;
     }
 
-    // A weekly series on the start's weekday, from the start on.
-    CEOID SaveWeekly(const wchar_t* subject, double start, double end, int occurrences = 0)
+    // What an appointment saved by a test may carry besides its times; a
+    // recurrence type makes it a series from its start on, with no end when
+    // occurrences is 0.
+    struct AppointmentFields {
+        const wchar_t* categories = nullptr;
+        bool allDay = false;
+        long recurrence = -1;
+        int occurrences = 0;
+    };
+    CEOID SaveAppointmentWith(const wchar_t* subject, double start, double end,
+                              const AppointmentFields& fields)
     {
         ComPtr<IAppointment> a(connection.CreateAppointment());
         a->put_Subject(Bstr(subject));
+        if (fields.allDay)
+            a->put_AllDayEvent(VARIANT_TRUE);
         a->put_Start(start);
         a->put_End(end);
-        ComPtr<IRecurrencePattern> p;
-        EXPECT_EQ(a->GetRecurrencePattern(p.Out()), S_OK);
-        p->put_RecurrenceType(olRecursWeekly);
-        p->put_Interval(1);
-        p->put_PatternStartDate(static_cast<int>(start));
-        if (occurrences > 0) {
-            p->put_NoEndDate(VARIANT_FALSE);
-            p->put_Occurrences(occurrences);
+        if (fields.categories)
+            a->put_Categories(Bstr(fields.categories));
+        if (fields.recurrence >= 0) {
+            ComPtr<IRecurrencePattern> p;
+            EXPECT_EQ(a->GetRecurrencePattern(p.Out()), S_OK);
+            p->put_RecurrenceType(fields.recurrence);
+            p->put_Interval(1);
+            p->put_PatternStartDate(static_cast<int>(start));
+            if (fields.occurrences > 0) {
+                p->put_NoEndDate(VARIANT_FALSE);
+                p->put_Occurrences(fields.occurrences);
+            }
         }
         EXPECT_EQ(a->Save(), S_OK);
         CEOID oid = 0;
         a->get_Oid(&oid);
         return oid;
+    }
+
+    // A weekly series on the start's weekday, from the start on.
+    CEOID SaveWeekly(const wchar_t* subject, double start, double end, int occurrences = 0)
+    {
+        AppointmentFields fields;
+        fields.recurrence = olRecursWeekly;
+        fields.occurrences = occurrences;
+        return SaveAppointmentWith(subject, start, end, fields);
     }
 
     template <class T> ComPtr<T> Open(CEOID oid, REFIID iid)
@@ -139,8 +163,8 @@ class MessageWindow {
 public:
     MessageWindow()
     {
-        m_hwnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 nullptr, nullptr);
+        m_hwnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                 nullptr);
     }
     ~MessageWindow() { DestroyWindow(m_hwnd); }
     MessageWindow(const MessageWindow&) = delete;
