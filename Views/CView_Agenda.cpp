@@ -91,60 +91,22 @@ int CView_Agenda::ShowOptions(HWND parent)
 
 void CView_Agenda::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    if (list) {
-        UiViewLock lock(GetViewLock());
-        list->Assign(&m_categoryFilter);
-    }
-    if (noCategories)
-        *noCategories = GetOptions()->Agenda.NoCategories.GetValue();
+    GetCategoryFilterBody(list, noCategories, GetOptions()->Agenda.NoCategories);
 }
 
 void CView_Agenda::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        if (list)
-            m_categoryFilter.Assign(list);
-        else
-            m_categoryFilter.Clear();
-    }
-    GetOptions()->Agenda.NoCategories.SetValue(noCategories ? 1 : 0);
+    SetCategoryFilterBody(list, noCategories, GetOptions()->Agenda.NoCategories);
 }
 
-CView_Agenda::Selection CView_Agenda::GetSelection()
+ListSelection CView_Agenda::GetSelection()
 {
-    UiViewLock lock(GetViewLock());
-    return ReadEntry(m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr);
-}
-
-CView_Agenda::Selection CView_Agenda::ReadEntry(const ListEntry* entry)
-{
-    Selection selection;
-    if (!entry || !entry->item)
-        return selection;
-    selection.kind = entry->kind;
-    selection.day = entry->day;
-    selection.headerKind = entry->headerKind;
-    if (entry->kind >= kEntryAppointment && entry->kind <= kEntryContact) {
-        auto* item = static_cast<const PimItem*>(entry->item);
-        selection.oid = item->GetOid();
-        selection.recurring = item->HasFlag(kItemRecurring);
-    }
-    if (entry->kind == kEntryAppointment) {
-        auto* appointment = static_cast<const AppointmentItem*>(entry->item);
-        selection.start = appointment->start;
-        selection.end = appointment->end;
-    } else if (entry->kind == kEntryTask) {
-        auto* task = static_cast<const TaskItem*>(entry->item);
-        selection.importance = task->importance;
-        selection.complete = task->IsComplete();
-    }
-    return selection;
+    return ReadSelection(m_list);
 }
 
 bool CView_Agenda::GetNewItemTimes(double* start, double* end, double day)
 {
-    Selection selection = GetSelection();
+    ListSelection selection = GetSelection();
     int length = static_cast<int>(GetOptions()->App.DefApptReminder.GetValue());
     if (selection.kind == kEntryAppointment &&
         TimesAfterAppointment(selection.start, selection.end, length, start, end))
@@ -157,7 +119,7 @@ bool CView_Agenda::GetNewItemTimes(double* start, double* end, double day)
 
 bool CView_Agenda::GetSelectedRange(double* first, double* last)
 {
-    Selection selection = GetSelection();
+    ListSelection selection = GetSelection();
     double day = selection.day;
     if (selection.kind == 0 || WholeDay(day) == 0 || day == kNoDate)
         day = DateNow();
@@ -170,13 +132,7 @@ bool CView_Agenda::GetSelectedRange(double* first, double* last)
 
 void CView_Agenda::OnDataChanged(int, int, int)
 {
-    SetDataReady(false);
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.RememberSelection(true);
-    }
-    if (m_hwnd && IsWindowVisible(m_hwnd))
-        WakeLoader();
+    ReloadOnChangeBody(m_list);
 }
 
 void CView_Agenda::RedrawIfVisible(double date)
@@ -221,25 +177,12 @@ void CView_Agenda::OnCurrentDateChanged(double)
 
 void CView_Agenda::Reload()
 {
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.RememberSelection(false);
-    }
-    UpdateTitle();
-    WakeLoader();
-    UpdateFilterIndicator(GetOptions()->Agenda.NoCategories.GetValue());
+    ReloadListBody(m_list, GetOptions()->Agenda.NoCategories.GetValue());
 }
 
 void CView_Agenda::ApplyFilter()
 {
-    COptions* options = GetOptions();
-    {
-        UiViewLock lock(GetViewLock());
-        options->Agenda.Categories.SetText(JoinFilterList(m_categoryFilter));
-    }
-    UpdateMenuBar(false);
-    Reload();
-    options->Save();
+    ApplyFilterBody(GetOptions()->Agenda.Categories);
 }
 
 void CView_Agenda::Redraw()

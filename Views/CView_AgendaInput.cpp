@@ -40,25 +40,12 @@ void PostToMainWindow(UINT command)
 
 void CView_Agenda::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (HandleViewMessage(message, wParam, lParam))
+    if (HandleListViewMessage(message, wParam, lParam))
         return;
-    switch (message) {
-    case WM_LIST_TASK_TOGGLED:
-        // The state the user saw ticked, not a toggle of what the store holds.
-        SaveToggledTask(wParam, lParam);
-        break;
-    case WM_NAVBAR_HOT1:
+    if (message == WM_NAVBAR_HOT1)
         MoveDays(PageDays());
-        break;
-    case WM_NAVBAR_HOT2:
+    else if (message == WM_NAVBAR_HOT2)
         MoveDays(-PageDays());
-        break;
-    case WM_RELOAD_COLORS:
-        Reload();
-        break;
-    default:
-        break;
-    }
 }
 
 void CView_Agenda::OnNotify(NMHDR*, HWND, UINT_PTR, UINT code)
@@ -105,14 +92,9 @@ void CView_Agenda::OnKeyDown(UINT virtualKey, LPARAM)
         MoveDays(PageDays());
         return;
     case VK_UP:
-    case VK_DOWN: {
-        UiViewLock lock(GetViewLock());
-        if (virtualKey == VK_UP)
-            m_list.SelectPrev();
-        else
-            m_list.SelectNext();
+    case VK_DOWN:
+        StepSelectionBody(m_list, virtualKey == VK_UP);
         return;
-    }
     default:
         return;
     }
@@ -128,7 +110,7 @@ void CView_Agenda::OnSetFocus(HWND)
     TitleOnFocusBody();
 }
 
-void CView_Agenda::OpenSelection(const Selection& selection)
+void CView_Agenda::OpenSelection(const ListSelection& selection)
 {
     switch (selection.kind) {
     case kEntryHeader:
@@ -161,14 +143,7 @@ void CView_Agenda::OpenContact(CEOID oid)
 
 void CView_Agenda::OnPenDown(UINT, int x, int y, int, int)
 {
-    UpdateMenuBar(false);
-    {
-        UiViewLock lock(GetViewLock());
-        bool onBox = false;
-        if (m_list.IsLaidOut())
-            m_list.HitTestSelect(x, y - ListTop(), &onBox);
-    }
-    RecognizeTapAndHold(x, y, 0);
+    PenDownSelectBody(m_list, x, y, ListTop());
 }
 
 void CView_Agenda::OnPenUp(UINT, int x, int y, int, int)
@@ -178,44 +153,7 @@ void CView_Agenda::OnPenUp(UINT, int x, int y, int, int)
         MoveDays(flick == kFlickLeft ? -PageDays() : PageDays());
         return;
     }
-    bool onBox = false;
-    int toggled = -1;
-    Selection tapped;
-    {
-        UiViewLock lock(GetViewLock());
-        ListEntry* entry =
-            m_list.IsLaidOut() ? m_list.HitTestBox(x, y - ListTop(), &onBox) : nullptr;
-        if (!entry)
-            return;
-        tapped = ReadEntry(entry);
-        // Pen-down has selected the row: a tap on a task's box ticks it.
-        if (entry->kind == kEntryTask && onBox && entry->item)
-            toggled = ToggleTaskInMemory(static_cast<TaskItem*>(entry->item));
-    }
-    if (toggled >= 0) {
-        InvalidateRect(m_hwnd, nullptr, FALSE);
-        PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, tapped.oid, toggled);
-        return;
-    }
+    ListSelection tapped = TapListBody(m_list, x, y, ListTop());
     if (tapped.kind != kEntryHeader)
         OpenSelection(tapped);
-}
-
-void CView_Agenda::ToggleSelectedTask(bool beep)
-{
-    int toggled = -1;
-    CEOID oid = 0;
-    {
-        UiViewLock lock(GetViewLock());
-        ListEntry* entry = m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr;
-        if (!entry || entry->kind != kEntryTask || !entry->item)
-            return;
-        auto* task = static_cast<TaskItem*>(entry->item);
-        oid = task->GetOid();
-        toggled = ToggleTaskInMemory(task);
-    }
-    InvalidateRect(m_hwnd, nullptr, FALSE);
-    if (beep)
-        MessageBeep(MB_ICONEXCLAMATION);
-    PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, oid, toggled);
 }

@@ -133,25 +133,12 @@ int CView_Month::ShowOptions(HWND parent)
 
 void CView_Month::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    if (list) {
-        UiViewLock lock(GetViewLock());
-        list->Clear();
-        list->Assign(&m_categoryFilter);
-    }
-    if (noCategories)
-        *noCategories = GetOptions()->Month.NoCategories.GetValue();
+    GetCategoryFilterBody(list, noCategories, GetOptions()->Month.NoCategories);
 }
 
 void CView_Month::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        if (list)
-            m_categoryFilter.Assign(list);
-        else
-            m_categoryFilter.Clear();
-    }
-    GetOptions()->Month.NoCategories.SetValue(noCategories ? 1 : 0);
+    SetCategoryFilterBody(list, noCategories, GetOptions()->Month.NoCategories);
 }
 
 bool CView_Month::GetNewItemTimes(double* start, double* end, double)
@@ -249,14 +236,7 @@ void CView_Month::Reload()
 
 void CView_Month::ApplyFilter()
 {
-    COptions* options = GetOptions();
-    {
-        UiViewLock lock(GetViewLock());
-        options->Month.Categories.SetText(JoinFilterList(m_categoryFilter));
-    }
-    UpdateMenuBar(false);
-    Reload();
-    options->Save();
+    ApplyFilterBody(GetOptions()->Month.Categories);
 }
 
 void CView_Month::Redraw()

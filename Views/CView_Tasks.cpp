@@ -89,24 +89,12 @@ int CView_Tasks::ShowOptions(HWND parent)
 
 void CView_Tasks::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    if (list) {
-        UiViewLock lock(GetViewLock());
-        list->Assign(&m_categoryFilter);
-    }
-    if (noCategories)
-        *noCategories = GetOptions()->Tasks.NoCategories.GetValue();
+    GetCategoryFilterBody(list, noCategories, GetOptions()->Tasks.NoCategories);
 }
 
 void CView_Tasks::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        if (list)
-            m_categoryFilter.Assign(list);
-        else
-            m_categoryFilter.Clear();
-    }
-    GetOptions()->Tasks.NoCategories.SetValue(noCategories ? 1 : 0);
+    SetCategoryFilterBody(list, noCategories, GetOptions()->Tasks.NoCategories);
 }
 
 bool CView_Tasks::GetSelectedRange(double* first, double* last)
@@ -119,37 +107,14 @@ bool CView_Tasks::GetSelectedRange(double* first, double* last)
     return true;
 }
 
-CView_Tasks::Selection CView_Tasks::GetSelection()
+ListSelection CView_Tasks::GetSelection()
 {
-    UiViewLock lock(GetViewLock());
-    return ReadEntry(m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr);
-}
-
-CView_Tasks::Selection CView_Tasks::ReadEntry(const ListEntry* entry)
-{
-    Selection selection;
-    if (!entry || !entry->item)
-        return selection;
-    selection.kind = entry->kind;
-    selection.day = entry->day;
-    if (entry->kind == kEntryTask) {
-        auto* task = static_cast<const TaskItem*>(entry->item);
-        selection.oid = task->GetOid();
-        selection.importance = task->importance;
-        selection.complete = task->IsComplete();
-    }
-    return selection;
+    return ReadSelection(m_list);
 }
 
 void CView_Tasks::OnDataChanged(int, int, int)
 {
-    SetDataReady(false);
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.RememberSelection(true);
-    }
-    if (m_hwnd && IsWindowVisible(m_hwnd))
-        WakeLoader();
+    ReloadOnChangeBody(m_list);
 }
 
 void CView_Tasks::OnTasksLoaded()
@@ -175,25 +140,12 @@ void CView_Tasks::OnSettingsChanged()
 
 void CView_Tasks::Reload()
 {
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.RememberSelection(false);
-    }
-    UpdateTitle();
-    WakeLoader();
-    UpdateFilterIndicator(GetOptions()->Tasks.NoCategories.GetValue());
+    ReloadListBody(m_list, GetOptions()->Tasks.NoCategories.GetValue());
 }
 
 void CView_Tasks::ApplyFilter()
 {
-    COptions* options = GetOptions();
-    {
-        UiViewLock lock(GetViewLock());
-        options->Tasks.Categories.SetText(JoinFilterList(m_categoryFilter));
-    }
-    UpdateMenuBar(false);
-    Reload();
-    options->Save();
+    ApplyFilterBody(GetOptions()->Tasks.Categories);
 }
 
 void CView_Tasks::UpdateTitle()

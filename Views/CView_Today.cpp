@@ -112,31 +112,17 @@ int CView_Today::ShowOptions(HWND parent)
 
 void CView_Today::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    if (list) {
-        UiViewLock lock(GetViewLock());
-        list->Assign(&m_categoryFilter);
-    }
-    if (noCategories)
-        *noCategories = GetOptions()->Today.NoCategories.GetValue();
+    GetCategoryFilterBody(list, noCategories, GetOptions()->Today.NoCategories);
 }
 
 void CView_Today::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        if (list)
-            m_categoryFilter.Assign(list);
-        else
-            m_categoryFilter.Clear();
-    }
-    GetOptions()->Today.NoCategories.SetValue(noCategories ? 1 : 0);
+    SetCategoryFilterBody(list, noCategories, GetOptions()->Today.NoCategories);
 }
 
 ListSelection CView_Today::GetSelection()
 {
-    UiViewLock lock(GetViewLock());
-    ItemListCtrl& list = GetList();
-    return ReadListSelection(list.IsLaidOut() ? list.GetSelectedEntry() : nullptr);
+    return ReadSelection(GetList());
 }
 
 bool CView_Today::GetNewItemTimes(double* start, double* end, double day)
@@ -168,15 +154,8 @@ bool CView_Today::GetSelectedRange(double* first, double* last)
 
 void CView_Today::OnDataChanged(int, int oid, int)
 {
-    SetDataReady(false);
-    {
-        UiViewLock lock(GetViewLock());
-        GetList().RememberSelection(true);
-    }
-    if (m_hwnd && IsWindowVisible(m_hwnd)) {
+    if (ReloadOnChangeBody(GetList()))
         m_lastChangedOid = static_cast<CEOID>(oid);
-        WakeLoader();
-    }
 }
 
 void CView_Today::RedrawIfVisible(double date)
@@ -242,25 +221,12 @@ void CView_Today::OnCurrentDateChanged(double)
 
 void CView_Today::Reload()
 {
-    {
-        UiViewLock lock(GetViewLock());
-        GetList().RememberSelection(false);
-    }
-    UpdateTitle();
-    WakeLoader();
-    UpdateFilterIndicator(GetOptions()->Today.NoCategories.GetValue());
+    ReloadListBody(GetList(), GetOptions()->Today.NoCategories.GetValue());
 }
 
 void CView_Today::ApplyFilter()
 {
-    COptions* options = GetOptions();
-    {
-        UiViewLock lock(GetViewLock());
-        options->Today.Categories.SetText(JoinFilterList(m_categoryFilter));
-    }
-    UpdateMenuBar(false);
-    Reload();
-    options->Save();
+    ApplyFilterBody(GetOptions()->Today.Categories);
 }
 
 void CView_Today::Redraw()

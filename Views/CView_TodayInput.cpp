@@ -38,25 +38,12 @@ double OccurrenceStart(CEOID oid, double day)
 
 void CView_Today::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (HandleViewMessage(message, wParam, lParam))
+    if (HandleListViewMessage(message, wParam, lParam))
         return;
-    switch (message) {
-    case WM_LIST_TASK_TOGGLED:
-        // The state the user saw ticked, not a toggle of what the store holds.
-        SaveToggledTask(wParam, lParam);
-        break;
-    case WM_NAVBAR_HOT1:
+    if (message == WM_NAVBAR_HOT1)
         MoveDay(1, false);
-        break;
-    case WM_NAVBAR_HOT2:
+    else if (message == WM_NAVBAR_HOT2)
         MoveDay(-1, false);
-        break;
-    case WM_RELOAD_COLORS:
-        Reload();
-        break;
-    default:
-        break;
-    }
 }
 
 void CView_Today::OnSize(UINT, int width, int height)
@@ -101,16 +88,9 @@ void CView_Today::OnKeyDown(UINT virtualKey, LPARAM)
         MoveDay(1, true);
         return;
     case VK_UP:
-    case VK_DOWN: {
-        UiViewLock lock(GetViewLock());
-        if (virtualKey == VK_UP)
-            GetList().SelectPrev();
-        else
-            GetList().SelectNext();
-        if (HWND list = m_list.GetHwnd())
-            InvalidateRect(list, nullptr, FALSE);
+    case VK_DOWN:
+        StepSelectionBody(GetList(), virtualKey == VK_UP);
         return;
-    }
     default:
         return;
     }
@@ -167,22 +147,4 @@ void CView_Today::OpenItemDetails(CEOID oid, int kind, double day, double occurr
 void CView_Today::OpenContact(CEOID oid)
 {
     DisplayContactCard(m_hwnd, oid);
-}
-
-void CView_Today::ToggleSelectedTask()
-{
-    int toggled = -1;
-    CEOID oid = 0;
-    {
-        UiViewLock lock(GetViewLock());
-        ItemListCtrl& list = GetList();
-        ListEntry* entry = list.IsLaidOut() ? list.GetSelectedEntry() : nullptr;
-        if (!entry || entry->kind != kEntryTask || !entry->item)
-            return;
-        auto* task = static_cast<TaskItem*>(entry->item);
-        oid = task->GetOid();
-        toggled = ToggleTaskInMemory(task);
-    }
-    Redraw();
-    PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, oid, toggled);
 }

@@ -1,0 +1,150 @@
+#include <devicecompat.h>
+
+#include "Views/CViewBase.h"
+
+#include "Views/CMobileCalendarList.h"
+#include "Views/ItemListCtrl.h"
+#include "Views/UiViewLock.h"
+#include "Views/ViewCommands.h"
+#include "core/AppMessages.h"
+#include "core/DrawHelpers.h"
+#include "pim/ListEntry.h"
+#include "pim/TaskItem.h"
+
+namespace {
+
+// A list that draws in a window of its own is drawn again with the view.
+void InvalidateListWindow(const ItemListCtrl& list, HWND view)
+{
+    HWND window = list.GetWindow();
+    if (window && window != view)
+        InvalidateRect(window, nullptr, FALSE);
+}
+
+} // namespace
+
+bool CViewBase::HandleListViewMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (HandleViewMessage(message, wParam, lParam))
+        return true;
+    switch (message) {
+    case WM_LIST_TASK_TOGGLED:
+        // The state the user saw ticked, not a toggle of what the store holds.
+        SaveToggledTask(wParam, lParam);
+        return true;
+    case WM_RELOAD_COLORS:
+        Reload();
+        return true;
+    default:
+        return false;
+    }
+}
+
+ListSelection CViewBase::ReadSelection(ItemListCtrl& list)
+{
+    UiViewLock lock(GetViewLock());
+    return ReadListSelection(list.IsLaidOut() ? list.GetSelectedEntry() : nullptr);
+}
+
+void CViewBase::ReloadListBody(ItemListCtrl& list, int noCategories)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        list.RememberSelection(false);
+    }
+    UpdateTitle();
+    WakeLoader();
+    UpdateFilterIndicator(noCategories);
+}
+
+bool CViewBase::ReloadOnChangeBody(ItemListCtrl& list)
+{
+    SetDataReady(false);
+    {
+        UiViewLock lock(GetViewLock());
+        list.RememberSelection(true);
+    }
+    if (!m_hwnd || !IsWindowVisible(m_hwnd))
+        return false;
+    WakeLoader();
+    return true;
+}
+
+void CViewBase::ToggleSelectedTaskBody(ItemListCtrl& list, bool beep)
+{
+    int toggled = -1;
+    CEOID oid = 0;
+    {
+        UiViewLock lock(GetViewLock());
+        ListEntry* entry = list.IsLaidOut() ? list.GetSelectedEntry() : nullptr;
+        if (!entry || entry->kind != kEntryTask || !entry->item)
+            return;
+        auto* task = static_cast<TaskItem*>(entry->item);
+        oid = task->GetOid();
+        toggled = ToggleTaskInMemory(task);
+    }
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+    InvalidateListWindow(list, m_hwnd);
+    if (beep)
+        MessageBeep(MB_ICONEXCLAMATION);
+    PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, oid, toggled);
+}
+
+bool CViewBase::RunCompleteCommand(UINT id, UINT code, ItemListCtrl& list, bool beep)
+{
+    // What a menu's command carries as its code once the menu has closed.
+    constexpr UINT kCodeAfterMenu = 1;
+    if (id != kViewCmdCompleteTask)
+        return false;
+    if (code != kCodeAfterMenu)
+        PostMessageW(m_hwnd, WM_COMMAND, MAKEWPARAM(kViewCmdCompleteTask, kCodeAfterMenu), 0);
+    else
+        ToggleSelectedTaskBody(list, beep);
+    return true;
+}
+
+void CViewBase::StepSelectionBody(ItemListCtrl& list, bool up)
+{
+    UiViewLock lock(GetViewLock());
+    if (up)
+        list.SelectPrev();
+    else
+        list.SelectNext();
+    InvalidateListWindow(list, m_hwnd);
+}
+
+void CViewBase::PenDownSelectBody(ItemListCtrl& list, int x, int y, int top)
+{
+    UpdateMenuBar(false);
+    {
+        UiViewLock lock(GetViewLock());
+        bool onBox = false;
+        if (list.IsLaidOut())
+            list.HitTestSelect(x, y - top, &onBox);
+    }
+    RecognizeTapAndHold(x, y, 0);
+}
+
+ListSelection CViewBase::TapListBody(ItemListCtrl& list, int x, int y, int top,
+                                     void (*onHeader)(ListEntry& entry))
+{
+    bool onBox = false;
+    int toggled = -1;
+    ListSelection tapped;
+    {
+        UiViewLock lock(GetViewLock());
+        ListEntry* entry = list.IsLaidOut() ? list.HitTestBox(x, y - top, &onBox) : nullptr;
+        if (!entry)
+            return {};
+        tapped = ReadListSelection(entry);
+        if (entry->kind == kEntryTask && onBox && entry->item)
+            toggled = ToggleTaskInMemory(static_cast<TaskItem*>(entry->item));
+        else if (entry->kind == kEntryHeader && entry->item && onHeader)
+            onHeader(*entry);
+    }
+    if (toggled < 0)
+        return tapped;
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+    PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, tapped.oid, toggled);
+    return {};
+}
