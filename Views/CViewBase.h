@@ -176,6 +176,10 @@ protected:
     // and the soft-key bar of a built full menu with its right pop-up open.
     // Modal; tests replace them with recorders.
     virtual void EditItemCopy(CEOID oid, int kind, double day);
+    // The details dialog of an item (of an appointment's occurrence at the
+    // given start) and the contact card.
+    virtual void OpenItemDetails(CEOID oid, int kind, double day, double occurrence);
+    virtual void OpenContact(CEOID oid);
     virtual void ShowItemCreated();
     virtual void TrackMenu(HMENU menu, int screenX, int screenY);
     virtual void OpenFullMenu();
@@ -240,6 +244,16 @@ protected:
     bool HandleListViewMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // GetSelection.
     ListSelection ReadSelection(ItemListCtrl& list);
+    // The keys every calendar list answers alike: "*" (or space) goes to
+    // today, "#" to the options, up and down step the selection. True when
+    // the key was one of them.
+    bool RunCalendarListKey(UINT virtualKey, ItemListCtrl& list);
+    // The action key on a calendar list's selection: a date header asks for
+    // a date to go to, an item opens (an appointment's occurrence on the
+    // selection's day at its start).
+    void OpenListSelection(const ListSelection& selection);
+    // A command for the main window, which runs it after this message.
+    static void PostAppCommand(UINT command);
     // Reload: the selection is kept by its place, the title follows, the
     // view loads again and the indicator shows with noCategories as force.
     void ReloadListBody(ItemListCtrl& list, int noCategories);
@@ -291,6 +305,14 @@ protected:
     // shows it; false when there is no window.
     bool ActivateView(HWND parent, const wchar_t* className, const wchar_t* windowName, DWORD style,
                       bool withNavBar);
+    // The first use of a view with a filter of its own: its filter from the
+    // option, its window (CreateViewWindow), then the time-window flag, which
+    // may take over from the filter. False when there is still no window.
+    bool CreateFilteredViewWindow(HWND parent, const wchar_t* className, const wchar_t* windowName,
+                                  DWORD style, const TextSetting& categories);
+    // A list that draws in the view's own window, with its text for no
+    // entries.
+    void AttachListToWindow(ItemListCtrl& list, UINT emptyTextId);
     // Creates the view's window on first use, a child of the main window
     // filling its client area; false when there is still no window.
     bool CreateViewWindow(HWND parent, const wchar_t* className, const wchar_t* windowName,

@@ -102,3 +102,19 @@ void CViewBase::RunFilterCommandBody(UINT id, ToggleSetting& noCategories, Toggl
         break;
     }
 }
+
+bool CViewBase::CreateFilteredViewWindow(HWND parent, const wchar_t* className,
+                                         const wchar_t* windowName, DWORD style,
+                                         const TextSetting& categories)
+{
+    if (m_hwnd)
+        return true;
+    {
+        UiViewLock lock(GetViewLock());
+        m_categoryFilter.Parse(categories.GetText());
+    }
+    if (!CreateViewWindow(parent, className, windowName, style))
+        return false;
+    ApplyTimeWindowFilter(false);
+    return true;
+}

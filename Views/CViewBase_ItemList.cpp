@@ -2,12 +2,16 @@
 
 #include "Views/CViewBase.h"
 
+#include "Dialogs/previews/ContactCard.h"
+#include "Dialogs/previews/ItemDetailsDialog.h"
 #include "Views/CMobileCalendarList.h"
 #include "Views/ItemListCtrl.h"
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
+#include "core/AppCommandIds.h"
 #include "core/AppMessages.h"
-#include "core/DrawHelpers.h"
+#include "core/BaseServices.h"
+#include "core/LanguageModule.h"
 #include "pim/ListEntry.h"
 #include "pim/TaskItem.h"
 
@@ -37,6 +41,69 @@ bool CViewBase::HandleListViewMessage(UINT message, WPARAM wParam, LPARAM lParam
         return true;
     default:
         return false;
+    }
+}
+
+void CViewBase::AttachListToWindow(ItemListCtrl& list, UINT emptyTextId)
+{
+    UiViewLock lock(GetViewLock());
+    list.SetWindow(m_hwnd, GetExeModule());
+    list.SetEmptyText(GetResString(emptyTextId));
+}
+
+void CViewBase::PostAppCommand(UINT command)
+{
+    if (HWND main = GetMainWindowHandle())
+        PostMessageW(main, WM_COMMAND, command, 0);
+}
+
+void CViewBase::OpenItemDetails(CEOID oid, int kind, double day, double occurrence)
+{
+    ItemDetailsDialog::Show(m_hwnd, oid, kind, day, 0, occurrence);
+}
+
+void CViewBase::OpenContact(CEOID oid)
+{
+    DisplayContactCard(m_hwnd, oid);
+}
+
+bool CViewBase::RunCalendarListKey(UINT virtualKey, ItemListCtrl& list)
+{
+    switch (virtualKey) {
+    case VK_F8:
+    case VK_SPACE:
+        PostAppCommand(kCmdToday);
+        return true;
+    case VK_F9:
+        PostAppCommand(kCmdOptions);
+        return true;
+    case VK_UP:
+    case VK_DOWN:
+        StepSelectionBody(list, virtualKey == VK_UP);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CViewBase::OpenListSelection(const ListSelection& selection)
+{
+    switch (selection.kind) {
+    case kEntryHeader:
+        PostAppCommand(kCmdGoToDate);
+        break;
+    case kEntryAppointment:
+        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindAppointment, selection.day,
+                        selection.start);
+        break;
+    case kEntryTask:
+        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindTask, selection.day, kNoDate);
+        break;
+    case kEntryContact:
+        OpenContact(selection.oid);
+        break;
+    default:
+        break;
     }
 }
 

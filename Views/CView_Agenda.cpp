@@ -16,10 +16,8 @@
 #include "core/CriticalSectionLock.h"
 #include "core/DateText.h"
 #include "core/LanguageModule.h"
-#include "pim/AppointmentItem.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
-#include "pim/TaskItem.h"
 #include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
@@ -27,6 +25,7 @@
 namespace {
 
 constexpr int kMaxSubjectLines = 6;
+constexpr UINT kStrEmptyList = 10205;
 constexpr int kFontStrikeOut = 3;
 constexpr int kFontBold = 1;
 constexpr int kFontBoldStrikeOut = 6;
@@ -204,21 +203,11 @@ void CView_Agenda::UpdateMenuBar(bool force)
 
 bool CView_Agenda::Activate(HWND parent)
 {
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Agenda.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Agenda", L"Agenda View",
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL))
-            return false;
-        ApplyTimeWindowFilter(false);
-    }
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.SetWindow(m_hwnd, GetExeModule());
-        m_list.SetEmptyText(GetResString(10205));
-    }
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Agenda", L"Agenda View",
+                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                                  GetOptions()->Agenda.Categories))
+        return false;
+    AttachListToWindow(m_list, kStrEmptyList);
     UpdateMenuBar(true);
     // The band first, so that the title lands in it.
     FitToParent(true);

@@ -73,16 +73,10 @@ protected:
     void OnContextMenu(HWND window, int screenX, int screenY, int clientX, int clientY,
                        BOOL keyboard) override;
 
-    // What the view opens for an item: the details dialog and the contact
-    // card. Modal; tests replace them with recorders.
-    virtual void OpenItemDetails(CEOID oid, int kind, double day, double occurrence);
-    virtual void OpenContact(CEOID oid);
-
 private:
     // The list's top inside the window: below the date band when it shows.
     int ListTop();
     void FillListSettings(ListSettings* settings);
-    void OpenSelection(const ListSelection& selection);
     void BuildFullMenu();
     void RunFilterCommand(UINT id);
 

@@ -2,18 +2,13 @@
 
 #include "Views/CView_Agenda.h"
 
-#include "Dialogs/previews/ContactCard.h"
-#include "Dialogs/previews/ItemDetailsDialog.h"
-#include "Views/CMobileCalendarList.h"
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/DrawHelpers.h"
 #include "core/DateTime.h"
-#include "pim/ItemCommands.h"
 #include "pim/ListEntry.h"
-#include "pim/TaskItem.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 
@@ -28,12 +23,6 @@ constexpr int kFlickRight = 2;
 int PageDays()
 {
     return AgendaDayCount(GetOptions()->Agenda.Days.GetValue());
-}
-
-void PostToMainWindow(UINT command)
-{
-    if (HWND main = GetMainWindowHandle())
-        PostMessageW(main, WM_COMMAND, command, 0);
 }
 
 } // namespace
@@ -74,30 +63,14 @@ void CView_Agenda::OnVScroll(HWND, UINT code, int position, SCROLLINFO& info)
 
 void CView_Agenda::OnKeyDown(UINT virtualKey, LPARAM)
 {
-    switch (virtualKey) {
-    case VK_F8:
-    case VK_SPACE:
-        PostToMainWindow(11006);
+    if (RunCalendarListKey(virtualKey, m_list))
         return;
-    case VK_F9:
-        PostToMainWindow(10003);
-        return;
-    case VK_RETURN:
-        OpenSelection(GetSelection());
-        return;
-    case VK_LEFT:
+    if (virtualKey == VK_RETURN)
+        OpenListSelection(GetSelection());
+    else if (virtualKey == VK_LEFT)
         MoveDays(-PageDays());
-        return;
-    case VK_RIGHT:
+    else if (virtualKey == VK_RIGHT)
         MoveDays(PageDays());
-        return;
-    case VK_UP:
-    case VK_DOWN:
-        StepSelectionBody(m_list, virtualKey == VK_UP);
-        return;
-    default:
-        return;
-    }
 }
 
 void CView_Agenda::OnKeyUp(UINT, LPARAM)
@@ -108,37 +81,6 @@ void CView_Agenda::OnKeyUp(UINT, LPARAM)
 void CView_Agenda::OnSetFocus(HWND)
 {
     TitleOnFocusBody();
-}
-
-void CView_Agenda::OpenSelection(const ListSelection& selection)
-{
-    switch (selection.kind) {
-    case kEntryHeader:
-        PostToMainWindow(11007);
-        break;
-    case kEntryAppointment:
-        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindAppointment, selection.day,
-                        selection.start);
-        break;
-    case kEntryTask:
-        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindTask, selection.day, kNoDate);
-        break;
-    case kEntryContact:
-        OpenContact(selection.oid);
-        break;
-    default:
-        break;
-    }
-}
-
-void CView_Agenda::OpenItemDetails(CEOID oid, int kind, double day, double occurrence)
-{
-    ItemDetailsDialog::Show(m_hwnd, oid, kind, day, 0, occurrence);
-}
-
-void CView_Agenda::OpenContact(CEOID oid)
-{
-    DisplayContactCard(m_hwnd, oid);
 }
 
 void CView_Agenda::OnPenDown(UINT, int x, int y, int, int)
@@ -155,5 +97,5 @@ void CView_Agenda::OnPenUp(UINT, int x, int y, int, int)
     }
     ListSelection tapped = TapListBody(m_list, x, y, ListTop());
     if (tapped.kind != kEntryHeader)
-        OpenSelection(tapped);
+        OpenListSelection(tapped);
 }

@@ -112,16 +112,12 @@ bool CView_Contacts::HasFilter()
 
 bool CView_Contacts::Activate(HWND parent)
 {
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Contacts.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Contacts", L"Contacts View", WS_CHILD | WS_VISIBLE))
-            return false;
+    bool firstUse = !m_hwnd;
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Contacts", L"Contacts View", WS_CHILD | WS_VISIBLE,
+                                  GetOptions()->Contacts.Categories))
+        return false;
+    if (firstUse)
         CreateChildren();
-        ApplyTimeWindowFilter(false);
-    }
     UpdateMenuBar(true);
     ClearTypedKeys(true);
     FitToParent(true);

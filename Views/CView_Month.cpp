@@ -259,20 +259,10 @@ bool CView_Month::Activate(HWND parent)
         m_previewList.SetNoSelectionMode(true);
         m_previewList.SetNoScrollingMode(true);
     }
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Month.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Month", L"Month View", WS_CHILD | WS_VISIBLE))
-            return false;
-        ApplyTimeWindowFilter(false);
-    }
-    {
-        UiViewLock lock(GetViewLock());
-        m_previewList.SetWindow(m_hwnd, GetExeModule());
-        m_previewList.SetEmptyText(GetResString(kStrEmptyPreview));
-    }
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Month", L"Month View", WS_CHILD | WS_VISIBLE,
+                                  GetOptions()->Month.Categories))
+        return false;
+    AttachListToWindow(m_previewList, kStrEmptyPreview);
     SetDataReady(false);
     SetupPreviewList();
     BuildGrid();

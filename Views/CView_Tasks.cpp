@@ -165,21 +165,11 @@ void CView_Tasks::UpdateMenuBar(bool force)
 
 bool CView_Tasks::Activate(HWND parent)
 {
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Tasks.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Tasks", L"Tasks View",
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL))
-            return false;
-        ApplyTimeWindowFilter(false);
-    }
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.SetWindow(m_hwnd, GetExeModule());
-        m_list.SetEmptyText(GetResString(kStrEmptyList));
-    }
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Tasks", L"Tasks View",
+                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                                  GetOptions()->Tasks.Categories))
+        return false;
+    AttachListToWindow(m_list, kStrEmptyList);
     UpdateMenuBar(true);
     Reload();
     FitToParent(true);

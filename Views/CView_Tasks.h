@@ -70,10 +70,6 @@ protected:
     void OnContextMenu(HWND window, int screenX, int screenY, int clientX, int clientY,
                        BOOL keyboard) override;
 
-    // What the view opens for a task: the details dialog. Modal; tests
-    // replace it.
-    virtual void OpenItemDetails(CEOID oid, double day);
-
     // The full menu's pop-ups: the days one is checked when it opens.
     void CheckDaysMenu(HMENU menu);
 

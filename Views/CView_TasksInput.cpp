@@ -15,16 +15,6 @@
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 
-namespace {
-
-void PostToMainWindow(UINT command)
-{
-    if (HWND main = GetMainWindowHandle())
-        PostMessageW(main, WM_COMMAND, command, 0);
-}
-
-} // namespace
-
 void CView_Tasks::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The date band's forward, back and pick-date messages end here too: the
@@ -57,14 +47,14 @@ void CView_Tasks::OnKeyDown(UINT virtualKey, LPARAM)
         ToggleAllGroups();
         return;
     case VK_F9:
-        PostToMainWindow(kViewCmdOptions);
+        PostAppCommand(kViewCmdOptions);
         return;
     case VK_RETURN: {
         ListSelection selection = GetSelection();
         if (selection.kind == kEntryHeader)
             ToggleSelectedGroup();
         else if (selection.kind == kEntryTask)
-            OpenItemDetails(selection.oid, selection.day);
+            OpenItemDetails(selection.oid, ItemDetailsDialog::kKindTask, selection.day, kNoDate);
         return;
     }
     case VK_LEFT:
@@ -154,11 +144,6 @@ void CView_Tasks::StepSelectedImportance()
     SetTaskImportance(oid, importance);
 }
 
-void CView_Tasks::OpenItemDetails(CEOID oid, double day)
-{
-    ItemDetailsDialog::Show(m_hwnd, oid, ItemDetailsDialog::kKindTask, day, 0, kNoDate);
-}
-
 void CView_Tasks::OnPenDown(UINT, int x, int y, int, int)
 {
     PenDownSelectBody(m_list, x, y, 0);
@@ -171,7 +156,7 @@ void CView_Tasks::OnPenUp(UINT, int x, int y, int, int)
         static_cast<TaskGroup*>(entry.item)->ToggleExpanded();
     });
     if (tapped.kind == kEntryTask)
-        OpenItemDetails(tapped.oid, DateNow());
+        OpenItemDetails(tapped.oid, ItemDetailsDialog::kKindTask, DateNow(), kNoDate);
     else if (tapped.kind == kEntryHeader)
         RebuildEntries(false);
 }

@@ -258,17 +258,14 @@ void CView_Today::UpdateMenuBar(bool force)
 
 bool CView_Today::Activate(HWND parent)
 {
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Today.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Today", L"Today View", WS_CHILD | WS_VISIBLE))
-            return false;
+    bool firstUse = !m_hwnd;
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Today", L"Today View", WS_CHILD | WS_VISIBLE,
+                                  GetOptions()->Today.Categories))
+        return false;
+    if (firstUse) {
         m_list.SetOwner(this);
         m_list.Create(WS_CHILD | WS_VISIBLE, 0, 0, 0, 10, 10, m_hwnd,
                       CMobileCalendarList::kControlId, 0);
-        ApplyTimeWindowFilter(false);
     }
     UpdateMenuBar(true);
     // The band first, so that the title lands in it.

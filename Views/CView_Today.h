@@ -75,10 +75,8 @@ protected:
     void OnContextMenu(HWND window, int screenX, int screenY, int clientX, int clientY,
                        BOOL keyboard) override;
 
-    // What the view opens for an item: the details dialog and the contact
-    // card. Modal; tests replace them with recorders.
-    virtual void OpenItemDetails(CEOID oid, int kind, double day, double occurrence);
-    virtual void OpenContact(CEOID oid);
+    // The details open with the edit flag set.
+    void OpenItemDetails(CEOID oid, int kind, double day, double occurrence) override;
 
 private:
     void FillListSettings(ListSettings* settings);

@@ -2,7 +2,6 @@
 
 #include "Views/CView_Today.h"
 
-#include "Dialogs/previews/ContactCard.h"
 #include "Dialogs/previews/ItemDetailsDialog.h"
 #include "Views/UiViewLock.h"
 #include "core/AppMessages.h"
@@ -10,15 +9,8 @@
 #include "pim/AppointmentItem.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
-#include "pim/TaskItem.h"
 
 namespace {
-
-void PostToMainWindow(UINT command)
-{
-    if (HWND main = GetMainWindowHandle())
-        PostMessageW(main, WM_COMMAND, command, 0);
-}
 
 // The start of the appointment's occurrence on the day, as the cache holds
 // it; the entry's day when the cache has none.
@@ -70,30 +62,14 @@ void CView_Today::PlaceList(int width, int height)
 
 void CView_Today::OnKeyDown(UINT virtualKey, LPARAM)
 {
-    switch (virtualKey) {
-    case VK_F8:
-    case VK_SPACE:
-        PostToMainWindow(11006);
+    if (RunCalendarListKey(virtualKey, GetList()))
         return;
-    case VK_F9:
-        PostToMainWindow(10003);
-        return;
-    case VK_RETURN:
+    if (virtualKey == VK_RETURN)
         OpenSelection(GetSelection());
-        return;
-    case VK_LEFT:
+    else if (virtualKey == VK_LEFT)
         MoveDay(-1, true);
-        return;
-    case VK_RIGHT:
+    else if (virtualKey == VK_RIGHT)
         MoveDay(1, true);
-        return;
-    case VK_UP:
-    case VK_DOWN:
-        StepSelectionBody(GetList(), virtualKey == VK_UP);
-        return;
-    default:
-        return;
-    }
 }
 
 void CView_Today::OnKeyUp(UINT virtualKey, LPARAM)
@@ -119,32 +95,14 @@ void CView_Today::OnSetFocus(HWND)
 
 void CView_Today::OpenSelection(const ListSelection& selection)
 {
-    switch (selection.kind) {
-    case kEntryHeader:
-        PostToMainWindow(11007);
-        break;
-    case kEntryAppointment: {
-        double occurrence = OccurrenceStart(selection.oid, selection.day);
-        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindAppointment, occurrence, occurrence);
-        break;
-    }
-    case kEntryTask:
-        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindTask, selection.day, kNoDate);
-        break;
-    case kEntryContact:
-        OpenContact(selection.oid);
-        break;
-    default:
-        break;
-    }
+    ListSelection opened = selection;
+    // The occurrence as the cache holds it, on its own day.
+    if (selection.kind == kEntryAppointment)
+        opened.day = opened.start = OccurrenceStart(selection.oid, selection.day);
+    OpenListSelection(opened);
 }
 
 void CView_Today::OpenItemDetails(CEOID oid, int kind, double day, double occurrence)
 {
     ItemDetailsDialog::Show(m_hwnd, oid, kind, day, 1, occurrence);
-}
-
-void CView_Today::OpenContact(CEOID oid)
-{
-    DisplayContactCard(m_hwnd, oid);
 }

@@ -200,15 +200,9 @@ void CView_Week::StepDay(int days)
 
 bool CView_Week::Activate(HWND parent)
 {
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Week.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Week7", L"Week View", WS_CHILD | WS_VISIBLE))
-            return false;
-        ApplyTimeWindowFilter(false);
-    }
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Week7", L"Week View", WS_CHILD | WS_VISIBLE,
+                                  GetOptions()->Week.Categories))
+        return false;
     UpdateMenuBar(false);
     // The band first, so that the title lands in it.
     FitToParent(true);

@@ -43,7 +43,10 @@ public:
     using CView_Tasks::OnMessage;
 
 protected:
-    void OpenItemDetails(CEOID oid, double) override { opened.push_back({L"details", oid}); }
+    void OpenItemDetails(CEOID oid, int, double, double) override
+    {
+        opened.push_back({L"details", oid});
+    }
     void EditItemCopy(CEOID oid, int, double) override { opened.push_back({L"copy", oid}); }
     bool ChooseCategories(CommaList*) override { return false; }
     bool ChooseCategories(int, CommaList* list, const wchar_t*) override
