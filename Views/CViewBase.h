@@ -284,6 +284,16 @@ protected:
     // The full menu's item sub-menu: the selected item's entries, else a
     // placeholder.
     static HMENU BuildItemSubMenu(const ListSelection& selection);
+    // The calendar views' menus: the new-item commands inserted from the
+    // position of the right pop-up (a sub-menu on a landscape screen), the
+    // position after them.
+    static UINT InsertNewItemCommands(HMENU popup, UINT position);
+    // The view sub-menu's quick filters of the calendar's categories (and the
+    // tasks' with tasks shown), a separator and the show-tasks switch.
+    void AppendCalendarViewItems(HMENU view, bool tasks);
+    // Checks the view sub-menu's filter items as the filter stands; true
+    // when time windows hide categories now.
+    bool CheckCalendarViewItems(HMENU menu, bool noCategories, bool tasks);
     // The full menu of the calendar lists (Agenda, Today), left in the menu
     // bar record for the view to finish and open: new items, complete, the
     // item sub-menu, today and go to date above the manager's items, and the

@@ -132,18 +132,10 @@ bool CViewBase::BuildCalendarListMenu(const ListSelection& selection,
     HMENU popup = m_menuBarRecord.rightPopup;
     // From the top of the right pop-up: new items, complete, the item's
     // commands, today and go to date; the manager's items follow.
-    UINT position = 0;
+    UINT position = InsertNewItemCommands(popup, 0);
     auto insert = [&](UINT flags, UINT_PTR id, const wchar_t* text) {
         InsertMenuW(popup, position++, MF_BYPOSITION | flags, id, text);
     };
-    if (IsLandscapeScreen()) {
-        HMENU newItems = CreatePopupMenu();
-        AppendNewItems(newItems, kStrNewAppointmentShort, kStrNewTaskShort);
-        insert(MF_POPUP, reinterpret_cast<UINT_PTR>(newItems), GetResString(kStrNew));
-    } else {
-        insert(MF_STRING, kViewCmdNewAppointment, GetResString(kStrNewAppointment));
-        insert(MF_STRING, kViewCmdNewTask, GetResString(kStrNewTask));
-    }
     insert(MF_STRING | (selection.kind == kEntryTask ? 0u : MF_GRAYED), kViewCmdCompleteTask,
            GetResString(kStrComplete));
     bool anItem = selection.kind >= kEntryAppointment && selection.kind <= kEntryContact;
@@ -154,20 +146,50 @@ bool CViewBase::BuildCalendarListMenu(const ListSelection& selection,
     insert(MF_STRING, kViewCmdGoToDate, GetResString(kStrGoToDate));
 
     HMENU view = m_menuBarRecord.subMenu;
-    bool showTasks = tasks.IsOn();
+    AppendCalendarViewItems(view, tasks.IsOn());
+    CheckCalendarViewItems(view, noCategories.IsOn(), tasks.IsOn());
+    return true;
+}
+
+UINT CViewBase::InsertNewItemCommands(HMENU popup, UINT position)
+{
+    if (IsLandscapeScreen()) {
+        HMENU newItems = CreatePopupMenu();
+        AppendNewItems(newItems, kStrNewAppointmentShort, kStrNewTaskShort);
+        InsertMenuW(popup, position++, MF_BYPOSITION | MF_POPUP,
+                    reinterpret_cast<UINT_PTR>(newItems), GetResString(kStrNew));
+        return position;
+    }
+    InsertMenuW(popup, position++, MF_BYPOSITION | MF_STRING, kViewCmdNewAppointment,
+                GetResString(kStrNewAppointment));
+    InsertMenuW(popup, position++, MF_BYPOSITION | MF_STRING, kViewCmdNewTask,
+                GetResString(kStrNewTask));
+    return position;
+}
+
+void CViewBase::AppendCalendarViewItems(HMENU view, bool tasks)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        AppendCalendarFilterItems(view, kFilterFolderCalendar | (tasks ? kFilterFolderTasks : 0),
+                                  &m_recentFilters, kMaxViewQuickFilters);
+    }
+    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    AppendString(view, kViewCmdShowTasks, kStrShowTasks);
+}
+
+bool CViewBase::CheckCalendarViewItems(HMENU menu, bool noCategories, bool tasks)
+{
+    if (!menu)
+        return false;
     CommaList512 hidden;
     bool hiddenNow = GetHiddenCategories(&hidden);
     const CategoryTable* categories = GetPimCategories();
     UiViewLock lock(GetViewLock());
-    AppendCalendarFilterItems(view, kFilterFolderCalendar | (showTasks ? kFilterFolderTasks : 0),
-                              &m_recentFilters, kMaxViewQuickFilters);
-    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
-    AppendString(view, kViewCmdShowTasks, kStrShowTasks);
-    CalendarFilterState state{&m_categoryFilter, noCategories.GetValue() != 0,
-                              m_timeWindowFilter != 0, showTasks};
-    CheckCalendarFilterItems(view, state, hiddenNow, categories && categories->HasTimeWindows(),
+    CalendarFilterState state{&m_categoryFilter, noCategories, m_timeWindowFilter != 0, tasks};
+    CheckCalendarFilterItems(menu, state, hiddenNow, categories && categories->HasTimeWindows(),
                              m_recentFilters);
-    return true;
+    return hiddenNow;
 }
 
 bool CViewBase::RunListItemCommand(UINT id, const ListSelection& selection, EntryList& entries)

@@ -116,19 +116,13 @@ void CView_Tasks::BuildFullMenu()
         insert(MF_POPUP, reinterpret_cast<UINT_PTR>(grouping), GetResString(kStrGroupBy));
 
     HMENU view = m_menuBarRecord.subMenu;
-    CommaList512 hidden;
-    bool hiddenNow = GetHiddenCategories(&hidden);
-    const CategoryTable* categories = GetPimCategories();
     {
         UiViewLock lock(GetViewLock());
         AppendCalendarFilterItems(view, kFilterFolderTasks, &m_recentFilters, kMaxViewQuickFilters);
-        ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
-                    kViewCmdShowAllCategories, GetResString(kStrAllCategories));
-        CalendarFilterState state{&m_categoryFilter, noCategories != 0, m_timeWindowFilter != 0,
-                                  false};
-        CheckCalendarFilterItems(view, state, hiddenNow, categories && categories->HasTimeWindows(),
-                                 m_recentFilters);
     }
+    ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
+                kViewCmdShowAllCategories, GetResString(kStrAllCategories));
+    bool hiddenNow = CheckCalendarViewItems(view, noCategories != 0, false);
     Check(view, kViewCmdTimeWindows, hiddenNow);
     AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     AppendString(view, kTasksCmdShowCompleted, kStrShowCompleted,
