@@ -26,16 +26,7 @@ namespace {
 
 constexpr int kMaxSubjectLines = 6;
 constexpr UINT kStrEmptyList = 10205;
-constexpr int kFontStrikeOut = 3;
 constexpr int kFontBold = 1;
-constexpr int kFontBoldStrikeOut = 6;
-// The font cache holds sizes 4 to 14 only.
-int FontSize(int option)
-{
-    return option < CFontCache::kMinSize   ? CFontCache::kMinSize
-           : option > CFontCache::kMaxSize ? CFontCache::kMaxSize
-                                           : option;
-}
 
 } // namespace
 
@@ -285,34 +276,11 @@ void CView_Agenda::FillListSettings(ListSettings* settings)
     wcsncpy(settings->dateFormat, picture ? picture : L"", ListSettings::kDateFormatChars - 1);
     settings->dateFormat[ListSettings::kDateFormatChars - 1] = 0;
     settings->maximumLines = kMaxSubjectLines;
-    CFontCache* fonts = GetUserFontCache();
-    int textSize = FontSize(agenda.TextSize.GetValue());
-    int dateSize = FontSize(agenda.DateSize.GetValue());
-    bool textBold = agenda.TextBold.IsOn();
-    settings->fonts[ListSettings::kFontText] = fonts->GetFont(textSize, textBold ? kFontBold : 0);
-    settings->fonts[ListSettings::kFontHeader] =
-        fonts->GetFont(dateSize, agenda.DateBold.IsOn() ? kFontBold : 0);
-    settings->fonts[ListSettings::kFontDetail] = fonts->GetFont(textSize, 0);
-    if (options.Cal.PastAppts.GetValue() == 2) {
-        settings->fonts[ListSettings::kFontPast] =
-            fonts->GetFont(textSize, textBold ? kFontBoldStrikeOut : kFontStrikeOut);
-        settings->fonts[ListSettings::kFontPastDetail] = fonts->GetFont(textSize, kFontStrikeOut);
-    }
-    const ListColors& colors = GetColorScheme()->List;
-    const COLORREF list[ListSettings::kColorCount] = {
-        colors.Date.GetValue(),
-        colors.DateHighlight.GetValue(),
-        colors.Header.GetValue(),
-        colors.Header.GetValue(),
-        colors.HeaderHighlight.GetValue(),
-        colors.HeaderHighlight.GetValue(),
-        colors.HeaderBox.GetValue(),
-        colors.Bkgd.GetValue(),
-        colors.HighlightBkgd.GetValue(),
-        colors.HighlightBox.GetValue(),
-        colors.Separators.GetValue(),
-    };
-    std::copy(std::begin(list), std::end(list), settings->colors);
+    LoadListTextFonts(settings, agenda.TextSize.GetValue(), agenda.TextBold.IsOn(),
+                      options.Cal.PastAppts.GetValue() == 2);
+    settings->fonts[ListSettings::kFontHeader] = GetUserFontCache()->GetFont(
+        ClampFontSize(agenda.DateSize.GetValue()), agenda.DateBold.IsOn() ? kFontBold : 0);
+    LoadListColors(settings);
 }
 
 bool CView_Agenda::LoadData()

@@ -31,14 +31,6 @@ constexpr UINT kStrDays = 507;
 // Set at start: the first load takes the expanded groups from the options.
 std::atomic<bool> g_firstTasksLoad{true};
 
-// The font cache holds sizes 4 to 14 only.
-int FontSize(int option)
-{
-    return option < CFontCache::kMinSize   ? CFontCache::kMinSize
-           : option > CFontCache::kMaxSize ? CFontCache::kMaxSize
-                                           : option;
-}
-
 } // namespace
 
 CView_Tasks::CView_Tasks()
@@ -211,13 +203,9 @@ void CView_Tasks::FillListSettings(ListSettings* settings)
     settings->compressedMode = tasks.Compressed.IsOn() ? 1 : 0;
     settings->priorityColumn = options.Icon.Priority.GetValue();
     settings->maximumLines = kMaxSubjectLines;
-    CFontCache* fonts = GetUserFontCache();
-    int textSize = FontSize(tasks.TextSize.GetValue());
-    settings->fonts[ListSettings::kFontHeader] = fonts->GetFont(
-        FontSize(tasks.HeaderSize.GetValue()), tasks.HeaderBold.IsOn() ? kFontBold : 0);
-    settings->fonts[ListSettings::kFontText] =
-        fonts->GetFont(textSize, tasks.TextBold.IsOn() ? kFontBold : 0);
-    settings->fonts[ListSettings::kFontDetail] = fonts->GetFont(textSize, 0);
+    settings->fonts[ListSettings::kFontHeader] = GetUserFontCache()->GetFont(
+        ClampFontSize(tasks.HeaderSize.GetValue()), tasks.HeaderBold.IsOn() ? kFontBold : 0);
+    LoadListTextFonts(settings, tasks.TextSize.GetValue(), tasks.TextBold.IsOn(), false);
     LoadListColors(settings);
 }
 

@@ -35,16 +35,8 @@ namespace {
 
 constexpr int kMaxSubjectLines = 6;
 constexpr int kFontBold = 1;
-constexpr int kFontStrikeOut = 3;
-constexpr int kFontBoldStrikeOut = 6;
 constexpr int kBandFontSize = 9;
 constexpr int kTitleChars = 64;
-
-// The font cache holds sizes 4 to 14 only.
-int FontSize(int option)
-{
-    return std::clamp(option, CFontCache::kMinSize, CFontCache::kMaxSize);
-}
 
 int WindowDpiY(HWND window)
 {
@@ -389,33 +381,12 @@ void CView_Today::FillListSettings(ListSettings* settings)
     settings->priorityColumn = options.Icon.Priority.GetValue();
     settings->dateFormat[0] = 0;
     settings->maximumLines = kMaxSubjectLines;
-    CFontCache* fonts = GetUserFontCache();
-    int textSize = FontSize(today.TextSize.GetValue());
-    bool textBold = today.TextBold.IsOn();
-    settings->fonts[ListSettings::kFontText] = fonts->GetFont(textSize, textBold ? kFontBold : 0);
+    LoadListTextFonts(settings, today.TextSize.GetValue(), today.TextBold.IsOn(),
+                      options.Cal.PastAppts.GetValue() == 2);
     settings->fonts[ListSettings::kFontHeader] = nullptr;
-    settings->fonts[ListSettings::kFontDetail] = fonts->GetFont(textSize, 0);
-    if (options.Cal.PastAppts.GetValue() == 2) {
-        settings->fonts[ListSettings::kFontPast] =
-            fonts->GetFont(textSize, textBold ? kFontBoldStrikeOut : kFontStrikeOut);
-        settings->fonts[ListSettings::kFontPastDetail] = fonts->GetFont(textSize, kFontStrikeOut);
-    }
-    // The list has no date headers: their highlight colours stay 0.
-    const ListColors& colors = GetColorScheme()->List;
-    const COLORREF list[ListSettings::kColorCount] = {
-        colors.Date.GetValue(),
-        0,
-        colors.Header.GetValue(),
-        colors.Header.GetValue(),
-        0,
-        0,
-        colors.HeaderBox.GetValue(),
-        colors.Bkgd.GetValue(),
-        colors.HighlightBkgd.GetValue(),
-        colors.HighlightBox.GetValue(),
-        colors.Separators.GetValue(),
-    };
-    std::copy(std::begin(list), std::end(list), settings->colors);
+    LoadListColors(settings);
+    // The list has no date headers.
+    ClearHeaderHighlights(settings);
 }
 
 bool CView_Today::LoadData()
