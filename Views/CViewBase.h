@@ -309,8 +309,12 @@ protected:
     // The global commands come first in every view; true when they took it.
     bool RunAppCommand(UINT id, HWND control, UINT code);
     // A view's command: the bar follows changed menu contents, the global
-    // commands come first, and the right soft key opens the standard menu.
-    void RunViewCommand(UINT id, HWND control, UINT code);
+    // commands come first, and the right soft key opens the full menu. True
+    // when the command was one of these.
+    bool RunViewCommand(UINT id, HWND control, UINT code);
+    // Builds the right soft key's full menu and opens it; the base opens the
+    // manager's standard menu.
+    virtual void BuildFullMenu();
     // Creates the window on first use, prepares it (PrepareActivation) and
     // shows it; false when there is no window.
     bool ActivateView(HWND parent, const wchar_t* className, const wchar_t* windowName, DWORD style,

@@ -77,7 +77,7 @@ private:
     // The list's top inside the window: below the date band when it shows.
     int ListTop();
     void FillListSettings(ListSettings* settings);
-    void BuildFullMenu();
+    void BuildFullMenu() override;
     void RunFilterCommand(UINT id);
 
     DayItems m_days[kAgendaMaxDays];

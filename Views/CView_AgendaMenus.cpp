@@ -23,14 +23,7 @@ void CView_Agenda::BuildFullMenu()
 
 void CView_Agenda::OnCommand(UINT id, HWND control, UINT code)
 {
-    UpdateMenuBar(false);
-    if (RunAppCommand(id, control, code))
-        return;
-    if (id == kViewCmdMenu) {
-        BuildFullMenu();
-        return;
-    }
-    if (RunCompleteCommand(id, code, m_list, true))
+    if (RunViewCommand(id, control, code) || RunCompleteCommand(id, code, m_list, true))
         return;
     if (RunListItemCommand(id, GetSelection(), m_entries))
         return;

@@ -84,7 +84,7 @@ private:
     void RunKeyAction(int action);
     HMENU BuildGroupingMenu();
     HMENU BuildDaysMenu();
-    void BuildFullMenu();
+    void BuildFullMenu() override;
     bool RunTasksCommand(UINT id);
     void RunFilterCommand(UINT id);
 

@@ -160,14 +160,7 @@ void CView_Tasks::CheckDaysMenu(HMENU menu)
 
 void CView_Tasks::OnCommand(UINT id, HWND control, UINT code)
 {
-    UpdateMenuBar(false);
-    if (RunAppCommand(id, control, code))
-        return;
-    if (id == kViewCmdMenu) {
-        BuildFullMenu();
-        return;
-    }
-    if (RunCompleteCommand(id, code, m_list, false))
+    if (RunViewCommand(id, control, code) || RunCompleteCommand(id, code, m_list, false))
         return;
     {
         UiViewLock lock(GetViewLock());

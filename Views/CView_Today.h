@@ -84,7 +84,7 @@ private:
     void OpenSelection(const ListSelection& selection);
     HMENU BuildDaysMenu();
     void CheckDaysMenu(HMENU menu);
-    void BuildFullMenu();
+    void BuildFullMenu() override;
     void RunFilterCommand(UINT id);
 
     CMobileCalendarList m_list;

@@ -90,14 +90,7 @@ void CView_Today::BuildFullMenu()
 
 void CView_Today::OnCommand(UINT id, HWND control, UINT code)
 {
-    UpdateMenuBar(false);
-    if (RunAppCommand(id, control, code))
-        return;
-    if (id == kViewCmdMenu) {
-        BuildFullMenu();
-        return;
-    }
-    if (RunCompleteCommand(id, code, GetList(), false))
+    if (RunViewCommand(id, control, code) || RunCompleteCommand(id, code, GetList(), false))
         return;
     int days = TodayDaysForCommand(id);
     if (days >= 0) {
