@@ -171,15 +171,15 @@ protected:
     // item's categories) under the given title; true when the user accepted
     // the checked names. Modal; tests replace it with a recorder.
     virtual bool ChooseCategories(int mode, CommaList* list, const wchar_t* name);
-    // What the item-list views open: the editors on a copy of an item, the
-    // note that a converted item was made, a context menu at a screen point,
-    // and the soft-key bar of a built full menu with its right pop-up open.
-    // Modal; tests replace them with recorders.
-    virtual void EditItemCopy(CEOID oid, int kind, double day);
-    // The details dialog of an item (of an appointment's occurrence at the
-    // given start) and the contact card.
+    // What the item-list views open: the details dialog of an item (of an
+    // appointment's occurrence at the given start), the contact card, the
+    // editors on a copy of an item, the note that a converted item was made,
+    // a context menu at a screen point, and the soft-key bar of a built full
+    // menu with its right pop-up open. Modal; tests replace them with
+    // recorders.
     virtual void OpenItemDetails(CEOID oid, int kind, double day, double occurrence);
     virtual void OpenContact(CEOID oid);
+    virtual void EditItemCopy(CEOID oid, int kind, double day);
     virtual void ShowItemCreated();
     virtual void TrackMenu(HMENU menu, int screenX, int screenY);
     virtual void OpenFullMenu();
@@ -244,6 +244,12 @@ protected:
     bool HandleListViewMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // GetSelection.
     ListSelection ReadSelection(ItemListCtrl& list);
+    // GetSelectedRange of the calendar lists: the selected entry's day, now
+    // when there is none.
+    bool SelectedDayBody(ItemListCtrl& list, double* first, double* last);
+    // OnCurrentDateChanged of the calendar lists: the selection is not kept
+    // by its item, and the days shown follow the date and are asked for.
+    void DateChangedBody(ItemListCtrl& list);
     // The keys every calendar list answers alike: "*" (or space) goes to
     // today, "#" to the options, up and down step the selection. True when
     // the key was one of them.

@@ -113,6 +113,30 @@ ListSelection CViewBase::ReadSelection(ItemListCtrl& list)
     return ReadListSelection(list.IsLaidOut() ? list.GetSelectedEntry() : nullptr);
 }
 
+bool CViewBase::SelectedDayBody(ItemListCtrl& list, double* first, double* last)
+{
+    ListSelection selection = ReadSelection(list);
+    double day = selection.day;
+    if (selection.kind == 0 || WholeDay(day) == 0 || day == kNoDate)
+        day = DateNow();
+    if (first)
+        *first = day;
+    if (last)
+        *last = day;
+    return true;
+}
+
+void CViewBase::DateChangedBody(ItemListCtrl& list)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        list.SetKeepOid(0);
+    }
+    FirstDay();
+    Redraw();
+    RequestDayLoad();
+}
+
 void CViewBase::ReloadListBody(ItemListCtrl& list, int noCategories)
 {
     {

@@ -109,15 +109,7 @@ bool CView_Agenda::GetNewItemTimes(double* start, double* end, double day)
 
 bool CView_Agenda::GetSelectedRange(double* first, double* last)
 {
-    ListSelection selection = GetSelection();
-    double day = selection.day;
-    if (selection.kind == 0 || WholeDay(day) == 0 || day == kNoDate)
-        day = DateNow();
-    if (first)
-        *first = day;
-    if (last)
-        *last = day;
-    return true;
+    return SelectedDayBody(m_list, first, last);
 }
 
 void CView_Agenda::OnDataChanged(int, int, int)
@@ -156,13 +148,7 @@ void CView_Agenda::OnTasksLoaded()
 
 void CView_Agenda::OnCurrentDateChanged(double)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.SetKeepOid(0);
-    }
-    FirstDay();
-    Redraw();
-    RequestDayLoad();
+    DateChangedBody(m_list);
 }
 
 void CView_Agenda::Reload()

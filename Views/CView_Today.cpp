@@ -133,15 +133,7 @@ bool CView_Today::GetNewItemTimes(double* start, double* end, double day)
 
 bool CView_Today::GetSelectedRange(double* first, double* last)
 {
-    ListSelection selection = GetSelection();
-    double day = selection.day;
-    if (selection.kind == 0 || WholeDay(day) == 0 || day == kNoDate)
-        day = DateNow();
-    if (first)
-        *first = day;
-    if (last)
-        *last = day;
-    return true;
+    return SelectedDayBody(GetList(), first, last);
 }
 
 void CView_Today::OnDataChanged(int, int oid, int)
@@ -202,13 +194,7 @@ void CView_Today::OnTasksLoaded()
 
 void CView_Today::OnCurrentDateChanged(double)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        GetList().SetKeepOid(0);
-    }
-    FirstDay();
-    Redraw();
-    RequestDayLoad();
+    DateChangedBody(GetList());
 }
 
 void CView_Today::Reload()
