@@ -73,12 +73,7 @@ void BuildAgendaDayQuery(const COptions& options, const CommaList* hiddenCategor
                          const CommaList* filter, DayQuery* query)
 {
     const AgendaOptions& agenda = options.Agenda;
-    CalendarQueryChoices choices;
-    choices.tasks = agenda.Tasks.IsOn();
-    choices.completedTasks = agenda.CompletedTasks.GetValue();
-    choices.overdueTasks = agenda.OverdueTasks.GetValue();
-    choices.undatedTasks = agenda.UndatedTasks.GetValue();
+    CalendarQueryChoices choices = CalendarTaskChoices(agenda);
     choices.busySlots = agenda.Timeline.IsOn();
-    choices.noCategories = agenda.NoCategories.IsOn();
     BuildCalendarDayQuery(options, choices, hiddenCategories, filter, query);
 }

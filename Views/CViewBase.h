@@ -13,6 +13,7 @@
 
 class EntryList;
 class ItemListCtrl;
+class TaskItem;
 class TextSetting;
 class ToggleSetting;
 struct ListEntry;
@@ -244,6 +245,9 @@ protected:
     bool HandleListViewMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // GetSelection.
     ListSelection ReadSelection(ItemListCtrl& list);
+    // The selected entry's task; null when the selection is no task. Under
+    // the view lock.
+    static TaskItem* SelectedTask(ItemListCtrl& list);
     // GetSelectedRange of the calendar lists: the selected entry's day, now
     // when there is none.
     bool SelectedDayBody(ItemListCtrl& list, double* first, double* last);

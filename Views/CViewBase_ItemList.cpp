@@ -113,6 +113,14 @@ ListSelection CViewBase::ReadSelection(ItemListCtrl& list)
     return ReadListSelection(list.IsLaidOut() ? list.GetSelectedEntry() : nullptr);
 }
 
+TaskItem* CViewBase::SelectedTask(ItemListCtrl& list)
+{
+    ListEntry* entry = list.IsLaidOut() ? list.GetSelectedEntry() : nullptr;
+    if (!entry || entry->kind != kEntryTask)
+        return nullptr;
+    return static_cast<TaskItem*>(entry->item);
+}
+
 bool CViewBase::SelectedDayBody(ItemListCtrl& list, double* first, double* last)
 {
     ListSelection selection = ReadSelection(list);
@@ -167,10 +175,9 @@ void CViewBase::ToggleSelectedTaskBody(ItemListCtrl& list, bool beep)
     CEOID oid = 0;
     {
         UiViewLock lock(GetViewLock());
-        ListEntry* entry = list.IsLaidOut() ? list.GetSelectedEntry() : nullptr;
-        if (!entry || entry->kind != kEntryTask || !entry->item)
+        TaskItem* task = SelectedTask(list);
+        if (!task)
             return;
-        auto* task = static_cast<TaskItem*>(entry->item);
         oid = task->GetOid();
         toggled = ToggleTaskInMemory(task);
     }

@@ -132,10 +132,9 @@ void CView_Tasks::StepSelectedImportance()
     CEOID oid = 0;
     {
         UiViewLock lock(GetViewLock());
-        ListEntry* entry = m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr;
-        if (!entry || entry->kind != kEntryTask || !entry->item)
+        TaskItem* task = SelectedTask(m_list);
+        if (!task)
             return;
-        auto* task = static_cast<TaskItem*>(entry->item);
         oid = task->GetOid();
         importance = NextTaskImportance(task->importance);
         task->importance = importance;
