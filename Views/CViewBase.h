@@ -264,11 +264,11 @@ protected:
     void OpenListSelection(const ListSelection& selection);
     // A command for the main window, which runs it after this message.
     static void PostAppCommand(UINT command);
-    // Reload: the selection is kept by its place, the title follows, the
+    // Reload: the selection is kept by its item, the title follows, the
     // view loads again and the indicator shows with noCategories as force.
     void ReloadListBody(ItemListCtrl& list, int noCategories);
-    // OnDataChanged: the selection is kept by its item; a view on screen
-    // loads again, and true is returned.
+    // OnDataChanged: the selection is kept by its place, as the item may be
+    // gone; a view on screen loads again, and true is returned.
     bool ReloadOnChangeBody(ItemListCtrl& list);
     // Ticks the selected task off or on in the list as shown and has it
     // saved as shown; beep for a tick that comes from a menu.
