@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "Views/CalendarDayQuery.h"
 #include "core/CommaList.h"
 #include "core/DateText.h"
 #include "core/DateTime.h"
@@ -71,32 +72,8 @@ int ChooseCategoryFilterMode(bool hiddenByTimeWindows, bool noCategories)
 void BuildAgendaDayQuery(const COptions& options, const CommaList* hiddenCategories,
                          const CommaList* filter, DayQuery* query)
 {
-    if (!query)
-        return;
-    *query = DayQuery{};
     const AgendaOptions& agenda = options.Agenda;
-    query->kinds = DayQuery::kKindAppointments;
-    if (options.Cal.ShowEvents.IsOn())
-        query->kinds |= DayQuery::kKindContacts;
-    if (agenda.Tasks.IsOn()) {
-        query->kinds |= DayQuery::kKindTasks;
-        query->completedTasks = agenda.CompletedTasks.GetValue();
-        query->overdueTasks = agenda.OverdueTasks.GetValue();
-        query->undatedTasks = agenda.UndatedTasks.GetValue();
-        query->taskSpan = 1;
-    }
-    const CalTaskOptions& sort = options.CalTask;
-    query->key1 = sort.Sort1.GetValue();
-    query->key2 = sort.Sort2.GetValue();
-    query->key3 = sort.Sort3.GetValue();
-    query->order1 = sort.Order1.GetValue();
-    query->order2 = sort.Order2.GetValue();
-    query->order3 = sort.Order3.GetValue();
-    query->pastAppointments = options.Cal.PastAppts.GetValue() != 0;
-    query->busySlots = agenda.Timeline.GetValue();
-    query->conflicts = 1;
-    query->markNotes = 1;
-    bool hidden = hiddenCategories && hiddenCategories->GetCount() > 0;
-    query->filterMode = ChooseCategoryFilterMode(hidden, agenda.NoCategories.IsOn());
-    query->categories = hidden ? hiddenCategories : filter;
+    CalendarQueryChoices choices = CalendarTaskChoices(agenda);
+    choices.busySlots = agenda.Timeline.IsOn();
+    BuildCalendarDayQuery(options, choices, hiddenCategories, filter, query);
 }

@@ -287,13 +287,20 @@ bool CViewBase::ActivateView(HWND parent, const wchar_t* className, const wchar_
     return CViewBase::Activate(parent);
 }
 
-void CViewBase::RunViewCommand(UINT id, HWND control, UINT code)
+bool CViewBase::RunViewCommand(UINT id, HWND control, UINT code)
 {
     UpdateMenuBar(false);
     if (RunAppCommand(id, control, code))
-        return;
-    if (id == kViewCmdMenu)
-        OpenStandardMenu();
+        return true;
+    if (id != kViewCmdMenu)
+        return false;
+    BuildFullMenu();
+    return true;
+}
+
+void CViewBase::BuildFullMenu()
+{
+    OpenStandardMenu();
 }
 
 void CViewBase::OnPaint(CMemoryDC&, PAINTSTRUCT&)

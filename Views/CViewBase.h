@@ -5,12 +5,18 @@
 #include "Views/CFilterStatWnd.h"
 #include "Views/CNavBar.h"
 #include "Views/CViewManager.h"
+#include "Views/ListItemActions.h"
 #include "Views/ViewWorker.h"
 #include "controls/CBaseWindow.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
 
+class EntryList;
+class ItemListCtrl;
+class TaskItem;
+class TextSetting;
 class ToggleSetting;
+struct ListEntry;
 
 // What ShowOptions returns when the view has no options page of its own and
 // the user is to get the full options dialog.
@@ -162,6 +168,22 @@ protected:
     virtual void ClearEntries() {}
     // Asks the user for the categories the view filters by; true on OK.
     virtual bool ChooseCategories(CommaList* list);
+    // The categories dialog in the given mode (the view's filter or an
+    // item's categories) under the given title; true when the user accepted
+    // the checked names. Modal; tests replace it with a recorder.
+    virtual bool ChooseCategories(int mode, CommaList* list, const wchar_t* name);
+    // What the item-list views open: the details dialog of an item (of an
+    // appointment's occurrence at the given start), the contact card, the
+    // editors on a copy of an item, the note that a converted item was made,
+    // a context menu at a screen point, and the soft-key bar of a built full
+    // menu with its right pop-up open. Modal; tests replace them with
+    // recorders.
+    virtual void OpenItemDetails(CEOID oid, int kind, double day, double occurrence);
+    virtual void OpenContact(CEOID oid);
+    virtual void EditItemCopy(CEOID oid, int kind, double day);
+    virtual void ShowItemCreated();
+    virtual void TrackMenu(HMENU menu, int screenX, int screenY);
+    virtual void OpenFullMenu();
     // The view sub-menu's filter commands of a view whose switches are the
     // given options (showTasks null where the view has no such switch).
     void RunFilterCommandBody(UINT id, ToggleSetting& noCategories, ToggleSetting* showTasks);
@@ -207,15 +229,114 @@ protected:
     void FitChildrenBody();
     // Paint: the view's window filled with the background colour in one block.
     static void PaintBackground(CMemoryDC& dc, HWND window);
+    // GetCategoryFilter and SetCategoryFilter of a view with a filter of its
+    // own; option is the view's no-categories switch.
+    void GetCategoryFilterBody(CommaList* list, int* noCategories, const ToggleSetting& option);
+    void SetCategoryFilterBody(CommaList* list, int noCategories, ToggleSetting& option);
+    // ApplyFilter: the filter goes into the view's option, the view loads
+    // again and the options are saved.
+    void ApplyFilterBody(TextSetting& categories);
+
+    // The item-list views (Agenda, Today, Tasks) share the bodies below;
+    // list is the view's list of entries, which they read under the view
+    // lock, and top the list's top inside the view's window.
+    // The messages of a list view: those of every view, a task ticked in
+    // the list, new colours; true when the message was one of them.
+    bool HandleListViewMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // GetSelection.
+    ListSelection ReadSelection(ItemListCtrl& list);
+    // The selected entry's task; null when the selection is no task. Under
+    // the view lock.
+    static TaskItem* SelectedTask(ItemListCtrl& list);
+    // GetSelectedRange of the calendar lists: the selected entry's day, now
+    // when there is none.
+    bool SelectedDayBody(ItemListCtrl& list, double* first, double* last);
+    // OnCurrentDateChanged of the calendar lists: the selection is not kept
+    // by its item, and the days shown follow the date and are asked for.
+    void DateChangedBody(ItemListCtrl& list);
+    // The keys every calendar list answers alike: "*" (or space) goes to
+    // today, "#" to the options, up and down step the selection. True when
+    // the key was one of them.
+    bool RunCalendarListKey(UINT virtualKey, ItemListCtrl& list);
+    // The action key on a calendar list's selection: a date header asks for
+    // a date to go to, an item opens (an appointment's occurrence on the
+    // selection's day at its start).
+    void OpenListSelection(const ListSelection& selection);
+    // A command for the main window, which runs it after this message.
+    static void PostAppCommand(UINT command);
+    // Reload: the selection is kept by its item, the title follows, the
+    // view loads again and the indicator shows with noCategories as force.
+    void ReloadListBody(ItemListCtrl& list, int noCategories);
+    // OnDataChanged: the selection is kept by its place, as the item may be
+    // gone; a view on screen loads again, and true is returned.
+    bool ReloadOnChangeBody(ItemListCtrl& list);
+    // Ticks the selected task off or on in the list as shown and has it
+    // saved as shown; beep for a tick that comes from a menu.
+    void ToggleSelectedTaskBody(ItemListCtrl& list, bool beep);
+    // The completion command: from a menu the tick waits until the menu has
+    // closed. True when id was that command.
+    bool RunCompleteCommand(UINT id, UINT code, ItemListCtrl& list, bool beep);
+    // The up and down keys step the selection.
+    void StepSelectionBody(ItemListCtrl& list, bool up);
+    // OnPenDown: the bar follows, the row under the pen is selected, and a
+    // held pen opens the context menu.
+    void PenDownSelectBody(ItemListCtrl& list, int x, int y, int top);
+    // OnPenUp: a tap on the box of a task, whose row pen-down has selected,
+    // ticks it. The tapped entry, none where there is no entry or a box was
+    // ticked; onHeader, when given, runs on a tapped header under the lock.
+    ListSelection TapListBody(ItemListCtrl& list, int x, int y, int top,
+                              void (*onHeader)(ListEntry& entry) = nullptr);
+    // The context menu of the selection: a task's commands in the order
+    // given, an appointment's or a contact's entries, a date header's new
+    // items; shown when it is not empty.
+    void ShowListContextMenu(const ListSelection& selection, const UINT (*taskCommands)[2],
+                             int count, int screenX, int screenY);
+    // The full menu's item sub-menu: the selected item's entries, else a
+    // placeholder.
+    static HMENU BuildItemSubMenu(const ListSelection& selection);
+    // The calendar views' menus: the new-item commands inserted from the
+    // position of the right pop-up (a sub-menu on a landscape screen), the
+    // position after them.
+    static UINT InsertNewItemCommands(HMENU popup, UINT position);
+    // The view sub-menu's quick filters of the calendar's categories (and the
+    // tasks' with tasks shown), a separator and the show-tasks switch.
+    void AppendCalendarViewItems(HMENU view, bool tasks);
+    // Checks the view sub-menu's filter items as the filter stands; true
+    // when time windows hide categories now.
+    bool CheckCalendarViewItems(HMENU menu, bool noCategories, bool tasks);
+    // The full menu of the calendar lists (Agenda, Today), left in the menu
+    // bar record for the view to finish and open: new items, complete, the
+    // item sub-menu, today and go to date above the manager's items, and the
+    // filter items and the show-tasks switch in the view sub-menu. False
+    // when the manager built no bar.
+    bool BuildCalendarListMenu(const ListSelection& selection, const ToggleSetting& noCategories,
+                               const ToggleSetting& tasks);
+    // The commands on the selected item; true when id was one of them.
+    bool RunListItemCommand(UINT id, const ListSelection& selection, EntryList& entries);
+    // The categories dialog on the item's categories, which are saved on OK.
+    void ChooseItemCategories(const ListSelection& selection, EntryList& entries);
+
     // The global commands come first in every view; true when they took it.
     bool RunAppCommand(UINT id, HWND control, UINT code);
     // A view's command: the bar follows changed menu contents, the global
-    // commands come first, and the right soft key opens the standard menu.
-    void RunViewCommand(UINT id, HWND control, UINT code);
+    // commands come first, and the right soft key opens the full menu. True
+    // when the command was one of these.
+    bool RunViewCommand(UINT id, HWND control, UINT code);
+    // Builds the right soft key's full menu and opens it; the base opens the
+    // manager's standard menu.
+    virtual void BuildFullMenu();
     // Creates the window on first use, prepares it (PrepareActivation) and
     // shows it; false when there is no window.
     bool ActivateView(HWND parent, const wchar_t* className, const wchar_t* windowName, DWORD style,
                       bool withNavBar);
+    // The first use of a view with a filter of its own: its filter from the
+    // option, its window (CreateViewWindow), then the time-window flag, which
+    // may take over from the filter. False when there is still no window.
+    bool CreateFilteredViewWindow(HWND parent, const wchar_t* className, const wchar_t* windowName,
+                                  DWORD style, const TextSetting& categories);
+    // A list that draws in the view's own window, with its text for no
+    // entries.
+    void AttachListToWindow(ItemListCtrl& list, UINT emptyTextId);
     // Creates the view's window on first use, a child of the main window
     // filling its client area; false when there is still no window.
     bool CreateViewWindow(HWND parent, const wchar_t* className, const wchar_t* windowName,

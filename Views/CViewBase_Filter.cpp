@@ -6,17 +6,58 @@
 #include "Views/CalendarFilterMenu.h"
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
+#include "core/CommaList.h"
 #include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "settings/TextSetting.h"
 #include "settings/ToggleSetting.h"
 
 bool CViewBase::ChooseCategories(CommaList* list)
 {
-    return CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseFilter, GetPimCategories(),
-                                   list, GetName()) == 1;
+    return ChooseCategories(CCategoriesDialog::kChooseFilter, list, GetName());
 }
 
-void CViewBase::RunFilterCommandBody(UINT id, ToggleSetting& noCategories,
-                                     ToggleSetting* showTasks)
+bool CViewBase::ChooseCategories(int mode, CommaList* list, const wchar_t* name)
+{
+    return CCategoriesDialog::Show(m_hwnd, mode, GetPimCategories(), list, name) == 1;
+}
+
+void CViewBase::GetCategoryFilterBody(CommaList* list, int* noCategories,
+                                      const ToggleSetting& option)
+{
+    if (list) {
+        UiViewLock lock(GetViewLock());
+        list->Assign(&m_categoryFilter);
+    }
+    if (noCategories)
+        *noCategories = option.GetValue();
+}
+
+void CViewBase::SetCategoryFilterBody(CommaList* list, int noCategories, ToggleSetting& option)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        if (list)
+            m_categoryFilter.Assign(list);
+        else
+            m_categoryFilter.Clear();
+    }
+    option.SetValue(noCategories ? 1 : 0);
+}
+
+void CViewBase::ApplyFilterBody(TextSetting& categories)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        categories.SetText(JoinFilterList(m_categoryFilter));
+    }
+    UpdateMenuBar(false);
+    Reload();
+    GetOptions()->Save();
+}
+
+void CViewBase::RunFilterCommandBody(UINT id, ToggleSetting& noCategories, ToggleSetting* showTasks)
 {
     FilterFollowUp followUp;
     {
@@ -60,4 +101,20 @@ void CViewBase::RunFilterCommandBody(UINT id, ToggleSetting& noCategories,
     default:
         break;
     }
+}
+
+bool CViewBase::CreateFilteredViewWindow(HWND parent, const wchar_t* className,
+                                         const wchar_t* windowName, DWORD style,
+                                         const TextSetting& categories)
+{
+    if (m_hwnd)
+        return true;
+    {
+        UiViewLock lock(GetViewLock());
+        m_categoryFilter.Parse(categories.GetText());
+    }
+    if (!CreateViewWindow(parent, className, windowName, style))
+        return false;
+    ApplyTimeWindowFilter(false);
+    return true;
 }

@@ -16,10 +16,8 @@
 #include "core/CriticalSectionLock.h"
 #include "core/DateText.h"
 #include "core/LanguageModule.h"
-#include "pim/AppointmentItem.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
-#include "pim/TaskItem.h"
 #include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
@@ -27,16 +25,8 @@
 namespace {
 
 constexpr int kMaxSubjectLines = 6;
-constexpr int kFontStrikeOut = 3;
+constexpr UINT kStrEmptyList = 10205;
 constexpr int kFontBold = 1;
-constexpr int kFontBoldStrikeOut = 6;
-// The font cache holds sizes 4 to 14 only.
-int FontSize(int option)
-{
-    return option < CFontCache::kMinSize   ? CFontCache::kMinSize
-           : option > CFontCache::kMaxSize ? CFontCache::kMaxSize
-                                           : option;
-}
 
 } // namespace
 
@@ -91,60 +81,22 @@ int CView_Agenda::ShowOptions(HWND parent)
 
 void CView_Agenda::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    if (list) {
-        UiViewLock lock(GetViewLock());
-        list->Assign(&m_categoryFilter);
-    }
-    if (noCategories)
-        *noCategories = GetOptions()->Agenda.NoCategories.GetValue();
+    GetCategoryFilterBody(list, noCategories, GetOptions()->Agenda.NoCategories);
 }
 
 void CView_Agenda::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        if (list)
-            m_categoryFilter.Assign(list);
-        else
-            m_categoryFilter.Clear();
-    }
-    GetOptions()->Agenda.NoCategories.SetValue(noCategories ? 1 : 0);
+    SetCategoryFilterBody(list, noCategories, GetOptions()->Agenda.NoCategories);
 }
 
-CView_Agenda::Selection CView_Agenda::GetSelection()
+ListSelection CView_Agenda::GetSelection()
 {
-    UiViewLock lock(GetViewLock());
-    return ReadEntry(m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr);
-}
-
-CView_Agenda::Selection CView_Agenda::ReadEntry(const ListEntry* entry)
-{
-    Selection selection;
-    if (!entry || !entry->item)
-        return selection;
-    selection.kind = entry->kind;
-    selection.day = entry->day;
-    selection.headerKind = entry->headerKind;
-    if (entry->kind >= kEntryAppointment && entry->kind <= kEntryContact) {
-        auto* item = static_cast<const PimItem*>(entry->item);
-        selection.oid = item->GetOid();
-        selection.recurring = item->HasFlag(kItemRecurring);
-    }
-    if (entry->kind == kEntryAppointment) {
-        auto* appointment = static_cast<const AppointmentItem*>(entry->item);
-        selection.start = appointment->start;
-        selection.end = appointment->end;
-    } else if (entry->kind == kEntryTask) {
-        auto* task = static_cast<const TaskItem*>(entry->item);
-        selection.importance = task->importance;
-        selection.complete = task->IsComplete();
-    }
-    return selection;
+    return ReadSelection(m_list);
 }
 
 bool CView_Agenda::GetNewItemTimes(double* start, double* end, double day)
 {
-    Selection selection = GetSelection();
+    ListSelection selection = GetSelection();
     int length = static_cast<int>(GetOptions()->App.DefApptReminder.GetValue());
     if (selection.kind == kEntryAppointment &&
         TimesAfterAppointment(selection.start, selection.end, length, start, end))
@@ -157,26 +109,12 @@ bool CView_Agenda::GetNewItemTimes(double* start, double* end, double day)
 
 bool CView_Agenda::GetSelectedRange(double* first, double* last)
 {
-    Selection selection = GetSelection();
-    double day = selection.day;
-    if (selection.kind == 0 || WholeDay(day) == 0 || day == kNoDate)
-        day = DateNow();
-    if (first)
-        *first = day;
-    if (last)
-        *last = day;
-    return true;
+    return SelectedDayBody(m_list, first, last);
 }
 
 void CView_Agenda::OnDataChanged(int, int, int)
 {
-    SetDataReady(false);
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.RememberSelection(true);
-    }
-    if (m_hwnd && IsWindowVisible(m_hwnd))
-        WakeLoader();
+    ReloadOnChangeBody(m_list);
 }
 
 void CView_Agenda::RedrawIfVisible(double date)
@@ -210,36 +148,17 @@ void CView_Agenda::OnTasksLoaded()
 
 void CView_Agenda::OnCurrentDateChanged(double)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.SetKeepOid(0);
-    }
-    FirstDay();
-    Redraw();
-    RequestDayLoad();
+    DateChangedBody(m_list);
 }
 
 void CView_Agenda::Reload()
 {
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.RememberSelection(false);
-    }
-    UpdateTitle();
-    WakeLoader();
-    UpdateFilterIndicator(GetOptions()->Agenda.NoCategories.GetValue());
+    ReloadListBody(m_list, GetOptions()->Agenda.NoCategories.GetValue());
 }
 
 void CView_Agenda::ApplyFilter()
 {
-    COptions* options = GetOptions();
-    {
-        UiViewLock lock(GetViewLock());
-        options->Agenda.Categories.SetText(JoinFilterList(m_categoryFilter));
-    }
-    UpdateMenuBar(false);
-    Reload();
-    options->Save();
+    ApplyFilterBody(GetOptions()->Agenda.Categories);
 }
 
 void CView_Agenda::Redraw()
@@ -261,21 +180,11 @@ void CView_Agenda::UpdateMenuBar(bool force)
 
 bool CView_Agenda::Activate(HWND parent)
 {
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Agenda.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Agenda", L"Agenda View",
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL))
-            return false;
-        ApplyTimeWindowFilter(false);
-    }
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.SetWindow(m_hwnd, GetExeModule());
-        m_list.SetEmptyText(GetResString(10205));
-    }
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Agenda", L"Agenda View",
+                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                                  GetOptions()->Agenda.Categories))
+        return false;
+    AttachListToWindow(m_list, kStrEmptyList);
     UpdateMenuBar(true);
     // The band first, so that the title lands in it.
     FitToParent(true);
@@ -353,34 +262,11 @@ void CView_Agenda::FillListSettings(ListSettings* settings)
     wcsncpy(settings->dateFormat, picture ? picture : L"", ListSettings::kDateFormatChars - 1);
     settings->dateFormat[ListSettings::kDateFormatChars - 1] = 0;
     settings->maximumLines = kMaxSubjectLines;
-    CFontCache* fonts = GetUserFontCache();
-    int textSize = FontSize(agenda.TextSize.GetValue());
-    int dateSize = FontSize(agenda.DateSize.GetValue());
-    bool textBold = agenda.TextBold.IsOn();
-    settings->fonts[ListSettings::kFontText] = fonts->GetFont(textSize, textBold ? kFontBold : 0);
-    settings->fonts[ListSettings::kFontHeader] =
-        fonts->GetFont(dateSize, agenda.DateBold.IsOn() ? kFontBold : 0);
-    settings->fonts[ListSettings::kFontDetail] = fonts->GetFont(textSize, 0);
-    if (options.Cal.PastAppts.GetValue() == 2) {
-        settings->fonts[ListSettings::kFontPast] =
-            fonts->GetFont(textSize, textBold ? kFontBoldStrikeOut : kFontStrikeOut);
-        settings->fonts[ListSettings::kFontPastDetail] = fonts->GetFont(textSize, kFontStrikeOut);
-    }
-    const ListColors& colors = GetColorScheme()->List;
-    const COLORREF list[ListSettings::kColorCount] = {
-        colors.Date.GetValue(),
-        colors.DateHighlight.GetValue(),
-        colors.Header.GetValue(),
-        colors.Header.GetValue(),
-        colors.HeaderHighlight.GetValue(),
-        colors.HeaderHighlight.GetValue(),
-        colors.HeaderBox.GetValue(),
-        colors.Bkgd.GetValue(),
-        colors.HighlightBkgd.GetValue(),
-        colors.HighlightBox.GetValue(),
-        colors.Separators.GetValue(),
-    };
-    std::copy(std::begin(list), std::end(list), settings->colors);
+    LoadListTextFonts(settings, agenda.TextSize.GetValue(), agenda.TextBold.IsOn(),
+                      options.Cal.PastAppts.GetValue() == 2);
+    settings->fonts[ListSettings::kFontHeader] = GetUserFontCache()->GetFont(
+        ClampFontSize(agenda.DateSize.GetValue()), agenda.DateBold.IsOn() ? kFontBold : 0);
+    LoadListColors(settings);
 }
 
 bool CView_Agenda::LoadData()

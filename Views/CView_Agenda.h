@@ -54,20 +54,7 @@ public:
     EntryList& GetEntries() { return m_entries; }
 
     // What the selection is, copied under the view lock for the UI thread.
-    struct Selection {
-        int kind = 0; // ListEntryKind; 0 for none
-        CEOID oid = 0;
-        double day = kNoDate;
-        int headerKind = 0;
-        int importance = 1;    // tasks: 0 low, 1 normal, 2 high
-        bool complete = false; // tasks
-        bool recurring = false;
-        double start = kNoDate; // appointments
-        double end = kNoDate;
-    };
-    Selection GetSelection();
-    // The same of any entry; under the view lock.
-    static Selection ReadEntry(const ListEntry* entry);
+    ListSelection GetSelection();
 
 protected:
     void InitDefaults() override;
@@ -86,33 +73,12 @@ protected:
     void OnContextMenu(HWND window, int screenX, int screenY, int clientX, int clientY,
                        BOOL keyboard) override;
 
-    // What the view opens for an item: the details dialog, the contact card,
-    // the editors on a copy and the categories dialog. Modal; tests replace
-    // them with recorders.
-    virtual void OpenItemDetails(CEOID oid, int kind, double day, double occurrence);
-    virtual void OpenContact(CEOID oid);
-    virtual void EditItemCopy(CEOID oid, int kind, double day);
-    // True when the user accepted the checked names.
-    virtual bool ChooseCategories(int mode, CommaList* list, const wchar_t* name);
-    bool ChooseCategories(CommaList* list) override;
-    virtual void ShowItemCreated();
-    virtual void TrackMenu(HMENU menu, int screenX, int screenY);
-    // Makes the soft-key bar of the built full menu and opens its right pop-up.
-    virtual void OpenFullMenu();
-
 private:
     // The list's top inside the window: below the date band when it shows.
     int ListTop();
     void FillListSettings(ListSettings* settings);
-    void OpenSelection(const Selection& selection);
-    // Ticks a task off or on in the list as shown and has it saved as shown.
-    void ToggleSelectedTask(bool beep);
-    HMENU BuildItemSubMenu(const Selection& selection);
-    void BuildFullMenu();
-    bool RunItemCommand(UINT id, const Selection& selection);
+    void BuildFullMenu() override;
     void RunFilterCommand(UINT id);
-    void ConvertSelection(const Selection& selection);
-    void ChooseItemCategories(const Selection& selection);
 
     DayItems m_days[kAgendaMaxDays];
     ItemListCtrl m_list;

@@ -2,18 +2,13 @@
 
 #include "Views/CView_Agenda.h"
 
-#include "Dialogs/previews/ContactCard.h"
-#include "Dialogs/previews/ItemDetailsDialog.h"
-#include "Views/CMobileCalendarList.h"
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/DrawHelpers.h"
 #include "core/DateTime.h"
-#include "pim/ItemCommands.h"
 #include "pim/ListEntry.h"
-#include "pim/TaskItem.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 
@@ -30,35 +25,16 @@ int PageDays()
     return AgendaDayCount(GetOptions()->Agenda.Days.GetValue());
 }
 
-void PostToMainWindow(UINT command)
-{
-    if (HWND main = GetMainWindowHandle())
-        PostMessageW(main, WM_COMMAND, command, 0);
-}
-
 } // namespace
 
 void CView_Agenda::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (HandleViewMessage(message, wParam, lParam))
+    if (HandleListViewMessage(message, wParam, lParam))
         return;
-    switch (message) {
-    case WM_LIST_TASK_TOGGLED:
-        // The state the user saw ticked, not a toggle of what the store holds.
-        SaveToggledTask(wParam, lParam);
-        break;
-    case WM_NAVBAR_HOT1:
+    if (message == WM_NAVBAR_HOT1)
         MoveDays(PageDays());
-        break;
-    case WM_NAVBAR_HOT2:
+    else if (message == WM_NAVBAR_HOT2)
         MoveDays(-PageDays());
-        break;
-    case WM_RELOAD_COLORS:
-        Reload();
-        break;
-    default:
-        break;
-    }
 }
 
 void CView_Agenda::OnNotify(NMHDR*, HWND, UINT_PTR, UINT code)
@@ -87,35 +63,14 @@ void CView_Agenda::OnVScroll(HWND, UINT code, int position, SCROLLINFO& info)
 
 void CView_Agenda::OnKeyDown(UINT virtualKey, LPARAM)
 {
-    switch (virtualKey) {
-    case VK_F8:
-    case VK_SPACE:
-        PostToMainWindow(11006);
+    if (RunCalendarListKey(virtualKey, m_list))
         return;
-    case VK_F9:
-        PostToMainWindow(10003);
-        return;
-    case VK_RETURN:
-        OpenSelection(GetSelection());
-        return;
-    case VK_LEFT:
+    if (virtualKey == VK_RETURN)
+        OpenListSelection(GetSelection());
+    else if (virtualKey == VK_LEFT)
         MoveDays(-PageDays());
-        return;
-    case VK_RIGHT:
+    else if (virtualKey == VK_RIGHT)
         MoveDays(PageDays());
-        return;
-    case VK_UP:
-    case VK_DOWN: {
-        UiViewLock lock(GetViewLock());
-        if (virtualKey == VK_UP)
-            m_list.SelectPrev();
-        else
-            m_list.SelectNext();
-        return;
-    }
-    default:
-        return;
-    }
 }
 
 void CView_Agenda::OnKeyUp(UINT, LPARAM)
@@ -128,47 +83,9 @@ void CView_Agenda::OnSetFocus(HWND)
     TitleOnFocusBody();
 }
 
-void CView_Agenda::OpenSelection(const Selection& selection)
-{
-    switch (selection.kind) {
-    case kEntryHeader:
-        PostToMainWindow(11007);
-        break;
-    case kEntryAppointment:
-        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindAppointment, selection.day,
-                        selection.start);
-        break;
-    case kEntryTask:
-        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindTask, selection.day, kNoDate);
-        break;
-    case kEntryContact:
-        OpenContact(selection.oid);
-        break;
-    default:
-        break;
-    }
-}
-
-void CView_Agenda::OpenItemDetails(CEOID oid, int kind, double day, double occurrence)
-{
-    ItemDetailsDialog::Show(m_hwnd, oid, kind, day, 0, occurrence);
-}
-
-void CView_Agenda::OpenContact(CEOID oid)
-{
-    DisplayContactCard(m_hwnd, oid);
-}
-
 void CView_Agenda::OnPenDown(UINT, int x, int y, int, int)
 {
-    UpdateMenuBar(false);
-    {
-        UiViewLock lock(GetViewLock());
-        bool onBox = false;
-        if (m_list.IsLaidOut())
-            m_list.HitTestSelect(x, y - ListTop(), &onBox);
-    }
-    RecognizeTapAndHold(x, y, 0);
+    PenDownSelectBody(m_list, x, y, ListTop());
 }
 
 void CView_Agenda::OnPenUp(UINT, int x, int y, int, int)
@@ -178,44 +95,7 @@ void CView_Agenda::OnPenUp(UINT, int x, int y, int, int)
         MoveDays(flick == kFlickLeft ? -PageDays() : PageDays());
         return;
     }
-    bool onBox = false;
-    int toggled = -1;
-    Selection tapped;
-    {
-        UiViewLock lock(GetViewLock());
-        ListEntry* entry =
-            m_list.IsLaidOut() ? m_list.HitTestBox(x, y - ListTop(), &onBox) : nullptr;
-        if (!entry)
-            return;
-        tapped = ReadEntry(entry);
-        // Pen-down has selected the row: a tap on a task's box ticks it.
-        if (entry->kind == kEntryTask && onBox && entry->item)
-            toggled = ToggleTaskInMemory(static_cast<TaskItem*>(entry->item));
-    }
-    if (toggled >= 0) {
-        InvalidateRect(m_hwnd, nullptr, FALSE);
-        PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, tapped.oid, toggled);
-        return;
-    }
+    ListSelection tapped = TapListBody(m_list, x, y, ListTop());
     if (tapped.kind != kEntryHeader)
-        OpenSelection(tapped);
-}
-
-void CView_Agenda::ToggleSelectedTask(bool beep)
-{
-    int toggled = -1;
-    CEOID oid = 0;
-    {
-        UiViewLock lock(GetViewLock());
-        ListEntry* entry = m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr;
-        if (!entry || entry->kind != kEntryTask || !entry->item)
-            return;
-        auto* task = static_cast<TaskItem*>(entry->item);
-        oid = task->GetOid();
-        toggled = ToggleTaskInMemory(task);
-    }
-    InvalidateRect(m_hwnd, nullptr, FALSE);
-    if (beep)
-        MessageBeep(MB_ICONEXCLAMATION);
-    PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, oid, toggled);
+        OpenListSelection(tapped);
 }

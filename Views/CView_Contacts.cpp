@@ -97,24 +97,12 @@ ContactSearchConfig CView_Contacts::SearchConfig() const
 
 void CView_Contacts::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    if (list) {
-        UiViewLock lock(GetViewLock());
-        list->Assign(&m_categoryFilter);
-    }
-    if (noCategories)
-        *noCategories = GetOptions()->Contacts.NoCategories.GetValue();
+    GetCategoryFilterBody(list, noCategories, GetOptions()->Contacts.NoCategories);
 }
 
 void CView_Contacts::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        if (list)
-            m_categoryFilter.Assign(list);
-        else
-            m_categoryFilter.Clear();
-    }
-    GetOptions()->Contacts.NoCategories.SetValue(noCategories ? 1 : 0);
+    SetCategoryFilterBody(list, noCategories, GetOptions()->Contacts.NoCategories);
 }
 
 bool CView_Contacts::HasFilter()
@@ -124,16 +112,12 @@ bool CView_Contacts::HasFilter()
 
 bool CView_Contacts::Activate(HWND parent)
 {
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Contacts.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Contacts", L"Contacts View", WS_CHILD | WS_VISIBLE))
-            return false;
+    bool firstUse = !m_hwnd;
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Contacts", L"Contacts View", WS_CHILD | WS_VISIBLE,
+                                  GetOptions()->Contacts.Categories))
+        return false;
+    if (firstUse)
         CreateChildren();
-        ApplyTimeWindowFilter(false);
-    }
     UpdateMenuBar(true);
     ClearTypedKeys(true);
     FitToParent(true);

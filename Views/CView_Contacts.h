@@ -102,8 +102,8 @@ protected:
     virtual void PlaceCall(const wchar_t* number);
     virtual void OpenAddress(const wchar_t* url, bool web);
     virtual void ComposeTextMessage(const wchar_t* recipient);
-    virtual void TrackMenu(HMENU menu, int screenX, int screenY);
-    virtual void OpenFullMenu();
+    void TrackMenu(HMENU menu, int screenX, int screenY) override;
+    void OpenFullMenu() override;
 
 private:
     static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -133,25 +133,12 @@ int CView_Month::ShowOptions(HWND parent)
 
 void CView_Month::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    if (list) {
-        UiViewLock lock(GetViewLock());
-        list->Clear();
-        list->Assign(&m_categoryFilter);
-    }
-    if (noCategories)
-        *noCategories = GetOptions()->Month.NoCategories.GetValue();
+    GetCategoryFilterBody(list, noCategories, GetOptions()->Month.NoCategories);
 }
 
 void CView_Month::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        if (list)
-            m_categoryFilter.Assign(list);
-        else
-            m_categoryFilter.Clear();
-    }
-    GetOptions()->Month.NoCategories.SetValue(noCategories ? 1 : 0);
+    SetCategoryFilterBody(list, noCategories, GetOptions()->Month.NoCategories);
 }
 
 bool CView_Month::GetNewItemTimes(double* start, double* end, double)
@@ -249,14 +236,7 @@ void CView_Month::Reload()
 
 void CView_Month::ApplyFilter()
 {
-    COptions* options = GetOptions();
-    {
-        UiViewLock lock(GetViewLock());
-        options->Month.Categories.SetText(JoinFilterList(m_categoryFilter));
-    }
-    UpdateMenuBar(false);
-    Reload();
-    options->Save();
+    ApplyFilterBody(GetOptions()->Month.Categories);
 }
 
 void CView_Month::Redraw()
@@ -279,20 +259,10 @@ bool CView_Month::Activate(HWND parent)
         m_previewList.SetNoSelectionMode(true);
         m_previewList.SetNoScrollingMode(true);
     }
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Month.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Month", L"Month View", WS_CHILD | WS_VISIBLE))
-            return false;
-        ApplyTimeWindowFilter(false);
-    }
-    {
-        UiViewLock lock(GetViewLock());
-        m_previewList.SetWindow(m_hwnd, GetExeModule());
-        m_previewList.SetEmptyText(GetResString(kStrEmptyPreview));
-    }
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Month", L"Month View", WS_CHILD | WS_VISIBLE,
+                                  GetOptions()->Month.Categories))
+        return false;
+    AttachListToWindow(m_previewList, kStrEmptyPreview);
     SetDataReady(false);
     SetupPreviewList();
     BuildGrid();

@@ -18,19 +18,12 @@
 
 namespace {
 
-constexpr UINT kStrNew = 418;
-constexpr UINT kStrNewAppointment = 480;
-constexpr UINT kStrNewTask = 481;
-constexpr UINT kStrNewAppointmentShort = 2408;
-constexpr UINT kStrNewTaskShort = 2409;
 constexpr UINT kStrToday = 1700;
 constexpr UINT kStrGoToDate = 1701;
-constexpr UINT kStrShowTasks = 4302;
 constexpr UINT kStrDisplayMenu = 13007;
 constexpr UINT kStrPreview = 13011;
 // The texts of the display commands, in menu order.
 constexpr UINT kDisplayTexts[] = {13000, 13001, 13002, 13003, 13004, 13005, 13006};
-constexpr int kMaxViewQuickFilters = 4;
 
 void Check(HMENU menu, UINT id, bool on)
 {
@@ -50,20 +43,10 @@ void CView_Month::UpdateMenuBar(bool)
         return;
     }
     HMENU popup = m_menuBarRecord.rightPopup;
-    UINT position = 0;
+    UINT position = InsertNewItemCommands(popup, 0);
     auto insert = [&](UINT flags, UINT_PTR id, const wchar_t* text) {
         InsertMenuW(popup, position++, MF_BYPOSITION | flags, id, text);
     };
-    if (IsLandscapeScreen()) {
-        HMENU newItems = CreatePopupMenu();
-        AppendMenuW(newItems, MF_STRING, kViewCmdNewAppointment,
-                    GetResString(kStrNewAppointmentShort));
-        AppendMenuW(newItems, MF_STRING, kViewCmdNewTask, GetResString(kStrNewTaskShort));
-        insert(MF_POPUP, reinterpret_cast<UINT_PTR>(newItems), GetResString(kStrNew));
-    } else {
-        insert(MF_STRING, kViewCmdNewAppointment, GetResString(kStrNewAppointment));
-        insert(MF_STRING, kViewCmdNewTask, GetResString(kStrNewTask));
-    }
     HMENU display = CreatePopupMenu();
     AppendMenuW(display, MF_STRING, kCmdPreview, GetResString(kStrPreview));
     AppendMenuW(display, MF_SEPARATOR, 0, nullptr);
@@ -73,15 +56,7 @@ void CView_Month::UpdateMenuBar(bool)
     insert(MF_STRING, kViewCmdToday, GetResString(kStrToday));
     insert(MF_STRING, kViewCmdGoToDate, GetResString(kStrGoToDate));
 
-    HMENU view = m_menuBarRecord.subMenu;
-    bool tasks = options.Month.Tasks.IsOn();
-    {
-        UiViewLock lock(GetViewLock());
-        AppendCalendarFilterItems(view, kFilterFolderCalendar | (tasks ? kFilterFolderTasks : 0),
-                                  &m_recentFilters, kMaxViewQuickFilters);
-    }
-    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(view, MF_STRING, kViewCmdShowTasks, GetResString(kStrShowTasks));
+    AppendCalendarViewItems(m_menuBarRecord.subMenu, options.Month.Tasks.IsOn());
     m_menuBarStale = 0;
     CreateMenuBarFromRecord();
 }
@@ -90,18 +65,8 @@ void CView_Month::OnInitMenuPopup(HMENU menu, UINT, BOOL)
 {
     if (!menu)
         return;
-    const COptions& options = *GetOptions();
-    const MonthOptions& month = options.Month;
-    CommaList512 hidden;
-    bool hiddenNow = GetHiddenCategories(&hidden);
-    const CategoryTable* categories = GetPimCategories();
-    {
-        UiViewLock lock(GetViewLock());
-        CalendarFilterState state{&m_categoryFilter, month.NoCategories.IsOn(),
-                                  m_timeWindowFilter != 0, month.Tasks.IsOn()};
-        CheckCalendarFilterItems(menu, state, hiddenNow, categories && categories->HasTimeWindows(),
-                                 m_recentFilters);
-    }
+    const MonthOptions& month = GetOptions()->Month;
+    bool hiddenNow = CheckCalendarViewItems(menu, month.NoCategories.IsOn(), month.Tasks.IsOn());
     Check(menu, kViewCmdTimeWindows, hiddenNow);
     Check(menu, kCmdPreview, month.Preview.IsOn());
     if (UINT command = MonthCommandForDisplay(month.Display.GetValue()))

@@ -48,11 +48,6 @@ constexpr int kHourLabelChars = 12;
 constexpr int kMaxPreviewLines = 6;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-int FontSize(int option)
-{
-    return std::clamp(option, CFontCache::kMinSize, CFontCache::kMaxSize);
-}
-
 HFONT CellFont()
 {
     return GetUserFontCache()->GetFont(8, kStyleBoldAlways);
@@ -141,8 +136,8 @@ void CView_Month::Layout()
         HFONT cell = CellFont();
         input.cellLineHeight = TextLineHeight(dc.Get(), cell);
         TextExtentWithFont(dc.Get(), L"30", &input.digits, cell);
-        HFONT preview =
-            GetUserFontCache()->GetFont(FontSize(options.Month.TextSize.GetValue()), kStyleNormal);
+        HFONT preview = GetUserFontCache()->GetFont(
+            ClampFontSize(options.Month.TextSize.GetValue()), kStyleNormal);
         input.previewLineHeight = TextLineHeight(dc.Get(), preview);
     }
     UiViewLock lock(GetViewLock());
@@ -175,7 +170,7 @@ void CView_Month::SetupPreviewList()
     settings.dateFormat[ListSettings::kDateFormatChars - 1] = 0;
     settings.maximumLines = kMaxPreviewLines;
     CFontCache* fonts = GetUserFontCache();
-    int size = FontSize(options.Month.TextSize.GetValue());
+    int size = ClampFontSize(options.Month.TextSize.GetValue());
     HFONT text = fonts->GetFont(size, kStyleNormal);
     settings.fonts[ListSettings::kFontText] = text;
     settings.fonts[ListSettings::kFontHeader] = text;

@@ -35,11 +35,6 @@ constexpr int kDialogFontSize = 9;
 constexpr DWORD kStopWaitStepMs = 50;
 constexpr int kStopWaitSteps = 10;
 
-int ListFontSize(int option)
-{
-    return std::clamp(option, CFontCache::kMinSize, CFontCache::kMaxSize);
-}
-
 ScaledMetrics Scale()
 {
     return ScaledMetrics::ForDpi(ScreenDpiX(), ScreenDpiY());
@@ -207,16 +202,10 @@ void CView_Search::FillListSettings(ListSettings* settings)
     settings->dueLine = 1;
     settings->searchMode = 1;
     settings->maximumLines = kMaxResultLines;
-    CFontCache* fonts = GetUserFontCache();
-    int size = ListFontSize(o.TextSize.GetValue());
-    settings->fonts[ListSettings::kFontText] =
-        fonts->GetFont(size, o.TextBold.IsOn() ? kFontBold : 0);
-    settings->fonts[ListSettings::kFontDetail] = fonts->GetFont(size, 0);
+    LoadListTextFonts(settings, o.TextSize.GetValue(), o.TextBold.IsOn(), false);
     LoadListColors(settings);
     // The results have no selected headers or dates.
-    settings->colors[ListSettings::kColorDateHighlight] = 0;
-    settings->colors[ListSettings::kColorHeaderHighlight] = 0;
-    settings->colors[ListSettings::kColorHeaderHighlight2] = 0;
+    ClearHeaderHighlights(settings);
 }
 
 void CView_Search::SetupResultList()

@@ -31,14 +31,6 @@ constexpr UINT kStrDays = 507;
 // Set at start: the first load takes the expanded groups from the options.
 std::atomic<bool> g_firstTasksLoad{true};
 
-// The font cache holds sizes 4 to 14 only.
-int FontSize(int option)
-{
-    return option < CFontCache::kMinSize   ? CFontCache::kMinSize
-           : option > CFontCache::kMaxSize ? CFontCache::kMaxSize
-                                           : option;
-}
-
 } // namespace
 
 CView_Tasks::CView_Tasks()
@@ -89,24 +81,12 @@ int CView_Tasks::ShowOptions(HWND parent)
 
 void CView_Tasks::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    if (list) {
-        UiViewLock lock(GetViewLock());
-        list->Assign(&m_categoryFilter);
-    }
-    if (noCategories)
-        *noCategories = GetOptions()->Tasks.NoCategories.GetValue();
+    GetCategoryFilterBody(list, noCategories, GetOptions()->Tasks.NoCategories);
 }
 
 void CView_Tasks::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        if (list)
-            m_categoryFilter.Assign(list);
-        else
-            m_categoryFilter.Clear();
-    }
-    GetOptions()->Tasks.NoCategories.SetValue(noCategories ? 1 : 0);
+    SetCategoryFilterBody(list, noCategories, GetOptions()->Tasks.NoCategories);
 }
 
 bool CView_Tasks::GetSelectedRange(double* first, double* last)
@@ -119,37 +99,14 @@ bool CView_Tasks::GetSelectedRange(double* first, double* last)
     return true;
 }
 
-CView_Tasks::Selection CView_Tasks::GetSelection()
+ListSelection CView_Tasks::GetSelection()
 {
-    UiViewLock lock(GetViewLock());
-    return ReadEntry(m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr);
-}
-
-CView_Tasks::Selection CView_Tasks::ReadEntry(const ListEntry* entry)
-{
-    Selection selection;
-    if (!entry || !entry->item)
-        return selection;
-    selection.kind = entry->kind;
-    selection.day = entry->day;
-    if (entry->kind == kEntryTask) {
-        auto* task = static_cast<const TaskItem*>(entry->item);
-        selection.oid = task->GetOid();
-        selection.importance = task->importance;
-        selection.complete = task->IsComplete();
-    }
-    return selection;
+    return ReadSelection(m_list);
 }
 
 void CView_Tasks::OnDataChanged(int, int, int)
 {
-    SetDataReady(false);
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.RememberSelection(true);
-    }
-    if (m_hwnd && IsWindowVisible(m_hwnd))
-        WakeLoader();
+    ReloadOnChangeBody(m_list);
 }
 
 void CView_Tasks::OnTasksLoaded()
@@ -175,25 +132,12 @@ void CView_Tasks::OnSettingsChanged()
 
 void CView_Tasks::Reload()
 {
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.RememberSelection(false);
-    }
-    UpdateTitle();
-    WakeLoader();
-    UpdateFilterIndicator(GetOptions()->Tasks.NoCategories.GetValue());
+    ReloadListBody(m_list, GetOptions()->Tasks.NoCategories.GetValue());
 }
 
 void CView_Tasks::ApplyFilter()
 {
-    COptions* options = GetOptions();
-    {
-        UiViewLock lock(GetViewLock());
-        options->Tasks.Categories.SetText(JoinFilterList(m_categoryFilter));
-    }
-    UpdateMenuBar(false);
-    Reload();
-    options->Save();
+    ApplyFilterBody(GetOptions()->Tasks.Categories);
 }
 
 void CView_Tasks::UpdateTitle()
@@ -213,21 +157,11 @@ void CView_Tasks::UpdateMenuBar(bool force)
 
 bool CView_Tasks::Activate(HWND parent)
 {
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Tasks.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Tasks", L"Tasks View",
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL))
-            return false;
-        ApplyTimeWindowFilter(false);
-    }
-    {
-        UiViewLock lock(GetViewLock());
-        m_list.SetWindow(m_hwnd, GetExeModule());
-        m_list.SetEmptyText(GetResString(kStrEmptyList));
-    }
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Tasks", L"Tasks View",
+                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                                  GetOptions()->Tasks.Categories))
+        return false;
+    AttachListToWindow(m_list, kStrEmptyList);
     UpdateMenuBar(true);
     Reload();
     FitToParent(true);
@@ -269,13 +203,9 @@ void CView_Tasks::FillListSettings(ListSettings* settings)
     settings->compressedMode = tasks.Compressed.IsOn() ? 1 : 0;
     settings->priorityColumn = options.Icon.Priority.GetValue();
     settings->maximumLines = kMaxSubjectLines;
-    CFontCache* fonts = GetUserFontCache();
-    int textSize = FontSize(tasks.TextSize.GetValue());
-    settings->fonts[ListSettings::kFontHeader] = fonts->GetFont(
-        FontSize(tasks.HeaderSize.GetValue()), tasks.HeaderBold.IsOn() ? kFontBold : 0);
-    settings->fonts[ListSettings::kFontText] =
-        fonts->GetFont(textSize, tasks.TextBold.IsOn() ? kFontBold : 0);
-    settings->fonts[ListSettings::kFontDetail] = fonts->GetFont(textSize, 0);
+    settings->fonts[ListSettings::kFontHeader] = GetUserFontCache()->GetFont(
+        ClampFontSize(tasks.HeaderSize.GetValue()), tasks.HeaderBold.IsOn() ? kFontBold : 0);
+    LoadListTextFonts(settings, tasks.TextSize.GetValue(), tasks.TextBold.IsOn(), false);
     LoadListColors(settings);
 }
 

@@ -51,14 +51,7 @@ public:
     static void SetFirstLoad(bool on);
 
     // What the selection is, copied under the view lock for the UI thread.
-    struct Selection {
-        int kind = 0; // ListEntryKind; 0 for none
-        CEOID oid = 0;
-        double day = kNoDate;
-        int importance = 1; // 0 low, 1 normal, 2 high
-        bool complete = false;
-    };
-    Selection GetSelection();
+    ListSelection GetSelection();
 
 protected:
     void InitDefaults() override;
@@ -77,40 +70,23 @@ protected:
     void OnContextMenu(HWND window, int screenX, int screenY, int clientX, int clientY,
                        BOOL keyboard) override;
 
-    // What the view opens for a task: the details dialog, the editor on a
-    // copy and the categories dialog. Modal; tests replace them.
-    virtual void OpenItemDetails(CEOID oid, double day);
-    virtual void EditItemCopy(CEOID oid, double day);
-    // True when the user accepted the checked names.
-    virtual void ShowItemCreated();
-    virtual void TrackMenu(HMENU menu, int screenX, int screenY);
-    // Makes the soft-key bar of the built full menu and opens its right pop-up.
-    virtual void OpenFullMenu();
-
     // The full menu's pop-ups: the days one is checked when it opens.
     void CheckDaysMenu(HMENU menu);
 
 private:
-    static Selection ReadEntry(const ListEntry* entry);
     void FillListSettings(ListSettings* settings);
     // Under the view lock: the entries again from the groups, the selection
     // kept as the list remembered it.
     void RebuildEntries(bool byIndex);
     void ToggleSelectedGroup();
     void ToggleAllGroups();
-    // Ticks the selected task off or on in the list as shown and has it saved
-    // as shown.
-    void ToggleSelectedTask();
     void StepSelectedImportance();
     void RunKeyAction(int action);
-    HMENU BuildItemSubMenu(const Selection& selection);
     HMENU BuildGroupingMenu();
     HMENU BuildDaysMenu();
-    void BuildFullMenu();
+    void BuildFullMenu() override;
     bool RunTasksCommand(UINT id);
-    bool RunItemCommand(UINT id, const Selection& selection);
     void RunFilterCommand(UINT id);
-    void ConvertSelection(const Selection& selection);
 
     ItemPtrArray m_tasks;
     ItemListCtrl m_list;

@@ -15,33 +15,11 @@
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 
-namespace {
-
-void PostToMainWindow(UINT command)
-{
-    if (HWND main = GetMainWindowHandle())
-        PostMessageW(main, WM_COMMAND, command, 0);
-}
-
-} // namespace
-
 void CView_Tasks::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (HandleViewMessage(message, wParam, lParam))
-        return;
-    switch (message) {
-    case WM_LIST_TASK_TOGGLED:
-        // The state the user saw ticked, not a toggle of what the store holds.
-        SaveToggledTask(wParam, lParam);
-        break;
-    case WM_RELOAD_COLORS:
-        Reload();
-        break;
-    default:
-        // The date band's forward, back and pick-date messages end here too:
-        // the list has no day to move.
-        break;
-    }
+    // The date band's forward, back and pick-date messages end here too: the
+    // list has no day to move.
+    HandleListViewMessage(message, wParam, lParam);
 }
 
 void CView_Tasks::OnSize(UINT, int, int)
@@ -69,14 +47,14 @@ void CView_Tasks::OnKeyDown(UINT virtualKey, LPARAM)
         ToggleAllGroups();
         return;
     case VK_F9:
-        PostToMainWindow(kViewCmdOptions);
+        PostAppCommand(kViewCmdOptions);
         return;
     case VK_RETURN: {
-        Selection selection = GetSelection();
+        ListSelection selection = GetSelection();
         if (selection.kind == kEntryHeader)
             ToggleSelectedGroup();
         else if (selection.kind == kEntryTask)
-            OpenItemDetails(selection.oid, selection.day);
+            OpenItemDetails(selection.oid, ItemDetailsDialog::kKindTask, selection.day, kNoDate);
         return;
     }
     case VK_LEFT:
@@ -86,14 +64,9 @@ void CView_Tasks::OnKeyDown(UINT virtualKey, LPARAM)
         RunKeyAction(GetOptions()->Tasks.RightKey.GetValue());
         return;
     case VK_UP:
-    case VK_DOWN: {
-        UiViewLock lock(GetViewLock());
-        if (virtualKey == VK_UP)
-            m_list.SelectPrev();
-        else
-            m_list.SelectNext();
+    case VK_DOWN:
+        StepSelectionBody(m_list, virtualKey == VK_UP);
         return;
-    }
     default:
         return;
     }
@@ -113,7 +86,7 @@ void CView_Tasks::RunKeyAction(int action)
 {
     switch (action) {
     case kTaskActionComplete:
-        ToggleSelectedTask();
+        ToggleSelectedTaskBody(m_list, false);
         break;
     case kTaskActionImportance:
         StepSelectedImportance();
@@ -153,33 +126,15 @@ void CView_Tasks::ToggleAllGroups()
     RebuildEntries(false);
 }
 
-void CView_Tasks::ToggleSelectedTask()
-{
-    int toggled = -1;
-    CEOID oid = 0;
-    {
-        UiViewLock lock(GetViewLock());
-        ListEntry* entry = m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr;
-        if (!entry || entry->kind != kEntryTask || !entry->item)
-            return;
-        auto* task = static_cast<TaskItem*>(entry->item);
-        oid = task->GetOid();
-        toggled = ToggleTaskInMemory(task);
-    }
-    InvalidateRect(m_hwnd, nullptr, FALSE);
-    PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, oid, toggled);
-}
-
 void CView_Tasks::StepSelectedImportance()
 {
     int importance = 1;
     CEOID oid = 0;
     {
         UiViewLock lock(GetViewLock());
-        ListEntry* entry = m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr;
-        if (!entry || entry->kind != kEntryTask || !entry->item)
+        TaskItem* task = SelectedTask(m_list);
+        if (!task)
             return;
-        auto* task = static_cast<TaskItem*>(entry->item);
         oid = task->GetOid();
         importance = NextTaskImportance(task->importance);
         task->importance = importance;
@@ -188,46 +143,19 @@ void CView_Tasks::StepSelectedImportance()
     SetTaskImportance(oid, importance);
 }
 
-void CView_Tasks::OpenItemDetails(CEOID oid, double day)
-{
-    ItemDetailsDialog::Show(m_hwnd, oid, ItemDetailsDialog::kKindTask, day, 0, kNoDate);
-}
-
 void CView_Tasks::OnPenDown(UINT, int x, int y, int, int)
 {
-    UpdateMenuBar(false);
-    {
-        UiViewLock lock(GetViewLock());
-        bool onBox = false;
-        if (m_list.IsLaidOut())
-            m_list.HitTestSelect(x, y, &onBox);
-    }
-    RecognizeTapAndHold(x, y, 0);
+    PenDownSelectBody(m_list, x, y, 0);
 }
 
 void CView_Tasks::OnPenUp(UINT, int x, int y, int, int)
 {
-    bool onBox = false;
-    int toggled = -1;
-    Selection tapped;
-    {
-        UiViewLock lock(GetViewLock());
-        ListEntry* entry = m_list.IsLaidOut() ? m_list.HitTestBox(x, y, &onBox) : nullptr;
-        if (!entry)
-            return;
-        tapped = ReadEntry(entry);
-        // Pen-down has selected the row: a tap on a task's box ticks it.
-        if (entry->kind == kEntryTask && onBox && entry->item)
-            toggled = ToggleTaskInMemory(static_cast<TaskItem*>(entry->item));
-        else if (entry->kind == kEntryHeader && entry->item)
-            static_cast<TaskGroup*>(entry->item)->ToggleExpanded();
-    }
-    if (toggled >= 0) {
-        InvalidateRect(m_hwnd, nullptr, FALSE);
-        PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, tapped.oid, toggled);
-    } else if (tapped.kind == kEntryTask) {
-        OpenItemDetails(tapped.oid, DateNow());
-    } else if (tapped.kind == kEntryHeader) {
+    // A tapped group opens or closes.
+    ListSelection tapped = TapListBody(m_list, x, y, 0, [](ListEntry& entry) {
+        static_cast<TaskGroup*>(entry.item)->ToggleExpanded();
+    });
+    if (tapped.kind == kEntryTask)
+        OpenItemDetails(tapped.oid, ItemDetailsDialog::kKindTask, DateNow(), kNoDate);
+    else if (tapped.kind == kEntryHeader)
         RebuildEntries(false);
-    }
 }

@@ -2,40 +2,27 @@
 
 #include "Views/CView_Tasks.h"
 
-#include "Dialogs/categories/CCategoriesDialog.h"
-#include "Dialogs/editors/TaskEditor.h"
+#include <iterator>
+
 #include "Views/CViewManager.h"
 #include "Views/CalendarFilterMenu.h"
 #include "Views/ItemMenus.h"
 #include "Views/TasksRules.h"
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
-#include "core/AppServices.h"
 #include "core/CommaList.h"
 #include "core/LanguageModule.h"
-#include "integration/CPimAddIns.h"
 #include "pim/CategoryTable.h"
-#include "pim/ItemCommands.h"
-#include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
-#include "pim/TaskItem.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 
 namespace {
 
-constexpr UINT kStrNewAppointment = 480;
 constexpr UINT kStrNewTask = 481;
 constexpr UINT kStrDeleteTask = 491;
 constexpr UINT kStrComplete = 12002;
-constexpr UINT kStrEditCopy = 12100;
-constexpr UINT kStrBeamTask = 4701;
-constexpr UINT kStrAppointmentFromTask = 4703;
 constexpr UINT kStrItemMenu = 4301;
-constexpr UINT kStrHigh = 473;
-constexpr UINT kStrNormal = 474;
-constexpr UINT kStrLow = 475;
-constexpr UINT kStrItemCreated = 4706;
 constexpr UINT kStrGroupBy = 715;
 constexpr UINT kStrReverseOrder = 729;
 constexpr UINT kStrAllCategories = 7513;
@@ -48,8 +35,6 @@ constexpr UINT kStrDays = 507;
 // The texts of the grouping commands, in menu order.
 constexpr UINT kGroupingTexts[] = {724, 526, 712, 521, 727, 728, 714, 711, 7513};
 constexpr int kMaxViewQuickFilters = 4;
-// A completion chosen from a menu comes back once the menu has closed.
-constexpr UINT kCodeAfterMenu = 1;
 
 void AppendString(HMENU menu, UINT id, UINT stringId, UINT flags = 0)
 {
@@ -63,51 +48,10 @@ void Check(HMENU menu, UINT id, bool on)
 
 } // namespace
 
-void CView_Tasks::TrackMenu(HMENU menu, int screenX, int screenY)
-{
-    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, screenX, screenY, 0, m_hwnd, nullptr);
-}
-
 void CView_Tasks::OnContextMenu(HWND, int screenX, int screenY, int, int, BOOL)
 {
-    Selection selection = GetSelection();
-    HMENU menu = CreatePopupMenu();
-    if (!menu)
-        return;
-    if (selection.kind == kEntryTask) {
-        AppendString(menu, kViewCmdCompleteTask, kStrComplete);
-        AppendString(menu, kViewCmdEditTaskCopy, kStrEditCopy);
-        AppendString(menu, kViewCmdDeleteItem, kStrDeleteTask);
-        AppendString(menu, kViewCmdBeamItem, kStrBeamTask);
-        AppendString(menu, kViewCmdAppointmentFromTask, kStrAppointmentFromTask);
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        const UINT levels[3][2] = {{kViewCmdHighImportance, kStrHigh},
-                                   {kViewCmdNormalImportance, kStrNormal},
-                                   {kViewCmdLowImportance, kStrLow}};
-        for (int i = 0; i < 3; ++i)
-            AppendString(menu, levels[i][0], levels[i][1],
-                         2 - i == selection.importance ? MF_CHECKED : 0u);
-        if (CPimAddIns* addIns = GetPimAddIns())
-            addIns->AppendItemMenu(menu, selection.oid, kAddInTaskBase, 3);
-    } else if (selection.kind == kEntryHeader) {
-        AppendString(menu, kViewCmdNewAppointment, kStrNewAppointment);
-        AppendString(menu, kViewCmdNewTask, kStrNewTask);
-    }
-    if (GetMenuItemCount(menu) > 0)
-        TrackMenu(menu, screenX, screenY);
-    DestroyMenu(menu);
-}
-
-HMENU CView_Tasks::BuildItemSubMenu(const Selection& selection)
-{
-    HMENU items = CreatePopupMenu();
-    if (!items)
-        return nullptr;
-    if (selection.kind == kEntryTask)
-        AppendTaskMenu(items, selection.oid, selection.importance);
-    if (GetMenuItemCount(items) == 0)
-        AppendMenuW(items, MF_STRING, kViewCmdNoItemPlaceholder, L"<>");
-    return items;
+    ShowListContextMenu(GetSelection(), kTaskContextCommands,
+                        static_cast<int>(std::size(kTaskContextCommands)), screenX, screenY);
 }
 
 HMENU CView_Tasks::BuildGroupingMenu()
@@ -156,7 +100,7 @@ void CView_Tasks::BuildFullMenu()
         !m_manager->BuildMenuBar(&m_menuBarRecord, IsFilterActive(noCategories), false, false))
         return;
     HMENU popup = m_menuBarRecord.rightPopup;
-    Selection selection = GetSelection();
+    ListSelection selection = GetSelection();
     bool aTask = selection.kind == kEntryTask;
     UINT position = 0;
     auto insert = [&](UINT flags, UINT_PTR id, const wchar_t* text) {
@@ -172,19 +116,13 @@ void CView_Tasks::BuildFullMenu()
         insert(MF_POPUP, reinterpret_cast<UINT_PTR>(grouping), GetResString(kStrGroupBy));
 
     HMENU view = m_menuBarRecord.subMenu;
-    CommaList512 hidden;
-    bool hiddenNow = GetHiddenCategories(&hidden);
-    const CategoryTable* categories = GetPimCategories();
     {
         UiViewLock lock(GetViewLock());
         AppendCalendarFilterItems(view, kFilterFolderTasks, &m_recentFilters, kMaxViewQuickFilters);
-        ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
-                    kViewCmdShowAllCategories, GetResString(kStrAllCategories));
-        CalendarFilterState state{&m_categoryFilter, noCategories != 0, m_timeWindowFilter != 0,
-                                  false};
-        CheckCalendarFilterItems(view, state, hiddenNow, categories && categories->HasTimeWindows(),
-                                 m_recentFilters);
     }
+    ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
+                kViewCmdShowAllCategories, GetResString(kStrAllCategories));
+    bool hiddenNow = CheckCalendarViewItems(view, noCategories != 0, false);
     Check(view, kViewCmdTimeWindows, hiddenNow);
     AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     AppendString(view, kTasksCmdShowCompleted, kStrShowCompleted,
@@ -196,12 +134,6 @@ void CView_Tasks::BuildFullMenu()
         CheckDaysMenu(days);
     }
     OpenFullMenu();
-}
-
-void CView_Tasks::OpenFullMenu()
-{
-    CreateMenuBarFromRecord();
-    OpenRightSoftKeyMenu();
 }
 
 void CView_Tasks::OnInitMenuPopup(HMENU menu, UINT, BOOL)
@@ -228,26 +160,13 @@ void CView_Tasks::CheckDaysMenu(HMENU menu)
 
 void CView_Tasks::OnCommand(UINT id, HWND control, UINT code)
 {
-    UpdateMenuBar(false);
-    if (RunAppCommand(id, control, code))
+    if (RunViewCommand(id, control, code) || RunCompleteCommand(id, code, m_list, false))
         return;
-    if (id == kViewCmdMenu) {
-        BuildFullMenu();
-        return;
-    }
-    if (id == kViewCmdCompleteTask) {
-        // From a menu the tick waits until the menu has closed.
-        if (code != kCodeAfterMenu)
-            PostMessageW(m_hwnd, WM_COMMAND, MAKEWPARAM(kViewCmdCompleteTask, kCodeAfterMenu), 0);
-        else
-            ToggleSelectedTask();
-        return;
-    }
     {
         UiViewLock lock(GetViewLock());
         m_list.RememberSelection(false);
     }
-    if (RunTasksCommand(id) || RunItemCommand(id, GetSelection()))
+    if (RunTasksCommand(id) || RunListItemCommand(id, GetSelection(), m_entries))
         return;
     RunFilterCommand(id);
 }
@@ -271,60 +190,6 @@ bool CView_Tasks::RunTasksCommand(UINT id)
     }
     Reload();
     return true;
-}
-
-bool CView_Tasks::RunItemCommand(UINT id, const Selection& selection)
-{
-    bool task = selection.kind == kEntryTask;
-    switch (id) {
-    case kViewCmdAppointmentFromTask:
-        if (task)
-            ConvertSelection(selection);
-        return true;
-    case kViewCmdDeleteItem:
-        if (task)
-            DeleteItemByOid(selection.oid, m_hwnd, GetOptions()->App.ConfirmOnDelete.GetValue(),
-                            selection.day);
-        return true;
-    case kViewCmdEditTaskCopy:
-        if (task)
-            EditItemCopy(selection.oid, selection.day);
-        return true;
-    case kViewCmdHighImportance:
-    case kViewCmdNormalImportance:
-    case kViewCmdLowImportance:
-        if (task)
-            SetTaskImportance(selection.oid, static_cast<int>(kViewCmdLowImportance - id));
-        return true;
-    case kViewCmdBeamItem:
-        if (task) {
-            if (PimConnection* connection = GetPimConnection())
-                connection->BeamItem(selection.oid);
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
-void CView_Tasks::ConvertSelection(const Selection& selection)
-{
-    TaskItem task;
-    SYSTEMTIME when{};
-    DateToSystemTime(selection.day == kNoDate ? DateNow() : selection.day, when);
-    if (task.Open(nullptr, m_hwnd, selection.oid, 0, &when) && task.CreateAppointment(m_hwnd))
-        ShowItemCreated();
-}
-
-void CView_Tasks::ShowItemCreated()
-{
-    ResMessageBox(m_hwnd, kStrItemCreated, 0, MB_ICONINFORMATION);
-}
-
-void CView_Tasks::EditItemCopy(CEOID oid, double day)
-{
-    TaskEditor editor;
-    editor.EditItem(m_hwnd, oid, day, true);
 }
 
 void CView_Tasks::RunFilterCommand(UINT id)

@@ -35,16 +35,8 @@ namespace {
 
 constexpr int kMaxSubjectLines = 6;
 constexpr int kFontBold = 1;
-constexpr int kFontStrikeOut = 3;
-constexpr int kFontBoldStrikeOut = 6;
 constexpr int kBandFontSize = 9;
 constexpr int kTitleChars = 64;
-
-// The font cache holds sizes 4 to 14 only.
-int FontSize(int option)
-{
-    return std::clamp(option, CFontCache::kMinSize, CFontCache::kMaxSize);
-}
 
 int WindowDpiY(HWND window)
 {
@@ -112,31 +104,17 @@ int CView_Today::ShowOptions(HWND parent)
 
 void CView_Today::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    if (list) {
-        UiViewLock lock(GetViewLock());
-        list->Assign(&m_categoryFilter);
-    }
-    if (noCategories)
-        *noCategories = GetOptions()->Today.NoCategories.GetValue();
+    GetCategoryFilterBody(list, noCategories, GetOptions()->Today.NoCategories);
 }
 
 void CView_Today::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        if (list)
-            m_categoryFilter.Assign(list);
-        else
-            m_categoryFilter.Clear();
-    }
-    GetOptions()->Today.NoCategories.SetValue(noCategories ? 1 : 0);
+    SetCategoryFilterBody(list, noCategories, GetOptions()->Today.NoCategories);
 }
 
 ListSelection CView_Today::GetSelection()
 {
-    UiViewLock lock(GetViewLock());
-    ItemListCtrl& list = GetList();
-    return ReadListSelection(list.IsLaidOut() ? list.GetSelectedEntry() : nullptr);
+    return ReadSelection(GetList());
 }
 
 bool CView_Today::GetNewItemTimes(double* start, double* end, double day)
@@ -155,28 +133,13 @@ bool CView_Today::GetNewItemTimes(double* start, double* end, double day)
 
 bool CView_Today::GetSelectedRange(double* first, double* last)
 {
-    ListSelection selection = GetSelection();
-    double day = selection.day;
-    if (selection.kind == 0 || WholeDay(day) == 0 || day == kNoDate)
-        day = DateNow();
-    if (first)
-        *first = day;
-    if (last)
-        *last = day;
-    return true;
+    return SelectedDayBody(GetList(), first, last);
 }
 
 void CView_Today::OnDataChanged(int, int oid, int)
 {
-    SetDataReady(false);
-    {
-        UiViewLock lock(GetViewLock());
-        GetList().RememberSelection(true);
-    }
-    if (m_hwnd && IsWindowVisible(m_hwnd)) {
+    if (ReloadOnChangeBody(GetList()))
         m_lastChangedOid = static_cast<CEOID>(oid);
-        WakeLoader();
-    }
 }
 
 void CView_Today::RedrawIfVisible(double date)
@@ -231,36 +194,17 @@ void CView_Today::OnTasksLoaded()
 
 void CView_Today::OnCurrentDateChanged(double)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        GetList().SetKeepOid(0);
-    }
-    FirstDay();
-    Redraw();
-    RequestDayLoad();
+    DateChangedBody(GetList());
 }
 
 void CView_Today::Reload()
 {
-    {
-        UiViewLock lock(GetViewLock());
-        GetList().RememberSelection(false);
-    }
-    UpdateTitle();
-    WakeLoader();
-    UpdateFilterIndicator(GetOptions()->Today.NoCategories.GetValue());
+    ReloadListBody(GetList(), GetOptions()->Today.NoCategories.GetValue());
 }
 
 void CView_Today::ApplyFilter()
 {
-    COptions* options = GetOptions();
-    {
-        UiViewLock lock(GetViewLock());
-        options->Today.Categories.SetText(JoinFilterList(m_categoryFilter));
-    }
-    UpdateMenuBar(false);
-    Reload();
-    options->Save();
+    ApplyFilterBody(GetOptions()->Today.Categories);
 }
 
 void CView_Today::Redraw()
@@ -292,17 +236,14 @@ void CView_Today::UpdateMenuBar(bool force)
 
 bool CView_Today::Activate(HWND parent)
 {
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Today.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Today", L"Today View", WS_CHILD | WS_VISIBLE))
-            return false;
+    bool firstUse = !m_hwnd;
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Today", L"Today View", WS_CHILD | WS_VISIBLE,
+                                  GetOptions()->Today.Categories))
+        return false;
+    if (firstUse) {
         m_list.SetOwner(this);
         m_list.Create(WS_CHILD | WS_VISIBLE, 0, 0, 0, 10, 10, m_hwnd,
                       CMobileCalendarList::kControlId, 0);
-        ApplyTimeWindowFilter(false);
     }
     UpdateMenuBar(true);
     // The band first, so that the title lands in it.
@@ -426,33 +367,12 @@ void CView_Today::FillListSettings(ListSettings* settings)
     settings->priorityColumn = options.Icon.Priority.GetValue();
     settings->dateFormat[0] = 0;
     settings->maximumLines = kMaxSubjectLines;
-    CFontCache* fonts = GetUserFontCache();
-    int textSize = FontSize(today.TextSize.GetValue());
-    bool textBold = today.TextBold.IsOn();
-    settings->fonts[ListSettings::kFontText] = fonts->GetFont(textSize, textBold ? kFontBold : 0);
+    LoadListTextFonts(settings, today.TextSize.GetValue(), today.TextBold.IsOn(),
+                      options.Cal.PastAppts.GetValue() == 2);
     settings->fonts[ListSettings::kFontHeader] = nullptr;
-    settings->fonts[ListSettings::kFontDetail] = fonts->GetFont(textSize, 0);
-    if (options.Cal.PastAppts.GetValue() == 2) {
-        settings->fonts[ListSettings::kFontPast] =
-            fonts->GetFont(textSize, textBold ? kFontBoldStrikeOut : kFontStrikeOut);
-        settings->fonts[ListSettings::kFontPastDetail] = fonts->GetFont(textSize, kFontStrikeOut);
-    }
-    // The list has no date headers: their highlight colours stay 0.
-    const ListColors& colors = GetColorScheme()->List;
-    const COLORREF list[ListSettings::kColorCount] = {
-        colors.Date.GetValue(),
-        0,
-        colors.Header.GetValue(),
-        colors.Header.GetValue(),
-        0,
-        0,
-        colors.HeaderBox.GetValue(),
-        colors.Bkgd.GetValue(),
-        colors.HighlightBkgd.GetValue(),
-        colors.HighlightBox.GetValue(),
-        colors.Separators.GetValue(),
-    };
-    std::copy(std::begin(list), std::end(list), settings->colors);
+    LoadListColors(settings);
+    // The list has no date headers.
+    ClearHeaderHighlights(settings);
 }
 
 bool CView_Today::LoadData()

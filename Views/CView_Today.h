@@ -75,33 +75,17 @@ protected:
     void OnContextMenu(HWND window, int screenX, int screenY, int clientX, int clientY,
                        BOOL keyboard) override;
 
-    // What the view opens for an item: the details dialog, the contact card,
-    // the editors on a copy and the categories dialog. Modal; tests replace
-    // them with recorders.
-    virtual void OpenItemDetails(CEOID oid, int kind, double day, double occurrence);
-    virtual void OpenContact(CEOID oid);
-    virtual void EditItemCopy(CEOID oid, int kind, double day);
-    // True when the user accepted the checked names.
-    virtual bool ChooseCategories(int mode, CommaList* list, const wchar_t* name);
-    virtual void ShowItemCreated();
-    virtual void TrackMenu(HMENU menu, int screenX, int screenY);
-    // Makes the soft-key bar of the built full menu and opens its right pop-up.
-    virtual void OpenFullMenu();
+    // The details open with the edit flag set.
+    void OpenItemDetails(CEOID oid, int kind, double day, double occurrence) override;
 
 private:
     void FillListSettings(ListSettings* settings);
     void PlaceList(int width, int height);
     void OpenSelection(const ListSelection& selection);
-    // Ticks the selected task off or on in the list as shown and has it
-    // saved as shown.
-    void ToggleSelectedTask();
-    HMENU BuildItemSubMenu(const ListSelection& selection);
     HMENU BuildDaysMenu();
     void CheckDaysMenu(HMENU menu);
-    void BuildFullMenu();
-    bool RunItemCommand(UINT id, const ListSelection& selection);
+    void BuildFullMenu() override;
     void RunFilterCommand(UINT id);
-    void ChooseItemCategories(const ListSelection& selection);
 
     CMobileCalendarList m_list;
     RECT m_band = {};

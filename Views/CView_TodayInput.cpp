@@ -2,7 +2,6 @@
 
 #include "Views/CView_Today.h"
 
-#include "Dialogs/previews/ContactCard.h"
 #include "Dialogs/previews/ItemDetailsDialog.h"
 #include "Views/UiViewLock.h"
 #include "core/AppMessages.h"
@@ -10,15 +9,8 @@
 #include "pim/AppointmentItem.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
-#include "pim/TaskItem.h"
 
 namespace {
-
-void PostToMainWindow(UINT command)
-{
-    if (HWND main = GetMainWindowHandle())
-        PostMessageW(main, WM_COMMAND, command, 0);
-}
 
 // The start of the appointment's occurrence on the day, as the cache holds
 // it; the entry's day when the cache has none.
@@ -38,25 +30,12 @@ double OccurrenceStart(CEOID oid, double day)
 
 void CView_Today::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (HandleViewMessage(message, wParam, lParam))
+    if (HandleListViewMessage(message, wParam, lParam))
         return;
-    switch (message) {
-    case WM_LIST_TASK_TOGGLED:
-        // The state the user saw ticked, not a toggle of what the store holds.
-        SaveToggledTask(wParam, lParam);
-        break;
-    case WM_NAVBAR_HOT1:
+    if (message == WM_NAVBAR_HOT1)
         MoveDay(1, false);
-        break;
-    case WM_NAVBAR_HOT2:
+    else if (message == WM_NAVBAR_HOT2)
         MoveDay(-1, false);
-        break;
-    case WM_RELOAD_COLORS:
-        Reload();
-        break;
-    default:
-        break;
-    }
 }
 
 void CView_Today::OnSize(UINT, int width, int height)
@@ -83,37 +62,14 @@ void CView_Today::PlaceList(int width, int height)
 
 void CView_Today::OnKeyDown(UINT virtualKey, LPARAM)
 {
-    switch (virtualKey) {
-    case VK_F8:
-    case VK_SPACE:
-        PostToMainWindow(11006);
+    if (RunCalendarListKey(virtualKey, GetList()))
         return;
-    case VK_F9:
-        PostToMainWindow(10003);
-        return;
-    case VK_RETURN:
+    if (virtualKey == VK_RETURN)
         OpenSelection(GetSelection());
-        return;
-    case VK_LEFT:
+    else if (virtualKey == VK_LEFT)
         MoveDay(-1, true);
-        return;
-    case VK_RIGHT:
+    else if (virtualKey == VK_RIGHT)
         MoveDay(1, true);
-        return;
-    case VK_UP:
-    case VK_DOWN: {
-        UiViewLock lock(GetViewLock());
-        if (virtualKey == VK_UP)
-            GetList().SelectPrev();
-        else
-            GetList().SelectNext();
-        if (HWND list = m_list.GetHwnd())
-            InvalidateRect(list, nullptr, FALSE);
-        return;
-    }
-    default:
-        return;
-    }
 }
 
 void CView_Today::OnKeyUp(UINT virtualKey, LPARAM)
@@ -139,50 +95,14 @@ void CView_Today::OnSetFocus(HWND)
 
 void CView_Today::OpenSelection(const ListSelection& selection)
 {
-    switch (selection.kind) {
-    case kEntryHeader:
-        PostToMainWindow(11007);
-        break;
-    case kEntryAppointment: {
-        double occurrence = OccurrenceStart(selection.oid, selection.day);
-        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindAppointment, occurrence, occurrence);
-        break;
-    }
-    case kEntryTask:
-        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindTask, selection.day, kNoDate);
-        break;
-    case kEntryContact:
-        OpenContact(selection.oid);
-        break;
-    default:
-        break;
-    }
+    ListSelection opened = selection;
+    // The occurrence as the cache holds it, on its own day.
+    if (selection.kind == kEntryAppointment)
+        opened.day = opened.start = OccurrenceStart(selection.oid, selection.day);
+    OpenListSelection(opened);
 }
 
 void CView_Today::OpenItemDetails(CEOID oid, int kind, double day, double occurrence)
 {
     ItemDetailsDialog::Show(m_hwnd, oid, kind, day, 1, occurrence);
-}
-
-void CView_Today::OpenContact(CEOID oid)
-{
-    DisplayContactCard(m_hwnd, oid);
-}
-
-void CView_Today::ToggleSelectedTask()
-{
-    int toggled = -1;
-    CEOID oid = 0;
-    {
-        UiViewLock lock(GetViewLock());
-        ItemListCtrl& list = GetList();
-        ListEntry* entry = list.IsLaidOut() ? list.GetSelectedEntry() : nullptr;
-        if (!entry || entry->kind != kEntryTask || !entry->item)
-            return;
-        auto* task = static_cast<TaskItem*>(entry->item);
-        oid = task->GetOid();
-        toggled = ToggleTaskInMemory(task);
-    }
-    Redraw();
-    PostMessageW(m_hwnd, WM_LIST_TASK_TOGGLED, oid, toggled);
 }

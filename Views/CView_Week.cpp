@@ -102,24 +102,12 @@ int CView_Week::ShowOptions(HWND parent)
 
 void CView_Week::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    if (list) {
-        UiViewLock lock(GetViewLock());
-        list->Assign(&m_categoryFilter);
-    }
-    if (noCategories)
-        *noCategories = GetOptions()->Week.NoCategories.GetValue();
+    GetCategoryFilterBody(list, noCategories, GetOptions()->Week.NoCategories);
 }
 
 void CView_Week::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    {
-        UiViewLock lock(GetViewLock());
-        if (list)
-            m_categoryFilter.Assign(list);
-        else
-            m_categoryFilter.Clear();
-    }
-    GetOptions()->Week.NoCategories.SetValue(noCategories ? 1 : 0);
+    SetCategoryFilterBody(list, noCategories, GetOptions()->Week.NoCategories);
 }
 
 void CView_Week::OnDataChanged(int, int, int)
@@ -172,14 +160,7 @@ void CView_Week::Reload()
 
 void CView_Week::ApplyFilter()
 {
-    COptions* options = GetOptions();
-    {
-        UiViewLock lock(GetViewLock());
-        options->Week.Categories.SetText(JoinFilterList(m_categoryFilter));
-    }
-    UpdateMenuBar(false);
-    Reload();
-    options->Save();
+    ApplyFilterBody(GetOptions()->Week.Categories);
 }
 
 void CView_Week::UpdateTitle()
@@ -219,15 +200,9 @@ void CView_Week::StepDay(int days)
 
 bool CView_Week::Activate(HWND parent)
 {
-    if (!m_hwnd) {
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Parse(GetOptions()->Week.Categories.GetText());
-        }
-        if (!CreateViewWindow(parent, L"Tvl:Week7", L"Week View", WS_CHILD | WS_VISIBLE))
-            return false;
-        ApplyTimeWindowFilter(false);
-    }
+    if (!CreateFilteredViewWindow(parent, L"Tvl:Week7", L"Week View", WS_CHILD | WS_VISIBLE,
+                                  GetOptions()->Week.Categories))
+        return false;
     UpdateMenuBar(false);
     // The band first, so that the title lands in it.
     FitToParent(true);

@@ -67,8 +67,6 @@ protected:
     void OnKeyDown(UINT virtualKey, LPARAM keyData) override;
     void OnKeyUp(UINT virtualKey, LPARAM keyData) override;
     void OnPenDown(UINT keys, int x, int y, int screenX, int screenY) override;
-    // True when the user accepted the checked names. Modal; tests replace it.
-    virtual bool ChooseCategories(CommaList* list, const wchar_t* name);
 
 private:
     // Gives the boxes the week's days, asks the cache for them and retitles.

@@ -2,7 +2,6 @@
 
 #include "Views/CView_Week.h"
 
-#include "Dialogs/categories/CCategoriesDialog.h"
 #include "Views/CalendarFilterMenu.h"
 #include "Views/CViewManager.h"
 #include "Views/ItemMenus.h"
@@ -24,9 +23,6 @@ constexpr UINT kStrNewAppointment = 480;
 constexpr UINT kStrNewTask = 481;
 constexpr UINT kStrToday = 1700;
 constexpr UINT kStrGoToDate = 1701;
-constexpr UINT kStrShowTasks = 4302;
-constexpr UINT kStrViewName = 1301;
-constexpr int kMaxViewQuickFilters = 4;
 
 } // namespace
 
@@ -127,14 +123,7 @@ void CView_Week::UpdateMenuBar(bool)
     for (const auto& item : top)
         InsertMenuW(popup, position++, MF_BYPOSITION | MF_STRING, item[0], GetResString(item[1]));
     HMENU view = m_menuBarRecord.subMenu;
-    bool tasks = options.Week.Tasks.IsOn();
-    {
-        UiViewLock lock(GetViewLock());
-        AppendCalendarFilterItems(view, kFilterFolderCalendar | (tasks ? kFilterFolderTasks : 0),
-                                  &m_recentFilters, kMaxViewQuickFilters);
-    }
-    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(view, MF_STRING, kViewCmdShowTasks, GetResString(kStrShowTasks));
+    AppendCalendarViewItems(view, options.Week.Tasks.IsOn());
     CheckMenu(view);
     CreateMenuBarFromRecord();
 }
@@ -146,17 +135,8 @@ void CView_Week::OnInitMenuPopup(HMENU menu, UINT, BOOL)
 
 void CView_Week::CheckMenu(HMENU menu)
 {
-    if (!menu)
-        return;
-    const COptions& options = *GetOptions();
-    CommaList512 hidden;
-    bool hiddenNow = GetHiddenCategories(&hidden);
-    const CategoryTable* categories = GetPimCategories();
-    UiViewLock lock(GetViewLock());
-    CalendarFilterState state{&m_categoryFilter, options.Week.NoCategories.IsOn(),
-                              m_timeWindowFilter != 0, options.Week.Tasks.IsOn()};
-    CheckCalendarFilterItems(menu, state, hiddenNow, categories && categories->HasTimeWindows(),
-                             m_recentFilters);
+    const WeekOptions& week = GetOptions()->Week;
+    CheckCalendarViewItems(menu, week.NoCategories.IsOn(), week.Tasks.IsOn());
 }
 
 void CView_Week::OnCommand(UINT id, HWND control, UINT code)
@@ -166,52 +146,7 @@ void CView_Week::OnCommand(UINT id, HWND control, UINT code)
     RunFilterCommand(id);
 }
 
-bool CView_Week::ChooseCategories(CommaList* list, const wchar_t* name)
-{
-    return CCategoriesDialog::Show(m_hwnd, CCategoriesDialog::kChooseFilter, GetPimCategories(),
-                                   list, name) == 1;
-}
-
 void CView_Week::RunFilterCommand(UINT id)
 {
-    COptions* options = GetOptions();
-    FilterFollowUp followUp;
-    {
-        UiViewLock lock(GetViewLock());
-        CalendarFilterState state{&m_categoryFilter, options->Week.NoCategories.IsOn(),
-                                  m_timeWindowFilter != 0, options->Week.Tasks.IsOn()};
-        followUp = RunCalendarFilterCommand(id, &state, m_recentFilters);
-        options->Week.NoCategories.SetValue(state.noCategories ? 1 : 0);
-        options->Week.Tasks.SetValue(state.showTasks ? 1 : 0);
-        m_timeWindowFilter = state.timeWindow ? 1 : 0;
-    }
-    switch (followUp) {
-    case FilterFollowUp::ApplyFilter:
-        ApplyFilter();
-        break;
-    case FilterFollowUp::ApplyTimeWindows:
-        ApplyTimeWindowFilter(true);
-        break;
-    case FilterFollowUp::ChooseCategories: {
-        CommaList512 chosen;
-        {
-            UiViewLock lock(GetViewLock());
-            chosen.Assign(&m_categoryFilter);
-        }
-        if (!ChooseCategories(&chosen, GetResString(kStrViewName)))
-            break;
-        {
-            UiViewLock lock(GetViewLock());
-            m_categoryFilter.Assign(&chosen);
-            m_timeWindowFilter = 0;
-        }
-        options->Week.NoCategories.SetValue(0);
-        if (chosen.GetCount() == 0)
-            ApplyTimeWindowFilter(false);
-        ApplyFilter();
-        break;
-    }
-    default:
-        break;
-    }
+    RunFilterCommandBody(id, GetOptions()->Week.NoCategories, &GetOptions()->Week.Tasks);
 }

@@ -16,6 +16,19 @@ struct CalendarQueryChoices {
     bool noCategories = false;
 };
 
+// The choices the calendar views' own options (Agenda, Today, Week) hold
+// alike; the view adds the rest.
+template <class ViewOptions> CalendarQueryChoices CalendarTaskChoices(const ViewOptions& view)
+{
+    CalendarQueryChoices choices;
+    choices.tasks = view.Tasks.IsOn();
+    choices.completedTasks = view.CompletedTasks.GetValue();
+    choices.overdueTasks = view.OverdueTasks.GetValue();
+    choices.undatedTasks = view.UndatedTasks.GetValue();
+    choices.noCategories = view.NoCategories.IsOn();
+    return choices;
+}
+
 // The query of one day of a calendar view: appointments, birthdays and
 // anniversaries with Cal.ShowEvents, tasks when chosen, sorted by the
 // CalTask keys, with conflicts and notes marked; the categories hidden by

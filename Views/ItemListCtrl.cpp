@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/BaseServices.h"
+#include "core/CFontCache.h"
 #include "core/CImageCache.h"
 #include "core/DateTime.h"
 #include "core/DrawHelpers.h"
@@ -115,6 +116,35 @@ void LoadListColors(ListSettings* settings)
         list.Separators.GetValue(),
     };
     std::copy(std::begin(colors), std::end(colors), settings->colors);
+}
+
+void ClearHeaderHighlights(ListSettings* settings)
+{
+    settings->colors[ListSettings::kColorDateHighlight] = 0;
+    settings->colors[ListSettings::kColorHeaderHighlight] = 0;
+    settings->colors[ListSettings::kColorHeaderHighlight2] = 0;
+}
+
+int ClampFontSize(int option)
+{
+    return std::clamp(option, CFontCache::kMinSize, CFontCache::kMaxSize);
+}
+
+void LoadListTextFonts(ListSettings* settings, int sizeOption, bool bold, bool strikePast)
+{
+    // The font cache's styles.
+    constexpr int kBold = 1;
+    constexpr int kStrikeOut = 3;
+    constexpr int kBoldStrikeOut = 6;
+    CFontCache* fonts = GetUserFontCache();
+    int size = ClampFontSize(sizeOption);
+    settings->fonts[ListSettings::kFontText] = fonts->GetFont(size, bold ? kBold : 0);
+    settings->fonts[ListSettings::kFontDetail] = fonts->GetFont(size, 0);
+    if (!strikePast)
+        return;
+    settings->fonts[ListSettings::kFontPast] =
+        fonts->GetFont(size, bold ? kBoldStrikeOut : kStrikeOut);
+    settings->fonts[ListSettings::kFontPastDetail] = fonts->GetFont(size, kStrikeOut);
 }
 
 // The screen's sizes are read when the list is first used, not when it is

@@ -15,6 +15,13 @@ struct ListEntry;
 
 // Takes the List.* colours of the scheme in use into the settings.
 void LoadListColors(ListSettings* settings);
+// A list without selectable date headers leaves their highlight colours 0.
+void ClearHeaderHighlights(ListSettings* settings);
+// The font cache's size for a font size option: it holds sizes 4 to 14 only.
+int ClampFontSize(int option);
+// The text font of a list's rows (bold or not) and their detail font at the
+// option's size; with strikePast the struck-out fonts of past items too.
+void LoadListTextFonts(ListSettings* settings, int sizeOption, bool bold, bool strikePast);
 
 // Modes of LayoutEntries: how the selection is chosen afterwards.
 enum ListLayoutMode : int {

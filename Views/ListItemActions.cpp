@@ -14,8 +14,19 @@ namespace {
 constexpr UINT kStrHigh = 473;
 constexpr UINT kStrNormal = 474;
 constexpr UINT kStrLow = 475;
+constexpr UINT kStrDeleteTask = 491;
+constexpr UINT kStrComplete = 12002;
+constexpr UINT kStrEditCopy = 12100;
+constexpr UINT kStrBeamTask = 4701;
+constexpr UINT kStrAppointmentFromTask = 4703;
 
 } // namespace
+
+const UINT kTaskContextCommands[5][2] = {{kViewCmdCompleteTask, kStrComplete},
+                                         {kViewCmdEditTaskCopy, kStrEditCopy},
+                                         {kViewCmdDeleteItem, kStrDeleteTask},
+                                         {kViewCmdBeamItem, kStrBeamTask},
+                                         {kViewCmdAppointmentFromTask, kStrAppointmentFromTask}};
 
 ListSelection ReadListSelection(const ListEntry* entry)
 {

@@ -36,6 +36,10 @@ CEOID ConvertListItem(HWND owner, const ListSelection& selection);
 // The task or appointment editor on a copy of the item.
 void EditListItemCopy(HWND owner, CEOID oid, int kind, double day);
 
+// A task's commands at the top of a list's context menu, as most lists order
+// them: complete, edit a copy, delete, beam, an appointment from the task.
+extern const UINT kTaskContextCommands[5][2];
+
 // The task entries of a list's context menu, from the top: the commands in
 // the order given, a separator, the three importance levels with the task's
 // one checked, then the task add-ins.

@@ -23,13 +23,8 @@ void BuildTodayDayQuery(const COptions& options, const CommaList* hiddenCategori
                         const CommaList* filter, DayQuery* query)
 {
     const TodayOptions& today = options.Today;
-    CalendarQueryChoices choices;
-    choices.tasks = today.Tasks.IsOn();
-    choices.completedTasks = today.CompletedTasks.GetValue();
-    choices.overdueTasks = today.OverdueTasks.GetValue();
-    choices.undatedTasks = today.UndatedTasks.GetValue();
+    CalendarQueryChoices choices = CalendarTaskChoices(today);
     choices.taskDays = today.TasksDays.GetValue();
     choices.busySlots = true;
-    choices.noCategories = today.NoCategories.IsOn();
     BuildCalendarDayQuery(options, choices, hiddenCategories, filter, query);
 }

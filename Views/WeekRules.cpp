@@ -153,12 +153,7 @@ void BuildWeekDayQuery(const COptions& options, const CommaList* hiddenCategorie
                        const CommaList* filter, DayQuery* query)
 {
     const WeekOptions& week = options.Week;
-    CalendarQueryChoices choices;
-    choices.tasks = week.Tasks.IsOn();
-    choices.completedTasks = week.CompletedTasks.GetValue();
-    choices.overdueTasks = week.OverdueTasks.GetValue();
-    choices.undatedTasks = week.UndatedTasks.GetValue();
+    CalendarQueryChoices choices = CalendarTaskChoices(week);
     choices.busySlots = true;
-    choices.noCategories = week.NoCategories.IsOn();
     BuildCalendarDayQuery(options, choices, hiddenCategories, filter, query);
 }

@@ -33,6 +33,9 @@ public:
     // The state of every item of the last menu, by id, sub-menus included.
     std::map<UINT, UINT> menuStates;
     std::vector<UINT> menuIds;
+    // The item's categories dialog "checks" these names before OK; null
+    // cancels.
+    const wchar_t* chosenCategories = nullptr;
 
     using CView_Tasks::OnCommand;
     using CView_Tasks::OnContextMenu;
@@ -40,9 +43,20 @@ public:
     using CView_Tasks::OnMessage;
 
 protected:
-    void OpenItemDetails(CEOID oid, double) override { opened.push_back({L"details", oid}); }
-    void EditItemCopy(CEOID oid, double) override { opened.push_back({L"copy", oid}); }
+    void OpenItemDetails(CEOID oid, int, double, double) override
+    {
+        opened.push_back({L"details", oid});
+    }
+    void EditItemCopy(CEOID oid, int, double) override { opened.push_back({L"copy", oid}); }
     bool ChooseCategories(CommaList*) override { return false; }
+    bool ChooseCategories(int, CommaList* list, const wchar_t*) override
+    {
+        if (!chosenCategories)
+            return false;
+        list->Clear();
+        list->Parse(chosenCategories);
+        return true;
+    }
     void ShowItemCreated() override { opened.push_back({L"created", 0}); }
     void TrackMenu(HMENU menu, int, int) override { Record(menu); }
     void OpenFullMenu() override
@@ -376,6 +390,16 @@ TEST_F(TasksViewTest, LeftKeyStepsImportanceAndCommandsActOnTheSelection)
     }
     view.OnCommand(kViewCmdLowImportance, nullptr, 0);
     EXPECT_EQ(ImportanceInStore(oid), 0);
+    Load();
+    Select(L"report");
+
+    // The item sub-menu's categories entry saves the names chosen for it.
+    view.chosenCategories = L"Errands";
+    view.OnCommand(kViewCmdItemCategories, nullptr, 0);
+    ComPtr<ITask> t = Open<ITask>(oid, IID_ITask);
+    Bstr saved;
+    t->get_Categories(saved.Out());
+    EXPECT_STREQ(saved.Get(), L"Errands");
     Load();
     Select(L"report");
 
