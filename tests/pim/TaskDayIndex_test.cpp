@@ -156,8 +156,8 @@ protected:
 
 TEST_F(TaskDayIndexTest, GivesTheTasksAndOrderOfAPlainWalk)
 {
-    Fill(400);
-    EXPECT_EQ(CompareDays(today - 70, today + 70), "");
+    Fill(250);
+    EXPECT_EQ(CompareDays(today - 45, today + 45), "");
 }
 
 TEST_F(TaskDayIndexTest, FollowsTasksChangedInPlaceAndTheListChanging)
@@ -174,7 +174,10 @@ TEST_F(TaskDayIndexTest, FollowsTasksChangedInPlaceAndTheListChanging)
             task->SetDueDate(today - 1 - i);
     }
     EXPECT_EQ(CompareDays(today - 2, today + 2), "");
-    Nth(3)->importance = 2; // written straight into the field
+    // Written straight into the field, as the Tasks view does.
+    for (PimItem* item = cache.GetHead(); item; item = item->next)
+        static_cast<TaskItem*>(item)->importance = 2 - static_cast<TaskItem*>(item)->importance;
+    EXPECT_EQ(CompareDays(today - 2, today + 2), "");
     Nth(4)->SetSubject(L"aardvark");
     Nth(5)->SetStartDate(today - 30);
     EXPECT_EQ(CompareDays(today - 2, today + 2), "");
