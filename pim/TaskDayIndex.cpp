@@ -37,8 +37,9 @@ bool TakesTaskOnDay(const TaskItem* task, int day, bool isToday, const TaskDayFi
 
 TaskDayIndex::Snapshot TaskDayIndex::Capture(const TaskItem* task)
 {
-    return Snapshot{task->due,        task->start,      task->completed,
-                    task->GetFlags(), task->importance, task->GetSubject()};
+    return Snapshot{task->due,           task->start,           task->completed,
+                    task->GetFlags(),    task->importance,      task->GetSubject(),
+                    task->dueDate.wYear, task->startDate.wYear, task->completionDate.wYear};
 }
 
 bool TaskDayIndex::IsCurrent(const PimItemCache& cache) const
@@ -242,7 +243,12 @@ int TaskDayIndex::Take(int day, bool isToday, const TaskDayFilter& filter, const
         const TaskItem* task = m_tasks[slot];
         if (!(Capture(task) == m_snapshots[slot]))
             return -1;
-        if (!TakesTaskOnDay(task, day, isToday, filter))
+        // The overdue and undated lists hold exactly the tasks that today's
+        // query takes for being overdue or undated, as long as the task is
+        // as it was filed: only its deletion and categories are left to ask.
+        if (pick < 2 ? task->IsDeleted() ||
+                           !PassesCategoryFilter(task, filter.filterMode, filter.categories)
+                     : !TakesTaskOnDay(task, day, isToday, filter))
             continue;
         ++counted;
         if (array)

@@ -55,6 +55,7 @@ private:
         DWORD flags;
         int importance;
         const wchar_t* subject;
+        WORD dueYear, startYear, completedYear;
         bool operator==(const Snapshot&) const = default;
     };
     struct DayEntry {
