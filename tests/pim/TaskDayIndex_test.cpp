@@ -194,6 +194,88 @@ TEST_F(TaskDayIndexTest, FollowsTasksChangedInPlaceAndTheListChanging)
     EXPECT_EQ(CompareDays(today - 2, today + 2), "");
 }
 
+TEST_F(TaskDayIndexTest, AQueryWhileALoaderHoldsTheCacheWalksItAlike)
+{
+    Fill(120);
+    struct Holder {
+        TaskCache* cache;
+        HANDLE taken;
+        HANDLE release;
+    } holder{&cache, CreateEventW(nullptr, TRUE, FALSE, nullptr),
+             CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE loader = CreateThread(
+        nullptr, 0,
+        [](void* parameter) -> DWORD {
+            auto* h = static_cast<Holder*>(parameter);
+            PimItemCacheLock lock(h->cache);
+            SetEvent(h->taken);
+            WaitForSingleObject(h->release, INFINITE);
+            return 0;
+        },
+        &holder, 0, nullptr);
+    ASSERT_NE(loader, nullptr);
+    ASSERT_EQ(WaitForSingleObject(holder.taken, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(CompareDays(today - 2, today + 2), "");
+    SetEvent(holder.release);
+    WaitForSingleObject(loader, INFINITE);
+    for (HANDLE h : {loader, holder.taken, holder.release})
+        CloseHandle(h);
+}
+
+class TaskDayNotificationTest : public PimTest {
+protected:
+    CEOID SaveTask(const wchar_t* subject, double due)
+    {
+        ComPtr<ITask> t(connection.CreateTask());
+        t->put_Subject(Bstr(subject));
+        t->put_DueDate(due);
+        EXPECT_EQ(t->Save(), S_OK);
+        CEOID oid = 0;
+        t->get_Oid(&oid);
+        return oid;
+    }
+    std::wstring DueOn(TaskCache* cache, int day)
+    {
+        ItemPtrArray array;
+        array.Reserve(1);
+        GetTasksForDay(cache, day, &array, false, false, false, false, nullptr, 0, 0);
+        std::wstring out;
+        for (int i = 0; i < array.GetCount(); ++i)
+            out += std::wstring(out.empty() ? L"" : L",") +
+                   static_cast<TaskItem*>(array.GetAt(i))->GetSubject();
+        return out;
+    }
+};
+
+TEST_F(TaskDayNotificationTest, ChangedCreatedAndDeletedTasksMoveBetweenDays)
+{
+    const int day = static_cast<int>(Day(2030, 5, 1));
+    const CEOID a = SaveTask(L"a", day);
+    const CEOID b = SaveTask(L"b", day);
+    TaskCache tasks(&connection);
+    TaskCache* cache = &tasks;
+    StartTaskLoad(cache, false, nullptr, 0);
+    ASSERT_EQ(DueOn(cache, day), L"a,b");
+
+    ComPtr<ITask> moved = Open<ITask>(b, IID_ITask);
+    ASSERT_TRUE(moved);
+    moved->put_DueDate(day + 1);
+    ASSERT_EQ(moved->Save(), S_OK);
+    OnTaskNotification(cache, b, PIM_ITEM_CHANGED_REMOTE);
+    EXPECT_EQ(DueOn(cache, day), L"a");
+    EXPECT_EQ(DueOn(cache, day + 1), L"b");
+
+    const CEOID c = SaveTask(L"c", day + 1);
+    OnTaskNotification(cache, c, PIM_ITEM_CREATED_LOCAL);
+    EXPECT_EQ(DueOn(cache, day + 1), L"b,c");
+
+    ComPtr<ITask> gone = Open<ITask>(a, IID_ITask);
+    ASSERT_TRUE(gone);
+    ASSERT_EQ(gone->Delete(), S_OK);
+    OnTaskNotification(cache, a, PIM_ITEM_DELETED_LOCAL);
+    EXPECT_EQ(DueOn(cache, day), L"");
+}
+
 TEST_F(TaskDayIndexTest, SortingKeepsTheOrderOfEqualTasks)
 {
     // Equal due days in a known order, and a today query that takes many
