@@ -135,6 +135,17 @@ TaskDayIndex::Order* TaskDayIndex::OrderFor(const TaskSortKeys& keys)
     return &order;
 }
 
+void TaskDayIndex::InOrder(const Order& order, const std::vector<int>& tasks, std::vector<int>& out)
+{
+    out.clear();
+    out.reserve(tasks.size());
+    for (int task : tasks)
+        out.push_back(order.rank[static_cast<size_t>(task)]);
+    std::sort(out.begin(), out.end());
+    for (int& place : out)
+        place = order.sorted[static_cast<size_t>(place)];
+}
+
 const std::vector<int>& TaskDayIndex::OverdueIn(Order* order, int day)
 {
     const std::vector<int>& overdue = OverdueBefore(day);
@@ -142,13 +153,7 @@ const std::vector<int>& TaskDayIndex::OverdueIn(Order* order, int day)
         return overdue;
     if (order->overdueReady && order->overdueDay == day)
         return order->overdue;
-    order->overdue.clear();
-    order->overdue.reserve(overdue.size());
-    for (int task : overdue)
-        order->overdue.push_back(order->rank[static_cast<size_t>(task)]);
-    std::sort(order->overdue.begin(), order->overdue.end());
-    for (int& place : order->overdue)
-        place = order->sorted[static_cast<size_t>(place)];
+    InOrder(*order, overdue, order->overdue);
     order->overdueDay = day;
     order->overdueReady = true;
     return order->overdue;
@@ -159,12 +164,7 @@ const std::vector<int>& TaskDayIndex::UndatedIn(Order* order)
     if (!order)
         return m_undated;
     if (!order->undatedReady) {
-        order->undated.clear();
-        for (int task : m_undated)
-            order->undated.push_back(order->rank[static_cast<size_t>(task)]);
-        std::sort(order->undated.begin(), order->undated.end());
-        for (int& place : order->undated)
-            place = order->sorted[static_cast<size_t>(place)];
+        InOrder(*order, m_undated, order->undated);
         order->undatedReady = true;
     }
     return order->undated;

@@ -87,6 +87,8 @@ private:
     void Build(const PimItemCache& cache);
     const std::vector<int>& OverdueBefore(int day);
     Order* OrderFor(const TaskSortKeys& keys);
+    // The tasks put in the order's sequence.
+    static void InOrder(const Order& order, const std::vector<int>& tasks, std::vector<int>& out);
     const std::vector<int>& OverdueIn(Order* order, int day);
     const std::vector<int>& UndatedIn(Order* order);
     void AddDays(const std::vector<DayEntry>& entries, int first, int last,

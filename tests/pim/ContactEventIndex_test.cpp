@@ -17,18 +17,6 @@ constexpr CEPROPID kFileAs = 0x0080001F;
 constexpr CEPROPID kBirthday = 0x00F00040;
 constexpr CEPROPID kAnniversary = 0x00F10040;
 
-CEPROPVAL DateProp(CEPROPID tag, int year, int month, int day)
-{
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    CEPROPVAL v{};
-    v.propid = tag;
-    SystemTimeToFileTime(&st, &v.val.filetime);
-    return v;
-}
-
 // The names of the day's events through the cache's query.
 std::wstring Events(ContactCache& cache, int day)
 {
