@@ -282,6 +282,13 @@ int GetContactEventsForDay(ContactCache* cache, int day, ItemPtrArray* array)
         return 0;
     SYSTEMTIME date{};
     VariantTimeToSystemTime(day, &date);
+    // A loader filling the cache holds its lock: the list is walked as it
+    // stands rather than waiting for the load to end.
+    if (cache->TryLock()) {
+        cache->EventIndex().Collect(*cache, date, array);
+        cache->Unlock();
+        return array->GetCount();
+    }
     for (PimItem* item = cache->GetHead(); item; item = item->next) {
         auto* contact = static_cast<ContactItem*>(item);
         if (!contact->IsDeleted() && contact->GetEventsOn(date, nullptr, nullptr, nullptr, nullptr))

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "pim/ContactEventIndex.h"
 #include "pim/PimItemCache.h"
 
 class CommaList;
@@ -37,7 +38,11 @@ public:
     // divides i.
     static int PauseInterval(int count) { return count <= 200 ? count / 4 : count / 10; }
 
+    // The contacts filed by the days of their events; used under the lock.
+    ContactEventIndex& EventIndex() { return m_eventIndex; }
+
 private:
+    ContactEventIndex m_eventIndex;
     DWORD m_loadFlags = 0;
     int m_rebuildTags = 1;
 };

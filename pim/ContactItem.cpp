@@ -289,16 +289,11 @@ void ContactItem::Reset(bool freeTexts)
 {
     m_recordId = 0;
     if (freeTexts) {
-        for (wchar_t*& text : m_texts) {
-            if (text)
-                LocalFree(text);
-        }
         if (m_picture)
             DeleteObject(m_picture);
         ClearBase();
     }
-    for (wchar_t*& text : m_texts)
-        text = nullptr;
+    m_texts.Clear();
     m_picture = nullptr;
     NoDateTime(m_birthday, m_birthdayDay);
     NoDateTime(m_anniversary, m_anniversaryDay);
@@ -306,30 +301,29 @@ void ContactItem::Reset(bool freeTexts)
     m_flag101C = FALSE;
 }
 
-wchar_t** ContactItem::TextSlot(CEPROPID tag)
+const wchar_t* ContactItem::TextOf(CEPROPID tag) const
 {
-    const int slot = SlotOf(tag);
-    return slot >= 0 ? &m_texts[slot] : nullptr;
-}
-
-const wchar_t* const* ContactItem::TextSlot(CEPROPID tag) const
-{
-    const int slot = SlotOf(tag);
-    return slot >= 0 ? &m_texts[slot] : nullptr;
+    return m_texts.Get(SlotOf(tag));
 }
 
 void ContactItem::LoadFromProps(const CEPROPVAL* values, int count)
 {
     if (!values || count < 1)
         return;
+    // The record's texts are gathered and packed once, at the end.
+    const wchar_t* texts[PackedTexts::kSlots] = {};
+    bool textsRead = false;
     for (int i = 0; i < count; ++i) {
         const CEPROPVAL& v = values[i];
         if (v.wFlags & CEDB_PROPNOTFOUND)
             continue;
-        if (wchar_t** slot = TextSlot(v.propid)) {
-            if (*slot)
-                LocalFree(*slot);
-            *slot = DuplicateText(v.val.lpwstr);
+        if (const int slot = SlotOf(v.propid); slot >= 0) {
+            if (!textsRead) {
+                for (int k = 0; k < PackedTexts::kSlots; ++k)
+                    texts[k] = m_texts.Get(k);
+                textsRead = true;
+            }
+            texts[slot] = v.val.lpwstr;
             continue;
         }
         switch (v.propid) {
@@ -357,6 +351,8 @@ void ContactItem::LoadFromProps(const CEPROPVAL* values, int count)
             break;
         }
     }
+    if (textsRead)
+        m_texts.Assign(texts);
 }
 
 bool ContactItem::LoadFromDbRecord(const CEPROPVAL* values, int count)
@@ -482,17 +478,15 @@ bool ContactItem::GetTitle(wchar_t* destination, int capacity) const
 {
     if (!destination || capacity <= 0)
         return false;
-    wcsncpy_s(destination, capacity, m_texts[0] ? m_texts[0] : L"", _TRUNCATE);
+    const wchar_t* name = m_texts.Get(0);
+    wcsncpy_s(destination, capacity, name ? name : L"", _TRUNCATE);
     return true;
 }
 
-const wchar_t* ContactItem::GetPropField(CEPROPID tag, wchar_t*** address) const
+const wchar_t* ContactItem::GetPropField(CEPROPID tag) const
 {
-    if (const wchar_t* const* slot = TextSlot(tag)) {
-        if (address)
-            *address = const_cast<wchar_t**>(slot);
-        return *slot;
-    }
+    if (const int slot = SlotOf(tag); slot >= 0)
+        return m_texts.Get(slot);
     if (tag == kBirthday || tag == kAnniversary) {
         const SYSTEMTIME& date = tag == kBirthday ? m_birthday : m_anniversary;
         t_dateText[0] = L'\0';
@@ -553,8 +547,7 @@ CEPROPID ContactItem::GetCommRowTag(int row)
 
 const wchar_t* ContactItem::GetDefaultCommValue() const
 {
-    const wchar_t* const* slot = TextSlot(m_defaultCommTag);
-    return slot ? *slot : nullptr;
+    return TextOf(m_defaultCommTag);
 }
 
 void ContactItem::SetDefaultCommTag(CEPROPID tag, bool save, PimConnection* connection)
@@ -588,8 +581,8 @@ void ContactItem::StepDefaultCommTag(bool forward, PimConnection* connection)
     int chosen = row;
     for (int step = 1; step <= kStepRows; ++step) {
         const int candidate = (row + (forward ? step : kStepRows - step)) % kStepRows;
-        const wchar_t* const* slot = TextSlot(kCommTable[candidate].tag);
-        if (slot && *slot && (*slot)[0]) {
+        const wchar_t* text = TextOf(kCommTable[candidate].tag);
+        if (text && text[0]) {
             chosen = candidate;
             break;
         }
@@ -601,11 +594,11 @@ void ContactItem::StepDefaultCommTag(bool forward, PimConnection* connection)
 const wchar_t* ContactItem::GetFirstCommValue(CEPROPID* tag) const
 {
     for (int r = 0; r < kStepRows; ++r) {
-        const wchar_t* const* slot = TextSlot(kCommTable[r].tag);
-        if (slot && *slot && (*slot)[0]) {
+        const wchar_t* text = TextOf(kCommTable[r].tag);
+        if (text && text[0]) {
             if (tag)
                 *tag = kCommTable[r].tag;
-            return *slot;
+            return text;
         }
     }
     return nullptr;
@@ -652,10 +645,10 @@ void ContactItem::FormatEventText(bool withName, const SYSTEMTIME& date, wchar_t
         swprintf(destination, size, L"%ls", event);
         return;
     }
-    const wchar_t* name = m_texts[0];
+    const wchar_t* name = m_texts.Get(0);
     if (!name || !name[0]) {
-        const wchar_t* const* second = TextSlot(kDisplayName2);
-        name = second && *second && (*second)[0] ? *second : nullptr;
+        const wchar_t* second = TextOf(kDisplayName2);
+        name = second && second[0] ? second : nullptr;
     }
     if (!name) {
         swprintf(destination, size, L"%ls", event);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "pim/PackedTexts.h"
 #include "pim/PimItem.h"
 #include "core/DateTime.h"
 
@@ -52,10 +53,10 @@ public:
     void Reset(bool freeTexts);
     bool LoadFromDbRecord(const CEPROPVAL* values, int count);
 
-    // The text of a tag, or where the item keeps it when asked. Dates and
-    // the default communication text are formatted into a buffer of the
-    // calling thread, valid until its next such call.
-    const wchar_t* GetPropField(CEPROPID tag, wchar_t*** address = nullptr) const;
+    // The text of a tag. Dates and the default communication text are
+    // formatted into a buffer of the calling thread, valid until its next
+    // such call.
+    const wchar_t* GetPropField(CEPROPID tag) const;
     const wchar_t* GetPropText(CEPROPID tag, bool emptyForNull) const;
     const wchar_t* GetPropTextOrEmpty(CEPROPID tag) const { return GetPropText(tag, true); }
     static const wchar_t* GetTagLabel(CEPROPID tag);
@@ -93,12 +94,11 @@ public:
     const ListState& State() const { return m_state; }
 
 private:
-    wchar_t** TextSlot(CEPROPID tag);
-    const wchar_t* const* TextSlot(CEPROPID tag) const;
+    // The text of a text tag; null for another tag or no text.
+    const wchar_t* TextOf(CEPROPID tag) const;
     void LoadPictureOnLoad(IItem* item);
 
-    static constexpr int kTextSlots = 80;
-    wchar_t* m_texts[kTextSlots] = {};
+    PackedTexts m_texts;
     SYSTEMTIME m_birthday{};
     double m_birthdayDay = kNoDate;
     SYSTEMTIME m_anniversary{};

@@ -12,6 +12,7 @@
 #include "pim/AppointmentItem.h"
 #include "pim/PimItemCache.h"
 #include "pim/TaskCache.h"
+#include "pim/TaskDayIndex.h"
 #include "pim/TaskItem.h"
 
 DayItems::DayItems()
@@ -157,34 +158,41 @@ int GetAppointmentsForDay(AppointmentCache* cache, int day, DayItemList* list,
 
 int GetTasksForDay(TaskCache* cache, int day, ItemPtrArray* array, bool completed, bool undated,
                    bool overdue, bool taskSpan, const CommaList* categories, int filterMode,
-                   int taskDays)
+                   int taskDays, const TaskSortKeys* keys)
 {
     if (!cache || !cache->IsLoaded())
         return 0;
     if (array)
         array->SetRange(day, day);
     const bool isToday = static_cast<int>(std::floor(DateNow())) == day;
+    TaskDayFilter filter;
+    filter.completed = completed;
+    filter.undated = undated;
+    filter.overdue = overdue;
+    filter.taskSpan = taskSpan;
+    filter.taskDays = taskDays;
+    filter.categories = categories;
+    filter.filterMode = filterMode;
+    // A loader filling the cache holds its lock: the list is walked as it
+    // stands rather than waiting for the load to end.
+    if (cache->TryLock()) {
+        const int counted =
+            cache->DayIndex().Collect(*cache, day, isToday, filter, keys, array);
+        cache->Unlock();
+        if (counted >= 0)
+            return array ? array->GetCount() : counted;
+    }
     int counted = 0;
     for (PimItem* item = cache->GetHead(); item; item = item->next) {
         auto* task = static_cast<TaskItem*>(item);
-        if (task->IsDeleted() || !PassesCategoryFilter(task, filterMode, categories))
-            continue;
-        const bool open = !task->IsComplete();
-        bool taken = false;
-        if (isToday &&
-            ((overdue && task->IsOverdue(day)) || (undated && open && task->HasNoDueDate())))
-            taken = true;
-        else if (completed && task->CompletedOn(day))
-            taken = true;
-        else if (open || completed)
-            taken = taskSpan ? task->IsActiveOn(day) : (task->StartsOn(day) || task->IsDueOn(day));
-        if (!taken && taskDays >= 2 && task->OverlapsDays(day, taskDays))
-            taken = open || completed;
-        if (!taken)
+        if (!TakesTaskOnDay(task, day, isToday, filter))
             continue;
         ++counted;
         if (array)
             array->Add(task);
     }
+    if (array && keys)
+        array->SortTasks(keys->key1, keys->order1, keys->key2, keys->order2, keys->key3,
+                         keys->order3);
     return array ? array->GetCount() : counted;
 }

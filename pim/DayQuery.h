@@ -9,6 +9,7 @@
 class AppointmentCache;
 class CommaList;
 class TaskCache;
+struct TaskSortKeys;
 
 // What a calendar view asks of one day. The views zero it and set what
 // they need.
@@ -89,6 +90,8 @@ private:
 int GetAppointmentsForDay(AppointmentCache* cache, int day, DayItemList* list,
                           bool pastAppointments, bool busySlots, const CommaList* categories,
                           int filterMode);
+// The day's tasks in the cache's order, or sorted (stably) by the keys when
+// given.
 int GetTasksForDay(TaskCache* cache, int day, ItemPtrArray* array, bool completed, bool undated,
                    bool overdue, bool taskSpan, const CommaList* categories, int filterMode,
-                   int taskDays);
+                   int taskDays, const TaskSortKeys* keys = nullptr);

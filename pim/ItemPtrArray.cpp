@@ -2,6 +2,7 @@
 
 #include "pim/TaskItem.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool GrowAndAppend(PimItem**& items, int& capacity, int& count, PimItem* item)
@@ -71,22 +72,35 @@ PimItem* ItemPtrArray::GetAt(int index) const
     return m_items[index];
 }
 
+bool ItemPtrArray::EnsureCapacity(int n)
+{
+    // An array never reserved takes no items, as Add says.
+    if (!m_items)
+        return false;
+    if (n <= m_capacity)
+        return true;
+    auto* grown = static_cast<PimItem**>(LocalAlloc(LPTR, n * sizeof(PimItem*)));
+    if (!grown)
+        return false;
+    memcpy(grown, m_items, m_count * sizeof(PimItem*));
+    LocalFree(m_items);
+    m_items = grown;
+    m_capacity = n;
+    return true;
+}
+
 void ItemPtrArray::SortTasks(int key1, int order1, int key2, int order2, int key3, int order3)
 {
-    int n = m_count;
-    bool exchanged = true;
-    while (n > 1 && exchanged) {
-        exchanged = false;
-        for (int j = 1; j < n; ++j) {
-            auto* a = static_cast<TaskItem*>(m_items[j - 1]);
-            auto* b = static_cast<TaskItem*>(m_items[j]);
-            if (a && b &&
-                TaskItem::CompareByKeys(a, b, key1, order1, key2, order2, key3, order3) < 0) {
-                m_items[j - 1] = b;
-                m_items[j] = a;
-                exchanged = true;
-            }
-        }
-        --n;
-    }
+    if (!m_items || m_count < 2)
+        return;
+    const TaskSortKeys keys{key1, order1, key2, order2, key3, order3};
+    if (!keys.Orders())
+        return;
+    std::stable_sort(m_items, m_items + m_count, [&](PimItem* a, PimItem* b) {
+        // The arrays hold no null items; one would go last, so that the
+        // order stays a strict one.
+        if (!a || !b)
+            return a && !b;
+        return keys.Before(static_cast<TaskItem*>(a), static_cast<TaskItem*>(b));
+    });
 }

@@ -19,8 +19,12 @@ public:
     void Clear();
     void SetRange(int firstDay, int lastDay);
     bool Add(PimItem* item);
+    // Room for n items in all, keeping those held: one allocation before a
+    // long run of Add. False for an array never reserved.
+    bool EnsureCapacity(int n);
     PimItem* GetAt(int index) const;
     PimItem* At(int index) const { return GetAt(index); }
+    // Stable: tasks with equal keys keep their order.
     void SortTasks(int key1, int order1, int key2, int order2, int key3, int order3);
 
     int GetCount() const { return m_count; }

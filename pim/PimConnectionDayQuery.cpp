@@ -4,6 +4,7 @@
 #include "pim/ContactCache.h"
 #include "pim/DayQuery.h"
 #include "pim/TaskCache.h"
+#include "pim/TaskItem.h"
 
 namespace {
 
@@ -43,13 +44,13 @@ int PimConnection::QueryDay(int day, DayItems* items, const DayQuery* query)
     }
     if (query->kinds & DayQuery::kKindTasks) {
         if (auto* cache = static_cast<TaskCache*>(GetTaskCache())) {
+            const TaskSortKeys keys{query->key1, query->order1, query->key2,
+                                    query->order2, query->key3, query->order3};
             tasks = GetTasksForDay(cache, day, &items->Tasks(), query->completedTasks != 0,
                                    query->undatedTasks != 0, query->overdueTasks != 0,
                                    query->taskSpan != 0, query->categories, query->filterMode,
-                                   query->taskDays);
+                                   query->taskDays, &keys);
             if (tasks) {
-                items->Tasks().SortTasks(query->key1, query->order1, query->key2, query->order2,
-                                         query->key3, query->order3);
                 if (query->markNotes)
                     MarkNotes(this, tasks, [&](int i) { return items->GetTask(i); });
             }

@@ -86,12 +86,28 @@ void PimItem::ClearBase()
     m_notesEdited = false;
 }
 
+namespace {
+volatile LONG g_taskEdits = 0;
+}  // namespace
+
+void NoteTaskEdit()
+{
+    InterlockedIncrement(&g_taskEdits);
+}
+
+LONG TaskEditStamp()
+{
+    return g_taskEdits;
+}
+
 PimItem* PimItem::SetFlags(DWORD bits, bool on)
 {
     if (on)
         m_flags |= bits;
     else
         m_flags &= ~bits;
+    if (GetKind() == kKindTask)
+        NoteTaskEdit();
     return this;
 }
 

@@ -44,6 +44,12 @@ double FileTimeToOleDate(const FILETIME& ft, SYSTEMTIME* systemTime = nullptr);
 
 template <class T> class ComPtr;
 
+// Counts changes made to tasks in memory (dates, flags, subject, loads):
+// the task cache's day index is rebuilt when it moves, since views change
+// cached tasks in place before the store's notification comes back.
+void NoteTaskEdit();
+LONG TaskEditStamp();
+
 // An item of the store held in memory: the common part of appointments,
 // tasks and contacts. Items of a cache are linked through prev/next.
 class PimItem {

@@ -73,12 +73,18 @@ void PimItemCache::Unlock()
     LeaveCriticalSection(&m_lock);
 }
 
+bool PimItemCache::TryLock()
+{
+    return TryEnterCriticalSection(&m_lock) != FALSE;
+}
+
 void PimItemCache::Append(PimItem* item)
 {
     if (!item)
         return;
     m_items.Append(item);
     ++m_appendCount;
+    NoteChange();
 }
 
 void PimItemCache::InsertBefore(PimItem* position, PimItem* item)
@@ -90,21 +96,25 @@ void PimItemCache::InsertBefore(PimItem* position, PimItem* item)
         Append(item);
     else
         m_items.InsertBefore(position, item);
+    NoteChange();
     Unlock();
 }
 
 bool PimItemCache::Unlink(PimItem* item)
 {
+    NoteChange();
     return m_items.Unlink(item);
 }
 
 bool PimItemCache::Remove(PimItem* item)
 {
+    NoteChange();
     return m_items.Remove(item);
 }
 
 void PimItemCache::RemoveAll()
 {
+    NoteChange();
     m_items.Clear();
 }
 
@@ -124,8 +134,10 @@ PimItem* PimItemCache::FindByOid(CEOID oid) const
 PimItem* PimItemCache::MarkDeleted(CEOID oid)
 {
     PimItem* item = FindByOid(oid);
-    if (item)
+    if (item) {
         item->SetDeleted(true);
+        NoteChange();
+    }
     return item;
 }
 
@@ -137,6 +149,7 @@ PimItem* PimItemCache::UpdateByOid(CEOID oid, bool* existed)
         *existed = false;
     if (PimItem* item = FindByOid(oid)) {
         item->LoadByOid(m_connection, tags, count, item->GetOid());
+        NoteChange();
         if (existed)
             *existed = true;
         return item;

@@ -38,6 +38,8 @@ public:
 
     void Lock();
     void Unlock();
+    // False when another thread holds the lock, a loader filling the list.
+    bool TryLock();
     void Append(PimItem* item);
     void InsertBefore(PimItem* position, PimItem* item);
     bool Unlink(PimItem* item);
@@ -67,6 +69,10 @@ public:
     HWND GetTargetWindow() const { return m_targetWindow; }
     UINT GetTargetMessage() const { return m_targetMessage; }
     int GetAppendCount() const { return m_appendCount; }
+    // Counts every change to the list or to an item through the cache (a
+    // load, an add, a move, a removal, a reload or a delete mark): what an
+    // index of the cache compares to know it is out of date.
+    LONG GetChangeCount() const { return m_changes; }
 
     int GetKind() const { return m_kind; }
     void SetKind(int kind) { m_kind = kind; }
@@ -83,6 +89,7 @@ protected:
 
 private:
     void JoinLoader();
+    void NoteChange() { InterlockedIncrement(&m_changes); }
 
     DWORD m_threadId = 0;
     HANDLE m_thread = nullptr;
@@ -96,6 +103,7 @@ private:
     PimConnection* m_connection = nullptr;
     int m_appendCount = 0;
     volatile LONG m_loaded = 0;
+    volatile LONG m_changes = 0;
     PimItemList m_items;
 };
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "pim/PimItemCache.h"
+#include "pim/TaskDayIndex.h"
 
 class CommaList;
 class ItemPtrArray;
@@ -27,6 +28,12 @@ public:
     // Record i of count gets a pause before it when this is not 0 and
     // divides i.
     static int PauseInterval(int count) { return count / 8; }
+
+    // The tasks filed by day for the day queries; used under the lock.
+    TaskDayIndex& DayIndex() { return m_dayIndex; }
+
+private:
+    TaskDayIndex m_dayIndex;
 };
 
 int StartTaskLoad(TaskCache* cache, bool threaded, HWND window, UINT message);

@@ -62,13 +62,21 @@ TaskItem::TaskItem()
 
 TaskItem::~TaskItem() = default;
 
+void TaskItem::SetSubject(const wchar_t* text)
+{
+    ReplaceText(m_subject, text);
+    NoteTaskEdit();
+}
+
 void TaskItem::SetStartDate(double date)
 {
     SetDate(startDate, start, date);
+    NoteTaskEdit();
 }
 void TaskItem::SetDueDate(double date)
 {
     SetDate(dueDate, due, date);
+    NoteTaskEdit();
 }
 void TaskItem::SetReminderTime(double date)
 {
@@ -84,6 +92,7 @@ void TaskItem::ResetFields()
     importance = 1;
     sensitivity = 0;
     reminderOptions = 0;
+    NoteTaskEdit();
 }
 
 void TaskItem::Reset(bool freeTexts)
@@ -154,6 +163,7 @@ void TaskItem::LoadFromProps(const CEPROPVAL* values, int count)
             break;
         }
     }
+    NoteTaskEdit();
 }
 
 bool TaskItem::LoadFromDbRecord(const CEPROPVAL* values, int count)
@@ -490,6 +500,19 @@ int TaskItem::Compare(const TaskItem* a, const TaskItem* b, int key)
     default:
         return 0;
     }
+}
+
+bool TaskSortKeys::Orders() const
+{
+    auto real = [](int key) { return key >= kTaskKeySubject && key <= kTaskKeyImportance; };
+    return real(key1) || real(key2) || real(key3);
+}
+
+bool TaskSortKeys::Before(const TaskItem* a, const TaskItem* b) const
+{
+    // A list sorted by these keys has no neighbours a, b with
+    // CompareByKeys(a, b) < 0: the greater task comes first.
+    return TaskItem::CompareByKeys(b, a, key1, order1, key2, order2, key3, order3) < 0;
 }
 
 int TaskItem::CompareByKeys(const TaskItem* a, const TaskItem* b, int key1, int order1, int key2,

@@ -11,6 +11,19 @@ constexpr int kTaskKeyStart = 3;
 constexpr int kTaskKeyComplete = 4;
 constexpr int kTaskKeyImportance = 5;
 
+// The three sort keys of a task list and their orders (0 or 1 each).
+struct TaskSortKeys {
+    int key1 = 0, order1 = 0, key2 = 0, order2 = 0, key3 = 0, order3 = 0;
+
+    bool operator==(const TaskSortKeys&) const = default;
+    // True when some key orders tasks at all; with none, a list keeps its
+    // order.
+    bool Orders() const;
+    // The order of a sorted list: true when a goes before b. Tasks that
+    // compare equal keep the order they had.
+    bool Before(const class TaskItem* a, const class TaskItem* b) const;
+};
+
 class TaskItem : public PimItem {
 public:
     TaskItem();
@@ -33,7 +46,7 @@ public:
     CEOID CreateCounterpart(HWND owner) override { return CreateAppointment(owner); }
 
     void Reset(bool freeTexts);
-    void SetSubject(const wchar_t* text) { ReplaceText(m_subject, text); }
+    void SetSubject(const wchar_t* text);
     const wchar_t* GetSubject() const { return m_subject; }
     bool LoadFromDbRecord(const CEPROPVAL* values, int count);
     CEOID CreateAppointment(HWND owner);

@@ -25,18 +25,6 @@ CEPROPVAL Number(CEPROPID tag, ULONG value)
     return v;
 }
 
-CEPROPVAL Date(CEPROPID tag, int y, int m, int d)
-{
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(y);
-    st.wMonth = static_cast<WORD>(m);
-    st.wDay = static_cast<WORD>(d);
-    CEPROPVAL v{};
-    v.propid = tag;
-    SystemTimeToFileTime(&st, &v.val.filetime);
-    return v;
-}
-
 SYSTEMTIME On(int y, int m, int d)
 {
     SYSTEMTIME st{};
@@ -53,9 +41,9 @@ void Load(ContactItem& c, std::vector<CEPROPVAL> values)
 
 TEST(ContactItem, EveryTextTagIsKeptAndPairsShareOneText)
 {
-    std::vector<CEPROPID> tags = {0x0003001F, 0x0081001F, 0x0083001F, 0x0085001F, 0x0086001F,
-                                  0x10A2001F, 0x10A3001F, 0x10A4001F, 0x10C0001F, 0x10D0001F,
-                                  0x10E0001F};
+    std::vector<CEPROPID> tags = {0x0003001F, 0x0081001F, 0x0083001F, 0x0085001F,
+                                  0x0086001F, 0x10A2001F, 0x10A3001F, 0x10A4001F,
+                                  0x10C0001F, 0x10D0001F, 0x10E0001F};
     for (DWORD id : {0x008B, 0x008C, 0x008D, 0x008E, 0x008F})
         tags.push_back((id << 16) | 0x1F);
     for (DWORD id = 0x0090; id <= 0x00A1; ++id)
@@ -84,8 +72,10 @@ TEST(ContactItem, EveryTextTagIsKeptAndPairsShareOneText)
     // Two tags feeding one text: the later record wins, even when empty.
     const struct {
         CEPROPID first, second;
-    } pairs[] = {{0x0080001F, 0x0101001F}, {0x0089001F, 0x008A001F},
-                 {0x0082001F, 0x0087001F}, {0x0084001F, 0x0088001F}};
+    } pairs[] = {{0x0080001F, 0x0101001F},
+                 {0x0089001F, 0x008A001F},
+                 {0x0082001F, 0x0087001F},
+                 {0x0084001F, 0x0088001F}};
     for (const auto& p : pairs) {
         ContactItem pair;
         Load(pair, {Text(p.first, L"one"), Text(p.second, L"two")});
@@ -130,14 +120,16 @@ TEST(ContactItem, TagClassesAndLabels)
 TEST(ContactItem, LeapDayEventsAndTheirTexts)
 {
     ContactItem c;
-    Load(c, {Text(0x0080001F, L"Ann"), Date(0x00F00040, 1980, 2, 29),
-             Date(0x00F10040, 2007, 6, 1)});
+    Load(c, {Text(0x0080001F, L"Ann"), DateProp(0x00F00040, 1980, 2, 29),
+             DateProp(0x00F10040, 2007, 6, 1)});
     const struct {
         SYSTEMTIME date;
         bool birthday;
         int years;
-    } cases[] = {{On(2007, 2, 28), true, 27}, {On(2008, 2, 29), true, 28},
-                 {On(2008, 2, 28), false, 0}, {On(2100, 2, 28), true, 120},
+    } cases[] = {{On(2007, 2, 28), true, 27},
+                 {On(2008, 2, 29), true, 28},
+                 {On(2008, 2, 28), false, 0},
+                 {On(2100, 2, 28), true, 120},
                  {On(1970, 2, 28), true, 0}};
     for (const auto& k : cases) {
         bool birthday = false, anniversary = true;
@@ -158,7 +150,7 @@ TEST(ContactItem, LeapDayEventsAndTheirTexts)
     EXPECT_STREQ(text, L"Ann (28 years)");
     c.FormatEventText(false, On(2007, 6, 1), text, 128, ContactItem::kEventAnniversary, L"x",
                       L"wed %u");
-    EXPECT_STREQ(text, L"2007");  // in the event's own year the year shows
+    EXPECT_STREQ(text, L"2007"); // in the event's own year the year shows
     c.FormatEventText(false, On(2009, 6, 1), text, 128, ContactItem::kEventAnniversary, L"x",
                       L"wed %u");
     EXPECT_STREQ(text, L"wed 2");
@@ -170,7 +162,7 @@ TEST(ContactItem, LeapDayEventsAndTheirTexts)
     EXPECT_STREQ(text, L"");
 
     ContactItem second;
-    Load(second, {Text(0x10A4001F, L"Nick"), Date(0x00F00040, 2000, 1, 2)});
+    Load(second, {Text(0x10A4001F, L"Nick"), DateProp(0x00F00040, 2000, 1, 2)});
     second.FormatEventText(true, On(2010, 1, 2), text, 128, ContactItem::kEventBirthday, L"%d",
                            L"%d");
     EXPECT_STREQ(text, L"Nick (10)");
@@ -187,7 +179,7 @@ TEST_F(ContactCommTest, DefaultFieldStepsOverEmptyRowsAndWraps)
     Load(c, {Text(0x0097001F, L"work"), Text(0x0090001F, L"mail"), Text(0x00A7001F, L"site"),
              Number(0x00F80013, 0x00A7001F)});
     EXPECT_STREQ(c.GetDefaultCommValue(), L"site");
-    c.StepDefaultCommTag(true, &connection);  // wraps past row 17 to row 1
+    c.StepDefaultCommTag(true, &connection); // wraps past row 17 to row 1
     EXPECT_EQ(c.GetDefaultCommTag(), 0x0097001Fu);
     c.StepDefaultCommTag(true, &connection);
     EXPECT_EQ(c.GetDefaultCommTag(), 0x0090001Fu);
@@ -205,7 +197,7 @@ TEST_F(ContactCommTest, DefaultFieldStepsOverEmptyRowsAndWraps)
     EXPECT_EQ(single.GetDefaultCommTag(), 0x0099001Fu);
 
     ContactItem empty;
-    Load(empty, {Number(0x00F80013, 0x009B001F)});  // fax: outside the stepped rows
+    Load(empty, {Number(0x00F80013, 0x009B001F)}); // fax: outside the stepped rows
     empty.StepDefaultCommTag(true, &connection);
     EXPECT_EQ(empty.GetDefaultCommTag(), 0x0096001Fu);
     EXPECT_EQ(empty.GetFirstCommValue(nullptr), nullptr);
@@ -269,5 +261,5 @@ TEST_F(ContactCommTest, PicturesAreFittedIntoTheirBox)
     EXPECT_EQ(plain.LoadPicture(&connection, 40, 40), nullptr);
 }
 
-}  // namespace
-}  // namespace tarvel::test
+} // namespace
+} // namespace tarvel::test

@@ -26,6 +26,19 @@ inline double Day(int y, int m, int d, int hour = 0, int minute = 0)
     return date;
 }
 
+// A date property of the store, at midnight of the day.
+inline CEPROPVAL DateProp(CEPROPID tag, int y, int m, int d)
+{
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(y);
+    st.wMonth = static_cast<WORD>(m);
+    st.wDay = static_cast<WORD>(d);
+    CEPROPVAL v{};
+    v.propid = tag;
+    SystemTimeToFileTime(&st, &v.val.filetime);
+    return v;
+}
+
 bool WaitForMessage(HWND window, UINT message, MSG* out, DWORD timeoutMs = 10000);
 
 // A fresh device folder for the test and a logged-on connection on it.
