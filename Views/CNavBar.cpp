@@ -2,6 +2,8 @@
 
 #include "Views/CNavBar.h"
 
+#include <cwchar>
+
 #include <aygshell.h>
 
 #include "core/AppMessages.h"
@@ -165,7 +167,11 @@ void CNavBar::SetDate(double date)
 
 void CNavBar::SetTitle(const wchar_t* text)
 {
-    m_title.Assign(text ? text : L"");
+    if (!text)
+        text = L"";
+    if (m_hwnd && std::wcscmp(m_title.c_str() ? m_title.c_str() : L"", text) == 0)
+        return;
+    m_title.Assign(text);
     if (m_hwnd) {
         // The window's own text carries the title too, for the shell and for
         // tools that read windows; nothing draws it.

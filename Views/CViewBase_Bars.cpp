@@ -1,5 +1,7 @@
 #include "Views/CViewBase.h"
 
+#include <cwchar>
+
 #include "Views/ViewCommands.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
@@ -48,15 +50,30 @@ bool CViewBase::UpdateNavBar(int weekdayMode)
     return changed;
 }
 
+namespace {
+
+// Setting a caption redraws it at once, even to the same text; the Contacts
+// view sets its title on every typed key.
+void SetCaptionIfChanged(HWND window, const wchar_t* text)
+{
+    wchar_t current[128];
+    const int length = GetWindowTextW(window, current, 128);
+    if (length < 127 && std::wcscmp(current, text) == 0)
+        return;
+    SetWindowTextW(window, text);
+}
+
+} // namespace
+
 void CViewBase::SetTitleText(const wchar_t* text)
 {
     HWND main = GetMainWindow();
     if (HasNavBar()) {
         m_navBar.SetTitle(text);
         if (main)
-            SetWindowTextW(main, GetProductName());
+            SetCaptionIfChanged(main, GetProductName());
     } else if (main) {
-        SetWindowTextW(main, text ? text : L"");
+        SetCaptionIfChanged(main, text ? text : L"");
     }
 }
 

@@ -382,8 +382,16 @@ void CView_Contacts::RefreshList(int count, int row, bool focus)
         row = count - 1;
     const int before = static_cast<int>(SendMessageW(m_listWnd, LVM_GETITEMCOUNT, 0, 0));
     const int perPage = static_cast<int>(SendMessageW(m_listWnd, LVM_GETCOUNTPERPAGE, 0, 0));
+    // The list is refilled out of sight and painted once, whole, afterwards:
+    // each step would otherwise redraw the scroll bar at once, which costs
+    // more than the rest of a typed key.
+    const bool wasVisible = (GetWindowLongPtrW(m_listWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (wasVisible)
+        DefWindowProcW(m_listWnd, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(m_listWnd, WM_SETREDRAW, FALSE, 0);
     SendMessageW(m_listWnd, LVM_SETITEMCOUNT, 0, 0);
     SendMessageW(m_listWnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(std::max(0, count)), 0);
+    SendMessageW(m_listWnd, WM_SETREDRAW, TRUE, 0);
     if (count > 0) {
         LVITEMW state{};
         state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -391,6 +399,10 @@ void CView_Contacts::RefreshList(int count, int row, bool focus)
         SendMessageW(m_listWnd, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
                      reinterpret_cast<LPARAM>(&state));
         SendMessageW(m_listWnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    }
+    if (wasVisible) {
+        DefWindowProcW(m_listWnd, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(m_listWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
     }
     const bool shown = (GetWindowLongPtrW(m_listWnd, GWL_STYLE) & WS_VISIBLE) != 0;
     if (shown != (count > 0))
