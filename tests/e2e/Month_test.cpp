@@ -198,19 +198,26 @@ TEST_P(MonthE2E, ShowsTheSampleMonthAndMovesAcrossItsEnd)
     ASSERT_TRUE(tarvel.RunDeviceTool(L"create", std::wstring(L"--sample --profile ") + GetParam()));
     ASSERT_TRUE(StartOnMonth(L"Month.Preview=0\r\nMonth.Display=2\r\n")) << Narrow(tarvel.Error());
     GridShot shot(view);
+    // The painter fills the cells as their days come in: today's first, the
+    // rest a moment later.
+    auto markedCells = [&] {
+        int marked = 0;
+        for (int cell = 0; cell < 42; ++cell)
+            marked += shot.Holds(cell, kText) ? 1 : 0;
+        return marked;
+    };
     ASSERT_TRUE(WaitFor(
         [&] {
             shot = GridShot(view);
-            return shot.HasGrid() && shot.Holds(shot.SelectedCell(), kText);
+            return shot.HasGrid() && shot.Holds(shot.SelectedCell(), kText) &&
+                   markedCells() >= 10;
         },
         20000))
-        << "today's items are counted in its cell: " << shot.Describe();
+        << "today's items and the sample days around it are counted in their cells: "
+        << markedCells() << " marked; " << shot.Describe();
     tarvel.Screenshot(L"month-" + Name() + L"-sample");
     int start = shot.SelectedCell();
-    int marked = 0;
-    for (int cell = 0; cell < 42; ++cell)
-        marked += shot.Holds(cell, kText) ? 1 : 0;
-    EXPECT_GE(marked, 10) << "the sample device fills most days around today";
+    const int marked = markedCells();
     EXPECT_LT(marked, 42) << "days far from today hold nothing";
 
     // Right until the first of next month: the selection walks cell by cell
