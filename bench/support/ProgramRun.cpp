@@ -158,12 +158,40 @@ std::vector<COLORREF> Column(HWND window)
 {
     std::vector<COLORREF> pixels;
     RECT rect{};
-    if (!GetWindowRect(window, &rect))
+    if (!GetWindowRect(window, &rect) || rect.bottom <= rect.top)
         return pixels;
+    // One copy of the column off the screen: under Wine each GetPixel on the
+    // screen is a round trip to the display, which a probe would add to the
+    // time it measures.
+    const int height = rect.bottom - rect.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
     HDC screen = GetDC(nullptr);
-    const int x = rect.left + (rect.right - rect.left) / 3;
-    for (int y = rect.top; y < rect.bottom; y += 2)
-        pixels.push_back(GetPixel(screen, x, y));
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (memory && bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        const int x = rect.left + (rect.right - rect.left) / 3;
+        if (BitBlt(memory, 0, 0, 1, height, screen, x, rect.top, SRCCOPY)) {
+            GdiFlush();
+            const auto* row = static_cast<const DWORD*>(bits);
+            for (int y = 0; y < height; y += 2) {
+                const DWORD p = row[y];
+                pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+            }
+        }
+        SelectObject(memory, old);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (memory)
+        DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return pixels;
 }
