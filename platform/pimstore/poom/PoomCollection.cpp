@@ -39,6 +39,56 @@ std::string EntryProps(const Database& db, const CollectionEntry& entry)
     return props;
 }
 
+// A property of an entry as EntryProps would answer it, read in place:
+// a restriction over a range meets thousands of entries and asks each for
+// one or two fields.
+class EntryFields {
+public:
+    EntryFields(const Database& db, const CollectionEntry& entry)
+        : m_entry(entry), m_record(db.Find(entry.recid))
+    {
+    }
+
+    // EntryProps leaves a record without properties out, unless an
+    // occurrence's times give it some.
+    bool Exists() const { return m_record && (m_entry.occurrence || !m_record.Props().empty()); }
+
+    std::optional<FieldValue> Field(CEPROPID tag)
+    {
+        if (!m_entry.occurrence)
+            return FieldOf(m_record.Props(), tag);
+        if (tag == PIMPR_START || tag == PIMPR_END) {
+            // As stored: the time goes through the record's FILETIME form.
+            FieldValue v;
+            v.number =
+                FileTimeToDate(DateToFileTime(tag == PIMPR_START ? m_entry.start : m_entry.end));
+            return v;
+        }
+        // The last exception of the occurrence's day that overrides the
+        // property has the last word, as when the overrides are applied in turn.
+        if (!m_decoded) {
+            m_exceptions = DecodeExceptions(GetBytes(m_record.Props(), kExceptionsProp));
+            m_decoded = true;
+        }
+        std::optional<PropRef> last;
+        for (const auto& e : m_exceptions) {
+            if (e.deleted || DayOf(e.originalStart) != DayOf(m_entry.originalStart))
+                continue;
+            ForEachProp(e.overrides, [&](const PropRef& p) {
+                if (p.tag == tag)
+                    last = p;
+            });
+        }
+        return last ? FieldOfProp(*last) : FieldOf(m_record.Props(), tag);
+    }
+
+private:
+    const CollectionEntry& m_entry;
+    RecordRef m_record;
+    bool m_decoded = false;
+    std::vector<OccurrenceException> m_exceptions;
+};
+
 } // namespace
 
 PoomCollection* PoomCollection::CreateFolderItems(const std::shared_ptr<Volume>& volume, int kind)
@@ -156,10 +206,10 @@ HRESULT PoomCollection::Restrict(BSTR text, IPOutlookItemCollection** result)
             }
         }
         for (const CollectionEntry& entry : source) {
-            std::string props = EntryProps(records, entry);
-            if (props.empty())
+            EntryFields fields(records, entry);
+            if (!fields.Exists())
                 continue;
-            bool match = restriction->Matches([&](CEPROPID tag) { return FieldOf(props, tag); });
+            bool match = restriction->Matches([&](CEPROPID tag) { return fields.Field(tag); });
             if (match)
                 restricted->m_entries.push_back(entry);
         }

@@ -41,9 +41,19 @@ void CalendarIndex::Add(const RecordRef& record)
     auto decoded = rule.empty() ? std::nullopt : RecurrenceRule::Decode(rule);
     Single single{s, e, record.Oid(), decoded.has_value()};
     (e - s > 1.0 ? m_long : m_short).push_back(single);
-    if (decoded)
-        m_series.push_back(
-            {record.Oid(), *decoded, TimeOfDayOf(s), e - s, DecodeExceptions(exceptions)});
+    if (!decoded)
+        return;
+    Series series{record.Oid(), *decoded, TimeOfDayOf(s), e - s, {}, {}};
+    for (const auto& x : DecodeExceptions(exceptions)) {
+        series.exceptionDays.push_back(DayOf(x.originalStart));
+        if (x.deleted)
+            continue;
+        double xs = GetDate(x.overrides, PIMPR_START, x.originalStart);
+        double xe = GetDate(x.overrides, PIMPR_END, xs + series.length);
+        series.exceptions.push_back({series.recid, true, xs, xe, x.originalStart});
+    }
+    std::sort(series.exceptionDays.begin(), series.exceptionDays.end());
+    m_series.push_back(std::move(series));
 }
 
 void CalendarIndex::Finish()
@@ -78,6 +88,7 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::Of(const Database& db)
             if (RecordRef r = db.Find(oid))
                 index->Add(r);
     } else {
+        index->m_short.reserve(db.count);
         db.ForEach([&](const RecordRef& r) { index->Add(r); });
     }
     index->Finish();
@@ -109,21 +120,17 @@ void CalendarIndex::Collect(double from, double to, bool expand,
         take(s);
 
     if (expand) {
+        std::vector<int64_t> days;
         for (const Series& series : m_series) {
-            std::set<int64_t> exceptionDays;
-            for (const auto& e : series.exceptions) {
-                exceptionDays.insert(DayOf(e.originalStart));
-                if (e.deleted)
-                    continue;
-                double s = GetDate(e.overrides, PIMPR_START, e.originalStart);
-                double en = GetDate(e.overrides, PIMPR_END, s + series.length);
-                if (Overlaps(s, en, from, to))
-                    out.push_back({series.recid, true, s, en, e.originalStart});
-            }
+            for (const CalendarHit& x : series.exceptions)
+                if (Overlaps(x.start, x.end, from, to))
+                    out.push_back(x);
             int64_t lo = static_cast<int64_t>(std::floor(from - series.time - series.length));
             int64_t hi = static_cast<int64_t>(std::floor(to - series.time));
-            for (int64_t day : OccurrencesBetween(series.rule, lo, hi, 10000)) {
-                if (exceptionDays.count(day))
+            days = OccurrencesBetween(series.rule, lo, hi, 10000);
+            for (int64_t day : days) {
+                if (std::binary_search(series.exceptionDays.begin(), series.exceptionDays.end(),
+                                       day))
                     continue;
                 double s = DateOf(day, series.time);
                 double en = s + series.length;

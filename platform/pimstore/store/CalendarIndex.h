@@ -44,7 +44,10 @@ private:
         RecurrenceRule rule;
         double time;   // the occurrences' time of day
         double length; // and length, in days
-        std::vector<OccurrenceException> exceptions;
+        // The days the exceptions took from the series (sorted), and the
+        // occurrences the kept ones became, in the exceptions' order.
+        std::vector<int64_t> exceptionDays;
+        std::vector<CalendarHit> exceptions;
     };
 
     void Add(const RecordRef& record);

@@ -99,7 +99,18 @@ inline uint32_t Pad4(uint32_t n)
     return (n + 3u) & ~3u;
 }
 
+// As ForEachProp, but stops after the first property for which f answers true.
+template <class F> bool ForEachPropUntil(std::string_view record, F&& f);
+
 template <class F> bool ForEachProp(std::string_view record, F&& f)
+{
+    return ForEachPropUntil(record, [&](const PropRef& ref) {
+        f(ref);
+        return false;
+    });
+}
+
+template <class F> bool ForEachPropUntil(std::string_view record, F&& f)
 {
     const char* p = record.data();
     const char* end = p + record.size();
@@ -130,7 +141,8 @@ template <class F> bool ForEachProp(std::string_view record, F&& f)
         }
         ref.data = p;
         p += stored;
-        f(ref);
+        if (f(ref))
+            return true;
     }
     return true;
 }
