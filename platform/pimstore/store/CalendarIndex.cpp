@@ -56,13 +56,46 @@ void CalendarIndex::Add(const RecordRef& record)
     m_series.push_back(std::move(series));
 }
 
-void CalendarIndex::Finish()
+void CalendarIndex::SortByStart(std::vector<Single>& singles)
 {
     auto byStart = [](const Single& a, const Single& b) {
         return a.start < b.start || (a.start == b.start && a.recid < b.recid);
     };
-    std::sort(m_short.begin(), m_short.end(), byStart);
-    std::sort(m_long.begin(), m_long.end(), byStart);
+    // Appointments spread over a few years: sharing them out by day first
+    // leaves a few dozen to sort in each day, several times faster than
+    // sorting them all at once.
+    double lo = 0, hi = 0;
+    if (!singles.empty()) {
+        auto [min, max] =
+            std::minmax_element(singles.begin(), singles.end(),
+                                [](const Single& a, const Single& b) { return a.start < b.start; });
+        lo = std::floor(min->start);
+        hi = std::floor(max->start);
+    }
+    if (singles.size() < 256 || hi - lo > 4.0 * static_cast<double>(singles.size())) {
+        std::sort(singles.begin(), singles.end(), byStart);
+        return;
+    }
+    const size_t days = static_cast<size_t>(hi - lo) + 1;
+    std::vector<uint32_t> first(days + 1, 0);
+    auto dayOf = [&](const Single& s) { return static_cast<size_t>(std::floor(s.start) - lo); };
+    for (const Single& s : singles)
+        ++first[dayOf(s) + 1];
+    for (size_t d = 0; d < days; ++d)
+        first[d + 1] += first[d];
+    std::vector<Single> sorted(singles.size());
+    std::vector<uint32_t> next(first.begin(), first.end() - 1);
+    for (const Single& s : singles)
+        sorted[next[dayOf(s)]++] = s;
+    for (size_t d = 0; d < days; ++d)
+        std::sort(sorted.begin() + first[d], sorted.begin() + first[d + 1], byStart);
+    singles.swap(sorted);
+}
+
+void CalendarIndex::Finish()
+{
+    SortByStart(m_short);
+    SortByStart(m_long);
     std::sort(m_series.begin(), m_series.end(),
               [](const Series& a, const Series& b) { return a.recid < b.recid; });
 }

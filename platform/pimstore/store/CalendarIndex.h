@@ -52,6 +52,7 @@ private:
 
     void Add(const RecordRef& record);
     void Finish();
+    static void SortByStart(std::vector<Single>& singles);
 
     std::vector<Single> m_short; // at most a day long, by start
     std::vector<Single> m_long;

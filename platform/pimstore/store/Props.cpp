@@ -5,25 +5,6 @@
 
 namespace tarvel::pimstore {
 
-namespace {
-
-// The stored size of each type below 128: 4 or 8 for fixed types, kVariable
-// for those with a length, 0 for the unsupported.
-constexpr uint8_t kVariable = 0xFF;
-struct TypeSizes {
-    uint8_t size[128] = {};
-    constexpr TypeSizes()
-    {
-        for (WORD type = 0; type < 128; ++type)
-            if (IsSupportedType(type))
-                size[type] =
-                    IsVariableType(type) ? kVariable : static_cast<uint8_t>(FixedSize(type));
-    }
-};
-constexpr TypeSizes kTypeSizes;
-
-} // namespace
-
 // The same checks as ForEachProp in a loop of its own: opening a store runs
 // it over every property of every record.
 bool IsWellFormed(std::string_view record)
@@ -35,10 +16,10 @@ bool IsWellFormed(std::string_view record)
             return false;
         const WORD type = TypeFromPropID(ReadU32(p));
         p += 4;
-        const uint8_t size = type < 128 ? kTypeSizes.size[type] : 0;
+        const uint8_t size = type < 128 ? kPropTypeSizes.size[type] : 0;
         if (size == 0)
             return false;
-        if (size != kVariable) {
+        if (size != kVariableSize) {
             if (end - p < size)
                 return false;
             p += size;
