@@ -97,16 +97,31 @@ PoomCollection* PoomCollection::CreateFolderItems(const std::shared_ptr<Volume>&
     collection->m_folderItems = true;
     int db = DatabaseOfKind(kind);
     if (db >= 0) {
+        // Segments never change once made: holding them keeps the folder's
+        // records as they are now, and the entries are listed only when
+        // asked for (the calendar's own collection is mostly restricted).
         volume->Read([&](const VolumeData& data) {
-            collection->m_entries.reserve(data.dbs[db].count);
-            data.dbs[db].ForEach([&](const RecordRef& r) {
-                CollectionEntry e;
-                e.recid = r.Oid();
-                collection->m_entries.push_back(e);
-            });
+            collection->m_snapshot = data.dbs[db].segments;
+            collection->m_snapshotCount = data.dbs[db].count;
         });
     }
     return collection;
+}
+
+std::vector<CollectionEntry>& PoomCollection::Entries()
+{
+    if (!m_snapshot.empty()) {
+        m_entries.reserve(m_snapshotCount);
+        for (const auto& [key, segment] : m_snapshot)
+            for (const RecordSlot& slot : segment->Slots()) {
+                CollectionEntry e;
+                e.recid = slot.oid;
+                m_entries.push_back(e);
+            }
+    }
+    m_snapshot.clear();
+    m_snapshotCount = 0;
+    return m_entries;
 }
 
 HRESULT PoomCollection::QueryInterface(REFIID riid, void** out)
@@ -119,7 +134,7 @@ HRESULT PoomCollection::get_Count(int* count)
     if (!count)
         return E_POINTER;
     std::lock_guard<std::mutex> lock(m_lock);
-    *count = static_cast<int>(m_entries.size());
+    *count = static_cast<int>(Entries().size());
     return S_OK;
 }
 
@@ -131,9 +146,10 @@ HRESULT PoomCollection::Item(int index, IDispatch** result)
     CollectionEntry entry;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (index < 1 || static_cast<size_t>(index) > m_entries.size())
+        const std::vector<CollectionEntry>& entries = Entries();
+        if (index < 1 || static_cast<size_t>(index) > entries.size())
             return E_INVALIDARG;
-        entry = m_entries[index - 1];
+        entry = entries[index - 1];
     }
     int db = DatabaseOfKind(m_kind);
     std::string props;
@@ -177,7 +193,7 @@ HRESULT PoomCollection::Restrict(BSTR text, IPOutlookItemCollection** result)
         folderItems = m_folderItems;
         include = m_include;
         if (!folderItems || m_kind != olAppointmentItem)
-            source = m_entries;
+            source = Entries();
     }
     auto* restricted = new PoomCollection(m_volume, m_kind);
     restricted->m_include = include;
@@ -230,6 +246,7 @@ HRESULT PoomCollection::Sort(BSTR property, VARIANT_BOOL descending)
     SortKey key{tag, static_cast<DWORD>(CEDB_SORT_CASEINSENSITIVE |
                                         (descending ? CEDB_SORT_DESCENDING : 0))};
     std::lock_guard<std::mutex> lock(m_lock);
+    Entries();
     std::vector<KeyedRecord> keyed(m_entries.size());
     m_volume->Read([&](const VolumeData& data) {
         for (size_t i = 0; i < m_entries.size(); ++i) {
