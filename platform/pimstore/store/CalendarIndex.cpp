@@ -20,11 +20,11 @@ bool Overlaps(double start, double end, double from, double to)
 
 } // namespace
 
-void CalendarIndex::Add(const RecordRef& record)
+void CalendarIndex::Add(CEOID oid, std::string_view props)
 {
     std::optional<FILETIME> start, end;
     std::string_view rule, exceptions;
-    ForEachProp(record.Props(), [&](const PropRef& p) {
+    ForEachProp(props, [&](const PropRef& p) {
         if (p.tag == PIMPR_START)
             start = FILETIME{ReadU32(p.data), ReadU32(p.data + 4)};
         else if (p.tag == PIMPR_END)
@@ -39,11 +39,11 @@ void CalendarIndex::Add(const RecordRef& record)
     if (e < s)
         e = s;
     auto decoded = rule.empty() ? std::nullopt : RecurrenceRule::Decode(rule);
-    Single single{s, e, record.Oid(), decoded.has_value()};
+    Single single{s, e, oid, decoded.has_value()};
     (e - s > 1.0 ? m_long : m_short).push_back(single);
     if (!decoded)
         return;
-    Series series{record.Oid(), *decoded, TimeOfDayOf(s), e - s, {}, {}};
+    Series series{oid, *decoded, TimeOfDayOf(s), e - s, {}, {}};
     for (const auto& x : DecodeExceptions(exceptions)) {
         series.exceptionDays.push_back(DayOf(x.originalStart));
         if (x.deleted)
@@ -119,10 +119,14 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::Of(const Database& db)
                 index->m_series.push_back(s);
         for (CEOID oid : changed)
             if (RecordRef r = db.Find(oid))
-                index->Add(r);
+                index->Add(r.Oid(), r.Props());
     } else {
         index->m_short.reserve(db.count);
-        db.ForEach([&](const RecordRef& r) { index->Add(r); });
+        // Straight through the segments: a RecordRef for each of thousands
+        // of records would count each segment's references up and down.
+        for (const auto& [key, segment] : db.segments)
+            for (const RecordSlot& slot : segment->Slots())
+                index->Add(slot.oid, segment->Props(slot));
     }
     index->Finish();
     db.calendar = index;

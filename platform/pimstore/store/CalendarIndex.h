@@ -50,7 +50,7 @@ private:
         std::vector<CalendarHit> exceptions;
     };
 
-    void Add(const RecordRef& record);
+    void Add(CEOID oid, std::string_view props);
     void Finish();
     static void SortByStart(std::vector<Single>& singles);
 
