@@ -44,7 +44,7 @@ DWORD PackedSize(std::span<const OutValue> values)
             continue;
         WORD type = TypeFromPropID(v.tag);
         if (type == CEVT_LPWSTR)
-            size += v.size + sizeof(wchar_t);
+            size += v.size + static_cast<DWORD>(sizeof(wchar_t));
         else if (type == CEVT_BLOB || type == CEVT_STREAM)
             size += v.size;
     }

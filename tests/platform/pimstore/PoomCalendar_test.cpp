@@ -95,6 +95,16 @@ protected:
         pattern = ComPtr<IRecurrencePattern>(p);
         return a;
     }
+    // Moves the series' occurrence of day to start under another subject.
+    void MoveOccurrence(double day, double start, const wchar_t* subject)
+    {
+        IAppointment* o = nullptr;
+        ASSERT_EQ(pattern->GetOccurrence(day, &o), S_OK);
+        ComPtr<IAppointment> occurrence(o);
+        occurrence->put_Start(start);
+        occurrence->put_Subject(Bstr(subject));
+        ASSERT_EQ(occurrence->Save(), S_OK);
+    }
     ComPtr<IRecurrencePattern> pattern;
 };
 
@@ -242,12 +252,8 @@ TEST_F(PoomCalendarTest, ExceptionsMoveOccurrencesInAndOutOfARangeAndDeleteThem)
     // 3 May moves out to the 20th, 12 May... is no occurrence, 8 May moves
     // into the 1st-4th range, and 2 May is deleted; each is written with
     // the series.
+    MoveOccurrence(OleDate(2008, 5, 3), OleDate(2008, 5, 20, 18), L"Evening walk");
     IAppointment* o = nullptr;
-    ASSERT_EQ(pattern->GetOccurrence(OleDate(2008, 5, 3), &o), S_OK);
-    ComPtr<IAppointment> third(o);
-    third->put_Start(OleDate(2008, 5, 20, 18));
-    third->put_Subject(Bstr(L"Evening walk"));
-    ASSERT_EQ(third->Save(), S_OK);
     ASSERT_EQ(pattern->GetOccurrence(OleDate(2008, 5, 8, 7), &o), S_OK);
     ComPtr<IAppointment> eighth(o);
     eighth->put_Start(OleDate(2008, 5, 4, 12));
@@ -340,12 +346,7 @@ TEST_F(PoomCalendarTest, AnOccurrencesOwnFieldsDecideItsTerms)
     pattern->put_NoEndDate(VARIANT_FALSE);
     pattern->put_Occurrences(5);
     ASSERT_EQ(daily->Save(), S_OK);
-    IAppointment* o = nullptr;
-    ASSERT_EQ(pattern->GetOccurrence(OleDate(2008, 5, 3), &o), S_OK);
-    ComPtr<IAppointment> third(o);
-    third->put_Start(OleDate(2008, 5, 3, 18));
-    third->put_Subject(Bstr(L"Evening walk"));
-    ASSERT_EQ(third->Save(), S_OK);
+    MoveOccurrence(OleDate(2008, 5, 3), OleDate(2008, 5, 3, 18), L"Evening walk");
 
     struct Case {
         const wchar_t* terms;
