@@ -12,11 +12,8 @@ namespace {
 // day list would keep in their loaded order stay in it.
 bool InDayOrder(const AppointmentItem* a, const AppointmentItem* b)
 {
-    if (DayItemList::ShowsBefore(a, b))
-        return true;
-    if (DayItemList::ShowsBefore(b, a))
-        return false;
-    return a->listOrder < b->listOrder;
+    const int order = DayItemList::CompareShown(a, b);
+    return order != 0 ? order < 0 : a->listOrder < b->listOrder;
 }
 
 bool InListOrder(const AppointmentItem* a, const AppointmentItem* b)

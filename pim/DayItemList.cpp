@@ -236,16 +236,24 @@ void DayItemList::MarkConflicts()
 
 bool DayItemList::ShowsBefore(const AppointmentItem* a, const AppointmentItem* b)
 {
+    return CompareShown(a, b) < 0;
+}
+
+int DayItemList::CompareShown(const AppointmentItem* a, const AppointmentItem* b)
+{
     if (IsAllDay(a) != IsAllDay(b))
-        return IsAllDay(a);
+        return IsAllDay(a) ? -1 : 1;
     if (a->start < b->start)
-        return true;
+        return -1;
+    if (b->start < a->start)
+        return 1;
     if (!(a->start == b->start))
-        return false;
+        return 0;
     const wchar_t* sa = a->GetSubject() ? a->GetSubject() : L"";
     const wchar_t* sb = b->GetSubject() ? b->GetSubject() : L"";
-    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, sb, -1, sa, -1) ==
-           CSTR_GREATER_THAN;
+    // The collation is antisymmetric: b above a is a below b.
+    const int order = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, sb, -1, sa, -1);
+    return order == CSTR_GREATER_THAN ? -1 : order == CSTR_LESS_THAN ? 1 : 0;
 }
 
 void DayItemList::Sort()

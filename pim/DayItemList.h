@@ -41,6 +41,9 @@ public:
     // Whether a shows before b in a day's list: all-day ones first, then by
     // start, then by subject.
     static bool ShowsBefore(const AppointmentItem* a, const AppointmentItem* b);
+    // The same both ways in one: below 0 when a shows before b, above 0 when
+    // b shows before a, 0 when neither (subjects are compared once).
+    static int CompareShown(const AppointmentItem* a, const AppointmentItem* b);
 
     bool HasBusyTime() const;
     bool HasBusyTimeBeforeNoon() const;

@@ -172,6 +172,32 @@ TEST_F(DayItemListTest, SortsAllDayFirstThenByStartAndSubject)
     EXPECT_EQ(list.GetItem(3), ten);
 }
 
+TEST_F(DayItemListTest, CompareShownAnswersBothWaysAtOnce)
+{
+    AppointmentItem* nineA = Appt(9, 0, 10, 0, 2, false, L"alpha");
+    AppointmentItem* nineAlike = Appt(9, 0, 11, 0, 2, false, L"ALPHA");
+    AppointmentItem* nineB = Appt(9, 0, 10, 0, 2, false, L"Beta");
+    AppointmentItem* ten = Appt(10, 0, 11, 0, 2, false, L"a");
+    AppointmentItem* allDay = Appt(0, 0, 24, 0, 2, true, L"z");
+    struct Case {
+        AppointmentItem* a;
+        AppointmentItem* b;
+        int order;
+    };
+    const Case cases[] = {
+        {allDay, nineA, -1},   {nineA, ten, -1},       {nineA, nineB, -1},
+        {nineA, nineAlike, 0}, {nineAlike, nineB, -1}, {ten, ten, 0},
+    };
+    for (const Case& c : cases) {
+        const int forward = DayItemList::CompareShown(c.a, c.b);
+        const int backward = DayItemList::CompareShown(c.b, c.a);
+        EXPECT_EQ((forward > 0) - (forward < 0), c.order) << c.a->GetSubject();
+        EXPECT_EQ((backward > 0) - (backward < 0), -c.order) << c.a->GetSubject();
+        EXPECT_EQ(DayItemList::ShowsBefore(c.a, c.b), c.order < 0);
+        EXPECT_EQ(DayItemList::ShowsBefore(c.b, c.a), c.order > 0);
+    }
+}
+
 TEST_F(DayItemListTest, DuplicateCheckKeepsOtherOccurrences)
 {
     AppointmentItem* one = Appt(9, 0, 10, 0);

@@ -39,6 +39,56 @@ std::string EntryProps(const Database& db, const CollectionEntry& entry)
     return props;
 }
 
+// A property of an entry as EntryProps would answer it, read in place:
+// a restriction over a range meets thousands of entries and asks each for
+// one or two fields.
+class EntryFields {
+public:
+    EntryFields(const Database& db, const CollectionEntry& entry)
+        : m_entry(entry), m_record(db.Find(entry.recid))
+    {
+    }
+
+    // EntryProps leaves a record without properties out, unless an
+    // occurrence's times give it some.
+    bool Exists() const { return m_record && (m_entry.occurrence || !m_record.Props().empty()); }
+
+    std::optional<FieldValue> Field(CEPROPID tag)
+    {
+        if (!m_entry.occurrence)
+            return FieldOf(m_record.Props(), tag);
+        if (tag == PIMPR_START || tag == PIMPR_END) {
+            // As stored: the time goes through the record's FILETIME form.
+            FieldValue v;
+            v.number =
+                FileTimeToDate(DateToFileTime(tag == PIMPR_START ? m_entry.start : m_entry.end));
+            return v;
+        }
+        // The last exception of the occurrence's day that overrides the
+        // property has the last word, as when the overrides are applied in turn.
+        if (!m_decoded) {
+            m_exceptions = DecodeExceptions(GetBytes(m_record.Props(), kExceptionsProp));
+            m_decoded = true;
+        }
+        std::optional<PropRef> last;
+        for (const auto& e : m_exceptions) {
+            if (e.deleted || DayOf(e.originalStart) != DayOf(m_entry.originalStart))
+                continue;
+            ForEachProp(e.overrides, [&](const PropRef& p) {
+                if (p.tag == tag)
+                    last = p;
+            });
+        }
+        return last ? FieldOfProp(*last) : FieldOf(m_record.Props(), tag);
+    }
+
+private:
+    const CollectionEntry& m_entry;
+    RecordRef m_record;
+    bool m_decoded = false;
+    std::vector<OccurrenceException> m_exceptions;
+};
+
 } // namespace
 
 PoomCollection* PoomCollection::CreateFolderItems(const std::shared_ptr<Volume>& volume, int kind)
@@ -47,16 +97,31 @@ PoomCollection* PoomCollection::CreateFolderItems(const std::shared_ptr<Volume>&
     collection->m_folderItems = true;
     int db = DatabaseOfKind(kind);
     if (db >= 0) {
+        // Segments never change once made: holding them keeps the folder's
+        // records as they are now, and the entries are listed only when
+        // asked for (the calendar's own collection is mostly restricted).
         volume->Read([&](const VolumeData& data) {
-            collection->m_entries.reserve(data.dbs[db].count);
-            data.dbs[db].ForEach([&](const RecordRef& r) {
-                CollectionEntry e;
-                e.recid = r.Oid();
-                collection->m_entries.push_back(e);
-            });
+            collection->m_snapshot = data.dbs[db].segments;
+            collection->m_snapshotCount = data.dbs[db].count;
         });
     }
     return collection;
+}
+
+std::vector<CollectionEntry>& PoomCollection::Entries()
+{
+    if (!m_snapshot.empty()) {
+        m_entries.reserve(m_snapshotCount);
+        for (const auto& [key, segment] : m_snapshot)
+            for (const RecordSlot& slot : segment->Slots()) {
+                CollectionEntry e;
+                e.recid = slot.oid;
+                m_entries.push_back(e);
+            }
+    }
+    m_snapshot.clear();
+    m_snapshotCount = 0;
+    return m_entries;
 }
 
 HRESULT PoomCollection::QueryInterface(REFIID riid, void** out)
@@ -69,7 +134,7 @@ HRESULT PoomCollection::get_Count(int* count)
     if (!count)
         return E_POINTER;
     std::lock_guard<std::mutex> lock(m_lock);
-    *count = static_cast<int>(m_entries.size());
+    *count = static_cast<int>(Entries().size());
     return S_OK;
 }
 
@@ -81,9 +146,10 @@ HRESULT PoomCollection::Item(int index, IDispatch** result)
     CollectionEntry entry;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (index < 1 || static_cast<size_t>(index) > m_entries.size())
+        const std::vector<CollectionEntry>& entries = Entries();
+        if (index < 1 || static_cast<size_t>(index) > entries.size())
             return E_INVALIDARG;
-        entry = m_entries[index - 1];
+        entry = entries[index - 1];
     }
     int db = DatabaseOfKind(m_kind);
     std::string props;
@@ -127,7 +193,7 @@ HRESULT PoomCollection::Restrict(BSTR text, IPOutlookItemCollection** result)
         folderItems = m_folderItems;
         include = m_include;
         if (!folderItems || m_kind != olAppointmentItem)
-            source = m_entries;
+            source = Entries();
     }
     auto* restricted = new PoomCollection(m_volume, m_kind);
     restricted->m_include = include;
@@ -156,10 +222,10 @@ HRESULT PoomCollection::Restrict(BSTR text, IPOutlookItemCollection** result)
             }
         }
         for (const CollectionEntry& entry : source) {
-            std::string props = EntryProps(records, entry);
-            if (props.empty())
+            EntryFields fields(records, entry);
+            if (!fields.Exists())
                 continue;
-            bool match = restriction->Matches([&](CEPROPID tag) { return FieldOf(props, tag); });
+            bool match = restriction->Matches([&](CEPROPID tag) { return fields.Field(tag); });
             if (match)
                 restricted->m_entries.push_back(entry);
         }
@@ -180,6 +246,7 @@ HRESULT PoomCollection::Sort(BSTR property, VARIANT_BOOL descending)
     SortKey key{tag, static_cast<DWORD>(CEDB_SORT_CASEINSENSITIVE |
                                         (descending ? CEDB_SORT_DESCENDING : 0))};
     std::lock_guard<std::mutex> lock(m_lock);
+    Entries();
     std::vector<KeyedRecord> keyed(m_entries.size());
     m_volume->Read([&](const VolumeData& data) {
         for (size_t i = 0; i < m_entries.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "pimstore.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -48,7 +49,13 @@ private:
     int m_kind;
     bool m_folderItems = false; // the folder's own collection: its series expand in restrictions
     bool m_include = false;
+    // The entries, listed first from the snapshot when there is one. Under m_lock.
+    std::vector<CollectionEntry>& Entries();
+
     std::vector<CollectionEntry> m_entries;
+    // The folder's records when the collection was made, not yet listed.
+    std::map<uint32_t, SegmentPtr> m_snapshot;
+    uint32_t m_snapshotCount = 0;
 };
 
 } // namespace tarvel::pimstore

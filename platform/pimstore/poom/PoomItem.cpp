@@ -349,7 +349,14 @@ HRESULT PoomItemBase::GetProps(const CEPROPID* tags, ULONG flags, WORD count, CE
     if (!size || (count && !tags))
         return E_INVALIDARG;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    std::vector<OutValue> values = SelectValues(m_props, tags, count);
+    // A loader asks for a dozen properties of thousands of items: those fit
+    // on the stack.
+    OutValue few[32];
+    std::vector<OutValue> many;
+    if (count > std::size(few))
+        many.resize(count);
+    std::span<OutValue> values(count > std::size(few) ? many.data() : few, count);
+    SelectValuesInto(m_props, tags, count, values.data());
     // The object model answers the database record id with the item's oid.
     CEOID oid = m_oid;
     for (OutValue& v : values)

@@ -20,11 +20,11 @@ bool Overlaps(double start, double end, double from, double to)
 
 } // namespace
 
-void CalendarIndex::Add(const RecordRef& record)
+void CalendarIndex::Add(CEOID oid, std::string_view props)
 {
     std::optional<FILETIME> start, end;
     std::string_view rule, exceptions;
-    ForEachProp(record.Props(), [&](const PropRef& p) {
+    ForEachProp(props, [&](const PropRef& p) {
         if (p.tag == PIMPR_START)
             start = FILETIME{ReadU32(p.data), ReadU32(p.data + 4)};
         else if (p.tag == PIMPR_END)
@@ -39,20 +39,63 @@ void CalendarIndex::Add(const RecordRef& record)
     if (e < s)
         e = s;
     auto decoded = rule.empty() ? std::nullopt : RecurrenceRule::Decode(rule);
-    Single single{s, e, record.Oid(), decoded.has_value()};
+    Single single{s, e, oid, decoded.has_value()};
     (e - s > 1.0 ? m_long : m_short).push_back(single);
-    if (decoded)
-        m_series.push_back(
-            {record.Oid(), *decoded, TimeOfDayOf(s), e - s, DecodeExceptions(exceptions)});
+    if (!decoded)
+        return;
+    Series series{oid, *decoded, TimeOfDayOf(s), e - s, {}, {}};
+    for (const auto& x : DecodeExceptions(exceptions)) {
+        series.exceptionDays.push_back(DayOf(x.originalStart));
+        if (x.deleted)
+            continue;
+        double xs = GetDate(x.overrides, PIMPR_START, x.originalStart);
+        double xe = GetDate(x.overrides, PIMPR_END, xs + series.length);
+        series.exceptions.push_back({series.recid, true, xs, xe, x.originalStart});
+    }
+    std::sort(series.exceptionDays.begin(), series.exceptionDays.end());
+    m_series.push_back(std::move(series));
 }
 
-void CalendarIndex::Finish()
+void CalendarIndex::SortByStart(std::vector<Single>& singles)
 {
     auto byStart = [](const Single& a, const Single& b) {
         return a.start < b.start || (a.start == b.start && a.recid < b.recid);
     };
-    std::sort(m_short.begin(), m_short.end(), byStart);
-    std::sort(m_long.begin(), m_long.end(), byStart);
+    // Appointments spread over a few years: sharing them out by day first
+    // leaves a few dozen to sort in each day, several times faster than
+    // sorting them all at once.
+    double lo = 0, hi = 0;
+    if (!singles.empty()) {
+        auto [min, max] =
+            std::minmax_element(singles.begin(), singles.end(),
+                                [](const Single& a, const Single& b) { return a.start < b.start; });
+        lo = std::floor(min->start);
+        hi = std::floor(max->start);
+    }
+    if (singles.size() < 256 || hi - lo > 4.0 * static_cast<double>(singles.size())) {
+        std::sort(singles.begin(), singles.end(), byStart);
+        return;
+    }
+    const size_t days = static_cast<size_t>(hi - lo) + 1;
+    std::vector<uint32_t> first(days + 1, 0);
+    auto dayOf = [&](const Single& s) { return static_cast<size_t>(std::floor(s.start) - lo); };
+    for (const Single& s : singles)
+        ++first[dayOf(s) + 1];
+    for (size_t d = 0; d < days; ++d)
+        first[d + 1] += first[d];
+    std::vector<Single> sorted(singles.size());
+    std::vector<uint32_t> next(first.begin(), first.end() - 1);
+    for (const Single& s : singles)
+        sorted[next[dayOf(s)]++] = s;
+    for (size_t d = 0; d < days; ++d)
+        std::sort(sorted.begin() + first[d], sorted.begin() + first[d + 1], byStart);
+    singles.swap(sorted);
+}
+
+void CalendarIndex::Finish()
+{
+    SortByStart(m_short);
+    SortByStart(m_long);
     std::sort(m_series.begin(), m_series.end(),
               [](const Series& a, const Series& b) { return a.recid < b.recid; });
 }
@@ -76,9 +119,14 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::Of(const Database& db)
                 index->m_series.push_back(s);
         for (CEOID oid : changed)
             if (RecordRef r = db.Find(oid))
-                index->Add(r);
+                index->Add(r.Oid(), r.Props());
     } else {
-        db.ForEach([&](const RecordRef& r) { index->Add(r); });
+        index->m_short.reserve(db.count);
+        // Straight through the segments: a RecordRef for each of thousands
+        // of records would count each segment's references up and down.
+        for (const auto& [key, segment] : db.segments)
+            for (const RecordSlot& slot : segment->Slots())
+                index->Add(slot.oid, segment->Props(slot));
     }
     index->Finish();
     db.calendar = index;
@@ -109,21 +157,17 @@ void CalendarIndex::Collect(double from, double to, bool expand,
         take(s);
 
     if (expand) {
+        std::vector<int64_t> days;
         for (const Series& series : m_series) {
-            std::set<int64_t> exceptionDays;
-            for (const auto& e : series.exceptions) {
-                exceptionDays.insert(DayOf(e.originalStart));
-                if (e.deleted)
-                    continue;
-                double s = GetDate(e.overrides, PIMPR_START, e.originalStart);
-                double en = GetDate(e.overrides, PIMPR_END, s + series.length);
-                if (Overlaps(s, en, from, to))
-                    out.push_back({series.recid, true, s, en, e.originalStart});
-            }
+            for (const CalendarHit& x : series.exceptions)
+                if (Overlaps(x.start, x.end, from, to))
+                    out.push_back(x);
             int64_t lo = static_cast<int64_t>(std::floor(from - series.time - series.length));
             int64_t hi = static_cast<int64_t>(std::floor(to - series.time));
-            for (int64_t day : OccurrencesBetween(series.rule, lo, hi, 10000)) {
-                if (exceptionDays.count(day))
+            days = OccurrencesBetween(series.rule, lo, hi, 10000);
+            for (int64_t day : days) {
+                if (std::binary_search(series.exceptionDays.begin(), series.exceptionDays.end(),
+                                       day))
                     continue;
                 double s = DateOf(day, series.time);
                 double en = s + series.length;

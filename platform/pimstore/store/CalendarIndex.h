@@ -44,11 +44,15 @@ private:
         RecurrenceRule rule;
         double time;   // the occurrences' time of day
         double length; // and length, in days
-        std::vector<OccurrenceException> exceptions;
+        // The days the exceptions took from the series (sorted), and the
+        // occurrences the kept ones became, in the exceptions' order.
+        std::vector<int64_t> exceptionDays;
+        std::vector<CalendarHit> exceptions;
     };
 
-    void Add(const RecordRef& record);
+    void Add(CEOID oid, std::string_view props);
     void Finish();
+    static void SortByStart(std::vector<Single>& singles);
 
     std::vector<Single> m_short; // at most a day long, by start
     std::vector<Single> m_long;

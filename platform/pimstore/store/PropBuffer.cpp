@@ -7,17 +7,24 @@ namespace tarvel::pimstore {
 std::vector<OutValue> SelectValues(std::string_view record, const CEPROPID* tags, WORD count)
 {
     std::vector<OutValue> values(count);
+    SelectValuesInto(record, tags, count, values.data());
+    return values;
+}
+
+void SelectValuesInto(std::string_view record, const CEPROPID* tags, WORD count, OutValue* out)
+{
     for (WORD i = 0; i < count; ++i)
-        values[i].tag = tags[i];
+        out[i] = OutValue{tags[i], false, nullptr, 0};
     ForEachProp(record, [&](const PropRef& ref) {
-        for (OutValue& v : values)
+        for (WORD i = 0; i < count; ++i) {
+            OutValue& v = out[i];
             if (v.tag == ref.tag && !v.found) {
                 v.found = true;
                 v.data = ref.data;
                 v.size = ref.size;
             }
+        }
     });
-    return values;
 }
 
 std::vector<OutValue> AllValues(std::string_view record)
@@ -29,7 +36,7 @@ std::vector<OutValue> AllValues(std::string_view record)
     return values;
 }
 
-DWORD PackedSize(const std::vector<OutValue>& values)
+DWORD PackedSize(std::span<const OutValue> values)
 {
     DWORD size = static_cast<DWORD>(values.size() * sizeof(CEPROPVAL));
     for (const OutValue& v : values) {
@@ -37,7 +44,7 @@ DWORD PackedSize(const std::vector<OutValue>& values)
             continue;
         WORD type = TypeFromPropID(v.tag);
         if (type == CEVT_LPWSTR)
-            size += v.size + sizeof(wchar_t);
+            size += v.size + static_cast<DWORD>(sizeof(wchar_t));
         else if (type == CEVT_BLOB || type == CEVT_STREAM)
             size += v.size;
     }
@@ -46,7 +53,7 @@ DWORD PackedSize(const std::vector<OutValue>& values)
 
 namespace {
 
-void Fill(const std::vector<OutValue>& values, BYTE* buffer)
+void Fill(std::span<const OutValue> values, BYTE* buffer)
 {
     auto* records = reinterpret_cast<CEPROPVAL*>(buffer);
     // Texts go first so that they stay aligned however long the blobs are.
@@ -113,7 +120,7 @@ void Fill(const std::vector<OutValue>& values, BYTE* buffer)
 
 } // namespace
 
-HRESULT PackValues(const std::vector<OutValue>& values, DWORD flags, BYTE** buffer, DWORD* size,
+HRESULT PackValues(std::span<const OutValue> values, DWORD flags, BYTE** buffer, DWORD* size,
                    HANDLE heap)
 {
     if (!size)

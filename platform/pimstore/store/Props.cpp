@@ -1,27 +1,9 @@
 #include "platform/pimstore/store/Props.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarvel::pimstore {
-
-namespace {
-
-// The stored size of each type below 128: 4 or 8 for fixed types, kVariable
-// for those with a length, 0 for the unsupported.
-constexpr uint8_t kVariable = 0xFF;
-struct TypeSizes {
-    uint8_t size[128] = {};
-    constexpr TypeSizes()
-    {
-        for (WORD type = 0; type < 128; ++type)
-            if (IsSupportedType(type))
-                size[type] =
-                    IsVariableType(type) ? kVariable : static_cast<uint8_t>(FixedSize(type));
-    }
-};
-constexpr TypeSizes kTypeSizes;
-
-} // namespace
 
 // The same checks as ForEachProp in a loop of its own: opening a store runs
 // it over every property of every record.
@@ -34,10 +16,10 @@ bool IsWellFormed(std::string_view record)
             return false;
         const WORD type = TypeFromPropID(ReadU32(p));
         p += 4;
-        const uint8_t size = type < 128 ? kTypeSizes.size[type] : 0;
+        const uint8_t size = type < 128 ? kPropTypeSizes.size[type] : 0;
         if (size == 0)
             return false;
-        if (size != kVariable) {
+        if (size != kVariableSize) {
             if (end - p < size)
                 return false;
             p += size;
@@ -67,13 +49,12 @@ struct Span {
 Span Locate(std::string_view record, CEPROPID tag)
 {
     Span span;
-    ForEachProp(record, [&](const PropRef& ref) {
-        if (ref.tag != tag || span.begin != std::string::npos)
-            return;
+    auto ref = FindProp(record, tag);
+    if (ref) {
         size_t header = IsVariableType(TypeFromPropID(tag)) ? 8 : 4;
-        span.begin = static_cast<size_t>(ref.data - record.data()) - header;
-        span.end = static_cast<size_t>(ref.data - record.data()) + Pad4(ref.size);
-    });
+        span.begin = static_cast<size_t>(ref->data - record.data()) - header;
+        span.end = static_cast<size_t>(ref->data - record.data()) + Pad4(ref->size);
+    }
     return span;
 }
 
@@ -99,10 +80,14 @@ std::string Encode(CEPROPID tag, const void* data, uint32_t size)
 
 std::optional<PropRef> FindProp(std::string_view record, CEPROPID tag)
 {
+    // The first match wins, so the walk stops there: a fault further on
+    // would not have hidden it either.
     std::optional<PropRef> found;
-    ForEachProp(record, [&](const PropRef& ref) {
-        if (!found && ref.tag == tag)
-            found = ref;
+    ForEachPropUntil(record, [&](const PropRef& ref) {
+        if (ref.tag != tag)
+            return false;
+        found = ref;
+        return true;
     });
     return found;
 }
@@ -114,8 +99,23 @@ bool HasProp(std::string_view record, CEPROPID tag)
 
 void SetProp(std::string& record, CEPROPID tag, const void* data, uint32_t size)
 {
-    std::string encoded = Encode(tag, data, size);
     Span span = Locate(record, tag);
+    const bool variable = IsVariableType(TypeFromPropID(tag));
+    if (span.begin != std::string::npos && (!variable || Pad4(size) == span.end - span.begin - 8)) {
+        // A value of the same stored size is written where the old one was:
+        // the common case of a changed time or number moves no bytes.
+        char* p = record.data() + span.begin + 4;
+        const uint32_t stored = static_cast<uint32_t>(span.end - span.begin) - (variable ? 8 : 4);
+        if (variable) {
+            std::memcpy(p, &size, 4);
+            p += 4;
+        }
+        std::memset(p, 0, stored);
+        if (data && size)
+            std::memcpy(p, data, std::min(size, stored));
+        return;
+    }
+    std::string encoded = Encode(tag, data, size);
     if (span.begin == std::string::npos)
         record += encoded;
     else

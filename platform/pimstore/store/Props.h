@@ -99,21 +99,53 @@ inline uint32_t Pad4(uint32_t n)
     return (n + 3u) & ~3u;
 }
 
+// As ForEachProp, but stops after the first property for which f answers true.
+template <class F> bool ForEachPropUntil(std::string_view record, F&& f);
+
 template <class F> bool ForEachProp(std::string_view record, F&& f)
 {
+    return ForEachPropUntil(record, [&](const PropRef& ref) {
+        f(ref);
+        return false;
+    });
+}
+
+// The stored size of each type below 128: 4 or 8 for fixed types,
+// kVariableSize for those with a length, 0 for the unsupported. Every walk
+// over a record looks its types up here.
+constexpr uint8_t kVariableSize = 0xFF;
+struct PropTypeSizes {
+    uint8_t size[128] = {};
+    constexpr PropTypeSizes()
+    {
+        for (WORD type = 0; type < 128; ++type)
+            if (IsSupportedType(type))
+                size[type] =
+                    IsVariableType(type) ? kVariableSize : static_cast<uint8_t>(FixedSize(type));
+    }
+};
+inline constexpr PropTypeSizes kPropTypeSizes;
+
+template <class F> bool ForEachPropUntil(std::string_view record, F&& f)
+{
     const char* p = record.data();
-    const char* end = p + record.size();
+    const char* const end = p + record.size();
     while (p < end) {
         if (end - p < 4)
             return false;
         PropRef ref;
         ref.tag = ReadU32(p);
         p += 4;
-        WORD type = TypeFromPropID(ref.tag);
-        if (!IsSupportedType(type))
+        const WORD type = TypeFromPropID(ref.tag);
+        const uint8_t size = type < 128 ? kPropTypeSizes.size[type] : 0;
+        if (size == 0)
             return false;
         uint32_t stored;
-        if (IsVariableType(type)) {
+        if (size != kVariableSize) {
+            ref.size = stored = size;
+            if (end - p < static_cast<ptrdiff_t>(stored))
+                return false;
+        } else {
             if (end - p < 4)
                 return false;
             ref.size = ReadU32(p);
@@ -123,14 +155,11 @@ template <class F> bool ForEachProp(std::string_view record, F&& f)
                 return false;
             if (type == CEVT_LPWSTR && (ref.size & 1))
                 return false;
-        } else {
-            ref.size = stored = FixedSize(type);
-            if (static_cast<uint64_t>(end - p) < stored)
-                return false;
         }
         ref.data = p;
         p += stored;
-        f(ref);
+        if (f(ref))
+            return true;
     }
     return true;
 }

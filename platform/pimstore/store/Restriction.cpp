@@ -176,30 +176,35 @@ std::optional<FieldValue> FieldOf(std::string_view record, CEPROPID tag)
     auto ref = FindProp(record, tag);
     if (!ref)
         return std::nullopt;
+    return FieldOfProp(*ref);
+}
+
+std::optional<FieldValue> FieldOfProp(const PropRef& prop)
+{
     FieldValue v;
-    switch (TypeFromPropID(tag)) {
+    switch (TypeFromPropID(prop.tag)) {
     case CEVT_LPWSTR:
         v.isText = true;
-        v.text.assign(reinterpret_cast<const wchar_t*>(ref->data), ref->size / 2);
+        v.text.assign(reinterpret_cast<const wchar_t*>(prop.data), prop.size / 2);
         break;
     case CEVT_FILETIME:
-        v.number = FileTimeToDate(FILETIME{ReadU32(ref->data), ReadU32(ref->data + 4)});
+        v.number = FileTimeToDate(FILETIME{ReadU32(prop.data), ReadU32(prop.data + 4)});
         break;
     case CEVT_I2:
     case CEVT_I4:
-        v.number = static_cast<int32_t>(ReadU32(ref->data));
+        v.number = static_cast<int32_t>(ReadU32(prop.data));
         break;
     case CEVT_BOOL:
-        v.number = ReadU32(ref->data) ? 1 : 0;
+        v.number = ReadU32(prop.data) ? 1 : 0;
         break;
     case CEVT_UI2:
     case CEVT_UI4:
     case CEVT_RECID:
-        v.number = ReadU32(ref->data);
+        v.number = ReadU32(prop.data);
         break;
     case CEVT_R8: {
         double d;
-        __builtin_memcpy(&d, ref->data, 8);
+        __builtin_memcpy(&d, prop.data, 8);
         v.number = d;
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pimstore/store/Props.h"
+
 #include "windbase.h"
 
 #include <functional>
@@ -48,5 +50,6 @@ private:
 
 // The value of a property in a record, for restrictions and sorts.
 std::optional<FieldValue> FieldOf(std::string_view record, CEPROPID tag);
+std::optional<FieldValue> FieldOfProp(const PropRef& prop);
 
 } // namespace tarvel::pimstore

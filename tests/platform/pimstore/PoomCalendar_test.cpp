@@ -1,5 +1,6 @@
 #include "tests/platform/pimstore/PoomFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace tarvel::test;
@@ -35,7 +36,10 @@ protected:
     {
         wchar_t text[64];
         if (!quoted) {
-            swprintf(text, 64, L"<%d.0", static_cast<int>(day));
+            if (day == std::floor(day))
+                swprintf(text, 64, L"<%d.0", static_cast<int>(day));
+            else
+                swprintf(text, 64, L"<%.6f", day);
             return text;
         }
         SYSTEMTIME st;
@@ -90,6 +94,16 @@ protected:
         EXPECT_EQ(a->GetRecurrencePattern(&p), S_OK);
         pattern = ComPtr<IRecurrencePattern>(p);
         return a;
+    }
+    // Moves the series' occurrence of day to start under another subject.
+    void MoveOccurrence(double day, double start, const wchar_t* subject)
+    {
+        IAppointment* o = nullptr;
+        ASSERT_EQ(pattern->GetOccurrence(day, &o), S_OK);
+        ComPtr<IAppointment> occurrence(o);
+        occurrence->put_Start(start);
+        occurrence->put_Subject(Bstr(subject));
+        ASSERT_EQ(occurrence->Save(), S_OK);
     }
     ComPtr<IRecurrencePattern> pattern;
 };
@@ -238,12 +252,8 @@ TEST_F(PoomCalendarTest, ExceptionsMoveOccurrencesInAndOutOfARangeAndDeleteThem)
     // 3 May moves out to the 20th, 12 May... is no occurrence, 8 May moves
     // into the 1st-4th range, and 2 May is deleted; each is written with
     // the series.
+    MoveOccurrence(OleDate(2008, 5, 3), OleDate(2008, 5, 20, 18), L"Evening walk");
     IAppointment* o = nullptr;
-    ASSERT_EQ(pattern->GetOccurrence(OleDate(2008, 5, 3), &o), S_OK);
-    ComPtr<IAppointment> third(o);
-    third->put_Start(OleDate(2008, 5, 20, 18));
-    third->put_Subject(Bstr(L"Evening walk"));
-    ASSERT_EQ(third->Save(), S_OK);
     ASSERT_EQ(pattern->GetOccurrence(OleDate(2008, 5, 8, 7), &o), S_OK);
     ComPtr<IAppointment> eighth(o);
     eighth->put_Start(OleDate(2008, 5, 4, 12));
@@ -284,6 +294,90 @@ TEST_F(PoomCalendarTest, ExceptionsMoveOccurrencesInAndOutOfARangeAndDeleteThem)
     ComPtr<IExceptions> none(e);
     none->get_Count(&count);
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(PoomCalendarTest, ARangeOfManyItemsComesAsAWalkOverThemFindsIt)
+{
+    // Enough appointments, with shared starts and some lasting days, that
+    // the time index sorts them by day buckets.
+    struct Stored {
+        CEOID oid;
+        double start;
+        double end;
+    };
+    std::vector<Stored> stored;
+    uint32_t seed = 7;
+    auto next = [&](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    const double first = OleDate(2008, 3, 1);
+    for (int i = 0; i < 300; ++i) {
+        // A third of them on the day before the range, where it begins looking.
+        double start = first + (i % 3 == 0 ? 8 : next(40)) + next(48) / 48.0;
+        double end = start + (i % 25 == 0 ? 1.5 + next(2) : next(48) / 48.0);
+        stored.push_back({SaveAppointment(L"Item", start, end), start, end});
+    }
+
+    // A bound within a day finds the first candidates inside a day's bucket.
+    const double from = OleDate(2008, 3, 10, 12), to = OleDate(2008, 3, 21);
+    std::vector<Stored> expected;
+    for (const Stored& s : stored)
+        if (s.end >= from && s.start < to)
+            expected.push_back(s);
+    std::stable_sort(expected.begin(), expected.end(), [](const Stored& a, const Stored& b) {
+        return a.start < b.start || (a.start == b.start && a.oid < b.oid);
+    });
+    for (bool occurrences : {false, true}) {
+        std::vector<Hit> hits = Range(from, to - 1, occurrences);
+        ASSERT_EQ(hits.size(), expected.size());
+        for (size_t i = 0; i < hits.size(); ++i) {
+            EXPECT_EQ(hits[i].oid, expected[i].oid) << i;
+            EXPECT_NEAR(hits[i].start, expected[i].start, 1e-6) << i;
+        }
+    }
+}
+
+TEST_F(PoomCalendarTest, AnOccurrencesOwnFieldsDecideItsTerms)
+{
+    auto daily = Series(L"Walk", OleDate(2008, 5, 1, 7), 30);
+    pattern->put_RecurrenceType(olRecursDaily);
+    pattern->put_Interval(1);
+    pattern->put_NoEndDate(VARIANT_FALSE);
+    pattern->put_Occurrences(5);
+    ASSERT_EQ(daily->Save(), S_OK);
+    MoveOccurrence(OleDate(2008, 5, 3), OleDate(2008, 5, 3, 18), L"Evening walk");
+
+    struct Case {
+        const wchar_t* terms;
+        std::vector<std::wstring> starts;
+    };
+    const Case cases[] = {
+        {L"[Subject] = \"Evening walk\"", {L"2008-05-03 18:00"}},
+        {L"[Subject] = \"Walk\"",
+         {L"2008-05-01 07:00", L"2008-05-02 07:00", L"2008-05-04 07:00", L"2008-05-05 07:00"}},
+        // An occurrence's start is its own, not the series'.
+        {L"[Start] >= <39571.5", {L"2008-05-03 18:00", L"2008-05-04 07:00", L"2008-05-05 07:00"}},
+    };
+    auto items = Items(olFolderCalendar);
+    items->put_IncludeRecurrences(VARIANT_TRUE);
+    for (const Case& c : cases) {
+        std::wstring text = L"[End] >= <39569.0 AND [Start] < <39580.0 AND ";
+        text += c.terms;
+        IPOutlookItemCollection* r = nullptr;
+        ASSERT_EQ(items->Restrict(Bstr(text.c_str()), &r), S_OK) << text;
+        ComPtr<IPOutlookItemCollection> restricted(r);
+        std::vector<std::wstring> starts;
+        IDispatch* d = nullptr;
+        for (int i = 1; SUCCEEDED(restricted->Item(i, &d)) && d; ++i) {
+            auto appt = Query<IAppointment>(d, IID_IAppointment);
+            d->Release();
+            DATE start = 0;
+            appt->get_Start(&start);
+            starts.push_back(DayText(start));
+        }
+        EXPECT_EQ(starts, c.starts) << text;
+    }
 }
 
 TEST_F(PoomCalendarTest, ThePatternWorksOutItsEndAndCount)

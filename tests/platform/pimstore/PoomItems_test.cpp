@@ -246,6 +246,33 @@ TEST_F(PoomTest, BadInputGivesAnErrorAndChangesNothing)
     EXPECT_EQ(none, nullptr);
 }
 
+TEST_F(PoomTest, AFoldersCollectionHoldsTheItemsOfWhenItWasMade)
+{
+    auto first = Create<ITask>(olTaskItem, IID_ITask);
+    first->put_Subject(Bstr(L"first"));
+    ASSERT_EQ(first->Save(), S_OK);
+    auto items = Items(olFolderTasks);
+    // Changes after the collection was made, before it is first read.
+    auto second = Create<ITask>(olTaskItem, IID_ITask);
+    second->put_Subject(Bstr(L"second"));
+    ASSERT_EQ(second->Save(), S_OK);
+    first->put_Subject(Bstr(L"renamed"));
+    ASSERT_EQ(first->Save(), S_OK);
+
+    int count = 0;
+    items->get_Count(&count);
+    EXPECT_EQ(count, 1);
+    IDispatch* d = nullptr;
+    ASSERT_EQ(items->Item(1, &d), S_OK);
+    auto task = Query<ITask>(d, IID_ITask);
+    d->Release();
+    Bstr subject;
+    task->get_Subject(subject.Out());
+    EXPECT_EQ(subject.Text(), L"renamed"); // each Item reads the item as it is now
+    Items(olFolderTasks)->get_Count(&count);
+    EXPECT_EQ(count, 2);
+}
+
 TEST_F(PoomTest, CollectionsCountSortAndCopy)
 {
     for (const wchar_t* s : {L"pear", L"Apple", L"fig"}) {
