@@ -300,6 +300,9 @@ void LoadRange(AppointmentCache* cache, RangeRequest request, BYTE* scratch)
         return;
     }
     LoadedAppointments* store = cache->GetLoadedAppointments();
+    int expected = 0;
+    if (SUCCEEDED(restricted->get_Count(&expected)))
+        store->Reserve(expected);
     LONG go = cache->continueFlag;
     for (int index = 1; go == 1 && !g_loader.stop; ++index) {
         ComPtr<IDispatch> item;

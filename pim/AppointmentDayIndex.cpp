@@ -27,7 +27,7 @@ bool Contains(const DayRange& range, int day)
            day <= range.lastDay;
 }
 
-const std::vector<AppointmentItem*> kNone;
+const std::pmr::vector<AppointmentItem*> kNone;
 
 } // namespace
 
@@ -54,15 +54,21 @@ void AppointmentDayIndex::ForEachKeptDay(const AppointmentItem* item, Visit visi
 
 void AppointmentDayIndex::AddToDay(int day, AppointmentItem* item)
 {
-    std::vector<AppointmentItem*>& entries = m_byDay[day];
-    entries.insert(std::upper_bound(entries.begin(), entries.end(), item, InDayOrder), item);
+    std::pmr::vector<AppointmentItem*>& entries = m_byDay[day];
+    if (entries.empty() && m_dayCapacity > 0)
+        entries.reserve(m_dayCapacity);
+    // The loader's entries mostly come in display order: no search for those.
+    if (entries.empty() || !InDayOrder(item, entries.back()))
+        entries.push_back(item);
+    else
+        entries.insert(std::upper_bound(entries.begin(), entries.end(), item, InDayOrder), item);
 }
 
 void AppointmentDayIndex::Add(AppointmentItem* item)
 {
     if (!item || item->IsDeleted())
         return;
-    std::vector<AppointmentItem*>& same = m_byOid[item->GetOid()];
+    std::pmr::vector<AppointmentItem*>& same = m_byOid[item->GetOid()];
     same.insert(std::upper_bound(same.begin(), same.end(), item, InListOrder), item);
     OccurrenceKey key;
     if (OccurrenceKey::Make(item->GetOid(), item->start, &key)) {
@@ -79,7 +85,7 @@ void AppointmentDayIndex::RemoveFromDays(AppointmentItem* item)
         auto found = m_byDay.find(day);
         if (found == m_byDay.end())
             return;
-        std::vector<AppointmentItem*>& entries = found->second;
+        std::pmr::vector<AppointmentItem*>& entries = found->second;
         entries.erase(std::remove(entries.begin(), entries.end(), item), entries.end());
         if (entries.empty())
             m_byDay.erase(found);
@@ -110,7 +116,7 @@ void AppointmentDayIndex::Remove(AppointmentItem* item)
         return;
     auto same = m_byOid.find(item->GetOid());
     if (same != m_byOid.end()) {
-        std::vector<AppointmentItem*>& entries = same->second;
+        std::pmr::vector<AppointmentItem*>& entries = same->second;
         const auto at = std::find(entries.begin(), entries.end(), item);
         if (at == entries.end())
             return;
@@ -127,7 +133,7 @@ std::vector<AppointmentItem*> AppointmentDayIndex::RemoveOid(CEOID oid)
     auto same = m_byOid.find(oid);
     if (same == m_byOid.end())
         return {};
-    std::vector<AppointmentItem*> entries = std::move(same->second);
+    std::vector<AppointmentItem*> entries(same->second.begin(), same->second.end());
     m_byOid.erase(same);
     for (AppointmentItem* item : entries) {
         OccurrenceKey key;
@@ -143,6 +149,21 @@ void AppointmentDayIndex::Clear()
     m_byOid.clear();
     m_byStart.clear();
     m_byDay.clear();
+    m_dayCapacity = 0;
+}
+
+void AppointmentDayIndex::Reserve(int more)
+{
+    if (more <= 0)
+        return;
+    const auto extra = static_cast<size_t>(more);
+    m_byOid.reserve(m_byOid.size() + extra);
+    m_byStart.reserve(m_byStart.size() + extra);
+    // Spread over the kept span, with room for entries that cover several
+    // days; a wide span gets the least.
+    const int span = m_keptLast >= m_keptFirst ? m_keptLast - m_keptFirst + 1 : 1;
+    m_byDay.reserve(std::min(static_cast<size_t>(span), extra));
+    m_dayCapacity = std::clamp<size_t>(2 * extra / static_cast<size_t>(span), 4, 64);
 }
 
 AppointmentItem* AppointmentDayIndex::FindLive(CEOID oid) const
@@ -153,7 +174,7 @@ AppointmentItem* AppointmentDayIndex::FindLive(CEOID oid) const
     return nullptr;
 }
 
-const std::vector<AppointmentItem*>& AppointmentDayIndex::EntriesOf(CEOID oid) const
+const std::pmr::vector<AppointmentItem*>& AppointmentDayIndex::EntriesOf(CEOID oid) const
 {
     auto found = m_byOid.find(oid);
     return found == m_byOid.end() ? kNone : found->second;
@@ -176,7 +197,7 @@ AppointmentItem* AppointmentDayIndex::FindOccurrence(CEOID oid, double start) co
     return nullptr;
 }
 
-const std::vector<AppointmentItem*>* AppointmentDayIndex::Day(int day) const
+const std::pmr::vector<AppointmentItem*>* AppointmentDayIndex::Day(int day) const
 {
     auto found = m_byDay.find(day);
     return found == m_byDay.end() ? nullptr : &found->second;

@@ -4,6 +4,7 @@
 
 #include <pimstore.h>
 
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -33,14 +34,17 @@ public:
     // Takes every entry of the oid out; they are returned in list order.
     std::vector<AppointmentItem*> RemoveOid(CEOID oid);
     void Clear();
+    // Makes room for this many more entries, so that a range's load does not
+    // grow the look-ups step by step.
+    void Reserve(int more);
 
     // The first live entry of the oid in list order.
     AppointmentItem* FindLive(CEOID oid) const;
     // The live entries of the oid in list order (empty when none).
-    const std::vector<AppointmentItem*>& EntriesOf(CEOID oid) const;
+    const std::pmr::vector<AppointmentItem*>& EntriesOf(CEOID oid) const;
     AppointmentItem* FindOccurrence(CEOID oid, double start) const;
     // The day's entries in display order, or null for a day with none.
-    const std::vector<AppointmentItem*>* Day(int day) const;
+    const std::pmr::vector<AppointmentItem*>* Day(int day) const;
 
     // Makes the ranges the kept days; days no longer kept are freed, and the
     // live items of the list (from its head) fill the days that joined.
@@ -54,10 +58,15 @@ private:
     void RemoveFromDays(AppointmentItem* item);
     void ForgetOccurrence(AppointmentItem* item);
 
-    std::unordered_map<CEOID, std::vector<AppointmentItem*>> m_byOid;
-    std::unordered_map<OccurrenceKey, AppointmentItem*, OccurrenceKeyHash> m_byStart;
-    std::unordered_map<int, std::vector<AppointmentItem*>> m_byDay;
+    // The look-ups' nodes and lists come from one pool: a range's load makes
+    // thousands of small ones, and each heap call is dear.
+    std::pmr::unsynchronized_pool_resource m_pool;
+    std::pmr::unordered_map<CEOID, std::pmr::vector<AppointmentItem*>> m_byOid{&m_pool};
+    std::pmr::unordered_map<OccurrenceKey, AppointmentItem*, OccurrenceKeyHash> m_byStart{&m_pool};
+    std::pmr::unordered_map<int, std::pmr::vector<AppointmentItem*>> m_byDay{&m_pool};
     std::vector<DayRange> m_kept;
     int m_keptFirst = 1;
     int m_keptLast = 0;
+    // The room a day's list starts with; set from the expected entries.
+    size_t m_dayCapacity = 0;
 };

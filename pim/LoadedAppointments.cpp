@@ -188,6 +188,12 @@ void LoadedAppointments::Append(AppointmentItem* item)
     AppendLocked(item);
 }
 
+void LoadedAppointments::Reserve(int more)
+{
+    CriticalSectionLock lock(&m_lock);
+    m_index.Reserve(more);
+}
+
 void LoadedAppointments::AppendLocked(AppointmentItem* item)
 {
     if (!item)
@@ -230,7 +236,7 @@ bool LoadedAppointments::CopyDay(int day, std::vector<AppointmentItem*>* out)
     out->clear();
     if (!IsDateLoaded(day))
         return false;
-    if (const std::vector<AppointmentItem*>* entries = m_index.Day(day))
+    if (const std::pmr::vector<AppointmentItem*>* entries = m_index.Day(day))
         out->assign(entries->begin(), entries->end());
     return true;
 }

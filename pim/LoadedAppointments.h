@@ -35,6 +35,8 @@ public:
     // A live entry of the series with exactly this start (the same occurrence).
     AppointmentItem* FindOccurrenceByStart(CEOID oid, double start);
     void Append(AppointmentItem* item);
+    // Makes room in the index for this many more entries.
+    void Reserve(int more);
     // Adds one occurrence of a series unless a live entry with its oid and
     // start is there already; with replace, that entry is marked deleted and
     // the new one kept. Find and add happen under one lock, because the loader
