@@ -43,8 +43,14 @@ protected:
             ADD_FAILURE() << "no Contacts view";
             return false;
         }
-        list = FindWindowExW(view, nullptr, L"SysListView32", L"ContactList");
-        strip = FindWindowExW(view, nullptr, L"ContactFaces", nullptr);
+        // The view's window comes first and its children a moment later.
+        WaitFor(
+            [&] {
+                list = FindWindowExW(view, nullptr, L"SysListView32", L"ContactList");
+                strip = FindWindowExW(view, nullptr, L"ContactFaces", nullptr);
+                return list && strip;
+            },
+            10000);
         if (!list || !strip) {
             ADD_FAILURE() << "the view lacks its list or its picture strip";
             return false;

@@ -108,18 +108,24 @@ TEST_P(SearchE2E, RightSoftKeyOpensTheSearchMenu)
 {
     ASSERT_TRUE(tarvel.RunDeviceTool(L"create", L"--profile " + std::wstring(GetParam())));
     ASSERT_TRUE(StartOnSearch()) << Narrow(tarvel.Error());
-    HWND bar = FindSoftKeyBar(tarvel.MainWindow());
-    ASSERT_TRUE(bar);
-    RECT keys{};
-    GetClientRect(bar, &keys);
-    Tap(bar, keys.right * 3 / 4, keys.bottom / 2);
+    // The start-up bar gives way to the view's own bar after the first view
+    // switch: a tap that met the old one is tried again on the new one.
     HWND menu = nullptr;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            menu = FindWindowW(L"#32768", nullptr);
-            return menu && IsWindowVisible(menu);
-        },
-        10000));
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        HWND bar = FindSoftKeyBar(tarvel.MainWindow());
+        ASSERT_TRUE(bar);
+        RECT keys{};
+        GetClientRect(bar, &keys);
+        Tap(bar, keys.right * 3 / 4, keys.bottom / 2);
+        shown = WaitFor(
+            [&] {
+                menu = FindWindowW(L"#32768", nullptr);
+                return menu && IsWindowVisible(menu);
+            },
+            4000);
+    }
+    EXPECT_TRUE(shown);
     Sleep(300);
     tarvel.Screenshot(L"search-" + Name() + L"-menu");
     if (!menu)
