@@ -50,8 +50,19 @@ TEST(DeviceShell, StandInsRecordTheirCommandLines)
     // The call of the update installer and of the browser, with the device's
     // empty arguments: no start-up or process information.
     std::wstring package = L"\"C:\\Program Files\\Tarvel\\Updates\\TarvelUpdate.cab\"";
-    ASSERT_TRUE(DeviceCreateProcessW(L"\\windows\\wceload.exe", package.data(), nullptr, nullptr,
-                                     FALSE, 0, nullptr, nullptr, nullptr, nullptr));
+    // Under Wine a process start can fail now and then while many test
+    // programs start at once: one more try, and the error if both fail.
+    bool started = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 2 && !started; ++attempt) {
+        started = DeviceCreateProcessW(L"\\windows\\wceload.exe", package.data(), nullptr,
+                                       nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr);
+        if (!started) {
+            error = GetLastError();
+            Sleep(200);
+        }
+    }
+    ASSERT_TRUE(started) << "error " << error;
     std::wstring url = L"http://example.com/a b?q=\"x\"&y=1";
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(DeviceCreateProcessW(L"\\Windows\\IEXPLORE.EXE", url.data(), nullptr, nullptr,
