@@ -50,6 +50,61 @@ bool IsAllDay(const PimItem* item)
     return item->HasFlag(kItemAllDay);
 }
 
+// Spaces, digits and ASCII letters, in the order the collation gives them:
+// space, digits, letters without regard to case; 0 for every other character.
+int PlainRank(wchar_t c)
+{
+    if (c == L' ')
+        return 1;
+    if (c >= L'0' && c <= L'9')
+        return 2 + (c - L'0');
+    if (c >= L'a' && c <= L'z')
+        return 12 + (c - L'a');
+    if (c >= L'A' && c <= L'Z')
+        return 12 + (c - L'A');
+    return 0;
+}
+
+bool IsPlain(const wchar_t* text)
+{
+    for (; *text; ++text)
+        if (!PlainRank(*text))
+            return false;
+    return true;
+}
+
+// English collates texts of plain characters one character at a time, in
+// their plain order: no pair of letters sorts as one. Other languages may
+// (Czech "ch", Danish "aa"), so they are left to the system.
+bool CollatesPlainly()
+{
+    static const bool english = PRIMARYLANGID(LANGIDFROMLCID(GetUserDefaultLCID())) == LANG_ENGLISH;
+    return english;
+}
+
+// As CompareStringW answers for two texts of plain characters. The end of a
+// text ranks below every character: a text sorts before its continuations.
+int ComparePlain(const wchar_t* a, const wchar_t* b)
+{
+    for (;; ++a, ++b) {
+        const int ra = *a ? PlainRank(*a) : 0;
+        const int rb = *b ? PlainRank(*b) : 0;
+        if (ra != rb)
+            return ra < rb ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+        if (!ra)
+            return CSTR_EQUAL;
+    }
+}
+
+// Subjects of one start are compared for every pair a day's list orders, and
+// the system's collation is dear under load: plain texts take a short cut.
+int CompareSubjects(const wchar_t* a, const wchar_t* b)
+{
+    if (CollatesPlainly() && IsPlain(a) && IsPlain(b))
+        return ComparePlain(a, b);
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1);
+}
+
 } // namespace
 
 DayItemList::~DayItemList()
@@ -252,7 +307,7 @@ int DayItemList::CompareShown(const AppointmentItem* a, const AppointmentItem* b
     const wchar_t* sa = a->GetSubject() ? a->GetSubject() : L"";
     const wchar_t* sb = b->GetSubject() ? b->GetSubject() : L"";
     // The collation is antisymmetric: b above a is a below b.
-    const int order = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, sb, -1, sa, -1);
+    const int order = CompareSubjects(sb, sa);
     return order == CSTR_GREATER_THAN ? -1 : order == CSTR_LESS_THAN ? 1 : 0;
 }
 

@@ -198,6 +198,58 @@ TEST_F(DayItemListTest, CompareShownAnswersBothWaysAtOnce)
     }
 }
 
+// Subjects of one start order as the system's collation orders them, for
+// texts of spaces, digits and letters (compared without it) and for others.
+TEST_F(DayItemListTest, SubjectsOfOneStartFollowTheCollation)
+{
+    const wchar_t* const subjects[] = {L"",
+                                       L" ",
+                                       L"a",
+                                       L"A",
+                                       L"a ",
+                                       L" a",
+                                       L"ab",
+                                       L"a b",
+                                       L"a0",
+                                       L"a9",
+                                       L"0",
+                                       L"9",
+                                       L"10",
+                                       L"Meeting 12",
+                                       L"meeting 123",
+                                       L"MEETING 2",
+                                       L"Meeting",
+                                       L"Meetings",
+                                       L"zz",
+                                       L"Z",
+                                       L"a-b",
+                                       L"co-op",
+                                       L"coop",
+                                       L"it's",
+                                       L"its",
+                                       L"\u00e9t\u00e9",
+                                       L"ete",
+                                       L"\u00c4rger",
+                                       L"Arger",
+                                       L"x!",
+                                       L"x",
+                                       L"Zeta 7"};
+    std::vector<AppointmentItem*> items;
+    for (const wchar_t* subject : subjects)
+        items.push_back(Appt(9, 0, 10, 0, 2, false, subject));
+    for (AppointmentItem* a : items)
+        for (AppointmentItem* b : items) {
+            const int system = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a->GetSubject(),
+                                              -1, b->GetSubject(), -1);
+            const int expected = system == CSTR_LESS_THAN      ? -1
+                                 : system == CSTR_GREATER_THAN ? 1
+                                                               : 0;
+            const int shown = DayItemList::CompareShown(a, b);
+            EXPECT_EQ((shown > 0) - (shown < 0), expected)
+                << "\"" << a->GetSubject() << "\" and \"" << b->GetSubject() << "\"";
+        }
+}
+
 TEST_F(DayItemListTest, DuplicateCheckKeepsOtherOccurrences)
 {
     AppointmentItem* one = Appt(9, 0, 10, 0);
