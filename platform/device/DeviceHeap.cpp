@@ -1,0 +1,183 @@
+#include "platform/device/DeviceHeap.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClassCount = kDeviceHeapLargestBlock / kGranule;
+constexpr std::size_t kChunkBytes = 16 * 1024;
+// Address space only: chunks are committed as their classes need them. A
+// program that outgrows it takes its further blocks from the C heap.
+constexpr std::size_t kReservedBytes = std::size_t(1) << 30;
+constexpr std::size_t kChunkCount = kReservedBytes / kChunkBytes;
+
+static_assert(kGranule >= sizeof(SLIST_ENTRY) && kGranule % MEMORY_ALLOCATION_ALIGNMENT == 0,
+              "a free block holds its list entry, and every block keeps the heap's alignment");
+
+// Zero-initialised before any code runs: an empty free list is all zeros, so
+// allocations made while the program's statics are being built work.
+struct SizeClasses {
+    SLIST_HEADER freeBlocks[kClassCount];
+    // Where the next new block of each class is cut from its current chunk.
+    char* next[kClassCount];
+    char* end[kClassCount];
+    unsigned char classOfChunk[kChunkCount];
+    char* base;
+    std::size_t chunksUsed;
+    CRITICAL_SECTION lock;
+};
+
+SizeClasses g_classes;
+INIT_ONCE g_ready = INIT_ONCE_STATIC_INIT;
+
+BOOL CALLBACK Reserve(PINIT_ONCE, PVOID, PVOID*)
+{
+    InitializeCriticalSectionEx(&g_classes.lock, 0, CRITICAL_SECTION_NO_DEBUG_INFO);
+    g_classes.base =
+        static_cast<char*>(VirtualAlloc(nullptr, kReservedBytes, MEM_RESERVE, PAGE_NOACCESS));
+    return TRUE;
+}
+
+std::size_t ClassOf(std::size_t size)
+{
+    return (size ? size - 1 : 0) / kGranule;
+}
+
+// A new block of the class, cut from its chunk; null once the range is spent.
+void* Cut(std::size_t cls)
+{
+    InitOnceExecuteOnce(&g_ready, Reserve, nullptr, nullptr);
+    if (!g_classes.base)
+        return nullptr;
+    const std::size_t bytes = (cls + 1) * kGranule;
+    void* block = nullptr;
+    EnterCriticalSection(&g_classes.lock);
+    if (static_cast<std::size_t>(g_classes.end[cls] - g_classes.next[cls]) < bytes &&
+        g_classes.chunksUsed < kChunkCount) {
+        char* chunk = g_classes.base + g_classes.chunksUsed * kChunkBytes;
+        if (VirtualAlloc(chunk, kChunkBytes, MEM_COMMIT, PAGE_READWRITE)) {
+            g_classes.classOfChunk[g_classes.chunksUsed++] = static_cast<unsigned char>(cls);
+            g_classes.next[cls] = chunk;
+            g_classes.end[cls] = chunk + kChunkBytes;
+        }
+    }
+    if (static_cast<std::size_t>(g_classes.end[cls] - g_classes.next[cls]) >= bytes) {
+        block = g_classes.next[cls];
+        g_classes.next[cls] += bytes;
+    }
+    LeaveCriticalSection(&g_classes.lock);
+    return block;
+}
+
+void* Allocate(std::size_t size)
+{
+    if (size <= kDeviceHeapLargestBlock) {
+        const std::size_t cls = ClassOf(size);
+        if (PSLIST_ENTRY entry = InterlockedPopEntrySList(&g_classes.freeBlocks[cls]))
+            return entry;
+        if (void* block = Cut(cls))
+            return block;
+    }
+    return std::malloc(size ? size : 1);
+}
+
+void Free(void* p)
+{
+    if (!p)
+        return;
+    // The range's bounds are read without the lock: base is set once, before
+    // the first block of the range is handed out.
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const auto base = reinterpret_cast<std::uintptr_t>(g_classes.base);
+    if (base && at >= base && at - base < kReservedBytes) {
+        const std::size_t cls = g_classes.classOfChunk[(at - base) / kChunkBytes];
+        InterlockedPushEntrySList(&g_classes.freeBlocks[cls], static_cast<PSLIST_ENTRY>(p));
+        return;
+    }
+    std::free(p);
+}
+
+void* AllocateOrThrow(std::size_t size)
+{
+    for (;;) {
+        if (void* p = Allocate(size))
+            return p;
+        std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+
+void* AllocateOrNull(std::size_t size) noexcept
+{
+    try {
+        return AllocateOrThrow(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool DeviceHeapHolds(const void* p)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const auto base = reinterpret_cast<std::uintptr_t>(g_classes.base);
+    return p && base && at >= base && at - base < kReservedBytes;
+}
+
+void* operator new(std::size_t size)
+{
+    return AllocateOrThrow(size);
+}
+
+void* operator new[](std::size_t size)
+{
+    return AllocateOrThrow(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return AllocateOrNull(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return AllocateOrNull(size);
+}
+
+void operator delete(void* p) noexcept
+{
+    Free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    Free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    Free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    Free(p);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    Free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    Free(p);
+}
