@@ -114,7 +114,7 @@ PoomAppointment::~PoomAppointment()
 
 HRESULT PoomAppointment::put_Start(DATE value)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     // Moving the start keeps the length.
     double length = Date(PIMPR_END, 0) - Date(PIMPR_START, 0);
     SetDateProp(PIMPR_START, value);
@@ -123,7 +123,7 @@ HRESULT PoomAppointment::put_Start(DATE value)
 }
 HRESULT PoomAppointment::put_End(DATE value)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     SetDateProp(PIMPR_END, value);
     SetNumber(PIMPR_DURATION, static_cast<uint32_t>(MinutesBetween(Date(PIMPR_START, 0), value)));
     return S_OK;
@@ -132,7 +132,7 @@ HRESULT PoomAppointment::put_Duration(long minutes)
 {
     if (minutes < 0)
         return E_INVALIDARG;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     SetNumber(PIMPR_DURATION, static_cast<uint32_t>(minutes));
     SetDateProp(PIMPR_END, Date(PIMPR_START, 0) + minutes * kMinute);
     return S_OK;
@@ -185,14 +185,14 @@ void PoomAppointment::KeepFirstOccurrenceAsStart()
 
 HRESULT PoomAppointment::SaveSeries()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     KeepFirstOccurrenceAsStart();
     return Commit();
 }
 
 HRESULT PoomAppointment::SaveOccurrence()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     std::set<CEPROPID> touched = Touched();
     std::string props = PropsCopy();
     std::vector<OccurrenceException> exceptions = m_parent->Exceptions();
@@ -355,7 +355,7 @@ HRESULT PoomAppointment::ExceptionOccurrence(const OccurrenceException& exceptio
 
 void PoomAppointment::AfterSetProps()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     std::set<CEPROPID> touched = Touched();
     if (touched.count(PIMPR_START) || touched.count(PIMPR_END)) {
         double start = Date(PIMPR_START, 0);

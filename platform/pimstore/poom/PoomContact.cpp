@@ -26,7 +26,7 @@ PoomContact* PoomContact::Create(const std::shared_ptr<Volume>& volume)
 
 HRESULT PoomContact::Save()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     if (Text(PIMPR_FILEAS).empty()) {
         std::wstring fileAs = DefaultFileAs(PropsCopy());
         if (!fileAs.empty())

@@ -16,13 +16,13 @@ void PoomItemBase::Init(std::shared_ptr<Volume> volume, int kind)
 
 std::set<CEPROPID> PoomItemBase::Touched()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     return m_touched;
 }
 
 void PoomItemBase::Load(CEOID oid, std::string props)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     m_oid = oid;
     m_props = std::move(props);
     m_touched.clear();
@@ -30,7 +30,7 @@ void PoomItemBase::Load(CEOID oid, std::string props)
 
 void PoomItemBase::InitNew(std::string props)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     m_oid = 0;
     m_props = std::move(props);
     m_touched.clear();
@@ -39,78 +39,78 @@ void PoomItemBase::InitNew(std::string props)
 
 std::string PoomItemBase::PropsCopy()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     return m_props;
 }
 
 std::wstring PoomItemBase::Text(CEPROPID tag)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     return GetText(m_props, tag);
 }
 
 uint32_t PoomItemBase::Number(CEPROPID tag, uint32_t fallback)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     return GetU32(m_props, tag, fallback);
 }
 
 double PoomItemBase::Date(CEPROPID tag, double fallback)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     return GetDate(m_props, tag, fallback);
 }
 
 bool PoomItemBase::Has(CEPROPID tag)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     return HasProp(m_props, tag);
 }
 
 std::string PoomItemBase::Bytes(CEPROPID tag)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     return GetBytes(m_props, tag);
 }
 
 void PoomItemBase::SetTextProp(CEPROPID tag, std::wstring_view text)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     SetText(m_props, tag, text);
     Touch(tag);
 }
 
 void PoomItemBase::SetNumber(CEPROPID tag, uint32_t value)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     SetU32(m_props, tag, value);
     Touch(tag);
 }
 
 void PoomItemBase::SetDateProp(CEPROPID tag, double date)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     SetDate(m_props, tag, date);
     Touch(tag);
 }
 
 void PoomItemBase::SetBytesProp(CEPROPID tag, std::string_view bytes)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     SetBytes(m_props, tag, bytes);
     Touch(tag);
 }
 
 void PoomItemBase::RemoveProp(CEPROPID tag)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     pimstore::RemoveProp(m_props, tag);
     Touch(tag);
 }
 
 void PoomItemBase::SetNotesText(std::wstring_view text)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     if (text.empty()) {
         RemoveProp(PIMPR_BODY_TEXT);
         RemoveProp(PIMPR_BODY_BINARY);
@@ -122,7 +122,7 @@ void PoomItemBase::SetNotesText(std::wstring_view text)
 
 void PoomItemBase::SetNotesStream(std::string_view stream)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     if (stream.empty()) {
         RemoveProp(PIMPR_BODY_TEXT);
         RemoveProp(PIMPR_BODY_BINARY);
@@ -138,7 +138,7 @@ void PoomItemBase::SetNotesStream(std::string_view stream)
 
 std::optional<RecurrenceRule> PoomItemBase::Rule()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     auto ref = FindProp(m_props, kRecurrenceProp);
     if (!ref)
         return std::nullopt;
@@ -147,14 +147,14 @@ std::optional<RecurrenceRule> PoomItemBase::Rule()
 
 void PoomItemBase::SetRule(const RecurrenceRule& rule)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     SetBytesProp(kRecurrenceProp, rule.Encode());
     SetNumber(PIMPR_IS_RECURRING, 1);
 }
 
 void PoomItemBase::ClearRule()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     RemoveProp(kRecurrenceProp);
     RemoveProp(kExceptionsProp);
     SetNumber(PIMPR_IS_RECURRING, 0);
@@ -162,13 +162,13 @@ void PoomItemBase::ClearRule()
 
 std::vector<OccurrenceException> PoomItemBase::Exceptions()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     return DecodeExceptions(GetBytes(m_props, kExceptionsProp));
 }
 
 void PoomItemBase::SetExceptions(const std::vector<OccurrenceException>& exceptions)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     if (exceptions.empty())
         RemoveProp(kExceptionsProp);
     else
@@ -177,13 +177,13 @@ void PoomItemBase::SetExceptions(const std::vector<OccurrenceException>& excepti
 
 std::vector<Recipient> PoomItemBase::Recipients()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     return DecodeRecipients(GetBytes(m_props, kRecipientsProp));
 }
 
 void PoomItemBase::SetRecipients(const std::vector<Recipient>& recipients)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     if (recipients.empty())
         RemoveProp(kRecipientsProp);
     else
@@ -192,7 +192,7 @@ void PoomItemBase::SetRecipients(const std::vector<Recipient>& recipients)
 
 HRESULT PoomItemBase::Commit()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     const int db = DatabaseOfKind(m_kind);
     const CEOID bits = KindBits(m_kind);
     std::string saved;
@@ -232,7 +232,7 @@ HRESULT PoomItemBase::Commit()
 
 HRESULT PoomItemBase::DeleteFromStore()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     if (m_oid == 0)
         return E_FAIL;
     const int db = DatabaseOfKind(m_kind);
@@ -338,7 +338,7 @@ HRESULT PoomItemBase::get_Oid(CEOID* oid)
 {
     if (!oid)
         return E_POINTER;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     *oid = m_oid;
     return S_OK;
 }
@@ -348,7 +348,7 @@ HRESULT PoomItemBase::GetProps(const CEPROPID* tags, ULONG flags, WORD count, CE
 {
     if (!size || (count && !tags))
         return E_INVALIDARG;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     // A loader asks for a dozen properties of thousands of items: those fit
     // on the stack.
     OutValue few[32];
@@ -383,7 +383,7 @@ HRESULT PoomItemBase::SetProps(ULONG, WORD count, CEPROPVAL* values)
         if (!(values[i].wFlags & CEDB_PROPDELETE) && !EncodeValue(values[i], encoded[i]))
             return E_INVALIDARG;
     }
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     for (WORD i = 0; i < count; ++i) {
         CEPROPID tag = values[i].propid;
         if (values[i].wFlags & CEDB_PROPDELETE)
@@ -427,7 +427,7 @@ HRESULT PoomItemBase::OpenProperty(CEPROPID tag, DWORD access, IStream** result)
         return E_INVALIDARG;
     if (access != GENERIC_READ)
         return E_ACCESSDENIED;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     auto ref = FindProp(m_props, tag);
     if (!ref)
         return STG_E_FILENOTFOUND;

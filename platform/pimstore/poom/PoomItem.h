@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/pimstore/poom/ComObject.h"
+#include "platform/pimstore/poom/ItemLock.h"
 #include "platform/pimstore/store/ItemRecords.h"
 #include "platform/pimstore/store/Volume.h"
 
@@ -98,7 +99,7 @@ protected:
     // After a raw property write, for the kind's derived properties.
     virtual void AfterSetProps() {}
 
-    std::recursive_mutex m_lock;
+    ItemLock m_lock;
 
 private:
     void Touch(CEPROPID tag) { m_touched.insert(tag); }

@@ -46,7 +46,7 @@ HRESULT PoomTask::put_DueDate(DATE value)
 }
 HRESULT PoomTask::put_Complete(VARIANT_BOOL value)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     bool complete = value != VARIANT_FALSE;
     if (complete == (Number(PIMPR_COMPLETE) != 0))
         return S_OK;
@@ -74,7 +74,7 @@ HRESULT PoomTask::ClearRecurrencePattern()
 
 HRESULT PoomTask::SkipToNext()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<ItemLock> lock(m_lock);
     auto rule = Rule();
     if (!rule)
         return E_FAIL;
