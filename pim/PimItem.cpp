@@ -1,5 +1,7 @@
 #include "pim/PimItem.h"
 
+#include <cstdint>
+
 #include "pim/PimConnection.h"
 
 #include <new>
@@ -30,8 +32,39 @@ int KindFromOid(CEOID oid)
     }
 }
 
+namespace {
+
+constexpr uint64_t kTicksPerSecond = 10000000;
+constexpr int64_t kFileTimeDayOfOleZero = 109205; // 30 December 1899, from 1 January 1601
+constexpr int64_t kLastOleDay = 2958465;          // 31 December 9999
+
+// The date of a time from 30 December 1899 to the end of year 9999, as
+// FileTimeToSystemTime and SystemTimeToVariantTime give it (milliseconds
+// dropped; day, hours, minutes and seconds added in that order), without the
+// two calls: a range's load converts thousands of times. False outside it.
+bool PlainOleDate(const FILETIME& ft, double* date)
+{
+    const uint64_t ticks = (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    const uint64_t seconds = ticks / kTicksPerSecond;
+    const auto day = static_cast<int64_t>(seconds / 86400) - kFileTimeDayOfOleZero;
+    if (day < 0 || day > kLastOleDay)
+        return false;
+    const auto second = static_cast<unsigned>(seconds % 86400);
+    double value = static_cast<double>(day);
+    value += (second / 3600) / 24.0;
+    value += (second / 60 % 60) / 1440.0;
+    value += (second % 60) / 86400.0;
+    *date = value;
+    return true;
+}
+
+} // namespace
+
 double FileTimeToOleDate(const FILETIME& ft, SYSTEMTIME* systemTime)
 {
+    double plain = 0;
+    if (!systemTime && PlainOleDate(ft, &plain))
+        return plain;
     SYSTEMTIME st{};
     double date = 0;
     if (FileTimeToSystemTime(&ft, &st))
@@ -88,7 +121,7 @@ void PimItem::ClearBase()
 
 namespace {
 volatile LONG g_taskEdits = 0;
-}  // namespace
+} // namespace
 
 void NoteTaskEdit()
 {
@@ -154,8 +187,8 @@ bool PimItem::ReadProps(CEOID oid, IItem* item, const CEPROPID* tags, int count,
         if (useCallerBuffer) {
             CEPROPVAL* values = static_cast<CEPROPVAL*>(buffer);
             ULONG size = bufferSize;
-            if (SUCCEEDED(item->GetProps(tags, 0, static_cast<WORD>(count), &values, &size,
-                                         nullptr)) &&
+            if (SUCCEEDED(
+                    item->GetProps(tags, 0, static_cast<WORD>(count), &values, &size, nullptr)) &&
                 values && size) {
                 LoadFromProps(values, count);
                 if (sizeOut)
@@ -166,8 +199,8 @@ bool PimItem::ReadProps(CEOID oid, IItem* item, const CEPROPID* tags, int count,
             CEPROPVAL* values = nullptr;
             ULONG size = 0;
             HANDLE heap = GetProcessHeap();
-            if (SUCCEEDED(item->GetProps(tags, CEDB_ALLOWREALLOC, static_cast<WORD>(count),
-                                         &values, &size, heap)) &&
+            if (SUCCEEDED(item->GetProps(tags, CEDB_ALLOWREALLOC, static_cast<WORD>(count), &values,
+                                         &size, heap)) &&
                 values && size) {
                 LoadFromProps(values, count);
                 loaded = true;

@@ -5,6 +5,7 @@
 #include "pim/PimPrompt.h"
 #include "pim/TaskItem.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -258,3 +259,42 @@ TEST(ItemPtrArrayRules, GrowthBoundsAndTaskSorting)
     EXPECT_TRUE(static_cast<TaskItem*>(array.GetAt(0))->HasNoDueDate());
     EXPECT_EQ(array.GetAt(2), &a);
 }
+
+namespace tarvel::test {
+namespace {
+
+// Dates read from the store equal what the system's two conversions give,
+// to the last bit, across the range and at its edges.
+TEST(FileTimeToOleDate, MatchesTheSystemsConversion)
+{
+    const SYSTEMTIME times[] = {
+        {1601, 1, 1, 1, 0, 0, 0, 0},   {1899, 12, 29, 5, 23, 59, 59, 999},
+        {1899, 12, 30, 6, 0, 0, 0, 0}, {1899, 12, 30, 6, 12, 30, 15, 500},
+        {1900, 1, 1, 1, 0, 0, 1, 0},   {2000, 2, 29, 2, 23, 59, 59, 999},
+        {2008, 1, 16, 3, 9, 15, 0, 0}, {2026, 12, 17, 4, 17, 45, 30, 250},
+        {2038, 1, 19, 2, 3, 14, 7, 0}, {9999, 12, 31, 5, 23, 59, 59, 999},
+        {10000, 1, 1, 6, 0, 0, 0, 0},
+    };
+    std::vector<FILETIME> fileTimes;
+    for (const SYSTEMTIME& time : times) {
+        FILETIME ft{};
+        ASSERT_TRUE(SystemTimeToFileTime(&time, &ft)) << time.wYear;
+        fileTimes.push_back(ft);
+    }
+    fileTimes.push_back(FILETIME{0xFFFFFFFFu, 0x7FFFFFFFu}); // the last time there is
+    for (const FILETIME& ft : fileTimes) {
+        SYSTEMTIME back{};
+        double expected = 0;
+        if (FileTimeToSystemTime(&ft, &back))
+            SystemTimeToVariantTime(&back, &expected);
+        const double date = FileTimeToOleDate(ft);
+        EXPECT_EQ(std::memcmp(&date, &expected, sizeof date), 0)
+            << ft.dwHighDateTime << ":" << ft.dwLowDateTime << ": " << date << " against "
+            << expected;
+    }
+    // A time the system cannot convert gives no date.
+    EXPECT_EQ(FileTimeToOleDate(FILETIME{0xFFFFFFFFu, 0xFFFFFFFFu}), 0.0);
+}
+
+} // namespace
+} // namespace tarvel::test
