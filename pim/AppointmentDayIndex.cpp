@@ -16,6 +16,14 @@ bool InDayOrder(const AppointmentItem* a, const AppointmentItem* b)
     return order != 0 ? order < 0 : a->listOrder < b->listOrder;
 }
 
+// The time part of the day's order (all-day ones first, then by start),
+// which needs no subjects.
+bool BeforeInTime(const AppointmentItem* a, const AppointmentItem* b)
+{
+    const bool allDayA = a->HasFlag(kItemAllDay), allDayB = b->HasFlag(kItemAllDay);
+    return allDayA != allDayB ? allDayA : a->start < b->start;
+}
+
 bool InListOrder(const AppointmentItem* a, const AppointmentItem* b)
 {
     return a->listOrder < b->listOrder;
@@ -58,10 +66,14 @@ void AppointmentDayIndex::AddToDay(int day, AppointmentItem* item)
     if (entries.empty() && m_dayCapacity > 0)
         entries.reserve(m_dayCapacity);
     // The loader's entries mostly come in display order: no search for those.
-    if (entries.empty() || !InDayOrder(item, entries.back()))
+    if (entries.empty() || !InDayOrder(item, entries.back())) {
         entries.push_back(item);
-    else
-        entries.insert(std::upper_bound(entries.begin(), entries.end(), item, InDayOrder), item);
+        return;
+    }
+    // Subjects are compared only among the entries of the item's own time.
+    const auto first = std::lower_bound(entries.begin(), entries.end(), item, BeforeInTime);
+    const auto last = std::upper_bound(first, entries.end(), item, BeforeInTime);
+    entries.insert(std::upper_bound(first, last, item, InDayOrder), item);
 }
 
 void AppointmentDayIndex::Add(AppointmentItem* item)
