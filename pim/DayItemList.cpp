@@ -82,26 +82,30 @@ bool CollatesPlainly()
     return english;
 }
 
-// As CompareStringW answers for two texts of plain characters. The end of a
-// text ranks below every character: a text sorts before its continuations.
-int ComparePlain(const wchar_t* a, const wchar_t* b)
-{
-    for (;; ++a, ++b) {
-        const int ra = *a ? PlainRank(*a) : 0;
-        const int rb = *b ? PlainRank(*b) : 0;
-        if (ra != rb)
-            return ra < rb ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
-        if (!ra)
-            return CSTR_EQUAL;
-    }
-}
-
 // Subjects of one start are compared for every pair a day's list orders, and
 // the system's collation is dear under load: plain texts take a short cut.
+// Two texts decide at their first difference when both characters there are
+// plain: what follows only weighs in when all before it weighed the same. A
+// text that ends first sorts first if the other's rest is plain too.
 int CompareSubjects(const wchar_t* a, const wchar_t* b)
 {
-    if (CollatesPlainly() && IsPlain(a) && IsPlain(b))
-        return ComparePlain(a, b);
+    if (CollatesPlainly()) {
+        for (const wchar_t *p = a, *q = b;; ++p, ++q) {
+            if (*p && *q) {
+                const int rp = PlainRank(*p), rq = PlainRank(*q);
+                if (!rp || !rq)
+                    break;
+                if (rp != rq)
+                    return rp < rq ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+                continue;
+            }
+            if (!*p && !*q)
+                return CSTR_EQUAL;
+            if (!*p ? IsPlain(q) : IsPlain(p))
+                return !*p ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+            break;
+        }
+    }
     return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1);
 }
 

@@ -233,7 +233,16 @@ TEST_F(DayItemListTest, SubjectsOfOneStartFollowTheCollation)
                                        L"Arger",
                                        L"x!",
                                        L"x",
-                                       L"Zeta 7"};
+                                       L"Zeta 7",
+                                       L"ab-",
+                                       L"ac",
+                                       L"ab\u00e9",
+                                       L"a\u0308b",
+                                       L"ab\u0308",
+                                       L"abc\u00df",
+                                       L"abd",
+                                       L"Review 4",
+                                       L"Review-4"};
     std::vector<AppointmentItem*> items;
     for (const wchar_t* subject : subjects)
         items.push_back(Appt(9, 0, 10, 0, 2, false, subject));
