@@ -51,13 +51,17 @@ void Aimed(Figures& figures, const char* what, double value, const char* unit, c
     Row(what, value, unit, aim, met);
 }
 
-// Opening the store five times after a first open that loads the server and
+// Opens and first loads are timed this many times each: under Wine a run
+// now and then takes half as long again, and the median should not follow it.
+constexpr int kStoreRuns = 11;
+
+// Opening the store kStoreRuns times after a first open that loads the server and
 // brings the file into the system's cache; then saves of one appointment.
 bool StoreRows(Figures& figures)
 {
     std::vector<double> opens;
     IPOutlookApp2* app = nullptr;
-    for (int run = 0; run < 6; ++run) {
+    for (int run = 0; run <= kStoreRuns; ++run) {
         const double ms = TimeStoreOpen(&app);
         if (ms < 0) {
             std::fprintf(stderr, "perf_table: the store cannot be opened\n");
@@ -65,12 +69,12 @@ bool StoreRows(Figures& figures)
         }
         if (run > 0)
             opens.push_back(ms);
-        if (run < 5) {
+        if (run < kStoreRuns) {
             app->Logoff();
             app->Release();
         }
     }
-    Aimed(figures, "open the store (median of 5)", Median(opens), "ms", "<= 10 ms", 10);
+    Aimed(figures, "open the store (median of 11)", Median(opens), "ms", "<= 10 ms", 10);
     Aimed(figures, "save one appointment (median of 11)", MedianAppointmentSaveMs(app, 11), "ms",
           "<= 1 ms", 1);
     app->Logoff();
@@ -78,13 +82,13 @@ bool StoreRows(Figures& figures)
     return true;
 }
 
-// Five loads of the six weeks around today, each on a fresh connection: the
+// Loads of the six weeks around today, each on a fresh connection: the
 // first load is what a start-up pays.
 bool LoadRows(Figures& figures)
 {
     const int monthFirst = MonthFirstOfToday();
     std::vector<double> loads;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < kStoreRuns; ++run) {
         PimConnection connection;
         if (!connection.Logon(nullptr, false, nullptr, 0, nullptr))
             return false;
@@ -94,7 +98,7 @@ bool LoadRows(Figures& figures)
         loads.push_back(ms);
         connection.Logoff();
     }
-    Aimed(figures, "load six weeks of appointments (median of 5)", Median(loads), "ms", "<= 10 ms",
+    Aimed(figures, "load six weeks of appointments (median of 11)", Median(loads), "ms", "<= 10 ms",
           10);
     return true;
 }
