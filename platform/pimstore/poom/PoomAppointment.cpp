@@ -85,6 +85,21 @@ std::string PoomAppointment::NewProps()
     return props;
 }
 
+std::string PoomAppointment::OccurrenceProps(std::string props,
+                                             const std::vector<OccurrenceException>& exceptions,
+                                             double originalStart, double start, double end)
+{
+    for (const OccurrenceException& e : exceptions) {
+        if (DayOf(e.originalStart) != DayOf(originalStart) || e.deleted)
+            continue;
+        ForEachProp(e.overrides, [&](const PropRef& p) { SetProp(props, p.tag, p.data, p.size); });
+    }
+    SetDate(props, PIMPR_START, start);
+    SetDate(props, PIMPR_END, end);
+    SetU32(props, PIMPR_DURATION, static_cast<uint32_t>(MinutesBetween(start, end)));
+    return props;
+}
+
 PoomAppointment* PoomAppointment::CreateOccurrence(PoomAppointment* parent, double originalStart,
                                                    double start, double end, bool ownsParent)
 {
@@ -93,17 +108,44 @@ PoomAppointment* PoomAppointment::CreateOccurrence(PoomAppointment* parent, doub
     occurrence->m_parent = parent;
     occurrence->m_ownsParent = ownsParent;
     occurrence->m_originalStart = originalStart;
-    std::string props = parent->PropsCopy();
-    for (const OccurrenceException& e : parent->Exceptions()) {
-        if (DayOf(e.originalStart) != DayOf(originalStart) || e.deleted)
-            continue;
-        ForEachProp(e.overrides, [&](const PropRef& p) { SetProp(props, p.tag, p.data, p.size); });
-    }
-    SetDate(props, PIMPR_START, start);
-    SetDate(props, PIMPR_END, end);
-    SetU32(props, PIMPR_DURATION, static_cast<uint32_t>(MinutesBetween(start, end)));
-    occurrence->Load(parent->Oid(), std::move(props));
+    occurrence->Load(parent->Oid(), OccurrenceProps(parent->PropsCopy(), parent->Exceptions(),
+                                                    originalStart, start, end));
     return occurrence;
+}
+
+PoomAppointment* PoomAppointment::CreateOccurrenceOf(const std::shared_ptr<Volume>& volume,
+                                                     CEOID seriesOid, std::string seriesProps,
+                                                     double originalStart, double start, double end)
+{
+    auto* occurrence = Create(volume);
+    occurrence->m_seriesOid = seriesOid;
+    occurrence->m_ownsParent = true;
+    occurrence->m_originalStart = originalStart;
+    std::vector<OccurrenceException> exceptions;
+    if (HasProp(seriesProps, kExceptionsProp))
+        exceptions = DecodeExceptions(GetBytes(seriesProps, kExceptionsProp));
+    occurrence->Load(
+        seriesOid, OccurrenceProps(std::move(seriesProps), exceptions, originalStart, start, end));
+    return occurrence;
+}
+
+PoomAppointment* PoomAppointment::Series()
+{
+    std::lock_guard<ItemLock> lock(m_lock);
+    if (!m_parent && m_seriesOid) {
+        std::string props;
+        const bool found = VolumePtr()->Read([&](const VolumeData& data) {
+            RecordRef record = data.dbs[kAppointmentsDb].Find(RecordIdOf(m_seriesOid));
+            if (record)
+                props.assign(record.Props());
+            return static_cast<bool>(record);
+        });
+        if (found) {
+            m_parent = Create(VolumePtr());
+            m_parent->Load(m_seriesOid, std::move(props));
+        }
+    }
+    return m_parent;
 }
 
 PoomAppointment::~PoomAppointment()
@@ -147,14 +189,21 @@ HRESULT PoomAppointment::get_IsRecurring(VARIANT_BOOL* value)
 
 HRESULT PoomAppointment::GetRecurrencePattern(IRecurrencePattern** result)
 {
-    if (m_parent)
-        return m_parent->GetRecurrencePattern(result);
+    if (IsOccurrence()) {
+        PoomAppointment* series = Series();
+        if (!series) {
+            if (result)
+                *result = nullptr;
+            return E_FAIL;
+        }
+        return series->GetRecurrencePattern(result);
+    }
     return MakePatternObject(*this, result);
 }
 
 HRESULT PoomAppointment::ClearRecurrencePattern()
 {
-    if (m_parent)
+    if (IsOccurrence())
         return E_FAIL;
     ClearRule();
     return S_OK;
@@ -162,8 +211,15 @@ HRESULT PoomAppointment::ClearRecurrencePattern()
 
 HRESULT PoomAppointment::get_Recipients(IRecipients** result)
 {
-    if (m_parent)
-        return m_parent->get_Recipients(result);
+    if (IsOccurrence()) {
+        PoomAppointment* series = Series();
+        if (!series) {
+            if (result)
+                *result = nullptr;
+            return E_FAIL;
+        }
+        return series->get_Recipients(result);
+    }
     return MakeRecipientsObject(this, result);
 }
 
@@ -193,9 +249,12 @@ HRESULT PoomAppointment::SaveSeries()
 HRESULT PoomAppointment::SaveOccurrence()
 {
     std::lock_guard<ItemLock> lock(m_lock);
+    PoomAppointment* series = Series();
+    if (!series)
+        return E_FAIL;
     std::set<CEPROPID> touched = Touched();
     std::string props = PropsCopy();
-    std::vector<OccurrenceException> exceptions = m_parent->Exceptions();
+    std::vector<OccurrenceException> exceptions = series->Exceptions();
     OccurrenceException* entry = nullptr;
     for (auto& e : exceptions)
         if (DayOf(e.originalStart) == DayOf(m_originalStart))
@@ -213,16 +272,19 @@ HRESULT PoomAppointment::SaveOccurrence()
         else
             pimstore::RemoveProp(entry->overrides, tag);
     }
-    m_parent->SetExceptions(exceptions);
-    HRESULT hr = m_parent->SaveSeries();
+    series->SetExceptions(exceptions);
+    HRESULT hr = series->SaveSeries();
     if (SUCCEEDED(hr))
-        Load(m_parent->Oid(), std::move(props));
+        Load(series->Oid(), std::move(props));
     return hr;
 }
 
 HRESULT PoomAppointment::DeleteOccurrence()
 {
-    std::vector<OccurrenceException> exceptions = m_parent->Exceptions();
+    PoomAppointment* series = Series();
+    if (!series)
+        return E_FAIL;
+    std::vector<OccurrenceException> exceptions = series->Exceptions();
     bool found = false;
     for (auto& e : exceptions)
         if (DayOf(e.originalStart) == DayOf(m_originalStart)) {
@@ -232,14 +294,15 @@ HRESULT PoomAppointment::DeleteOccurrence()
         }
     if (!found)
         exceptions.push_back({m_originalStart, true, {}});
-    m_parent->SetExceptions(exceptions);
-    return m_ownsParent ? m_parent->SaveSeries() : S_OK;
+    series->SetExceptions(exceptions);
+    return m_ownsParent ? series->SaveSeries() : S_OK;
 }
 
 HRESULT PoomAppointment::Send()
 {
-    std::vector<Recipient> recipients = m_parent ? m_parent->Recipients() : Recipients();
-    if (!m_parent && !recipients.empty() && Number(PIMPR_MEETING_STATUS) == olNonMeeting)
+    PoomAppointment* series = IsOccurrence() ? Series() : nullptr;
+    std::vector<Recipient> recipients = series ? series->Recipients() : Recipients();
+    if (!IsOccurrence() && !recipients.empty() && Number(PIMPR_MEETING_STATUS) == olNonMeeting)
         SetNumber(PIMPR_MEETING_STATUS, olMeeting);
     HRESULT hr = Save();
     if (SUCCEEDED(hr) && !recipients.empty())
@@ -250,7 +313,8 @@ HRESULT PoomAppointment::Send()
 
 HRESULT PoomAppointment::Cancel()
 {
-    std::vector<Recipient> recipients = m_parent ? m_parent->Recipients() : Recipients();
+    PoomAppointment* series = IsOccurrence() ? Series() : nullptr;
+    std::vector<Recipient> recipients = series ? series->Recipients() : Recipients();
     if (Oid() == 0)
         return E_FAIL;
     if (!recipients.empty())
@@ -268,7 +332,7 @@ PoomAppointment* PoomAppointment::NewCopy()
 {
     auto* copy = Create(VolumePtr());
     std::string props = PropsCopy();
-    if (m_parent) {
+    if (IsOccurrence()) {
         // A copy of one occurrence is a plain appointment.
         pimstore::RemoveProp(props, kRecurrenceProp);
         pimstore::RemoveProp(props, kExceptionsProp);

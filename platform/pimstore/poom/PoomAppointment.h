@@ -18,7 +18,15 @@ public:
     // An occurrence of parent that the series put at originalStart.
     static PoomAppointment* CreateOccurrence(PoomAppointment* parent, double originalStart,
                                              double start, double end, bool ownsParent);
-    bool IsOccurrence() const { return m_parent != nullptr; }
+    // An occurrence of the series seriesOid, whose record is seriesProps, as
+    // a collection hands it out: the series object is read from the store
+    // only when the occurrence needs it (its pattern, recipients, a save or
+    // a delete), since a range's load reads thousands of occurrences and
+    // asks none of them.
+    static PoomAppointment* CreateOccurrenceOf(const std::shared_ptr<Volume>& volume,
+                                               CEOID seriesOid, std::string seriesProps,
+                                               double originalStart, double start, double end);
+    bool IsOccurrence() const { return m_parent != nullptr || m_seriesOid != 0; }
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
@@ -28,10 +36,13 @@ public:
 
     // Shared by IAppointment and IItem.
     HRESULT STDMETHODCALLTYPE get_Oid(CEOID* oid) override { return PoomItemBase::get_Oid(oid); }
-    HRESULT STDMETHODCALLTYPE Save() override { return m_parent ? SaveOccurrence() : SaveSeries(); }
+    HRESULT STDMETHODCALLTYPE Save() override
+    {
+        return IsOccurrence() ? SaveOccurrence() : SaveSeries();
+    }
     HRESULT STDMETHODCALLTYPE Delete() override
     {
-        return m_parent ? DeleteOccurrence() : DeleteFromStore();
+        return IsOccurrence() ? DeleteOccurrence() : DeleteFromStore();
     }
     HRESULT STDMETHODCALLTYPE Copy(IItem** result) override;
 
@@ -158,8 +169,19 @@ private:
     void KeepFirstOccurrenceAsStart();
     PoomAppointment* NewCopy();
 
-    // Of an occurrence: the series (referenced), where the series put it.
+    // The series of an occurrence, read now if it was left to be read;
+    // null for a series, and for an occurrence whose series is gone.
+    PoomAppointment* Series();
+    // The props of an occurrence: the series' with the exceptions of the
+    // occurrence's day applied and its own times.
+    static std::string OccurrenceProps(std::string props,
+                                       const std::vector<OccurrenceException>& exceptions,
+                                       double originalStart, double start, double end);
+
+    // Of an occurrence: the series (referenced), or its oid while it is not
+    // read yet; where the series put the occurrence.
     PoomAppointment* m_parent = nullptr;
+    CEOID m_seriesOid = 0;
     bool m_ownsParent = false;
     double m_originalStart = 0;
 };

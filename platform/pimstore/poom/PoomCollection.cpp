@@ -165,12 +165,8 @@ HRESULT PoomCollection::Item(int index, IDispatch** result)
     if (!entry.occurrence)
         return MakeItemObject(m_volume, m_kind, oid, std::move(props), result);
 
-    PoomAppointment* series = PoomAppointment::Create(m_volume);
-    series->Load(oid, std::move(props));
-    PoomAppointment* occurrence = PoomAppointment::CreateOccurrence(series, entry.originalStart,
-                                                                    entry.start, entry.end, true);
-    series->Release();
-    *result = static_cast<IAppointment*>(occurrence);
+    *result = static_cast<IAppointment*>(PoomAppointment::CreateOccurrenceOf(
+        m_volume, oid, std::move(props), entry.originalStart, entry.start, entry.end));
     return S_OK;
 }
 

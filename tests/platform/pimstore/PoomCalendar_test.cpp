@@ -296,6 +296,61 @@ TEST_F(PoomCalendarTest, ExceptionsMoveOccurrencesInAndOutOfARangeAndDeleteThem)
     EXPECT_EQ(count, 0);
 }
 
+// An occurrence handed out by a range reads its series from the store only
+// when it needs it: its pattern, a save as an exception, a delete; and it
+// fails cleanly once the series is gone.
+TEST_F(PoomCalendarTest, AnOccurrenceFromARangeReachesItsSeriesWhenAsked)
+{
+    auto daily = Series(L"Swim", OleDate(2008, 6, 2, 8), 45);
+    pattern->put_RecurrenceType(olRecursDaily);
+    pattern->put_Interval(1);
+    pattern->put_NoEndDate(VARIANT_FALSE);
+    pattern->put_Occurrences(5); // 2 to 6 June
+    ASSERT_EQ(daily->Save(), S_OK);
+    CEOID seriesOid = 0;
+    daily->get_Oid(&seriesOid);
+
+    auto occurrence = [&](int index) {
+        auto items = Items(olFolderCalendar);
+        items->put_IncludeRecurrences(VARIANT_TRUE);
+        IPOutlookItemCollection* r = nullptr;
+        EXPECT_EQ(items->Restrict(Bstr(L"[End] >= <39600.0 AND [Start] < <39610.0"), &r), S_OK);
+        ComPtr<IPOutlookItemCollection> range(r);
+        IDispatch* d = nullptr;
+        EXPECT_EQ(range->Item(index, &d), S_OK);
+        auto appointment = Query<IAppointment>(d, IID_IAppointment);
+        d->Release();
+        return appointment;
+    };
+
+    auto third = occurrence(2); // 3 June
+    IRecurrencePattern* p = nullptr;
+    ASSERT_EQ(third->GetRecurrencePattern(&p), S_OK);
+    ComPtr<IRecurrencePattern> seen(p);
+    long type = -1;
+    seen->get_RecurrenceType(&type);
+    EXPECT_EQ(type, olRecursDaily);
+    third->put_Subject(Bstr(L"Long swim"));
+    ASSERT_EQ(third->Save(), S_OK);
+    ASSERT_EQ(occurrence(4)->Delete(), S_OK); // 5 June, written at once
+
+    std::vector<Hit> hits = Range(OleDate(2008, 6, 1), OleDate(2008, 6, 8), true);
+    EXPECT_EQ(Starts(hits), (std::vector<std::wstring>{L"2008-06-02 08:00", L"2008-06-03 08:00",
+                                                       L"2008-06-04 08:00", L"2008-06-06 08:00"}));
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[1].subject, L"Long swim");
+    EXPECT_EQ(hits[1].oid, seriesOid);
+
+    auto orphan = occurrence(1);
+    ASSERT_EQ(Open<IAppointment>(seriesOid, IID_IAppointment)->Delete(), S_OK);
+    p = reinterpret_cast<IRecurrencePattern*>(1);
+    EXPECT_EQ(orphan->GetRecurrencePattern(&p), E_FAIL);
+    EXPECT_EQ(p, nullptr);
+    orphan->put_Subject(Bstr(L"Nowhere"));
+    EXPECT_EQ(orphan->Save(), E_FAIL);
+    EXPECT_EQ(orphan->Delete(), E_FAIL);
+}
+
 TEST_F(PoomCalendarTest, ARangeOfManyItemsComesAsAWalkOverThemFindsIt)
 {
     // Enough appointments, with shared starts and some lasting days, that
