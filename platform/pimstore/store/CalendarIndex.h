@@ -5,6 +5,8 @@
 #include "platform/pimstore/store/VolumeData.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvel::pimstore {
@@ -32,6 +34,15 @@ public:
     // order of start.
     void Collect(double from, double to, bool expand, std::vector<CalendarHit>& out) const;
 
+    // The index's file form: every appointment's times, id and whether it
+    // recurs. The series' rules and exceptions are not in it; they are read
+    // from their records when the index is first used.
+    std::string Serialize() const;
+    // The index of db from its file form; null when the bytes do not fit the
+    // database's records (each appointment once, nothing else, in order).
+    static std::shared_ptr<const CalendarIndex> Deserialize(std::string_view bytes,
+                                                            const Database& db);
+
 private:
     struct Single {
         double start;
@@ -49,14 +60,37 @@ private:
         std::vector<int64_t> exceptionDays;
         std::vector<CalendarHit> exceptions;
     };
+    // Appointments at most a day long, by start, and the longer ones.
+    struct Singles {
+        std::vector<Single> shortOnes;
+        std::vector<Single> longOnes;
+    };
 
+    struct Times; // what the index takes from a record
+    static Times TimesOf(std::string_view props);
+
+    static std::shared_ptr<CalendarIndex> Build(const Database& db);
+    std::shared_ptr<const CalendarIndex> Updated(const Database& db) const;
     void Add(CEOID oid, std::string_view props);
-    void Finish();
+    void AddSeries(CEOID oid, const RecurrenceRule& rule, const Times& times);
+    void Compact();
+    bool Hidden(CEOID recid) const;
+    static bool ByStart(const Single& a, const Single& b);
     static void SortByStart(std::vector<Single>& singles);
+    static std::vector<Single> Merged(const std::vector<Single>& base,
+                                      const std::vector<Single>& added,
+                                      const std::vector<CEOID>& hidden);
 
-    std::vector<Single> m_short; // at most a day long, by start
-    std::vector<Single> m_long;
-    std::vector<Series> m_series;
+    // The appointments when the index was last made whole; records changed
+    // since then are hidden there and found, as they now are, in the added
+    // ones. A change costs the few records it touched, not a copy of all.
+    std::shared_ptr<const Singles> m_base;
+    std::vector<CEOID> m_hidden; // sorted
+    Singles m_added;
+    std::vector<std::shared_ptr<const Series>> m_series; // by recid
+    // Recurring appointments of the base whose series are still to be read
+    // from their records (an index read from the file).
+    std::vector<CEOID> m_unreadSeries;
 };
 
 } // namespace tarvel::pimstore

@@ -1,5 +1,6 @@
 #include "platform/pimstore/store/StoreFile.h"
 
+#include "platform/pimstore/store/CalendarIndex.h"
 #include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/Props.h"
 
@@ -86,9 +87,34 @@ struct SegmentEntry {
     uint32_t crc = 0;
 };
 
-// The header and directory of the data, laid out for segments that follow
-// them in database and key order.
-std::string HeaderAndDirectory(const VolumeData& data, uint32_t version)
+// Data worked out from the records of a database and kept beside them.
+struct Section {
+    uint32_t kind = 0;
+    uint32_t db = 0;
+    std::string bytes;
+    uint32_t crc = 0;
+};
+constexpr uint32_t kFirstVersionWithSections = 3;
+constexpr uint32_t kCalendarIndexSection = 1;
+constexpr uint32_t kMostSections = 64;
+constexpr uint64_t kEntrySize = 24; // of a segment or a section in the directory
+
+std::vector<Section> SectionsOf(const VolumeData& data, uint32_t version)
+{
+    std::vector<Section> sections;
+    if (version < kFirstVersionWithSections || data.dbs.size() <= kAppointmentsDb)
+        return sections;
+    Section calendar{kCalendarIndexSection, kAppointmentsDb,
+                     CalendarIndex::Of(data.dbs[kAppointmentsDb])->Serialize(), 0};
+    calendar.crc = Crc32c(calendar.bytes.data(), calendar.bytes.size());
+    sections.push_back(std::move(calendar));
+    return sections;
+}
+
+// The header and directory of the data, laid out for the sections and then
+// the segments (in database and key order) that follow them.
+std::string HeaderAndDirectory(const VolumeData& data, uint32_t version,
+                               const std::vector<Section>& sections)
 {
     const auto checksum = ChecksumOf(version);
     std::string dir;
@@ -113,17 +139,33 @@ std::string HeaderAndDirectory(const VolumeData& data, uint32_t version)
         }
         segmentCount += static_cast<uint32_t>(db.segments.size());
     }
-    uint64_t offset = kHeaderSize + dir.size() + uint64_t(segmentCount) * 24;
+    uint64_t offset = kHeaderSize + dir.size() + uint64_t(segmentCount) * kEntrySize;
+    if (version >= kFirstVersionWithSections)
+        offset += 4 + sections.size() * kEntrySize;
+    const uint64_t sectionsAt = offset;
+    for (const Section& section : sections)
+        offset += section.bytes.size();
     for (size_t d = 0; d < data.dbs.size(); ++d) {
         for (const auto& [key, seg] : data.dbs[d].segments) {
             w.U32(static_cast<uint32_t>(d));
             w.U32(key);
             w.U64(offset);
             w.U32(static_cast<uint32_t>(seg->Bytes().size()));
-            w.U32(version == kStoreFormatVersion
-                      ? seg->Crc()
-                      : checksum(seg->Bytes().data(), seg->Bytes().size(), 0));
+            w.U32(checksum == Crc32c ? seg->Crc()
+                                     : checksum(seg->Bytes().data(), seg->Bytes().size(), 0));
             offset += seg->Bytes().size();
+        }
+    }
+    if (version >= kFirstVersionWithSections) {
+        w.U32(static_cast<uint32_t>(sections.size()));
+        uint64_t at = sectionsAt;
+        for (const Section& section : sections) {
+            w.U32(section.kind);
+            w.U32(section.db);
+            w.U64(at);
+            w.U32(static_cast<uint32_t>(section.bytes.size()));
+            w.U32(section.crc);
+            at += section.bytes.size();
         }
     }
 
@@ -154,7 +196,10 @@ bool Fail(StoreError& error, const std::wstring& why)
 
 std::string SerializeStore(const VolumeData& data, uint32_t version)
 {
-    std::string out = HeaderAndDirectory(data, version);
+    const std::vector<Section> sections = SectionsOf(data, version);
+    std::string out = HeaderAndDirectory(data, version, sections);
+    for (const Section& section : sections)
+        out += section.bytes;
     for (const Database& db : data.dbs)
         for (const auto& [key, seg] : db.segments)
             out += seg->Bytes();
@@ -162,6 +207,32 @@ std::string SerializeStore(const VolumeData& data, uint32_t version)
 }
 
 namespace {
+
+// Sections hold only what the records already say. One that is damaged or
+// does not fit the records is left out, and its data is worked out from the
+// records when it is next needed, as for a file of an older version: nothing
+// is lost, so the open goes on.
+void TakeSections(std::string_view bytes, size_t at, uint32_t count, VolumeData& data)
+{
+    Reader r(bytes, at);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t kind = 0, db = 0, length = 0, crc = 0;
+        uint64_t offset = 0;
+        if (!r.U32(kind) || !r.U32(db) || !r.U64(offset) || !r.U32(length) || !r.U32(crc))
+            return;
+        if (kind != kCalendarIndexSection || db != kAppointmentsDb || db >= data.dbs.size())
+            continue;
+        const Database& appointments = data.dbs[db];
+        if (offset <= bytes.size() && bytes.size() - offset >= length) {
+            const std::string_view body(bytes.data() + offset, length);
+            if (Crc32c(body.data(), body.size()) == crc)
+                appointments.calendar = CalendarIndex::Deserialize(body, appointments);
+        }
+        if (!appointments.calendar)
+            OutputDebugStringW(L"pimstore: the file's calendar index is damaged or does not fit "
+                               L"its records; it is made again from the records\n");
+    }
+}
 
 // Parses the store in bytes, which owner holds: the segments keep their
 // bytes there.
@@ -230,10 +301,20 @@ bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view by
             out.dbs[kind].name != PimDatabaseName(kind))
             return Fail(error, std::wstring(L"damaged: the database \"") + PimDatabaseName(kind) +
                                    L"\" is missing");
-    uint64_t tableEnd = d.At() + uint64_t(segCount) * 24;
+    const uint64_t tableEnd = d.At() + uint64_t(segCount) * kEntrySize;
     if (tableEnd > bytes.size())
         return Fail(error, L"damaged: the segment table is cut short");
-    if (checksum(bytes.data() + kHeaderSize, static_cast<size_t>(tableEnd) - kHeaderSize, 0) !=
+    uint64_t dirEnd = tableEnd;
+    uint32_t sectionCount = 0;
+    if (version >= kFirstVersionWithSections) {
+        Reader sectionTable(bytes, static_cast<size_t>(tableEnd));
+        if (!sectionTable.U32(sectionCount) || sectionCount > kMostSections)
+            return Fail(error, L"damaged: the section table is not readable");
+        dirEnd = tableEnd + 4 + sectionCount * kEntrySize;
+        if (dirEnd > bytes.size())
+            return Fail(error, L"damaged: the section table is cut short");
+    }
+    if (checksum(bytes.data() + kHeaderSize, static_cast<size_t>(dirEnd) - kHeaderSize, 0) !=
         dirCrc)
         return Fail(error, L"damaged: the directory's checksum does not match");
     for (uint32_t i = 0; i < segCount; ++i) {
@@ -246,9 +327,8 @@ bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view by
         if (checksum(p, e.length, 0) != e.crc)
             return Fail(error, L"damaged: the checksum of a block of \"" + out.dbs[e.db].name +
                                    L"\" does not match");
-        // A segment of an older file is written back with the checksum of
-        // this version.
-        const uint32_t crc = version == kStoreFormatVersion ? e.crc : Crc32c(p, e.length);
+        // A segment of a CRC-32 file is written back with a CRC-32C.
+        const uint32_t crc = checksum == Crc32c ? e.crc : Crc32c(p, e.length);
         auto seg = Segment::Parse(owner, std::string_view(p, e.length), crc);
         if (!seg)
             return Fail(error,
@@ -262,6 +342,7 @@ bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view by
         if (!db.segments.emplace(e.key, std::move(seg)).second)
             return Fail(error, L"damaged: a block of \"" + db.name + L"\" is listed twice");
     }
+    TakeSections(bytes, static_cast<size_t>(tableEnd) + 4, sectionCount, out);
     data = std::move(out);
     return true;
 }
@@ -369,10 +450,13 @@ bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError
     }
     const bool testCut = g_writeCutOff.load() >= 0;
     const int64_t cutBefore = g_writeCutOff.load();
-    std::string header = HeaderAndDirectory(data, kStoreFormatVersion);
+    const std::vector<Section> sections = SectionsOf(data, kStoreFormatVersion);
+    std::string header = HeaderAndDirectory(data, kStoreFormatVersion, sections);
     if (SaveStopsAt(SaveStep::CheckpointTemp))
         g_writeCutOff = static_cast<int64_t>(IdentityOf(header).size / 2);
     bool ok = WriteWithCutOff(file, header);
+    for (auto it = sections.begin(); ok && it != sections.end(); ++it)
+        ok = WriteWithCutOff(file, it->bytes);
     for (const Database& db : data.dbs)
         for (auto it = db.segments.begin(); ok && it != db.segments.end(); ++it)
             ok = WriteWithCutOff(file, it->second->Bytes());

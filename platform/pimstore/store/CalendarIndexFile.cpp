@@ -1,0 +1,136 @@
+#include "platform/pimstore/store/CalendarIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tarvel::pimstore {
+
+// The file form: the number of short and of long appointments, then each
+// one's start and end (OLE dates), its record id and a word of flags (bit 0:
+// it recurs), short ones first, each kind in the index's order.
+
+namespace {
+
+constexpr size_t kEntrySize = 24;
+constexpr uint32_t kSeriesFlag = 1;
+
+template <class T> void Put(std::string& out, const T& value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+template <class T> T Get(const char* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof(value));
+    return value;
+}
+
+// The record ids of a database, as bits from its lowest id; each id found
+// clears its bit, so that an id given twice is noticed.
+class IdSet {
+public:
+    // False when the ids are spread too thinly for a set of bits to be
+    // cheap; the caller then does without the check's shortcut.
+    bool Fill(const Database& db)
+    {
+        if (db.segments.empty())
+            return true;
+        m_first = db.segments.begin()->second->Slots().front().oid;
+        const CEOID last = db.segments.rbegin()->second->Slots().back().oid;
+        const uint64_t span = uint64_t(last) - m_first + 1;
+        if (span > 64 * uint64_t(db.count) + (1u << 16))
+            return false;
+        m_bits.assign(static_cast<size_t>((span + 63) / 64), 0);
+        for (const auto& [key, segment] : db.segments)
+            for (const RecordSlot& slot : segment->Slots()) {
+                const uint32_t at = slot.oid - m_first;
+                m_bits[at / 64] |= uint64_t(1) << (at % 64);
+            }
+        return true;
+    }
+
+    bool Take(CEOID oid)
+    {
+        if (oid < m_first || uint64_t(oid - m_first) >= uint64_t(m_bits.size()) * 64)
+            return false;
+        const uint32_t at = oid - m_first;
+        const uint64_t bit = uint64_t(1) << (at % 64);
+        if (!(m_bits[at / 64] & bit))
+            return false;
+        m_bits[at / 64] &= ~bit;
+        return true;
+    }
+
+private:
+    CEOID m_first = 0;
+    std::vector<uint64_t> m_bits;
+};
+
+} // namespace
+
+std::string CalendarIndex::Serialize() const
+{
+    Singles all;
+    if (m_base) {
+        all.shortOnes = Merged(m_base->shortOnes, m_added.shortOnes, m_hidden);
+        all.longOnes = Merged(m_base->longOnes, m_added.longOnes, m_hidden);
+    } else {
+        all = m_added;
+    }
+    std::string out;
+    out.reserve(8 + kEntrySize * (all.shortOnes.size() + all.longOnes.size()));
+    Put(out, static_cast<uint32_t>(all.shortOnes.size()));
+    Put(out, static_cast<uint32_t>(all.longOnes.size()));
+    for (const auto* singles : {&all.shortOnes, &all.longOnes})
+        for (const Single& s : *singles) {
+            Put(out, s.start);
+            Put(out, s.end);
+            Put(out, static_cast<uint32_t>(s.recid));
+            Put(out, s.series ? kSeriesFlag : 0u);
+        }
+    return out;
+}
+
+std::shared_ptr<const CalendarIndex> CalendarIndex::Deserialize(std::string_view bytes,
+                                                                const Database& db)
+{
+    if (bytes.size() < 8)
+        return nullptr;
+    const uint32_t shortCount = Get<uint32_t>(bytes.data());
+    const uint32_t longCount = Get<uint32_t>(bytes.data() + 4);
+    const uint64_t count = uint64_t(shortCount) + longCount;
+    if (count != db.count || bytes.size() != 8 + kEntrySize * count)
+        return nullptr;
+    IdSet ids;
+    if (!ids.Fill(db))
+        return nullptr;
+
+    auto index = std::make_shared<CalendarIndex>();
+    auto base = std::make_shared<Singles>();
+    base->shortOnes.reserve(shortCount);
+    base->longOnes.reserve(longCount);
+    const char* p = bytes.data() + 8;
+    for (uint64_t i = 0; i < count; ++i, p += kEntrySize) {
+        const bool isShort = i < shortCount;
+        const Single s{Get<double>(p), Get<double>(p + 8), Get<uint32_t>(p + 16),
+                       Get<uint32_t>(p + 20) == kSeriesFlag};
+        const uint32_t flags = Get<uint32_t>(p + 20);
+        std::vector<Single>& into = isShort ? base->shortOnes : base->longOnes;
+        // Every appointment once, with times the records could give, in the
+        // order the look-ups rely on: anything else is not this database's index.
+        if (flags > kSeriesFlag || !std::isfinite(s.start) || !(s.end >= s.start) ||
+            !std::isfinite(s.end) || (s.end - s.start > 1.0) == isShort ||
+            (!into.empty() && !ByStart(into.back(), s)) || !ids.Take(s.recid))
+            return nullptr;
+        into.push_back(s);
+        if (s.series)
+            index->m_unreadSeries.push_back(s.recid);
+    }
+    std::sort(index->m_unreadSeries.begin(), index->m_unreadSeries.end());
+    index->m_base = std::move(base);
+    return index;
+}
+
+} // namespace tarvel::pimstore
