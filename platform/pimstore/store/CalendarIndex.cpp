@@ -64,13 +64,14 @@ void CalendarIndex::Add(CEOID oid, std::string_view props)
     Single single{times.start, times.end, oid, rule.has_value()};
     (times.end - times.start > 1.0 ? m_added.longOnes : m_added.shortOnes).push_back(single);
     if (rule)
-        AddSeries(oid, *rule, times);
+        AddSeries(oid, *rule, times, LastDay(*rule));
 }
 
-void CalendarIndex::AddSeries(CEOID oid, const RecurrenceRule& rule, const Times& times)
+void CalendarIndex::AddSeries(CEOID oid, const RecurrenceRule& rule, const Times& times,
+                              int64_t lastDay)
 {
     auto series = std::make_shared<Series>(
-        Series{oid, rule, TimeOfDayOf(times.start), times.end - times.start, {}, {}});
+        Series{oid, rule, TimeOfDayOf(times.start), times.end - times.start, lastDay, {}, {}});
     for (const auto& x : DecodeExceptions(times.exceptions)) {
         series->exceptionDays.push_back(DayOf(x.originalStart));
         if (x.deleted)
@@ -190,13 +191,13 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::Updated(const Database& db) 
 
     // A changed record brings its series anew below.
     index->m_unreadSeries.clear();
-    for (CEOID recid : m_unreadSeries) {
-        if (isChanged(recid))
+    for (const UnreadSeries& unread : m_unreadSeries) {
+        if (isChanged(unread.recid))
             continue;
-        if (RecordRef r = db.Find(recid)) {
+        if (RecordRef r = db.Find(unread.recid)) {
             const Times times = TimesOf(r.Props());
             if (auto rule = RecurrenceRule::Decode(times.rule))
-                index->AddSeries(recid, *rule, times);
+                index->AddSeries(unread.recid, *rule, times, unread.lastDay);
         }
     }
     std::erase_if(index->m_series, [&](const auto& s) { return isChanged(s->recid); });
@@ -219,7 +220,9 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::Updated(const Database& db) 
 
 std::shared_ptr<const CalendarIndex> CalendarIndex::Of(const Database& db)
 {
-    if (db.calendar && db.calendarStamp == db.stamp)
+    // An index read from the file still has its series to read, whatever
+    // the stamps say.
+    if (db.calendar && db.calendarStamp == db.stamp && db.calendar->m_unreadSeries.empty())
         return db.calendar;
     std::shared_ptr<const CalendarIndex> index;
     if (!db.calendar)
@@ -271,7 +274,7 @@ void CalendarIndex::Collect(double from, double to, bool expand,
                     out.push_back(x);
             int64_t lo = static_cast<int64_t>(std::floor(from - series.time - series.length));
             int64_t hi = static_cast<int64_t>(std::floor(to - series.time));
-            days = OccurrencesBetween(series.rule, lo, hi, 10000);
+            OccurrencesBetween(series.rule, lo, hi, series.lastDay, 10000, days);
             for (int64_t day : days) {
                 if (std::binary_search(series.exceptionDays.begin(), series.exceptionDays.end(),
                                        day))

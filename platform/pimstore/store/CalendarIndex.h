@@ -35,8 +35,9 @@ public:
     void Collect(double from, double to, bool expand, std::vector<CalendarHit>& out) const;
 
     // The index's file form: every appointment's times, id and whether it
-    // recurs. The series' rules and exceptions are not in it; they are read
-    // from their records when the index is first used.
+    // recurs, and each series' last day. The series' rules and exceptions
+    // are not in it; they are read from their records when the index is
+    // first used.
     std::string Serialize() const;
     // The index of db from its file form; null when the bytes do not fit the
     // database's records (each appointment once, nothing else, in order).
@@ -53,8 +54,9 @@ private:
     struct Series {
         CEOID recid;
         RecurrenceRule rule;
-        double time;   // the occurrences' time of day
-        double length; // and length, in days
+        double time;     // the occurrences' time of day
+        double length;   // and length, in days
+        int64_t lastDay; // LastDay of the rule, worked out once
         // The days the exceptions took from the series (sorted), and the
         // occurrences the kept ones became, in the exceptions' order.
         std::vector<int64_t> exceptionDays;
@@ -72,7 +74,7 @@ private:
     static std::shared_ptr<CalendarIndex> Build(const Database& db);
     std::shared_ptr<const CalendarIndex> Updated(const Database& db) const;
     void Add(CEOID oid, std::string_view props);
-    void AddSeries(CEOID oid, const RecurrenceRule& rule, const Times& times);
+    void AddSeries(CEOID oid, const RecurrenceRule& rule, const Times& times, int64_t lastDay);
     void Compact();
     bool Hidden(CEOID recid) const;
     static bool ByStart(const Single& a, const Single& b);
@@ -89,8 +91,13 @@ private:
     Singles m_added;
     std::vector<std::shared_ptr<const Series>> m_series; // by recid
     // Recurring appointments of the base whose series are still to be read
-    // from their records (an index read from the file).
-    std::vector<CEOID> m_unreadSeries;
+    // from their records (an index read from the file), by recid, with
+    // their last days.
+    struct UnreadSeries {
+        CEOID recid;
+        int64_t lastDay;
+    };
+    std::vector<UnreadSeries> m_unreadSeries;
 };
 
 } // namespace tarvel::pimstore

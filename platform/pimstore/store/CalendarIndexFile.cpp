@@ -6,13 +6,17 @@
 
 namespace tarvel::pimstore {
 
-// The file form: the number of short and of long appointments, then each
-// one's start and end (OLE dates), its record id and a word of flags (bit 0:
-// it recurs), short ones first, each kind in the index's order.
+// The file form: the number of short and of long appointments and of
+// series and a reserved word; then each appointment's start and end (OLE
+// dates), its record id and a word of flags (bit 0: it recurs), short ones
+// first, each kind in the index's order; then each series' record id, a
+// reserved word and its last day, by record id.
 
 namespace {
 
+constexpr size_t kHeadSize = 16;
 constexpr size_t kEntrySize = 24;
+constexpr size_t kSeriesEntrySize = 16;
 constexpr uint32_t kSeriesFlag = 1;
 
 template <class T> void Put(std::string& out, const T& value)
@@ -79,10 +83,18 @@ std::string CalendarIndex::Serialize() const
     } else {
         all = m_added;
     }
+    std::vector<UnreadSeries> series = m_unreadSeries;
+    for (const auto& s : m_series)
+        series.push_back({s->recid, s->lastDay});
+    std::sort(series.begin(), series.end(),
+              [](const UnreadSeries& a, const UnreadSeries& b) { return a.recid < b.recid; });
     std::string out;
-    out.reserve(8 + kEntrySize * (all.shortOnes.size() + all.longOnes.size()));
+    out.reserve(kHeadSize + kEntrySize * (all.shortOnes.size() + all.longOnes.size()) +
+                kSeriesEntrySize * series.size());
     Put(out, static_cast<uint32_t>(all.shortOnes.size()));
     Put(out, static_cast<uint32_t>(all.longOnes.size()));
+    Put(out, static_cast<uint32_t>(series.size()));
+    Put(out, 0u);
     for (const auto* singles : {&all.shortOnes, &all.longOnes})
         for (const Single& s : *singles) {
             Put(out, s.start);
@@ -90,18 +102,25 @@ std::string CalendarIndex::Serialize() const
             Put(out, static_cast<uint32_t>(s.recid));
             Put(out, s.series ? kSeriesFlag : 0u);
         }
+    for (const UnreadSeries& s : series) {
+        Put(out, static_cast<uint32_t>(s.recid));
+        Put(out, 0u);
+        Put(out, s.lastDay);
+    }
     return out;
 }
 
 std::shared_ptr<const CalendarIndex> CalendarIndex::Deserialize(std::string_view bytes,
                                                                 const Database& db)
 {
-    if (bytes.size() < 8)
+    if (bytes.size() < kHeadSize)
         return nullptr;
     const uint32_t shortCount = Get<uint32_t>(bytes.data());
     const uint32_t longCount = Get<uint32_t>(bytes.data() + 4);
+    const uint32_t seriesCount = Get<uint32_t>(bytes.data() + 8);
     const uint64_t count = uint64_t(shortCount) + longCount;
-    if (count != db.count || bytes.size() != 8 + kEntrySize * count)
+    if (count != db.count || seriesCount > count ||
+        bytes.size() != kHeadSize + kEntrySize * count + kSeriesEntrySize * seriesCount)
         return nullptr;
     IdSet ids;
     if (!ids.Fill(db))
@@ -111,7 +130,7 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::Deserialize(std::string_view
     auto base = std::make_shared<Singles>();
     base->shortOnes.reserve(shortCount);
     base->longOnes.reserve(longCount);
-    const char* p = bytes.data() + 8;
+    const char* p = bytes.data() + kHeadSize;
     for (uint64_t i = 0; i < count; ++i, p += kEntrySize) {
         const bool isShort = i < shortCount;
         const Single s{Get<double>(p), Get<double>(p + 8), Get<uint32_t>(p + 16),
@@ -126,9 +145,19 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::Deserialize(std::string_view
             return nullptr;
         into.push_back(s);
         if (s.series)
-            index->m_unreadSeries.push_back(s.recid);
+            index->m_unreadSeries.push_back({s.recid, 0});
     }
-    std::sort(index->m_unreadSeries.begin(), index->m_unreadSeries.end());
+    std::vector<UnreadSeries>& series = index->m_unreadSeries;
+    if (series.size() != seriesCount)
+        return nullptr;
+    std::sort(series.begin(), series.end(),
+              [](const UnreadSeries& a, const UnreadSeries& b) { return a.recid < b.recid; });
+    for (UnreadSeries& s : series) {
+        if (Get<uint32_t>(p) != s.recid)
+            return nullptr;
+        s.lastDay = Get<int64_t>(p + 8);
+        p += kSeriesEntrySize;
+    }
     index->m_base = std::move(base);
     return index;
 }
