@@ -1,5 +1,7 @@
 #include "platform/pimstore/store/StoreFile.h"
 
+#include "platform/pimstore/store/StoreFileParts.h"
+
 #include "platform/pimstore/store/CalendarIndex.h"
 #include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/Props.h"
@@ -78,14 +80,6 @@ Checksum ChecksumOf(uint32_t version)
 {
     return version == 1 ? Crc32 : Crc32c;
 }
-
-struct SegmentEntry {
-    uint32_t db = 0;
-    uint32_t key = 0;
-    uint64_t offset = 0;
-    uint32_t length = 0;
-    uint32_t crc = 0;
-};
 
 // Data worked out from the records of a database and kept beside them.
 struct Section {
@@ -234,16 +228,16 @@ void TakeSections(std::string_view bytes, size_t at, uint32_t count, VolumeData&
     }
 }
 
-// Parses the store in bytes, which owner holds: the segments keep their
-// bytes there.
-bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view bytes,
-                 VolumeData& data, StoreError& error)
+} // namespace
+
+bool ParseStoreDirectory(std::string_view head, uint64_t fileSize, StoreDirectory& dir,
+                         StoreError& error)
 {
-    if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
+    if (head.size() < sizeof(kMagic) || std::memcmp(head.data(), kMagic, sizeof(kMagic)) != 0)
         return Fail(error, L"not a PIM store (unknown signature)");
-    Reader r(bytes, 8);
+    Reader r(head, 8);
     uint32_t version = 0, headerSize = 0, nextOid = 0, nextCategory = 0, dbCount = 0, segCount = 0;
-    uint64_t fileSize = 0;
+    uint64_t statedSize = 0;
     uint32_t dirCrc = 0, headerCrc = 0;
     if (!r.U32(version))
         return Fail(error, L"damaged: the header is cut short");
@@ -253,22 +247,24 @@ bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view by
                                std::to_wstring(kStoreFormatVersion) + L")");
     const Checksum checksum = ChecksumOf(version);
     if (!r.U32(headerSize) || !r.U32(nextOid) || !r.U32(nextCategory) || !r.U32(dbCount) ||
-        !r.U32(segCount) || !r.U64(fileSize) || !r.U32(dirCrc))
+        !r.U32(segCount) || !r.U64(statedSize) || !r.U32(dirCrc))
         return Fail(error, L"damaged: the header is cut short");
     size_t crcAt = r.At();
     if (!r.U32(headerCrc) || headerSize != kHeaderSize ||
-        checksum(bytes.data(), crcAt, 0) != headerCrc)
+        checksum(head.data(), crcAt, 0) != headerCrc)
         return Fail(error, L"damaged: the header's checksum does not match");
-    if (fileSize != bytes.size())
-        return Fail(error, L"damaged: the file holds " + std::to_wstring(bytes.size()) +
-                               L" bytes, the header says " + std::to_wstring(fileSize));
-    if (dbCount > 1024 || segCount > bytes.size() / 8)
+    if (statedSize != fileSize)
+        return Fail(error, L"damaged: the file holds " + std::to_wstring(fileSize) +
+                               L" bytes, the header says " + std::to_wstring(statedSize));
+    if (dbCount > 1024 || segCount > fileSize / 8)
         return Fail(error, L"damaged: impossible directory sizes");
 
-    VolumeData out;
-    out.nextOid = nextOid;
-    out.nextCategoryId = nextCategory;
-    Reader d(bytes, kHeaderSize);
+    StoreDirectory out;
+    out.version = version;
+    out.fileSize = fileSize;
+    out.data.nextOid = nextOid;
+    out.data.nextCategoryId = nextCategory;
+    Reader d(head, kHeaderSize);
     for (uint32_t i = 0; i < dbCount; ++i) {
         Database db;
         uint32_t nameChars = 0, sortCount = 0;
@@ -294,57 +290,97 @@ bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view by
             }
             db.sorts.push_back(std::move(spec));
         }
-        out.dbs.push_back(std::move(db));
+        out.data.dbs.push_back(std::move(db));
     }
     for (int kind = 0; kind < kDatabaseCount; ++kind)
-        if (out.dbs.size() <= static_cast<size_t>(kind) ||
-            out.dbs[kind].name != PimDatabaseName(kind))
+        if (out.data.dbs.size() <= static_cast<size_t>(kind) ||
+            out.data.dbs[kind].name != PimDatabaseName(kind))
             return Fail(error, std::wstring(L"damaged: the database \"") + PimDatabaseName(kind) +
                                    L"\" is missing");
     const uint64_t tableEnd = d.At() + uint64_t(segCount) * kEntrySize;
-    if (tableEnd > bytes.size())
+    if (tableEnd > head.size())
         return Fail(error, L"damaged: the segment table is cut short");
     uint64_t dirEnd = tableEnd;
-    uint32_t sectionCount = 0;
     if (version >= kFirstVersionWithSections) {
-        Reader sectionTable(bytes, static_cast<size_t>(tableEnd));
-        if (!sectionTable.U32(sectionCount) || sectionCount > kMostSections)
+        Reader sectionTable(head, static_cast<size_t>(tableEnd));
+        if (!sectionTable.U32(out.sectionCount) || out.sectionCount > kMostSections)
             return Fail(error, L"damaged: the section table is not readable");
-        dirEnd = tableEnd + 4 + sectionCount * kEntrySize;
-        if (dirEnd > bytes.size())
+        dirEnd = tableEnd + 4 + out.sectionCount * kEntrySize;
+        if (dirEnd > head.size())
             return Fail(error, L"damaged: the section table is cut short");
     }
-    if (checksum(bytes.data() + kHeaderSize, static_cast<size_t>(dirEnd) - kHeaderSize, 0) !=
-        dirCrc)
+    out.sectionTableAt = static_cast<size_t>(tableEnd) + 4;
+    if (checksum(head.data() + kHeaderSize, static_cast<size_t>(dirEnd) - kHeaderSize, 0) != dirCrc)
         return Fail(error, L"damaged: the directory's checksum does not match");
-    for (uint32_t i = 0; i < segCount; ++i) {
-        SegmentEntry e;
+    out.segments.resize(segCount);
+    for (StoreSegmentEntry& e : out.segments) {
         if (!d.U32(e.db) || !d.U32(e.key) || !d.U64(e.offset) || !d.U32(e.length) || !d.U32(e.crc))
             return Fail(error, L"damaged: the segment table is cut short");
-        if (e.db >= dbCount || e.offset > bytes.size() || bytes.size() - e.offset < e.length)
+        if (e.db >= dbCount || e.offset > fileSize || fileSize - e.offset < e.length)
             return Fail(error, L"damaged: a segment lies outside the file");
-        const char* p = bytes.data() + e.offset;
-        if (checksum(p, e.length, 0) != e.crc)
-            return Fail(error, L"damaged: the checksum of a block of \"" + out.dbs[e.db].name +
-                                   L"\" does not match");
-        // A segment of a CRC-32 file is written back with a CRC-32C.
-        const uint32_t crc = checksum == Crc32c ? e.crc : Crc32c(p, e.length);
-        auto seg = Segment::Parse(owner, std::string_view(p, e.length), crc);
-        if (!seg)
-            return Fail(error,
-                        L"damaged: a record of \"" + out.dbs[e.db].name + L"\" is not readable");
-        Database& db = out.dbs[e.db];
-        for (const RecordSlot& slot : seg->Slots())
-            if (SegmentKey(slot.oid) != e.key || slot.oid >= nextOid)
-                return Fail(error,
-                            L"damaged: a record of \"" + db.name + L"\" has an impossible id");
-        db.count += static_cast<uint32_t>(seg->Slots().size());
-        if (!db.segments.emplace(e.key, std::move(seg)).second)
+    }
+    dir = std::move(out);
+    return true;
+}
+
+SegmentPtr CheckStoreSegment(const StoreDirectory& dir, const StoreSegmentEntry& e,
+                             const std::shared_ptr<const char[]>& owner, const char* file,
+                             std::wstring& why)
+{
+    const std::wstring& name = dir.data.dbs[e.db].name;
+    const char* p = file + e.offset;
+    const Checksum checksum = ChecksumOf(dir.version);
+    if (checksum(p, e.length, 0) != e.crc) {
+        why = L"damaged: the checksum of a block of \"" + name + L"\" does not match";
+        return nullptr;
+    }
+    // A segment of a CRC-32 file is written back with a CRC-32C.
+    const uint32_t crc = checksum == Crc32c ? e.crc : Crc32c(p, e.length);
+    auto seg = Segment::Parse(owner, std::string_view(p, e.length), crc);
+    if (!seg) {
+        why = L"damaged: a record of \"" + name + L"\" is not readable";
+        return nullptr;
+    }
+    for (const RecordSlot& slot : seg->Slots())
+        if (SegmentKey(slot.oid) != e.key || slot.oid >= dir.data.nextOid) {
+            why = L"damaged: a record of \"" + name + L"\" has an impossible id";
+            return nullptr;
+        }
+    return seg;
+}
+
+bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments, std::string_view file,
+                 VolumeData& data, StoreError& error)
+{
+    for (size_t i = 0; i < dir.segments.size(); ++i) {
+        Database& db = dir.data.dbs[dir.segments[i].db];
+        db.count += static_cast<uint32_t>(segments[i]->Slots().size());
+        if (!db.segments.emplace(dir.segments[i].key, std::move(segments[i])).second)
             return Fail(error, L"damaged: a block of \"" + db.name + L"\" is listed twice");
     }
-    TakeSections(bytes, static_cast<size_t>(tableEnd) + 4, sectionCount, out);
-    data = std::move(out);
+    TakeSections(file, dir.sectionTableAt, dir.sectionCount, dir.data);
+    data = std::move(dir.data);
     return true;
+}
+
+namespace {
+
+// Parses the store in bytes, which owner holds: the segments keep their
+// bytes there.
+bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view bytes,
+                 VolumeData& data, StoreError& error)
+{
+    StoreDirectory dir;
+    if (!ParseStoreDirectory(bytes, bytes.size(), dir, error))
+        return false;
+    std::vector<SegmentPtr> segments(dir.segments.size());
+    for (size_t i = 0; i < segments.size(); ++i) {
+        std::wstring why;
+        segments[i] = CheckStoreSegment(dir, dir.segments[i], owner, bytes.data(), why);
+        if (!segments[i])
+            return Fail(error, why);
+    }
+    return FinishStore(dir, segments, bytes, data, error);
 }
 
 // Memory for a whole store file, its pages already present. Not a string,
