@@ -20,7 +20,9 @@ constexpr uint32_t kHeaderSize = 48;
 std::atomic<int64_t> g_writeCutOff{-1};
 std::atomic<SaveStep> g_saveStop{SaveStep::None};
 
-StoreIdentity IdentityOf(std::string_view header)
+} // namespace
+
+StoreIdentity IdentityOfHeader(std::string_view header)
 {
     StoreIdentity identity;
     if (header.size() < kHeaderSize)
@@ -33,6 +35,8 @@ StoreIdentity IdentityOf(std::string_view header)
     identity.id = (size << 32) ^ crc ^ (uint64_t(1) << 63);
     return identity;
 }
+
+namespace {
 
 // Little-endian writer and bounds-checked reader of the directory.
 class Writer {
@@ -363,12 +367,8 @@ bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments, std::st
     return true;
 }
 
-namespace {
-
-// Parses the store in bytes, which owner holds: the segments keep their
-// bytes there.
-bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view bytes,
-                 VolumeData& data, StoreError& error)
+bool ParseStoreBuffer(const std::shared_ptr<const char[]>& owner, std::string_view bytes,
+                      VolumeData& data, StoreError& error)
 {
     StoreDirectory dir;
     if (!ParseStoreDirectory(bytes, bytes.size(), dir, error))
@@ -383,73 +383,11 @@ bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view by
     return FinishStore(dir, segments, bytes, data, error);
 }
 
-// Memory for a whole store file, its pages already present. Not a string,
-// whose bytes would all be cleared first. Under Wine a read into pages not
-// yet touched costs twice what bringing them in first and then reading does,
-// and locking them brings them all in with one call, cheaper than a fault
-// each; where the lock is refused (the system's limit on locked memory) each
-// page is touched.
-std::shared_ptr<char[]> ReadBuffer(size_t length)
-{
-    auto* pages = static_cast<char*>(
-        VirtualAlloc(nullptr, length ? length : 1, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    if (!pages)
-        return nullptr;
-    std::shared_ptr<char[]> buffer(pages, [](char* p) { VirtualFree(p, 0, MEM_RELEASE); });
-    if (VirtualLock(pages, length)) {
-        VirtualUnlock(pages, length);
-    } else {
-        for (size_t at = 0; at < length; at += 4096)
-            pages[at] = 0;
-    }
-    return buffer;
-}
-
-} // namespace
-
 bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
 {
     std::shared_ptr<char[]> copy(new char[bytes.size()]);
     std::memcpy(copy.get(), bytes.data(), bytes.size());
-    return ParseBuffer(copy, std::string_view(copy.get(), bytes.size()), data, error);
-}
-
-bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error,
-                   StoreIdentity* identity)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error.code = GetLastError();
-        error.message = error.code == ERROR_FILE_NOT_FOUND ? L"the store does not exist"
-                                                           : L"the store cannot be opened";
-        return false;
-    }
-    LARGE_INTEGER size{};
-    std::shared_ptr<char[]> buffer;
-    std::string_view bytes;
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (1LL << 31);
-    if (ok) {
-        const auto length = static_cast<size_t>(size.QuadPart);
-        buffer = ReadBuffer(length);
-        DWORD read = 0;
-        ok = buffer && ReadFile(file, buffer.get(), static_cast<DWORD>(length), &read, nullptr) &&
-             read == length;
-        bytes = std::string_view(buffer.get(), length);
-    }
-    DWORD readError = GetLastError();
-    CloseHandle(file);
-    if (!ok) {
-        error.code = readError ? readError : ERROR_READ_FAULT;
-        error.message = L"the store cannot be read";
-        return false;
-    }
-    if (!ParseBuffer(buffer, bytes, data, error))
-        return false;
-    if (identity)
-        *identity = IdentityOf(bytes);
-    return true;
+    return ParseStoreBuffer(copy, std::string_view(copy.get(), bytes.size()), data, error);
 }
 
 bool WriteWithCutOff(HANDLE file, std::string_view bytes)
@@ -489,7 +427,7 @@ bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError
     const std::vector<Section> sections = SectionsOf(data, kStoreFormatVersion);
     std::string header = HeaderAndDirectory(data, kStoreFormatVersion, sections);
     if (SaveStopsAt(SaveStep::CheckpointTemp))
-        g_writeCutOff = static_cast<int64_t>(IdentityOf(header).size / 2);
+        g_writeCutOff = static_cast<int64_t>(IdentityOfHeader(header).size / 2);
     bool ok = WriteWithCutOff(file, header);
     for (auto it = sections.begin(); ok && it != sections.end(); ++it)
         ok = WriteWithCutOff(file, it->bytes);
@@ -526,7 +464,7 @@ bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError
         return false;
     }
     if (identity)
-        *identity = IdentityOf(header);
+        *identity = IdentityOfHeader(header);
     return true;
 }
 

@@ -49,4 +49,12 @@ SegmentPtr CheckStoreSegment(const StoreDirectory& dir, const StoreSegmentEntry&
 bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments, std::string_view file,
                  VolumeData& data, StoreError& error);
 
+// The whole parse of a store in bytes, which owner holds: the segments keep
+// their bytes there.
+bool ParseStoreBuffer(const std::shared_ptr<const char[]>& owner, std::string_view bytes,
+                      VolumeData& data, StoreError& error);
+
+// The identity of the file whose header is at the start of header.
+StoreIdentity IdentityOfHeader(std::string_view header);
+
 } // namespace tarvel::pimstore
