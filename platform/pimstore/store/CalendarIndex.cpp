@@ -61,7 +61,7 @@ void CalendarIndex::Add(CEOID oid, std::string_view props)
 {
     const Times times = TimesOf(props);
     auto rule = times.rule.empty() ? std::nullopt : RecurrenceRule::Decode(times.rule);
-    Single single{times.start, times.end, oid, rule.has_value()};
+    Single single{times.start, times.end, oid, rule ? 1u : 0u};
     (times.end - times.start > 1.0 ? m_added.longOnes : m_added.shortOnes).push_back(single);
     if (rule)
         AddSeries(oid, *rule, times, LastDay(*rule));
@@ -122,7 +122,7 @@ void CalendarIndex::SortByStart(std::vector<Single>& singles)
     singles.swap(sorted);
 }
 
-std::vector<CalendarIndex::Single> CalendarIndex::Merged(const std::vector<Single>& base,
+std::vector<CalendarIndex::Single> CalendarIndex::Merged(std::span<const Single> base,
                                                          const std::vector<Single>& added,
                                                          const std::vector<CEOID>& hidden)
 {
@@ -147,14 +147,15 @@ std::vector<CalendarIndex::Single> CalendarIndex::Merged(const std::vector<Singl
 
 void CalendarIndex::Compact()
 {
-    auto base = std::make_shared<Singles>();
+    auto base = std::make_shared<Base>();
     if (m_base) {
-        base->shortOnes = Merged(m_base->shortOnes, m_added.shortOnes, m_hidden);
-        base->longOnes = Merged(m_base->longOnes, m_added.longOnes, m_hidden);
+        base->own.shortOnes = Merged(m_base->shortOnes, m_added.shortOnes, m_hidden);
+        base->own.longOnes = Merged(m_base->longOnes, m_added.longOnes, m_hidden);
     } else {
-        base->shortOnes = std::move(m_added.shortOnes);
-        base->longOnes = std::move(m_added.longOnes);
+        base->own = std::move(m_added);
     }
+    base->shortOnes = base->own.shortOnes;
+    base->longOnes = base->own.longOnes;
     m_base = std::move(base);
     m_hidden.clear();
     m_added = Singles{};
@@ -250,7 +251,7 @@ void CalendarIndex::Collect(double from, double to, bool expand,
         if (Overlaps(s.start, s.end, from, to))
             out.push_back({s.recid, false, s.start, s.end, s.start});
     };
-    auto takeAll = [&](const Singles& singles, bool hiding) {
+    auto takeAll = [&](const auto& singles, bool hiding) {
         // A short appointment that touches the range starts at most a day before it.
         auto it = std::lower_bound(singles.shortOnes.begin(), singles.shortOnes.end(), from - 1.0,
                                    [](const Single& s, double v) { return s.start < v; });

@@ -5,6 +5,7 @@
 #include "platform/pimstore/store/VolumeData.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,15 +42,19 @@ public:
     std::string Serialize() const;
     // The index of db from its file form; null when the bytes do not fit the
     // database's records (each appointment once, nothing else, in order).
-    static std::shared_ptr<const CalendarIndex> Deserialize(std::string_view bytes,
-                                                            const Database& db);
+    // With file, the buffer that holds bytes, the index keeps its
+    // appointments there instead of copying them.
+    static std::shared_ptr<const CalendarIndex>
+    Deserialize(std::string_view bytes, const Database& db,
+                std::shared_ptr<const void> file = nullptr);
 
 private:
+    // As the file form holds it.
     struct Single {
         double start;
         double end;
         CEOID recid;
-        bool series;
+        uint32_t series; // 1 for a recurring appointment
     };
     struct Series {
         CEOID recid;
@@ -67,6 +72,14 @@ private:
         std::vector<Single> shortOnes;
         std::vector<Single> longOnes;
     };
+    // The same where they are kept: in own, or in the buffer of the file
+    // the index was read from.
+    struct Base {
+        std::span<const Single> shortOnes;
+        std::span<const Single> longOnes;
+        Singles own;
+        std::shared_ptr<const void> file;
+    };
 
     struct Times; // what the index takes from a record
     static Times TimesOf(std::string_view props);
@@ -79,14 +92,14 @@ private:
     bool Hidden(CEOID recid) const;
     static bool ByStart(const Single& a, const Single& b);
     static void SortByStart(std::vector<Single>& singles);
-    static std::vector<Single> Merged(const std::vector<Single>& base,
+    static std::vector<Single> Merged(std::span<const Single> base,
                                       const std::vector<Single>& added,
                                       const std::vector<CEOID>& hidden);
 
     // The appointments when the index was last made whole; records changed
     // since then are hidden there and found, as they now are, in the added
     // ones. A change costs the few records it touched, not a copy of all.
-    std::shared_ptr<const Singles> m_base;
+    std::shared_ptr<const Base> m_base;
     std::vector<CEOID> m_hidden; // sorted
     Singles m_added;
     std::vector<std::shared_ptr<const Series>> m_series; // by recid

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace tarvel::pimstore {
@@ -111,8 +112,11 @@ std::string CalendarIndex::Serialize() const
 }
 
 std::shared_ptr<const CalendarIndex> CalendarIndex::Deserialize(std::string_view bytes,
-                                                                const Database& db)
+                                                                const Database& db,
+                                                                std::shared_ptr<const void> file)
 {
+    static_assert(sizeof(Single) == kEntrySize && offsetof(Single, end) == 8 &&
+                  offsetof(Single, recid) == 16 && offsetof(Single, series) == 20);
     if (bytes.size() < kHeadSize)
         return nullptr;
     const uint32_t shortCount = Get<uint32_t>(bytes.data());
@@ -127,26 +131,33 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::Deserialize(std::string_view
         return nullptr;
 
     auto index = std::make_shared<CalendarIndex>();
-    auto base = std::make_shared<Singles>();
-    base->shortOnes.reserve(shortCount);
-    base->longOnes.reserve(longCount);
+    auto base = std::make_shared<Base>();
     const char* p = bytes.data() + kHeadSize;
-    for (uint64_t i = 0; i < count; ++i, p += kEntrySize) {
+    // The file's buffer holds the appointments as the index keeps them; a
+    // copy only where they do not lie as a Single must.
+    const Single* entries = reinterpret_cast<const Single*>(p);
+    if (file && reinterpret_cast<uintptr_t>(p) % alignof(Single) == 0) {
+        base->file = std::move(file);
+    } else {
+        base->own.shortOnes.resize(static_cast<size_t>(count));
+        std::memcpy(base->own.shortOnes.data(), p, kEntrySize * static_cast<size_t>(count));
+        entries = base->own.shortOnes.data();
+    }
+    base->shortOnes = std::span<const Single>(entries, shortCount);
+    base->longOnes = std::span<const Single>(entries + shortCount, longCount);
+    for (uint64_t i = 0; i < count; ++i) {
         const bool isShort = i < shortCount;
-        const Single s{Get<double>(p), Get<double>(p + 8), Get<uint32_t>(p + 16),
-                       Get<uint32_t>(p + 20) == kSeriesFlag};
-        const uint32_t flags = Get<uint32_t>(p + 20);
-        std::vector<Single>& into = isShort ? base->shortOnes : base->longOnes;
+        const Single& s = entries[i];
         // Every appointment once, with times the records could give, in the
         // order the look-ups rely on: anything else is not this database's index.
-        if (flags > kSeriesFlag || !std::isfinite(s.start) || !(s.end >= s.start) ||
+        if (s.series > kSeriesFlag || !std::isfinite(s.start) || !(s.end >= s.start) ||
             !std::isfinite(s.end) || (s.end - s.start > 1.0) == isShort ||
-            (!into.empty() && !ByStart(into.back(), s)) || !ids.Take(s.recid))
+            (i != 0 && i != shortCount && !ByStart(entries[i - 1], s)) || !ids.Take(s.recid))
             return nullptr;
-        into.push_back(s);
         if (s.series)
             index->m_unreadSeries.push_back({s.recid, 0});
     }
+    p += kEntrySize * static_cast<size_t>(count);
     std::vector<UnreadSeries>& series = index->m_unreadSeries;
     if (series.size() != seriesCount)
         return nullptr;

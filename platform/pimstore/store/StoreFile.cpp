@@ -47,6 +47,7 @@ public:
     void U64(uint64_t v) { Raw(&v, 8); }
     void Raw(const void* p, size_t n) { m_out.append(static_cast<const char*>(p), n); }
     void Align4() { m_out.resize(Pad4(static_cast<uint32_t>(m_out.size())), '\0'); }
+    void Align8() { m_out.resize((m_out.size() + 7) & ~size_t(7), '\0'); }
 
 private:
     std::string& m_out;
@@ -71,6 +72,7 @@ public:
         return true;
     }
     void Align4() { m_at = Pad4(static_cast<uint32_t>(m_at)); }
+    void Align8() { m_at = (m_at + 7) & ~size_t(7); }
     size_t At() const { return m_at; }
 
 private:
@@ -95,7 +97,8 @@ struct Section {
 constexpr uint32_t kFirstVersionWithSections = 3;
 constexpr uint32_t kCalendarIndexSection = 1;
 constexpr uint32_t kMostSections = 64;
-constexpr uint64_t kEntrySize = 24; // of a segment or a section in the directory
+constexpr uint64_t kEntrySize = 24;       // of a segment or a section in the directory
+constexpr uint64_t kSectionTableHead = 8; // the number of sections and a reserved word
 
 std::vector<Section> SectionsOf(const VolumeData& data, uint32_t version)
 {
@@ -137,9 +140,13 @@ std::string HeaderAndDirectory(const VolumeData& data, uint32_t version,
         }
         segmentCount += static_cast<uint32_t>(db.segments.size());
     }
+    // From version 3 the directory keeps the sections that follow it on
+    // eight-byte bounds, where their numbers can be used in place.
+    if (version >= kFirstVersionWithSections)
+        w.Align8();
     uint64_t offset = kHeaderSize + dir.size() + uint64_t(segmentCount) * kEntrySize;
     if (version >= kFirstVersionWithSections)
-        offset += 4 + sections.size() * kEntrySize;
+        offset += kSectionTableHead + sections.size() * kEntrySize;
     const uint64_t sectionsAt = offset;
     for (const Section& section : sections)
         offset += section.bytes.size();
@@ -156,6 +163,7 @@ std::string HeaderAndDirectory(const VolumeData& data, uint32_t version,
     }
     if (version >= kFirstVersionWithSections) {
         w.U32(static_cast<uint32_t>(sections.size()));
+        w.U32(0);
         uint64_t at = sectionsAt;
         for (const Section& section : sections) {
             w.U32(section.kind);
@@ -210,7 +218,8 @@ namespace {
 // does not fit the records is left out, and its data is worked out from the
 // records when it is next needed, as for a file of an older version: nothing
 // is lost, so the open goes on.
-void TakeSections(std::string_view bytes, size_t at, uint32_t count, VolumeData& data)
+void TakeSections(const std::shared_ptr<const char[]>& owner, std::string_view bytes, size_t at,
+                  uint32_t count, VolumeData& data)
 {
     Reader r(bytes, at);
     for (uint32_t i = 0; i < count; ++i) {
@@ -224,7 +233,7 @@ void TakeSections(std::string_view bytes, size_t at, uint32_t count, VolumeData&
         if (offset <= bytes.size() && bytes.size() - offset >= length) {
             const std::string_view body(bytes.data() + offset, length);
             if (Crc32c(body.data(), body.size()) == crc)
-                appointments.calendar = CalendarIndex::Deserialize(body, appointments);
+                appointments.calendar = CalendarIndex::Deserialize(body, appointments, owner);
         }
         if (!appointments.calendar)
             OutputDebugStringW(L"pimstore: the file's calendar index is damaged or does not fit "
@@ -301,6 +310,8 @@ bool ParseStoreDirectory(std::string_view head, uint64_t fileSize, StoreDirector
             out.data.dbs[kind].name != PimDatabaseName(kind))
             return Fail(error, std::wstring(L"damaged: the database \"") + PimDatabaseName(kind) +
                                    L"\" is missing");
+    if (version >= kFirstVersionWithSections)
+        d.Align8();
     const uint64_t tableEnd = d.At() + uint64_t(segCount) * kEntrySize;
     if (tableEnd > head.size())
         return Fail(error, L"damaged: the segment table is cut short");
@@ -309,11 +320,11 @@ bool ParseStoreDirectory(std::string_view head, uint64_t fileSize, StoreDirector
         Reader sectionTable(head, static_cast<size_t>(tableEnd));
         if (!sectionTable.U32(out.sectionCount) || out.sectionCount > kMostSections)
             return Fail(error, L"damaged: the section table is not readable");
-        dirEnd = tableEnd + 4 + out.sectionCount * kEntrySize;
+        dirEnd = tableEnd + kSectionTableHead + out.sectionCount * kEntrySize;
         if (dirEnd > head.size())
             return Fail(error, L"damaged: the section table is cut short");
     }
-    out.sectionTableAt = static_cast<size_t>(tableEnd) + 4;
+    out.sectionTableAt = static_cast<size_t>(tableEnd + kSectionTableHead);
     if (checksum(head.data() + kHeaderSize, static_cast<size_t>(dirEnd) - kHeaderSize, 0) != dirCrc)
         return Fail(error, L"damaged: the directory's checksum does not match");
     out.segments.resize(segCount);
@@ -353,7 +364,8 @@ SegmentPtr CheckStoreSegment(const StoreDirectory& dir, const StoreSegmentEntry&
     return seg;
 }
 
-bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments, std::string_view file,
+bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
+                 const std::shared_ptr<const char[]>& owner, std::string_view file,
                  VolumeData& data, StoreError& error)
 {
     for (size_t i = 0; i < dir.segments.size(); ++i) {
@@ -362,7 +374,7 @@ bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments, std::st
         if (!db.segments.emplace(dir.segments[i].key, std::move(segments[i])).second)
             return Fail(error, L"damaged: a block of \"" + db.name + L"\" is listed twice");
     }
-    TakeSections(file, dir.sectionTableAt, dir.sectionCount, dir.data);
+    TakeSections(owner, file, dir.sectionTableAt, dir.sectionCount, dir.data);
     data = std::move(dir.data);
     return true;
 }
@@ -380,7 +392,7 @@ bool ParseStoreBuffer(const std::shared_ptr<const char[]>& owner, std::string_vi
         if (!segments[i])
             return Fail(error, why);
     }
-    return FinishStore(dir, segments, bytes, data, error);
+    return FinishStore(dir, segments, owner, bytes, data, error);
 }
 
 bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)

@@ -46,7 +46,8 @@ SegmentPtr CheckStoreSegment(const StoreDirectory& dir, const StoreSegmentEntry&
 
 // Puts the checked segments (one for each entry, in its order) into their
 // databases and takes the file's sections.
-bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments, std::string_view file,
+bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
+                 const std::shared_ptr<const char[]>& owner, std::string_view file,
                  VolumeData& data, StoreError& error);
 
 // The whole parse of a store in bytes, which owner holds: the segments keep

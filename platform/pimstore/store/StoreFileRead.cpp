@@ -189,7 +189,7 @@ bool ReadAndCheck(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t len
         error.message = why;
         return false;
     }
-    return FinishStore(dir, segments, std::string_view(buffer.get(), length), data, error);
+    return FinishStore(dir, segments, owner, std::string_view(buffer.get(), length), data, error);
 }
 
 bool ReadOpenFile(HANDLE file, VolumeData& data, StoreError& error, StoreIdentity* identity,
