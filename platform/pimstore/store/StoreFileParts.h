@@ -3,52 +3,11 @@
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/VolumeData.h"
 
-#include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
-// The steps of reading a store file, for a reader that checks the segments
-// while the rest of the file is still coming in.
+// What reading a store file shares with the rest of the store file's code.
 namespace tarvel::pimstore {
-
-struct StoreSegmentEntry {
-    uint32_t db = 0;
-    uint32_t key = 0;
-    uint64_t offset = 0;
-    uint32_t length = 0;
-    uint32_t crc = 0;
-};
-
-// What the header and the directory say: the databases (without their
-// records yet) and where each segment lies.
-struct StoreDirectory {
-    uint32_t version = 0;
-    uint64_t fileSize = 0;
-    VolumeData data;
-    std::vector<StoreSegmentEntry> segments;
-    size_t sectionTableAt = 0;
-    uint32_t sectionCount = 0;
-};
-
-// head: the first bytes of a file of fileSize bytes. Fails as the store's
-// parse does, and when head is too short to hold the whole directory.
-bool ParseStoreDirectory(std::string_view head, uint64_t fileSize, StoreDirectory& dir,
-                         StoreError& error);
-
-// Checks the segment's checksum, records and ids in the file's bytes (which
-// owner holds); null with the reason when it is damaged. Safe to call for
-// different segments at once.
-SegmentPtr CheckStoreSegment(const StoreDirectory& dir, const StoreSegmentEntry& e,
-                             const std::shared_ptr<const char[]>& owner, const char* file,
-                             std::wstring& why);
-
-// Puts the checked segments (one for each entry, in its order) into their
-// databases and takes the file's sections.
-bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
-                 const std::shared_ptr<const char[]>& owner, std::string_view file,
-                 VolumeData& data, StoreError& error);
 
 // The whole parse of a store in bytes, which owner holds: the segments keep
 // their bytes there.
