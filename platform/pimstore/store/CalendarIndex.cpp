@@ -195,10 +195,12 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::Updated(const Database& db) 
     for (const UnreadSeries& unread : m_unreadSeries) {
         if (isChanged(unread.recid))
             continue;
-        if (RecordRef r = db.Find(unread.recid)) {
+        if (auto stored = SeriesFromFile(unread.recid, unread.stored)) {
+            index->m_series.push_back(std::move(stored));
+        } else if (RecordRef r = db.Find(unread.recid)) {
             const Times times = TimesOf(r.Props());
             if (auto rule = RecurrenceRule::Decode(times.rule))
-                index->AddSeries(unread.recid, *rule, times, unread.lastDay);
+                index->AddSeries(unread.recid, *rule, times, LastDay(*rule));
         }
     }
     std::erase_if(index->m_series, [&](const auto& s) { return isChanged(s->recid); });

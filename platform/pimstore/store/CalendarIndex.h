@@ -36,9 +36,7 @@ public:
     void Collect(double from, double to, bool expand, std::vector<CalendarHit>& out) const;
 
     // The index's file form: every appointment's times, id and whether it
-    // recurs, and each series' last day. The series' rules and exceptions
-    // are not in it; they are read from their records when the index is
-    // first used.
+    // recurs, and each series' rule, last day and exceptions.
     std::string Serialize() const;
     // The index of db from its file form; null when the bytes do not fit the
     // database's records (each appointment once, nothing else, in order).
@@ -78,6 +76,7 @@ private:
         std::span<const Single> shortOnes;
         std::span<const Single> longOnes;
         Singles own;
+        std::string ownSeries;
         std::shared_ptr<const void> file;
     };
 
@@ -92,6 +91,8 @@ private:
     bool Hidden(CEOID recid) const;
     static bool ByStart(const Single& a, const Single& b);
     static void SortByStart(std::vector<Single>& singles);
+    static void PutSeries(std::string& out, const Series& series);
+    static std::shared_ptr<const Series> SeriesFromFile(CEOID recid, std::string_view stored);
     static std::vector<Single> Merged(std::span<const Single> base,
                                       const std::vector<Single>& added,
                                       const std::vector<CEOID>& hidden);
@@ -103,12 +104,12 @@ private:
     std::vector<CEOID> m_hidden; // sorted
     Singles m_added;
     std::vector<std::shared_ptr<const Series>> m_series; // by recid
-    // Recurring appointments of the base whose series are still to be read
-    // from their records (an index read from the file), by recid, with
-    // their last days.
+    // Series of an index read from the file, by recid, still in their file
+    // form (in the base's bytes): most are never looked at before the index
+    // is first used.
     struct UnreadSeries {
         CEOID recid;
-        int64_t lastDay;
+        std::string_view stored;
     };
     std::vector<UnreadSeries> m_unreadSeries;
 };

@@ -10,14 +10,23 @@ namespace tarvel::pimstore {
 // The file form: the number of short and of long appointments and of
 // series and a reserved word; then each appointment's start and end (OLE
 // dates), its record id and a word of flags (bit 0: it recurs), short ones
-// first, each kind in the index's order; then each series' record id, a
-// reserved word and its last day, by record id.
+// first, each kind in the index's order; then, by record id, each series:
+// its record id, the number of its exception days, of its kept exceptions
+// and of the bytes of its rule, its last day, time of day and length, the
+// rule (padded to 8), the exception days and each kept exception's start,
+// end and original start.
 
 namespace {
 
 constexpr size_t kHeadSize = 16;
 constexpr size_t kEntrySize = 24;
-constexpr size_t kSeriesEntrySize = 16;
+constexpr size_t kSeriesHeadSize = 40;
+constexpr size_t kHitSize = 24;
+
+constexpr uint64_t Pad8(uint64_t n)
+{
+    return (n + 7) & ~uint64_t(7);
+}
 constexpr uint32_t kSeriesFlag = 1;
 
 template <class T> void Put(std::string& out, const T& value)
@@ -75,6 +84,51 @@ private:
 
 } // namespace
 
+void CalendarIndex::PutSeries(std::string& out, const Series& series)
+{
+    const std::string rule = series.rule.Encode();
+    const size_t at = out.size();
+    Put(out, static_cast<uint32_t>(series.recid));
+    Put(out, static_cast<uint32_t>(series.exceptionDays.size()));
+    Put(out, static_cast<uint32_t>(series.exceptions.size()));
+    Put(out, static_cast<uint32_t>(rule.size()));
+    Put(out, series.lastDay);
+    Put(out, series.time);
+    Put(out, series.length);
+    out += rule;
+    out.resize(at + kSeriesHeadSize + Pad8(rule.size()), '\0');
+    for (int64_t day : series.exceptionDays)
+        Put(out, day);
+    for (const CalendarHit& x : series.exceptions) {
+        Put(out, x.start);
+        Put(out, x.end);
+        Put(out, x.originalStart);
+    }
+}
+
+std::shared_ptr<const CalendarIndex::Series> CalendarIndex::SeriesFromFile(CEOID recid,
+                                                                           std::string_view stored)
+{
+    const char* p = stored.data();
+    const auto rule = RecurrenceRule::Decode(stored.substr(kSeriesHeadSize, Get<uint32_t>(p + 12)));
+    if (!rule)
+        return nullptr;
+    auto series = std::make_shared<Series>(Series{
+        recid, *rule, Get<double>(p + 24), Get<double>(p + 32), Get<int64_t>(p + 16), {}, {}});
+    p += kSeriesHeadSize + Pad8(Get<uint32_t>(p + 12));
+    series->exceptionDays.resize(Get<uint32_t>(stored.data() + 4));
+    for (int64_t& day : series->exceptionDays) {
+        day = Get<int64_t>(p);
+        p += 8;
+    }
+    series->exceptions.resize(Get<uint32_t>(stored.data() + 8));
+    for (CalendarHit& x : series->exceptions) {
+        x = {recid, true, Get<double>(p), Get<double>(p + 8), Get<double>(p + 16)};
+        p += kHitSize;
+    }
+    return series;
+}
+
 std::string CalendarIndex::Serialize() const
 {
     Singles all;
@@ -84,14 +138,17 @@ std::string CalendarIndex::Serialize() const
     } else {
         all = m_added;
     }
-    std::vector<UnreadSeries> series = m_unreadSeries;
+    // Series still in their file form are written as they came.
+    std::vector<std::pair<CEOID, const void*>> series;
+    for (const UnreadSeries& s : m_unreadSeries)
+        series.emplace_back(s.recid, &s);
     for (const auto& s : m_series)
-        series.push_back({s->recid, s->lastDay});
+        series.emplace_back(s->recid, nullptr);
     std::sort(series.begin(), series.end(),
-              [](const UnreadSeries& a, const UnreadSeries& b) { return a.recid < b.recid; });
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string out;
     out.reserve(kHeadSize + kEntrySize * (all.shortOnes.size() + all.longOnes.size()) +
-                kSeriesEntrySize * series.size());
+                kSeriesHeadSize * 2 * series.size());
     Put(out, static_cast<uint32_t>(all.shortOnes.size()));
     Put(out, static_cast<uint32_t>(all.longOnes.size()));
     Put(out, static_cast<uint32_t>(series.size()));
@@ -103,10 +160,12 @@ std::string CalendarIndex::Serialize() const
             Put(out, static_cast<uint32_t>(s.recid));
             Put(out, s.series ? kSeriesFlag : 0u);
         }
-    for (const UnreadSeries& s : series) {
-        Put(out, static_cast<uint32_t>(s.recid));
-        Put(out, 0u);
-        Put(out, s.lastDay);
+    auto resolved = m_series.begin();
+    for (const auto& [recid, unread] : series) {
+        if (unread)
+            out += static_cast<const UnreadSeries*>(unread)->stored;
+        else
+            PutSeries(out, **resolved++);
     }
     return out;
 }
@@ -123,8 +182,7 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::Deserialize(std::string_view
     const uint32_t longCount = Get<uint32_t>(bytes.data() + 4);
     const uint32_t seriesCount = Get<uint32_t>(bytes.data() + 8);
     const uint64_t count = uint64_t(shortCount) + longCount;
-    if (count != db.count || seriesCount > count ||
-        bytes.size() != kHeadSize + kEntrySize * count + kSeriesEntrySize * seriesCount)
+    if (count != db.count || seriesCount > count || bytes.size() < kHeadSize + kEntrySize * count)
         return nullptr;
     IdSet ids;
     if (!ids.Fill(db))
@@ -155,20 +213,33 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::Deserialize(std::string_view
             (i != 0 && i != shortCount && !ByStart(entries[i - 1], s)) || !ids.Take(s.recid))
             return nullptr;
         if (s.series)
-            index->m_unreadSeries.push_back({s.recid, 0});
+            index->m_unreadSeries.push_back({s.recid, {}});
     }
-    p += kEntrySize * static_cast<size_t>(count);
     std::vector<UnreadSeries>& series = index->m_unreadSeries;
     if (series.size() != seriesCount)
         return nullptr;
     std::sort(series.begin(), series.end(),
               [](const UnreadSeries& a, const UnreadSeries& b) { return a.recid < b.recid; });
-    for (UnreadSeries& s : series) {
-        if (Get<uint32_t>(p) != s.recid)
-            return nullptr;
-        s.lastDay = Get<int64_t>(p + 8);
-        p += kSeriesEntrySize;
+    // Each series once, in the order of its record id, whole.
+    std::string_view rest = bytes.substr(kHeadSize + kEntrySize * static_cast<size_t>(count));
+    if (!base->file) {
+        base->ownSeries.assign(rest);
+        rest = base->ownSeries;
     }
+    for (UnreadSeries& s : series) {
+        if (rest.size() < kSeriesHeadSize || Get<uint32_t>(rest.data()) != s.recid)
+            return nullptr;
+        const uint64_t days = Get<uint32_t>(rest.data() + 4);
+        const uint64_t hits = Get<uint32_t>(rest.data() + 8);
+        const uint64_t ruleSize = Get<uint32_t>(rest.data() + 12);
+        const uint64_t size = kSeriesHeadSize + Pad8(ruleSize) + 8 * days + kHitSize * hits;
+        if (ruleSize > 1024 || size > rest.size())
+            return nullptr;
+        s.stored = rest.substr(0, static_cast<size_t>(size));
+        rest.remove_prefix(static_cast<size_t>(size));
+    }
+    if (!rest.empty())
+        return nullptr;
     index->m_base = std::move(base);
     return index;
 }
