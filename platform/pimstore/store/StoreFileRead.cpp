@@ -35,30 +35,17 @@ bool ReadPiece(HANDLE file, char* at, size_t length)
            (ReadFile(file, at, static_cast<DWORD>(length), &read, nullptr) && read == length);
 }
 
-bool ReadOpenFile(HANDLE file, VolumeData& data, StoreError& error, StoreIdentity* identity,
-                  bool& readFailed)
+// The whole file in a buffer of its own; null when it cannot be read.
+std::shared_ptr<char[]> ReadWhole(HANDLE file, size_t& length)
 {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart >= (1LL << 31)) {
-        readFailed = true;
-        return false;
-    }
-    const auto length = static_cast<size_t>(size.QuadPart);
+    if (!GetFileSizeEx(file, &size) || size.QuadPart >= (1LL << 31))
+        return nullptr;
+    length = static_cast<size_t>(size.QuadPart);
     auto buffer = ReadBuffer(length);
-    if (!buffer) {
-        readFailed = true;
-        return false;
-    }
-    const std::string_view bytes(buffer.get(), length);
-    if (!ReadPiece(file, buffer.get(), length)) {
-        readFailed = true;
-        return false;
-    }
-    if (!ParseStoreBuffer(buffer, bytes, data, error))
-        return false;
-    if (identity)
-        *identity = IdentityOfHeader(bytes);
-    return true;
+    if (!buffer || !ReadPiece(file, buffer.get(), length))
+        return nullptr;
+    return buffer;
 }
 
 } // namespace
@@ -75,21 +62,21 @@ bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error
                                                            : L"the store cannot be opened";
         return false;
     }
-    bool readFailed = false;
-    bool ok = false;
-    try {
-        ok = ReadOpenFile(file, data, error, identity, readFailed);
-    } catch (...) {
-        CloseHandle(file);
-        throw;
-    }
+    size_t length = 0;
+    const std::shared_ptr<char[]> buffer = ReadWhole(file, length);
     const DWORD readError = GetLastError();
     CloseHandle(file);
-    if (readFailed) {
+    if (!buffer) {
         error.code = readError ? readError : ERROR_READ_FAULT;
         error.message = L"the store cannot be read";
+        return false;
     }
-    return ok;
+    const std::string_view bytes(buffer.get(), length);
+    if (!ParseStoreBuffer(buffer, bytes, data, error))
+        return false;
+    if (identity)
+        *identity = IdentityOfHeader(bytes);
+    return true;
 }
 
 } // namespace tarvel::pimstore
