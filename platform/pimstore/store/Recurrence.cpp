@@ -200,12 +200,21 @@ std::vector<int64_t> OccurrencesBetween(const RecurrenceRule& rule, int64_t firs
                                         size_t limit)
 {
     std::vector<int64_t> days;
+    OccurrencesBetween(rule, first, last, LastDay(rule), limit, days);
+    return days;
+}
+
+void OccurrencesBetween(const RecurrenceRule& rule, int64_t first, int64_t last,
+                        int64_t ruleLastDay, size_t limit, std::vector<int64_t>& days)
+{
+    days.clear();
+    const int64_t end = std::min(last, ruleLastDay);
+    if (end < first || end < rule.startDay)
+        return;
     RecurrenceRule r = Effective(rule);
-    int64_t end = std::min(last, LastDay(rule));
     for (int64_t d = FirstOnOrAfterEffective(r, first);
          d != kNoDay && d <= end && days.size() < limit; d = FirstOnOrAfterEffective(r, d + 1))
         days.push_back(d);
-    return days;
 }
 
 int CountThrough(const RecurrenceRule& rule, int64_t day)

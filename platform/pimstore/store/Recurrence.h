@@ -45,6 +45,10 @@ int64_t LastDay(const RecurrenceRule& rule);
 // limit of them.
 std::vector<int64_t> OccurrencesBetween(const RecurrenceRule& rule, int64_t first, int64_t last,
                                         size_t limit = 100000);
+// The same into days, with the series' LastDay already known: working it
+// out walks every occurrence of a series that ends after a count.
+void OccurrencesBetween(const RecurrenceRule& rule, int64_t first, int64_t last,
+                        int64_t ruleLastDay, size_t limit, std::vector<int64_t>& days);
 
 // The number of occurrences from the start up to and including day.
 int CountThrough(const RecurrenceRule& rule, int64_t day);

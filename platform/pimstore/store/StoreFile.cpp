@@ -1,5 +1,8 @@
 #include "platform/pimstore/store/StoreFile.h"
 
+#include "platform/pimstore/store/StoreFileParts.h"
+
+#include "platform/pimstore/store/CalendarIndex.h"
 #include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/Props.h"
 
@@ -17,7 +20,9 @@ constexpr uint32_t kHeaderSize = 48;
 std::atomic<int64_t> g_writeCutOff{-1};
 std::atomic<SaveStep> g_saveStop{SaveStep::None};
 
-StoreIdentity IdentityOf(std::string_view header)
+} // namespace
+
+StoreIdentity IdentityOfHeader(std::string_view header)
 {
     StoreIdentity identity;
     if (header.size() < kHeaderSize)
@@ -31,6 +36,8 @@ StoreIdentity IdentityOf(std::string_view header)
     return identity;
 }
 
+namespace {
+
 // Little-endian writer and bounds-checked reader of the directory.
 class Writer {
 public:
@@ -40,6 +47,7 @@ public:
     void U64(uint64_t v) { Raw(&v, 8); }
     void Raw(const void* p, size_t n) { m_out.append(static_cast<const char*>(p), n); }
     void Align4() { m_out.resize(Pad4(static_cast<uint32_t>(m_out.size())), '\0'); }
+    void Align8() { m_out.resize((m_out.size() + 7) & ~size_t(7), '\0'); }
 
 private:
     std::string& m_out;
@@ -64,6 +72,7 @@ public:
         return true;
     }
     void Align4() { m_at = Pad4(static_cast<uint32_t>(m_at)); }
+    void Align8() { m_at = (m_at + 7) & ~size_t(7); }
     size_t At() const { return m_at; }
 
 private:
@@ -78,17 +87,35 @@ Checksum ChecksumOf(uint32_t version)
     return version == 1 ? Crc32 : Crc32c;
 }
 
-struct SegmentEntry {
+// Data worked out from the records of a database and kept beside them.
+struct Section {
+    uint32_t kind = 0;
     uint32_t db = 0;
-    uint32_t key = 0;
-    uint64_t offset = 0;
-    uint32_t length = 0;
+    std::string bytes;
     uint32_t crc = 0;
 };
+constexpr uint32_t kFirstVersionWithSections = 3;
+constexpr uint32_t kCalendarIndexSection = 1;
+constexpr uint32_t kMostSections = 64;
+constexpr uint64_t kEntrySize = 24;       // of a segment or a section in the directory
+constexpr uint64_t kSectionTableHead = 8; // the number of sections and a reserved word
 
-// The header and directory of the data, laid out for segments that follow
-// them in database and key order.
-std::string HeaderAndDirectory(const VolumeData& data, uint32_t version)
+std::vector<Section> SectionsOf(const VolumeData& data, uint32_t version)
+{
+    std::vector<Section> sections;
+    if (version < kFirstVersionWithSections || data.dbs.size() <= kAppointmentsDb)
+        return sections;
+    Section calendar{kCalendarIndexSection, kAppointmentsDb,
+                     CalendarIndex::Of(data.dbs[kAppointmentsDb])->Serialize(), 0};
+    calendar.crc = Crc32c(calendar.bytes.data(), calendar.bytes.size());
+    sections.push_back(std::move(calendar));
+    return sections;
+}
+
+// The header and directory of the data, laid out for the sections and then
+// the segments (in database and key order) that follow them.
+std::string HeaderAndDirectory(const VolumeData& data, uint32_t version,
+                               const std::vector<Section>& sections)
 {
     const auto checksum = ChecksumOf(version);
     std::string dir;
@@ -113,17 +140,38 @@ std::string HeaderAndDirectory(const VolumeData& data, uint32_t version)
         }
         segmentCount += static_cast<uint32_t>(db.segments.size());
     }
-    uint64_t offset = kHeaderSize + dir.size() + uint64_t(segmentCount) * 24;
+    // From version 3 the directory keeps the sections that follow it on
+    // eight-byte bounds, where their numbers can be used in place.
+    if (version >= kFirstVersionWithSections)
+        w.Align8();
+    uint64_t offset = kHeaderSize + dir.size() + uint64_t(segmentCount) * kEntrySize;
+    if (version >= kFirstVersionWithSections)
+        offset += kSectionTableHead + sections.size() * kEntrySize;
+    const uint64_t sectionsAt = offset;
+    for (const Section& section : sections)
+        offset += section.bytes.size();
     for (size_t d = 0; d < data.dbs.size(); ++d) {
         for (const auto& [key, seg] : data.dbs[d].segments) {
             w.U32(static_cast<uint32_t>(d));
             w.U32(key);
             w.U64(offset);
             w.U32(static_cast<uint32_t>(seg->Bytes().size()));
-            w.U32(version == kStoreFormatVersion
-                      ? seg->Crc()
-                      : checksum(seg->Bytes().data(), seg->Bytes().size(), 0));
+            w.U32(checksum == Crc32c ? seg->Crc()
+                                     : checksum(seg->Bytes().data(), seg->Bytes().size(), 0));
             offset += seg->Bytes().size();
+        }
+    }
+    if (version >= kFirstVersionWithSections) {
+        w.U32(static_cast<uint32_t>(sections.size()));
+        w.U32(0);
+        uint64_t at = sectionsAt;
+        for (const Section& section : sections) {
+            w.U32(section.kind);
+            w.U32(section.db);
+            w.U64(at);
+            w.U32(static_cast<uint32_t>(section.bytes.size()));
+            w.U32(section.crc);
+            at += section.bytes.size();
         }
     }
 
@@ -154,7 +202,10 @@ bool Fail(StoreError& error, const std::wstring& why)
 
 std::string SerializeStore(const VolumeData& data, uint32_t version)
 {
-    std::string out = HeaderAndDirectory(data, version);
+    const std::vector<Section> sections = SectionsOf(data, version);
+    std::string out = HeaderAndDirectory(data, version, sections);
+    for (const Section& section : sections)
+        out += section.bytes;
     for (const Database& db : data.dbs)
         for (const auto& [key, seg] : db.segments)
             out += seg->Bytes();
@@ -163,16 +214,62 @@ std::string SerializeStore(const VolumeData& data, uint32_t version)
 
 namespace {
 
-// Parses the store in bytes, which owner holds: the segments keep their
-// bytes there.
-bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view bytes,
-                 VolumeData& data, StoreError& error)
-{
-    if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
-        return Fail(error, L"not a PIM store (unknown signature)");
-    Reader r(bytes, 8);
-    uint32_t version = 0, headerSize = 0, nextOid = 0, nextCategory = 0, dbCount = 0, segCount = 0;
+struct StoreSegmentEntry {
+    uint32_t db = 0;
+    uint32_t key = 0;
+    uint64_t offset = 0;
+    uint32_t length = 0;
+    uint32_t crc = 0;
+};
+
+// What the header and the directory say: the databases (without their
+// records yet) and where each segment lies.
+struct StoreDirectory {
+    uint32_t version = 0;
     uint64_t fileSize = 0;
+    VolumeData data;
+    std::vector<StoreSegmentEntry> segments;
+    size_t sectionTableAt = 0;
+    uint32_t sectionCount = 0;
+};
+
+// Sections hold only what the records already say. One that is damaged or
+// does not fit the records is left out, and its data is worked out from the
+// records when it is next needed, as for a file of an older version: nothing
+// is lost, so the open goes on.
+void TakeSections(const std::shared_ptr<const char[]>& owner, std::string_view bytes, size_t at,
+                  uint32_t count, VolumeData& data)
+{
+    Reader r(bytes, at);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t kind = 0, db = 0, length = 0, crc = 0;
+        uint64_t offset = 0;
+        if (!r.U32(kind) || !r.U32(db) || !r.U64(offset) || !r.U32(length) || !r.U32(crc))
+            return;
+        if (kind != kCalendarIndexSection || db != kAppointmentsDb || db >= data.dbs.size())
+            continue;
+        const Database& appointments = data.dbs[db];
+        if (offset <= bytes.size() && bytes.size() - offset >= length) {
+            const std::string_view body(bytes.data() + offset, length);
+            if (Crc32c(body.data(), body.size()) == crc)
+                appointments.calendar = CalendarIndex::Deserialize(body, appointments, owner);
+        }
+        if (!appointments.calendar)
+            OutputDebugStringW(L"pimstore: the file's calendar index is damaged or does not fit "
+                               L"its records; it is made again from the records\n");
+    }
+}
+
+// head: the first bytes of a file of fileSize bytes; fails when they are
+// not a store's header and directory.
+bool ParseStoreDirectory(std::string_view head, uint64_t fileSize, StoreDirectory& dir,
+                         StoreError& error)
+{
+    if (head.size() < sizeof(kMagic) || std::memcmp(head.data(), kMagic, sizeof(kMagic)) != 0)
+        return Fail(error, L"not a PIM store (unknown signature)");
+    Reader r(head, 8);
+    uint32_t version = 0, headerSize = 0, nextOid = 0, nextCategory = 0, dbCount = 0, segCount = 0;
+    uint64_t statedSize = 0;
     uint32_t dirCrc = 0, headerCrc = 0;
     if (!r.U32(version))
         return Fail(error, L"damaged: the header is cut short");
@@ -182,22 +279,24 @@ bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view by
                                std::to_wstring(kStoreFormatVersion) + L")");
     const Checksum checksum = ChecksumOf(version);
     if (!r.U32(headerSize) || !r.U32(nextOid) || !r.U32(nextCategory) || !r.U32(dbCount) ||
-        !r.U32(segCount) || !r.U64(fileSize) || !r.U32(dirCrc))
+        !r.U32(segCount) || !r.U64(statedSize) || !r.U32(dirCrc))
         return Fail(error, L"damaged: the header is cut short");
     size_t crcAt = r.At();
     if (!r.U32(headerCrc) || headerSize != kHeaderSize ||
-        checksum(bytes.data(), crcAt, 0) != headerCrc)
+        checksum(head.data(), crcAt, 0) != headerCrc)
         return Fail(error, L"damaged: the header's checksum does not match");
-    if (fileSize != bytes.size())
-        return Fail(error, L"damaged: the file holds " + std::to_wstring(bytes.size()) +
-                               L" bytes, the header says " + std::to_wstring(fileSize));
-    if (dbCount > 1024 || segCount > bytes.size() / 8)
+    if (statedSize != fileSize)
+        return Fail(error, L"damaged: the file holds " + std::to_wstring(fileSize) +
+                               L" bytes, the header says " + std::to_wstring(statedSize));
+    if (dbCount > 1024 || segCount > fileSize / 8)
         return Fail(error, L"damaged: impossible directory sizes");
 
-    VolumeData out;
-    out.nextOid = nextOid;
-    out.nextCategoryId = nextCategory;
-    Reader d(bytes, kHeaderSize);
+    StoreDirectory out;
+    out.version = version;
+    out.fileSize = fileSize;
+    out.data.nextOid = nextOid;
+    out.data.nextCategoryId = nextCategory;
+    Reader d(head, kHeaderSize);
     for (uint32_t i = 0; i < dbCount; ++i) {
         Database db;
         uint32_t nameChars = 0, sortCount = 0;
@@ -223,116 +322,109 @@ bool ParseBuffer(const std::shared_ptr<const char[]>& owner, std::string_view by
             }
             db.sorts.push_back(std::move(spec));
         }
-        out.dbs.push_back(std::move(db));
+        out.data.dbs.push_back(std::move(db));
     }
     for (int kind = 0; kind < kDatabaseCount; ++kind)
-        if (out.dbs.size() <= static_cast<size_t>(kind) ||
-            out.dbs[kind].name != PimDatabaseName(kind))
+        if (out.data.dbs.size() <= static_cast<size_t>(kind) ||
+            out.data.dbs[kind].name != PimDatabaseName(kind))
             return Fail(error, std::wstring(L"damaged: the database \"") + PimDatabaseName(kind) +
                                    L"\" is missing");
-    uint64_t tableEnd = d.At() + uint64_t(segCount) * 24;
-    if (tableEnd > bytes.size())
+    if (version >= kFirstVersionWithSections)
+        d.Align8();
+    const uint64_t tableEnd = d.At() + uint64_t(segCount) * kEntrySize;
+    if (tableEnd > head.size())
         return Fail(error, L"damaged: the segment table is cut short");
-    if (checksum(bytes.data() + kHeaderSize, static_cast<size_t>(tableEnd) - kHeaderSize, 0) !=
-        dirCrc)
+    uint64_t dirEnd = tableEnd;
+    if (version >= kFirstVersionWithSections) {
+        Reader sectionTable(head, static_cast<size_t>(tableEnd));
+        if (!sectionTable.U32(out.sectionCount) || out.sectionCount > kMostSections)
+            return Fail(error, L"damaged: the section table is not readable");
+        dirEnd = tableEnd + kSectionTableHead + out.sectionCount * kEntrySize;
+        if (dirEnd > head.size())
+            return Fail(error, L"damaged: the section table is cut short");
+    }
+    out.sectionTableAt = static_cast<size_t>(tableEnd + kSectionTableHead);
+    if (checksum(head.data() + kHeaderSize, static_cast<size_t>(dirEnd) - kHeaderSize, 0) != dirCrc)
         return Fail(error, L"damaged: the directory's checksum does not match");
-    for (uint32_t i = 0; i < segCount; ++i) {
-        SegmentEntry e;
+    out.segments.resize(segCount);
+    for (StoreSegmentEntry& e : out.segments) {
         if (!d.U32(e.db) || !d.U32(e.key) || !d.U64(e.offset) || !d.U32(e.length) || !d.U32(e.crc))
             return Fail(error, L"damaged: the segment table is cut short");
-        if (e.db >= dbCount || e.offset > bytes.size() || bytes.size() - e.offset < e.length)
+        if (e.db >= dbCount || e.offset > fileSize || fileSize - e.offset < e.length)
             return Fail(error, L"damaged: a segment lies outside the file");
-        const char* p = bytes.data() + e.offset;
-        if (checksum(p, e.length, 0) != e.crc)
-            return Fail(error, L"damaged: the checksum of a block of \"" + out.dbs[e.db].name +
-                                   L"\" does not match");
-        // A segment of an older file is written back with the checksum of
-        // this version.
-        const uint32_t crc = version == kStoreFormatVersion ? e.crc : Crc32c(p, e.length);
-        auto seg = Segment::Parse(owner, std::string_view(p, e.length), crc);
-        if (!seg)
-            return Fail(error,
-                        L"damaged: a record of \"" + out.dbs[e.db].name + L"\" is not readable");
-        Database& db = out.dbs[e.db];
-        for (const RecordSlot& slot : seg->Slots())
-            if (SegmentKey(slot.oid) != e.key || slot.oid >= nextOid)
-                return Fail(error,
-                            L"damaged: a record of \"" + db.name + L"\" has an impossible id");
-        db.count += static_cast<uint32_t>(seg->Slots().size());
-        if (!db.segments.emplace(e.key, std::move(seg)).second)
-            return Fail(error, L"damaged: a block of \"" + db.name + L"\" is listed twice");
     }
-    data = std::move(out);
+    dir = std::move(out);
     return true;
 }
 
-// Memory for a whole store file, its pages already present. Not a string,
-// whose bytes would all be cleared first. Under Wine a read into pages not
-// yet touched costs twice what bringing them in first and then reading does,
-// and locking them brings them all in with one call, cheaper than a fault
-// each; where the lock is refused (the system's limit on locked memory) each
-// page is touched.
-std::shared_ptr<char[]> ReadBuffer(size_t length)
+// Checks the segment's checksum, records and ids in the file's bytes (which
+// owner holds); null with the reason when it is damaged.
+SegmentPtr CheckStoreSegment(const StoreDirectory& dir, const StoreSegmentEntry& e,
+                             const std::shared_ptr<const char[]>& owner, const char* file,
+                             std::wstring& why)
 {
-    auto* pages = static_cast<char*>(
-        VirtualAlloc(nullptr, length ? length : 1, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    if (!pages)
+    const std::wstring& name = dir.data.dbs[e.db].name;
+    const char* p = file + e.offset;
+    const Checksum checksum = ChecksumOf(dir.version);
+    if (checksum(p, e.length, 0) != e.crc) {
+        why = L"damaged: the checksum of a block of \"" + name + L"\" does not match";
         return nullptr;
-    std::shared_ptr<char[]> buffer(pages, [](char* p) { VirtualFree(p, 0, MEM_RELEASE); });
-    if (VirtualLock(pages, length)) {
-        VirtualUnlock(pages, length);
-    } else {
-        for (size_t at = 0; at < length; at += 4096)
-            pages[at] = 0;
     }
-    return buffer;
+    // A segment of a CRC-32 file is written back with a CRC-32C.
+    const uint32_t crc = checksum == Crc32c ? e.crc : Crc32c(p, e.length);
+    auto seg = Segment::Parse(owner, std::string_view(p, e.length), crc);
+    if (!seg) {
+        why = L"damaged: a record of \"" + name + L"\" is not readable";
+        return nullptr;
+    }
+    for (const RecordSlot& slot : seg->Slots())
+        if (SegmentKey(slot.oid) != e.key || slot.oid >= dir.data.nextOid) {
+            why = L"damaged: a record of \"" + name + L"\" has an impossible id";
+            return nullptr;
+        }
+    return seg;
+}
+
+// Puts the checked segments (one for each entry, in its order) into their
+// databases and takes the file's sections.
+bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
+                 const std::shared_ptr<const char[]>& owner, std::string_view file,
+                 VolumeData& data, StoreError& error)
+{
+    for (size_t i = 0; i < dir.segments.size(); ++i) {
+        Database& db = dir.data.dbs[dir.segments[i].db];
+        db.count += static_cast<uint32_t>(segments[i]->Slots().size());
+        if (!db.segments.emplace(dir.segments[i].key, std::move(segments[i])).second)
+            return Fail(error, L"damaged: a block of \"" + db.name + L"\" is listed twice");
+    }
+    TakeSections(owner, file, dir.sectionTableAt, dir.sectionCount, dir.data);
+    data = std::move(dir.data);
+    return true;
 }
 
 } // namespace
+
+bool ParseStoreBuffer(const std::shared_ptr<const char[]>& owner, std::string_view bytes,
+                      VolumeData& data, StoreError& error)
+{
+    StoreDirectory dir;
+    if (!ParseStoreDirectory(bytes, bytes.size(), dir, error))
+        return false;
+    std::vector<SegmentPtr> segments(dir.segments.size());
+    for (size_t i = 0; i < segments.size(); ++i) {
+        std::wstring why;
+        segments[i] = CheckStoreSegment(dir, dir.segments[i], owner, bytes.data(), why);
+        if (!segments[i])
+            return Fail(error, why);
+    }
+    return FinishStore(dir, segments, owner, bytes, data, error);
+}
 
 bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
 {
     std::shared_ptr<char[]> copy(new char[bytes.size()]);
     std::memcpy(copy.get(), bytes.data(), bytes.size());
-    return ParseBuffer(copy, std::string_view(copy.get(), bytes.size()), data, error);
-}
-
-bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error,
-                   StoreIdentity* identity)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error.code = GetLastError();
-        error.message = error.code == ERROR_FILE_NOT_FOUND ? L"the store does not exist"
-                                                           : L"the store cannot be opened";
-        return false;
-    }
-    LARGE_INTEGER size{};
-    std::shared_ptr<char[]> buffer;
-    std::string_view bytes;
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (1LL << 31);
-    if (ok) {
-        const auto length = static_cast<size_t>(size.QuadPart);
-        buffer = ReadBuffer(length);
-        DWORD read = 0;
-        ok = buffer && ReadFile(file, buffer.get(), static_cast<DWORD>(length), &read, nullptr) &&
-             read == length;
-        bytes = std::string_view(buffer.get(), length);
-    }
-    DWORD readError = GetLastError();
-    CloseHandle(file);
-    if (!ok) {
-        error.code = readError ? readError : ERROR_READ_FAULT;
-        error.message = L"the store cannot be read";
-        return false;
-    }
-    if (!ParseBuffer(buffer, bytes, data, error))
-        return false;
-    if (identity)
-        *identity = IdentityOf(bytes);
-    return true;
+    return ParseStoreBuffer(copy, std::string_view(copy.get(), bytes.size()), data, error);
 }
 
 bool WriteWithCutOff(HANDLE file, std::string_view bytes)
@@ -369,10 +461,13 @@ bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError
     }
     const bool testCut = g_writeCutOff.load() >= 0;
     const int64_t cutBefore = g_writeCutOff.load();
-    std::string header = HeaderAndDirectory(data, kStoreFormatVersion);
+    const std::vector<Section> sections = SectionsOf(data, kStoreFormatVersion);
+    std::string header = HeaderAndDirectory(data, kStoreFormatVersion, sections);
     if (SaveStopsAt(SaveStep::CheckpointTemp))
-        g_writeCutOff = static_cast<int64_t>(IdentityOf(header).size / 2);
+        g_writeCutOff = static_cast<int64_t>(IdentityOfHeader(header).size / 2);
     bool ok = WriteWithCutOff(file, header);
+    for (auto it = sections.begin(); ok && it != sections.end(); ++it)
+        ok = WriteWithCutOff(file, it->bytes);
     for (const Database& db : data.dbs)
         for (auto it = db.segments.begin(); ok && it != db.segments.end(); ++it)
             ok = WriteWithCutOff(file, it->second->Bytes());
@@ -406,7 +501,7 @@ bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError
         return false;
     }
     if (identity)
-        *identity = IdentityOf(header);
+        *identity = IdentityOfHeader(header);
     return true;
 }
 

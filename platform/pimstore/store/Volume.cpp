@@ -180,6 +180,10 @@ void Transaction::Rollback()
         d.modified = it->modified;
         d.stamp = NextStamp();
     }
+    // An index brought up to date within the transaction has seen the
+    // records that are now put back.
+    for (const auto& [db, oid] : m_touched)
+        m_data.dbs[db].NoteChanged(oid);
     m_undo.clear();
     if (m_counters) {
         m_data.nextOid = m_nextOid;

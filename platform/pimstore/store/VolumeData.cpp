@@ -131,7 +131,7 @@ void Database::NoteChanged(CEOID oid) const
 {
     if (!calendar)
         return;
-    if (calendarChanges.size() < 1024)
+    if (calendarChanges.size() < 4096)
         calendarChanges.push_back(oid);
     else
         calendar.reset();

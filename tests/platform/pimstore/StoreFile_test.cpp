@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace tarvel::pimstore;
@@ -93,6 +94,24 @@ TEST(StoreFile, ChecksumsMatchTheirStandardValues)
     EXPECT_EQ(Crc32c(block.data() + 3, 997, Crc32c(block.data(), 3)),
               Crc32c(block.data(), block.size()));
     EXPECT_EQ(Crc32c(text, 0), 0u);
+}
+
+TEST(StoreFile, ALongChecksumIsTheSameInOneGoAsInSmallPieces)
+{
+    // Long blocks are checked in parts side by side and joined: in one go
+    // and over pieces too short for that the checksum is the same.
+    std::string block(3 * 8192 * 2 + 3 * 256 * 3 + 13, '\0');
+    uint32_t seed = 12345;
+    for (char& c : block) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    for (size_t length : {size_t(0), size_t(767), size_t(768), size_t(24576), block.size()}) {
+        uint32_t pieces = 0;
+        for (size_t at = 0; at < length; at += 500)
+            pieces = Crc32c(block.data() + at, std::min<size_t>(500, length - at), pieces);
+        EXPECT_EQ(Crc32c(block.data(), length), pieces) << length;
+    }
 }
 
 TEST(StoreFile, RefusesDamagedForeignAndNewerFiles)
