@@ -72,8 +72,7 @@ void RegisterCommandServices()
         TaskEditor editor;
         editor.NewItem(owner, nullptr, start, due, categories ? &list : nullptr);
     };
-    services.newAppointment = [](HWND owner, double start, double end,
-                                 const wchar_t* categories) {
+    services.newAppointment = [](HWND owner, double start, double end, const wchar_t* categories) {
         CommaList512 list;
         list.Parse(categories);
         AppointmentEditor editor;
@@ -106,7 +105,7 @@ bool RegisterMainClass(HINSTANCE instance)
     return RegisterClassW(&wc) != 0;
 }
 
-}  // namespace
+} // namespace
 
 bool CApplication::HandOverToRunningInstance()
 {
@@ -145,8 +144,9 @@ void CApplication::CreateMainMenuBar()
 
     // The Back key reaches the window as WM_HOTKEY and does nothing else.
     if (m_menuBar)
-        SendMessageW(m_menuBar, SHCMBM_OVERRIDEKEY, VK_ESCAPE,
-                     MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
+        SendMessageW(
+            m_menuBar, SHCMBM_OVERRIDEKEY, VK_ESCAPE,
+            MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
 
     // On a Pocket PC the window ends where the bar begins.
     if (m_device.IsPocketPC() && m_menuBar) {
@@ -161,9 +161,9 @@ void CApplication::CreateMainMenuBar()
 int CApplication::ChooseFirstView()
 {
     bool isGoto = m_commandLine.GetVerb() == kVerbGoto;
-    int id = ChooseFirstViewId(m_viewManager, isGoto ? m_commandLine.GetViewId() : 0,
-                               m_options.App.ViewStartup.GetValue(),
-                               m_options.App.ViewLast.GetValue());
+    int id =
+        ChooseFirstViewId(m_viewManager, isGoto ? m_commandLine.GetViewId() : 0,
+                          m_options.App.ViewStartup.GetValue(), m_options.App.ViewLast.GetValue());
     if (id == 0)
         return 0;
     m_startViewId = id;
@@ -188,7 +188,7 @@ void CApplication::LogonWithNotifications()
     // Item commands reach the long-lived connection to tell it what they changed.
     SetItemCommandsAppConnection(&m_pim);
     if (AppointmentCache* appointments = m_pim.GetAppointmentCache())
-        appointments->SetLoadFlags(0xD3);
+        appointments->SetLoadFlags(kProgramAppointmentLoadFlags);
 }
 
 void CApplication::StartFirstCacheLoad()
@@ -207,12 +207,12 @@ void CApplication::StartFirstCacheLoad()
     AppointmentCache* appointments = m_pim.GetAppointmentCache();
     if (!appointments)
         return;
-    AppointmentRange range = FirstAppointmentRange(view->FirstDay(), view->LastDay(),
-                                                   WholeDay(DateToday()));
+    AppointmentRange range =
+        FirstAppointmentRange(view->FirstDay(), view->LastDay(), WholeDay(DateToday()));
     appointments->SetWindow(range.windowFirst, range.windowLast);
     // Its flags stay clear: the chained loads ask for the month around today.
-    RequestAppointmentRange(appointments, range.first, range.last, m_mainWindow,
-                            WM_APPTS_LOADED, 0);
+    RequestAppointmentRange(appointments, range.first, range.last, m_mainWindow, WM_APPTS_LOADED,
+                            0);
 }
 
 void CApplication::CloseStateNotifications()

@@ -10,6 +10,11 @@
 class AppointmentItem;
 class PimConnection;
 
+// The fields the program's connection loads for its views: subject,
+// location, categories, meeting status and sensitivity, beside the times
+// and flags every load reads.
+constexpr DWORD kProgramAppointmentLoadFlags = 0xD3;
+
 // The appointments of the day ranges asked for, filled by the loader thread.
 class AppointmentCache {
 public:

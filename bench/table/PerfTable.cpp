@@ -28,6 +28,7 @@
 #include "app/CApplication.h"
 #include "core/AppMessages.h"
 #include "core/DateTime.h"
+#include "pim/AppointmentCache.h"
 #include "pim/ContactCache.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
@@ -82,6 +83,22 @@ bool StoreRows(Figures& figures)
     return true;
 }
 
+// Logs on as the program does at start-up: its appointment cache is made
+// with the connection, with the program's fields, and its loader thread
+// starts then. The program asks for its first range only once its windows
+// and views are made, which takes longer than the pause here.
+bool LogonAsTheProgram(PimConnection& connection)
+{
+    if (!connection.Logon(nullptr, false, nullptr, 0, nullptr))
+        return false;
+    AppointmentCache* cache = connection.GetAppointmentCache();
+    if (!cache)
+        return false;
+    cache->SetLoadFlags(kProgramAppointmentLoadFlags);
+    Sleep(20);
+    return true;
+}
+
 // Loads of the six weeks around today, each on a fresh connection: the
 // first load is what a start-up pays.
 bool LoadRows(Figures& figures)
@@ -90,7 +107,7 @@ bool LoadRows(Figures& figures)
     std::vector<double> loads;
     for (int run = 0; run < kStoreRuns; ++run) {
         PimConnection connection;
-        if (!connection.Logon(nullptr, false, nullptr, 0, nullptr))
+        if (!LogonAsTheProgram(connection))
             return false;
         const double ms = TimeAppointmentLoad(connection, monthFirst - 7, monthFirst + 34);
         if (ms < 0)
@@ -245,7 +262,7 @@ int Bench(const std::wstring& device)
     }
     {
         PimConnection connection;
-        if (!connection.Logon(nullptr, false, nullptr, 0, nullptr)) {
+        if (!LogonAsTheProgram(connection)) {
             std::fprintf(stderr, "perf_table: cannot log on\n");
             return 2;
         }
