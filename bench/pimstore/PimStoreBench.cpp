@@ -88,7 +88,7 @@ int Bench(const std::wstring& device)
         restricted->get_Count(&count);
         times.push_back(MsSince(start));
     }
-    Row("restrict six weeks, first time (builds the index)", times[0], "ms");
+    Row("restrict six weeks, first after logon", times[0], "ms");
     times.erase(times.begin());
     double restrictMs = Median(times);
     Row("restrict six weeks with occurrences (median)", restrictMs, "ms", "< 10 ms",
