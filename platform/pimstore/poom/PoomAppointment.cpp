@@ -187,17 +187,23 @@ HRESULT PoomAppointment::get_IsRecurring(VARIANT_BOOL* value)
     return S_OK;
 }
 
+template <class T>
+HRESULT PoomAppointment::AskSeries(HRESULT (STDMETHODCALLTYPE PoomAppointment::*ask)(T**),
+                                   T** result)
+{
+    PoomAppointment* series = Series();
+    if (!series) {
+        if (result)
+            *result = nullptr;
+        return E_FAIL;
+    }
+    return (series->*ask)(result);
+}
+
 HRESULT PoomAppointment::GetRecurrencePattern(IRecurrencePattern** result)
 {
-    if (IsOccurrence()) {
-        PoomAppointment* series = Series();
-        if (!series) {
-            if (result)
-                *result = nullptr;
-            return E_FAIL;
-        }
-        return series->GetRecurrencePattern(result);
-    }
+    if (IsOccurrence())
+        return AskSeries(&PoomAppointment::GetRecurrencePattern, result);
     return MakePatternObject(*this, result);
 }
 
@@ -211,15 +217,8 @@ HRESULT PoomAppointment::ClearRecurrencePattern()
 
 HRESULT PoomAppointment::get_Recipients(IRecipients** result)
 {
-    if (IsOccurrence()) {
-        PoomAppointment* series = Series();
-        if (!series) {
-            if (result)
-                *result = nullptr;
-            return E_FAIL;
-        }
-        return series->get_Recipients(result);
-    }
+    if (IsOccurrence())
+        return AskSeries(&PoomAppointment::get_Recipients, result);
     return MakeRecipientsObject(this, result);
 }
 

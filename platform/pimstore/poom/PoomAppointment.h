@@ -172,6 +172,9 @@ private:
     // The series of an occurrence, read now if it was left to be read;
     // null for a series, and for an occurrence whose series is gone.
     PoomAppointment* Series();
+    // Asks the series of an occurrence; E_FAIL when the series is gone.
+    template <class T>
+    HRESULT AskSeries(HRESULT (STDMETHODCALLTYPE PoomAppointment::*ask)(T**), T** result);
     // The props of an occurrence: the series' with the exceptions of the
     // occurrence's day applied and its own times.
     static std::string OccurrenceProps(std::string props,

@@ -95,6 +95,18 @@ protected:
         pattern = ComPtr<IRecurrencePattern>(p);
         return a;
     }
+    // A saved series of the given number of days in a row.
+    ComPtr<IAppointment> DailySeries(const wchar_t* subject, double start, double minutes,
+                                     long days)
+    {
+        auto daily = Series(subject, start, minutes);
+        pattern->put_RecurrenceType(olRecursDaily);
+        pattern->put_Interval(1);
+        pattern->put_NoEndDate(VARIANT_FALSE);
+        pattern->put_Occurrences(days);
+        EXPECT_EQ(daily->Save(), S_OK);
+        return daily;
+    }
     // Moves the series' occurrence of day to start under another subject.
     void MoveOccurrence(double day, double start, const wchar_t* subject)
     {
@@ -239,12 +251,7 @@ TEST_F(PoomCalendarTest, EachRecurrenceTypeThroughThePattern)
 
 TEST_F(PoomCalendarTest, ExceptionsMoveOccurrencesInAndOutOfARangeAndDeleteThem)
 {
-    auto daily = Series(L"Walk", OleDate(2008, 5, 1, 7), 30);
-    pattern->put_RecurrenceType(olRecursDaily);
-    pattern->put_Interval(1);
-    pattern->put_NoEndDate(VARIANT_FALSE);
-    pattern->put_Occurrences(10); // 1 to 10 May
-    ASSERT_EQ(daily->Save(), S_OK);
+    auto daily = DailySeries(L"Walk", OleDate(2008, 5, 1, 7), 30, 10); // 1 to 10 May
     DATE end = 0;
     pattern->get_PatternEndDate(&end);
     EXPECT_EQ(end, OleDate(2008, 5, 10));
@@ -301,12 +308,7 @@ TEST_F(PoomCalendarTest, ExceptionsMoveOccurrencesInAndOutOfARangeAndDeleteThem)
 // fails cleanly once the series is gone.
 TEST_F(PoomCalendarTest, AnOccurrenceFromARangeReachesItsSeriesWhenAsked)
 {
-    auto daily = Series(L"Swim", OleDate(2008, 6, 2, 8), 45);
-    pattern->put_RecurrenceType(olRecursDaily);
-    pattern->put_Interval(1);
-    pattern->put_NoEndDate(VARIANT_FALSE);
-    pattern->put_Occurrences(5); // 2 to 6 June
-    ASSERT_EQ(daily->Save(), S_OK);
+    auto daily = DailySeries(L"Swim", OleDate(2008, 6, 2, 8), 45, 5); // 2 to 6 June
     CEOID seriesOid = 0;
     daily->get_Oid(&seriesOid);
 
