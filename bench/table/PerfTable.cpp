@@ -256,10 +256,13 @@ int Bench(const std::wstring& device)
     std::printf("\nTarvel's figures (%ls, store file %.1f MB)\n", device.c_str(),
                 figures.fileBytes / 1048576.0);
     std::printf("  %-52s %10s %-3s %-14s %s\n", "measure", "figure", "", "aim", "");
-    if (!StoreRows(figures) || !LoadRows(figures)) {
+    if (!StoreRows(figures)) {
         std::fprintf(stderr, "perf_table: the store cannot be read\n");
         return 2;
     }
+    // The caches' memory is measured before the first loads' rows: the
+    // program's heap keeps what they free, and caches made in it would not
+    // show their own size.
     {
         PimConnection connection;
         if (!LogonAsTheProgram(connection)) {
@@ -270,6 +273,10 @@ int Bench(const std::wstring& device)
         if (!ViewRows(figures, connection))
             return 2;
         connection.Logoff();
+    }
+    if (!LoadRows(figures)) {
+        std::fprintf(stderr, "perf_table: the store cannot be read\n");
+        return 2;
     }
     ProgramRows(figures, device);
     return figures.allMet ? 0 : 1;
