@@ -65,12 +65,12 @@ void ContactSearch::RenormalizeName(const ContactItem& contact, CKeypadMap& map)
 }
 
 bool ContactSearch::MatchContact(ContactItem& contact, CKeypadMap& map,
-                                 const ContactSearchConfig& config)
+                                 const ContactSearchConfig& config, const KeySequence& keys)
 {
     ContactSearchFields& fields = m_fields[contact.GetOid()];
     if (!(fields.made & ContactSearchFields::kNameMade))
         NormalizeName(contact, map, fields);
-    if (FindKeySequence(map, fields.name, m_keys))
+    if (FindKeySequence(keys, fields.name))
         return true;
     CEPROPID tag = 0;
     if (const wchar_t* value = ContactCommValue(contact, &tag)) {
@@ -79,11 +79,11 @@ bool ContactSearch::MatchContact(ContactItem& contact, CKeypadMap& map,
             map.NormalizeForMatch(value, fields.comm, static_cast<int>(std::size(fields.comm)));
             fields.commTag = tag;
         }
-        if (FindKeySequence(map, fields.comm, m_keys))
+        if (FindKeySequence(keys, fields.comm))
             return true;
     }
     int field = 0;
-    return config.smartSearch && MatchExtraFields(contact, map, config, &field);
+    return config.smartSearch && MatchExtraFields(contact, map, config, fields, &keys, &field);
 }
 
 int ContactSearch::MatchTypedKeys(ContactCache& cache, CKeypadMap& map,
@@ -98,13 +98,16 @@ int ContactSearch::MatchTypedKeys(ContactCache& cache, CKeypadMap& map,
         const wchar_t next = m_keys[level];
         m_keys[level] = 0;
         m_count = level;
+        // Each key's letters once for the whole pass, not once per contact.
+        KeySequence keys;
+        PrepareKeySequence(map, m_keys, &keys);
         ForEachLiveContact(cache, [&](ContactItem& contact) {
             // A bit left from an earlier search must not count.
             ContactItem::ListState& state = contact.State();
             state.match &= ~bit;
             if (!IsVisible(contact) || state.match < previous)
                 return;
-            if (MatchContact(contact, map, config))
+            if (MatchContact(contact, map, config, keys))
                 state.match |= bit;
         });
         m_keys[level] = next;
@@ -152,7 +155,13 @@ int ContactSearch::CountMatches(const ContactCache& cache) const
 bool ContactSearch::MatchExtraFields(const ContactItem& contact, CKeypadMap& map,
                                      const ContactSearchConfig& config, int* fieldOut)
 {
-    ContactSearchFields& fields = m_fields[contact.GetOid()];
+    return MatchExtraFields(contact, map, config, m_fields[contact.GetOid()], nullptr, fieldOut);
+}
+
+bool ContactSearch::MatchExtraFields(const ContactItem& contact, CKeypadMap& map,
+                                     const ContactSearchConfig& config, ContactSearchFields& fields,
+                                     const KeySequence* keys, int* fieldOut)
+{
     for (int n = 0; n < 3; ++n) {
         if (!config.extra[n])
             continue;
@@ -165,7 +174,9 @@ bool ContactSearch::MatchExtraFields(const ContactItem& contact, CKeypadMap& map
                 fields.made |= mark;
             }
         }
-        if ((fields.made & mark) && m_count > 0 && FindKeySequence(map, fields.extra[n], m_keys)) {
+        if ((fields.made & mark) && m_count > 0 &&
+            (keys ? FindKeySequence(*keys, fields.extra[n])
+                  : FindKeySequence(map, fields.extra[n], m_keys))) {
             if (fieldOut)
                 *fieldOut = n;
             return true;

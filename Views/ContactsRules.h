@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 class CKeypadMap;
+struct KeySequence;
 class ContactCache;
 class ContactItem;
 
@@ -85,7 +86,12 @@ public:
     }
 
 private:
-    bool MatchContact(ContactItem& contact, CKeypadMap& map, const ContactSearchConfig& config);
+    bool MatchContact(ContactItem& contact, CKeypadMap& map, const ContactSearchConfig& config,
+                      const KeySequence& keys);
+    // The first extra field of fields whose text holds a word the keys spell.
+    bool MatchExtraFields(const ContactItem& contact, CKeypadMap& map,
+                          const ContactSearchConfig& config, ContactSearchFields& fields,
+                          const KeySequence* keys, int* fieldOut);
     void NormalizeName(const ContactItem& contact, CKeypadMap& map, ContactSearchFields& fields);
 
     wchar_t m_keys[kMaxKeys + 1] = {};

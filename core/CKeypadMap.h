@@ -136,6 +136,19 @@ bool KeyMatchesChar(CKeypadMap& map, wchar_t typed, wchar_t wanted);
 // no key was typed.
 const wchar_t* FindKeySequence(CKeypadMap& map, const wchar_t* normalized, const wchar_t* keys);
 
+// The typed keys with each key's letters, worked out once for a pass over
+// many texts: a key's letters depend on the map, the screen and the input
+// panel, which stay as they are while one pass runs.
+struct KeySequence {
+    int count = 0;
+    wchar_t typed[32] = {};
+    wchar_t letters[32][16] = {};
+};
+// False when no key was typed (a trailing blank is no key).
+bool PrepareKeySequence(CKeypadMap& map, const wchar_t* keys, KeySequence* sequence);
+// As FindKeySequence, with the keys prepared.
+const wchar_t* FindKeySequence(const KeySequence& sequence, const wchar_t* normalized);
+
 // The Latin capital that an accented, Greek or Cyrillic letter folds to,
 // searching the rows A to Z; characters below 128 and unknown ones unchanged.
 wchar_t FoldLetter(wchar_t ch);

@@ -1,6 +1,7 @@
 #include "core/CKeypadMap.h"
 
 #include <cwchar>
+#include <iterator>
 
 namespace {
 
@@ -108,44 +109,60 @@ bool KeyMatchesChar(CKeypadMap& map, wchar_t typed, wchar_t wanted)
     return wanted != 0 && wcschr(letters, wanted) != nullptr;
 }
 
-const wchar_t* FindKeySequence(CKeypadMap& map, const wchar_t* normalized, const wchar_t* keys)
+bool PrepareKeySequence(CKeypadMap& map, const wchar_t* keys, KeySequence* sequence)
 {
-    if (!normalized || !keys)
+    static_assert(std::size(KeySequence{}.typed) == kMatchKeyChars &&
+                  std::size(KeySequence{}.letters[0]) == kKeyLetterChars);
+    sequence->count = 0;
+    if (!keys)
+        return false;
+    int keyCount = CopyBounded(sequence->typed, kMatchKeyChars, keys);
+    if (keyCount > 0 && sequence->typed[keyCount - 1] == L' ')
+        sequence->typed[--keyCount] = 0;
+    if (keyCount == 0)
+        return false;
+    const int sipState = map.IsPocketPC() && map.IsSipShown() ? 1 : 0;
+    for (int i = 0; i < keyCount; ++i) {
+        if (sequence->typed[i] != L' ')
+            KeyLetters(map, sequence->typed[i], sequence->letters[i], kKeyLetterChars, sipState);
+    }
+    sequence->count = keyCount;
+    return true;
+}
+
+const wchar_t* FindKeySequence(const KeySequence& sequence, const wchar_t* normalized)
+{
+    if (!normalized || sequence.count == 0)
         return nullptr;
     wchar_t text[kMatchTextChars];
-    wchar_t typed[kMatchKeyChars];
     const int textLength = CopyBounded(text, kMatchTextChars, normalized);
-    int keyCount = CopyBounded(typed, kMatchKeyChars, keys);
-    if (keyCount > 0 && typed[keyCount - 1] == L' ')
-        typed[--keyCount] = 0;
-    if (keyCount == 0)
-        return nullptr;
-
-    const int sipState = map.IsPocketPC() && map.IsSipShown() ? 1 : 0;
-    // Each key's letters once, not once per word.
-    wchar_t letters[kMatchKeyChars][kKeyLetterChars];
-    for (int i = 0; i < keyCount; ++i) {
-        if (typed[i] != L' ')
-            KeyLetters(map, typed[i], letters[i], kKeyLetterChars, sipState);
-    }
-
     int start = 0;
     while (start <= textLength) {
         int end = start;
         while (end < textLength && text[end] != kWordSeparator)
             ++end;
         bool match = true;
-        for (int i = 0; i < keyCount && match; ++i) {
+        for (int i = 0; i < sequence.count && match; ++i) {
             if (start + i >= end)
                 match = false;
-            else if (typed[i] != L' ')
-                match = wcschr(letters[i], text[start + i]) != nullptr;
+            else if (sequence.typed[i] != L' ')
+                match = wcschr(sequence.letters[i], text[start + i]) != nullptr;
         }
         if (match)
             return normalized + start;
         start = end + 1;
     }
     return nullptr;
+}
+
+const wchar_t* FindKeySequence(CKeypadMap& map, const wchar_t* normalized, const wchar_t* keys)
+{
+    if (!normalized || !keys)
+        return nullptr;
+    KeySequence sequence;
+    if (!PrepareKeySequence(map, keys, &sequence))
+        return nullptr;
+    return FindKeySequence(sequence, normalized);
 }
 
 int CKeypadMap::KeyToDigit(wchar_t ch, wchar_t* out, int size, int* digit, int* keyCode)
