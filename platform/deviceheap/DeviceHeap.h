@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-// The C++ heap of the device's programs. Every program and DLL of the device
-// links it: operator new and delete hand out blocks of up to
+// The C++ heap of the device's programs and of its store, which link it:
+// operator new and delete hand out blocks of up to
 // kDeviceHeapLargestBlock bytes from size classes of 16 bytes, and larger
 // ones from the C heap. Blocks of a class come from 16 KB chunks of one
 // reserved range and go back to their class's free list, never to the

@@ -1,7 +1,8 @@
-#include "platform/device/DeviceHeap.h"
+#include "platform/deviceheap/DeviceHeap.h"
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -19,27 +20,31 @@ constexpr std::size_t kChunkCount = kReservedBytes / kChunkBytes;
 static_assert(kGranule >= sizeof(SLIST_ENTRY) && kGranule % MEMORY_ALLOCATION_ALIGNMENT == 0,
               "a free block holds its list entry, and every block keeps the heap's alignment");
 
-// Zero-initialised before any code runs: an empty free list is all zeros, so
-// allocations made while the program's statics are being built work.
+// Zero-initialised before any code runs (constinit holds it to that): an
+// empty free list is all zeros, so allocations made while the program's
+// statics are being built work, and no constructor runs over them later.
 struct SizeClasses {
     SLIST_HEADER freeBlocks[kClassCount];
     // Where the next new block of each class is cut from its current chunk.
     char* next[kClassCount];
     char* end[kClassCount];
     unsigned char classOfChunk[kChunkCount];
-    char* base;
+    // Set once, before the first block of the range is handed out; read
+    // without the lock by every free.
+    std::atomic<char*> base;
     std::size_t chunksUsed;
     CRITICAL_SECTION lock;
 };
 
-SizeClasses g_classes;
+constinit SizeClasses g_classes{};
 INIT_ONCE g_ready = INIT_ONCE_STATIC_INIT;
 
 BOOL CALLBACK Reserve(PINIT_ONCE, PVOID, PVOID*)
 {
     InitializeCriticalSectionEx(&g_classes.lock, 0, CRITICAL_SECTION_NO_DEBUG_INFO);
-    g_classes.base =
-        static_cast<char*>(VirtualAlloc(nullptr, kReservedBytes, MEM_RESERVE, PAGE_NOACCESS));
+    g_classes.base.store(
+        static_cast<char*>(VirtualAlloc(nullptr, kReservedBytes, MEM_RESERVE, PAGE_NOACCESS)),
+        std::memory_order_release);
     return TRUE;
 }
 
@@ -52,14 +57,15 @@ std::size_t ClassOf(std::size_t size)
 void* Cut(std::size_t cls)
 {
     InitOnceExecuteOnce(&g_ready, Reserve, nullptr, nullptr);
-    if (!g_classes.base)
+    char* const base = g_classes.base.load(std::memory_order_acquire);
+    if (!base)
         return nullptr;
     const std::size_t bytes = (cls + 1) * kGranule;
     void* block = nullptr;
     EnterCriticalSection(&g_classes.lock);
     if (static_cast<std::size_t>(g_classes.end[cls] - g_classes.next[cls]) < bytes &&
         g_classes.chunksUsed < kChunkCount) {
-        char* chunk = g_classes.base + g_classes.chunksUsed * kChunkBytes;
+        char* chunk = base + g_classes.chunksUsed * kChunkBytes;
         if (VirtualAlloc(chunk, kChunkBytes, MEM_COMMIT, PAGE_READWRITE)) {
             g_classes.classOfChunk[g_classes.chunksUsed++] = static_cast<unsigned char>(cls);
             g_classes.next[cls] = chunk;
@@ -90,10 +96,9 @@ void Free(void* p)
 {
     if (!p)
         return;
-    // The range's bounds are read without the lock: base is set once, before
-    // the first block of the range is handed out.
     const auto at = reinterpret_cast<std::uintptr_t>(p);
-    const auto base = reinterpret_cast<std::uintptr_t>(g_classes.base);
+    const auto base =
+        reinterpret_cast<std::uintptr_t>(g_classes.base.load(std::memory_order_relaxed));
     if (base && at >= base && at - base < kReservedBytes) {
         const std::size_t cls = g_classes.classOfChunk[(at - base) / kChunkBytes];
         InterlockedPushEntrySList(&g_classes.freeBlocks[cls], static_cast<PSLIST_ENTRY>(p));
@@ -128,7 +133,8 @@ void* AllocateOrNull(std::size_t size) noexcept
 bool DeviceHeapHolds(const void* p)
 {
     const auto at = reinterpret_cast<std::uintptr_t>(p);
-    const auto base = reinterpret_cast<std::uintptr_t>(g_classes.base);
+    const auto base =
+        reinterpret_cast<std::uintptr_t>(g_classes.base.load(std::memory_order_relaxed));
     return p && base && at >= base && at - base < kReservedBytes;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/device/DeviceHeap.h"
+#include "platform/deviceheap/DeviceHeap.h"
 
 #include <gtest/gtest.h>
 
