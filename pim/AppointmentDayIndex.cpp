@@ -16,12 +16,9 @@ bool InDayOrder(const AppointmentItem* a, const AppointmentItem* b)
     return order != 0 ? order < 0 : a->listOrder < b->listOrder;
 }
 
-// The time part of the day's order (all-day ones first, then by start),
-// which needs no subjects.
 bool BeforeInTime(const AppointmentItem* a, const AppointmentItem* b)
 {
-    const bool allDayA = a->HasFlag(kItemAllDay), allDayB = b->HasFlag(kItemAllDay);
-    return allDayA != allDayB ? allDayA : a->start < b->start;
+    return DayItemList::CompareTime(a, b) < 0;
 }
 
 bool InListOrder(const AppointmentItem* a, const AppointmentItem* b)

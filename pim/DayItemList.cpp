@@ -298,14 +298,19 @@ bool DayItemList::ShowsBefore(const AppointmentItem* a, const AppointmentItem* b
     return CompareShown(a, b) < 0;
 }
 
-int DayItemList::CompareShown(const AppointmentItem* a, const AppointmentItem* b)
+int DayItemList::CompareTime(const AppointmentItem* a, const AppointmentItem* b)
 {
     if (IsAllDay(a) != IsAllDay(b))
         return IsAllDay(a) ? -1 : 1;
     if (a->start < b->start)
         return -1;
-    if (b->start < a->start)
-        return 1;
+    return b->start < a->start ? 1 : 0;
+}
+
+int DayItemList::CompareShown(const AppointmentItem* a, const AppointmentItem* b)
+{
+    if (const int time = CompareTime(a, b))
+        return time;
     if (!(a->start == b->start))
         return 0;
     const wchar_t* sa = a->GetSubject() ? a->GetSubject() : L"";

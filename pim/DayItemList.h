@@ -44,6 +44,9 @@ public:
     // The same both ways in one: below 0 when a shows before b, above 0 when
     // b shows before a, 0 when neither (subjects are compared once).
     static int CompareShown(const AppointmentItem* a, const AppointmentItem* b);
+    // The time part of that order, which needs no subjects: all-day ones
+    // first, then by start (a start that is not a number compares as 0).
+    static int CompareTime(const AppointmentItem* a, const AppointmentItem* b);
 
     bool HasBusyTime() const;
     bool HasBusyTimeBeforeNoon() const;

@@ -121,12 +121,18 @@ PoomAppointment* PoomAppointment::CreateOccurrenceOf(const std::shared_ptr<Volum
     occurrence->m_seriesOid = seriesOid;
     occurrence->m_ownsParent = true;
     occurrence->m_originalStart = originalStart;
+    occurrence->Load(seriesOid,
+                     OccurrenceOfRecord(std::move(seriesProps), originalStart, start, end));
+    return occurrence;
+}
+
+std::string PoomAppointment::OccurrenceOfRecord(std::string seriesProps, double originalStart,
+                                                double start, double end)
+{
     std::vector<OccurrenceException> exceptions;
     if (HasProp(seriesProps, kExceptionsProp))
         exceptions = DecodeExceptions(GetBytes(seriesProps, kExceptionsProp));
-    occurrence->Load(
-        seriesOid, OccurrenceProps(std::move(seriesProps), exceptions, originalStart, start, end));
-    return occurrence;
+    return OccurrenceProps(std::move(seriesProps), exceptions, originalStart, start, end);
 }
 
 PoomAppointment* PoomAppointment::Series()

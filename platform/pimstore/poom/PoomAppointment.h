@@ -27,6 +27,11 @@ public:
                                                CEOID seriesOid, std::string seriesProps,
                                                double originalStart, double start, double end);
     bool IsOccurrence() const { return m_parent != nullptr || m_seriesOid != 0; }
+    // The props of an occurrence of the series whose record is seriesProps:
+    // the series' with the exceptions of the occurrence's day applied and its
+    // own times.
+    static std::string OccurrenceOfRecord(std::string seriesProps, double originalStart,
+                                          double start, double end);
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override

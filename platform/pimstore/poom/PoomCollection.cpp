@@ -20,23 +20,18 @@ constexpr double kOpen = std::numeric_limits<double>::infinity();
 // series this many days from today.
 constexpr double kOpenEndedDays = 3660;
 
-// The record of an entry as the entry sees it: an occurrence has its
-// exception's changes and its own times.
+// The record of an entry as the entry sees it, as Item hands it out: an
+// occurrence has its exception's changes and its own times.
 std::string EntryProps(const Database& db, const CollectionEntry& entry)
 {
     RecordRef record = db.Find(entry.recid);
     if (!record)
         return {};
     std::string props(record.Props());
-    if (entry.occurrence) {
-        for (const auto& e : DecodeExceptions(GetBytes(props, kExceptionsProp)))
-            if (!e.deleted && DayOf(e.originalStart) == DayOf(entry.originalStart))
-                ForEachProp(e.overrides,
-                            [&](const PropRef& p) { SetProp(props, p.tag, p.data, p.size); });
-        SetDate(props, PIMPR_START, entry.start);
-        SetDate(props, PIMPR_END, entry.end);
-    }
-    return props;
+    if (!entry.occurrence)
+        return props;
+    return PoomAppointment::OccurrenceOfRecord(std::move(props), entry.originalStart, entry.start,
+                                               entry.end);
 }
 
 // A property of an entry as EntryProps would answer it, read in place:
