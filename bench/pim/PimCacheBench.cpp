@@ -49,7 +49,7 @@ int Bench(const std::wstring& device)
     }
     const double logonMs = MsSince(start);
     AppointmentCache* cache = connection.GetAppointmentCache();
-    cache->SetLoadFlags(0xD3);
+    cache->SetLoadFlags(kProgramAppointmentLoadFlags);
 
     // The month of today with seven days on either side.
     SYSTEMTIME today;

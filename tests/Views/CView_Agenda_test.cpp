@@ -109,7 +109,7 @@ protected:
         SetLanguageModuleHandle(m_language);
         SetPimConnection(&connection);
         // What the program's cache loads, before the view asks for its days.
-        connection.GetAppointmentCache()->SetLoadFlags(0xD3);
+        connection.GetAppointmentCache()->SetLoadFlags(kProgramAppointmentLoadFlags);
         m_saved = SaveOptions();
         SetPimEnvironment(GetOptions(), nullptr);
         today = static_cast<int>(std::floor(DateNow()));

@@ -59,7 +59,7 @@ protected:
         m_previousLanguage = GetLanguageModuleHandle();
         SetLanguageModuleHandle(m_language);
         SetPimConnection(&connection);
-        connection.GetAppointmentCache()->SetLoadFlags(0xD3);
+        connection.GetAppointmentCache()->SetLoadFlags(kProgramAppointmentLoadFlags);
         SetPimEnvironment(GetOptions(), nullptr);
         COptions& o = *GetOptions();
         const int saved[] = {o.Month.Preview.GetValue(),        o.Month.Display.GetValue(),

@@ -132,7 +132,7 @@ protected:
         m_previousLanguage = GetLanguageModuleHandle();
         SetLanguageModuleHandle(m_language);
         SetPimConnection(&connection);
-        connection.GetAppointmentCache()->SetLoadFlags(0xD3);
+        connection.GetAppointmentCache()->SetLoadFlags(kProgramAppointmentLoadFlags);
         m_saved = SaveOptions();
         SetPimEnvironment(GetOptions(), nullptr);
         today = static_cast<int>(std::floor(DateNow()));
