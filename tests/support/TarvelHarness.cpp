@@ -128,12 +128,18 @@ bool TarvelHarness::LaunchProcess(const std::wstring& args, PROCESS_INFORMATION&
     buffer.push_back(0);
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    if (!CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        m_appDir.c_str(), &si, &pi)) {
-        m_error = L"CreateProcess failed for " + exe;
-        return false;
+    // Under Wine a start now and then fails while many test programs start
+    // at once; a second try a moment later goes through.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            Sleep(500);
+        if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           m_appDir.c_str(), &si, &pi))
+            return true;
     }
-    return true;
+    m_error =
+        L"CreateProcess failed for " + exe + L" (error " + std::to_wstring(GetLastError()) + L")";
+    return false;
 }
 
 HWND TarvelHarness::FindProcessWindow(DWORD pid, const wchar_t* windowClass) const
