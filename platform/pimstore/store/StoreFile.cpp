@@ -214,25 +214,6 @@ std::string SerializeStore(const VolumeData& data, uint32_t version)
 
 namespace {
 
-struct StoreSegmentEntry {
-    uint32_t db = 0;
-    uint32_t key = 0;
-    uint64_t offset = 0;
-    uint32_t length = 0;
-    uint32_t crc = 0;
-};
-
-// What the header and the directory say: the databases (without their
-// records yet) and where each segment lies.
-struct StoreDirectory {
-    uint32_t version = 0;
-    uint64_t fileSize = 0;
-    VolumeData data;
-    std::vector<StoreSegmentEntry> segments;
-    size_t sectionTableAt = 0;
-    uint32_t sectionCount = 0;
-};
-
 // Sections hold only what the records already say. One that is damaged or
 // does not fit the records is left out, and its data is worked out from the
 // records when it is next needed, as for a file of an older version: nothing
@@ -260,8 +241,8 @@ void TakeSections(const std::shared_ptr<const char[]>& owner, std::string_view b
     }
 }
 
-// head: the first bytes of a file of fileSize bytes; fails when they are
-// not a store's header and directory.
+} // namespace
+
 bool ParseStoreDirectory(std::string_view head, uint64_t fileSize, StoreDirectory& dir,
                          StoreError& error)
 {
@@ -357,8 +338,6 @@ bool ParseStoreDirectory(std::string_view head, uint64_t fileSize, StoreDirector
     return true;
 }
 
-// Checks the segment's checksum, records and ids in the file's bytes (which
-// owner holds); null with the reason when it is damaged.
 SegmentPtr CheckStoreSegment(const StoreDirectory& dir, const StoreSegmentEntry& e,
                              const std::shared_ptr<const char[]>& owner, const char* file,
                              std::wstring& why)
@@ -385,8 +364,6 @@ SegmentPtr CheckStoreSegment(const StoreDirectory& dir, const StoreSegmentEntry&
     return seg;
 }
 
-// Puts the checked segments (one for each entry, in its order) into their
-// databases and takes the file's sections.
 bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
                  const std::shared_ptr<const char[]>& owner, std::string_view file,
                  VolumeData& data, StoreError& error)
@@ -401,8 +378,6 @@ bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
     data = std::move(dir.data);
     return true;
 }
-
-} // namespace
 
 bool ParseStoreBuffer(const std::shared_ptr<const char[]>& owner, std::string_view bytes,
                       VolumeData& data, StoreError& error)

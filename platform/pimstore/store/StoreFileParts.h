@@ -3,8 +3,11 @@
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/VolumeData.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // What reading a store file shares with the rest of the store file's code.
 namespace tarvel::pimstore {
@@ -13,6 +16,44 @@ namespace tarvel::pimstore {
 // their bytes there.
 bool ParseStoreBuffer(const std::shared_ptr<const char[]>& owner, std::string_view bytes,
                       VolumeData& data, StoreError& error);
+
+// Where one segment of a database lies in the file, and its checksum.
+struct StoreSegmentEntry {
+    uint32_t db = 0;
+    uint32_t key = 0;
+    uint64_t offset = 0;
+    uint32_t length = 0;
+    uint32_t crc = 0;
+};
+
+// What the header and the directory say: the databases (without their
+// records yet) and where each segment lies.
+struct StoreDirectory {
+    uint32_t version = 0;
+    uint64_t fileSize = 0;
+    VolumeData data;
+    std::vector<StoreSegmentEntry> segments;
+    size_t sectionTableAt = 0;
+    uint32_t sectionCount = 0;
+};
+
+// head: the first bytes of a file of fileSize bytes; fails when they are
+// not a store's header and directory, which includes when head stops short
+// of the directory's end.
+bool ParseStoreDirectory(std::string_view head, uint64_t fileSize, StoreDirectory& dir,
+                         StoreError& error);
+
+// Checks the segment's checksum, records and ids in the file's bytes (which
+// owner holds); null with the reason when it is damaged.
+SegmentPtr CheckStoreSegment(const StoreDirectory& dir, const StoreSegmentEntry& e,
+                             const std::shared_ptr<const char[]>& owner, const char* file,
+                             std::wstring& why);
+
+// Puts the checked segments (one for each entry, in its order) into their
+// databases and takes the file's sections.
+bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
+                 const std::shared_ptr<const char[]>& owner, std::string_view file,
+                 VolumeData& data, StoreError& error);
 
 // The identity of the file whose header is at the start of header.
 StoreIdentity IdentityOfHeader(std::string_view header);

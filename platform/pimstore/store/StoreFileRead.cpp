@@ -1,10 +1,23 @@
 #include "platform/pimstore/store/StoreFile.h"
 
+#include "platform/pimstore/store/ReadHelper.h"
 #include "platform/pimstore/store/StoreFileParts.h"
+
+#include <atomic>
+#include <limits>
 
 namespace tarvel::pimstore {
 
 namespace {
+
+// The file is read in pieces so that the helper can check the segments of
+// one piece while the next is read. The first is small: it holds the header
+// and the directory, which say where the segments lie. Under Wine, pieces of
+// 256 KB gave the quickest opens: with larger ones the helper waits longer
+// for each piece and still has more left when the read ends, and below
+// 128 KB the calls cost more than the overlap gives.
+constexpr size_t kFirstPiece = 64 * 1024;
+constexpr size_t kPiece = 256 * 1024;
 
 // Memory for a whole store file. Not a string, whose bytes would all be
 // cleared first.
@@ -35,17 +48,135 @@ bool ReadPiece(HANDLE file, char* at, size_t length)
            (ReadFile(file, at, static_cast<DWORD>(length), &read, nullptr) && read == length);
 }
 
-// The whole file in a buffer of its own; null when it cannot be read.
-std::shared_ptr<char[]> ReadWhole(HANDLE file, size_t& length)
+// The checks of a file's segments, shared by the reading thread and the
+// helper: each takes the next segment not yet taken, and the helper waits
+// for a segment's bytes to arrive before it checks it.
+class SegmentChecks final : public HelperJob {
+public:
+    SegmentChecks(const StoreDirectory& dir, const std::shared_ptr<const char[]>& owner)
+        : m_dir(dir), m_owner(owner), m_segments(dir.segments.size()),
+          m_why(dir.segments.size())
+    {
+    }
+
+    // The file's first bytes are in the buffer.
+    void Arrived(size_t bytes)
+    {
+        m_available.store(bytes, std::memory_order_release);
+        WakeByAddressAll(&m_available);
+    }
+
+    // The rest of the file will not arrive: nothing more is checked.
+    void Abandon()
+    {
+        m_next.store(m_segments.size());
+        Arrived(kAbandoned);
+    }
+
+    void Run() override { CheckWhatIsLeft(); }
+
+    // Checks segments until none is left to take.
+    void CheckWhatIsLeft()
+    {
+        for (size_t i = m_next++; i < m_segments.size(); i = m_next++) {
+            const StoreSegmentEntry& entry = m_dir.segments[i];
+            const size_t end = static_cast<size_t>(entry.offset) + entry.length;
+            size_t have = m_available.load(std::memory_order_acquire);
+            while (have < end) {
+                WaitOnAddress(&m_available, &have, sizeof have, INFINITE);
+                have = m_available.load(std::memory_order_acquire);
+            }
+            if (have == kAbandoned)
+                return;
+            m_segments[i] = CheckStoreSegment(m_dir, entry, m_owner, m_owner.get(), m_why[i]);
+        }
+    }
+
+    // The checked segments in the directory's order, or false with the
+    // first one's fault, as a check in order would have found it.
+    bool Take(std::vector<SegmentPtr>& segments, std::wstring& why)
+    {
+        for (size_t i = 0; i < m_segments.size(); ++i)
+            if (!m_segments[i]) {
+                why = m_why[i];
+                return false;
+            }
+        segments = std::move(m_segments);
+        return true;
+    }
+
+private:
+    static constexpr size_t kAbandoned = std::numeric_limits<size_t>::max();
+
+    const StoreDirectory& m_dir;
+    const std::shared_ptr<const char[]>& m_owner;
+    std::vector<SegmentPtr> m_segments;
+    std::vector<std::wstring> m_why;
+    std::atomic<size_t> m_available{0};
+    std::atomic<size_t> m_next{0};
+};
+
+bool Fail(StoreError& error, DWORD code, const wchar_t* message)
 {
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart >= (1LL << 31))
-        return nullptr;
-    length = static_cast<size_t>(size.QuadPart);
-    auto buffer = ReadBuffer(length);
-    if (!buffer || !ReadPiece(file, buffer.get(), length))
-        return nullptr;
-    return buffer;
+    error.code = code;
+    error.message = message;
+    return false;
+}
+
+// Reads the file of length bytes into buffer and parses it. Once the
+// directory is in, the helper checks segments while the rest is read, and
+// this thread checks what is left when the read is done.
+bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t length,
+                  VolumeData& data, StoreError& error)
+{
+    const std::shared_ptr<const char[]> owner = buffer;
+    char* const bytes = buffer.get();
+    size_t have = 0;
+    auto readMore = [&](size_t piece) {
+        const size_t n = std::min(piece, length - have);
+        if (!ReadPiece(file, bytes + have, n))
+            return false;
+        have += n;
+        return true;
+    };
+    const auto unreadable = [&] {
+        const DWORD code = GetLastError();
+        return Fail(error, code ? code : ERROR_READ_FAULT, L"the store cannot be read");
+    };
+
+    StoreDirectory dir;
+    if (!readMore(kFirstPiece))
+        return unreadable();
+    while (!ParseStoreDirectory(std::string_view(bytes, have), length, dir, error)) {
+        if (have == length)
+            return false;
+        if (!readMore(kPiece))
+            return unreadable();
+    }
+
+    SegmentChecks checks(dir, owner);
+    checks.Arrived(have);
+    const bool helped = have < length && ReadHelper::Offer(checks);
+    while (have < length) {
+        if (!readMore(kPiece)) {
+            const DWORD code = GetLastError();
+            checks.Abandon();
+            if (helped)
+                ReadHelper::Withdraw(checks);
+            SetLastError(code);
+            return unreadable();
+        }
+        checks.Arrived(have);
+    }
+    checks.CheckWhatIsLeft();
+    if (helped)
+        ReadHelper::Withdraw(checks);
+
+    std::vector<SegmentPtr> segments;
+    std::wstring why;
+    if (!checks.Take(segments, why))
+        return Fail(error, ERROR_FILE_CORRUPT, why.c_str());
+    return FinishStore(dir, segments, owner, std::string_view(bytes, length), data, error);
 }
 
 } // namespace
@@ -62,20 +193,22 @@ bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error
                                                            : L"the store cannot be opened";
         return false;
     }
-    size_t length = 0;
-    const std::shared_ptr<char[]> buffer = ReadWhole(file, length);
-    const DWORD readError = GetLastError();
-    CloseHandle(file);
+    LARGE_INTEGER size{};
+    std::shared_ptr<char[]> buffer;
+    if (GetFileSizeEx(file, &size) && size.QuadPart < (1LL << 31))
+        buffer = ReadBuffer(static_cast<size_t>(size.QuadPart));
     if (!buffer) {
-        error.code = readError ? readError : ERROR_READ_FAULT;
-        error.message = L"the store cannot be read";
-        return false;
+        const DWORD code = GetLastError();
+        CloseHandle(file);
+        return Fail(error, code ? code : ERROR_READ_FAULT, L"the store cannot be read");
     }
-    const std::string_view bytes(buffer.get(), length);
-    if (!ParseStoreBuffer(buffer, bytes, data, error))
+    const size_t length = static_cast<size_t>(size.QuadPart);
+    const bool parsed = ReadAndParse(file, buffer, length, data, error);
+    CloseHandle(file);
+    if (!parsed)
         return false;
     if (identity)
-        *identity = IdentityOfHeader(bytes);
+        *identity = IdentityOfHeader(std::string_view(buffer.get(), length));
     return true;
 }
 

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using namespace tarvel::pimstore;
 using tarvel::test::ReadBytes;
@@ -148,6 +151,78 @@ TEST(StoreFile, RefusesDamagedForeignAndNewerFiles)
         EXPECT_EQ(error.code, static_cast<DWORD>(ERROR_FILE_CORRUPT)) << c.name;
         EXPECT_FALSE(error.message.empty()) << c.name;
     }
+}
+
+// A file of many pieces is read while its segments are checked on a second
+// thread: what it gives, and the first fault it finds, must be what a check
+// in order gives.
+TEST(StoreFile, AFileReadInPiecesGivesWhatItsBytesSay)
+{
+    TempDir dir;
+    const std::wstring path = dir / L"pim.vol";
+    const std::string good = SerializeStore(SampleData(12000));
+    ASSERT_GT(good.size(), 700u * 1024);
+    ASSERT_TRUE(WriteBytes(path, good));
+    {
+        VolumeData read;
+        StoreError error;
+        ASSERT_TRUE(ReadStoreFile(path, read, error))
+            << std::string(error.message.begin(), error.message.end());
+        EXPECT_EQ(SerializeStore(read), good);
+    }
+
+    auto flip = [&](size_t at) {
+        std::string b = good;
+        b[at] ^= 0x10;
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"directory", flip(60), true},
+        {"the calendar index, made again from the records", flip(good.size() / 50), false},
+        {"a segment of an early piece", flip(good.size() * 2 / 5), true},
+        {"a segment in the middle", flip(good.size() / 2), true},
+        {"the last segment", flip(good.size() - 20), true},
+        {"truncated", good.substr(0, good.size() - 4096), true},
+        {"grown", good + std::string(300000, 'x'), true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteBytes(path, c.bytes)) << c.name;
+        VolumeData inMemory, fromFile;
+        StoreError expected, error;
+        EXPECT_EQ(ParseStore(c.bytes, inMemory, expected), !c.refused) << c.name;
+        EXPECT_EQ(ReadStoreFile(path, fromFile, error), !c.refused) << c.name;
+        EXPECT_EQ(error.code, expected.code) << c.name;
+        EXPECT_EQ(error.message, expected.message) << c.name;
+    }
+}
+
+// The reads of several threads at once share one helper: those that find it
+// busy check their segments alone.
+TEST(StoreFile, ReadsOnSeveralThreadsAtOnceAllGiveTheFile)
+{
+    TempDir dir;
+    const std::wstring path = dir / L"pim.vol";
+    const std::string good = SerializeStore(SampleData(8000));
+    ASSERT_TRUE(WriteBytes(path, good));
+    std::atomic<int> matching{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            for (int run = 0; run < 5; ++run) {
+                VolumeData read;
+                StoreError error;
+                if (ReadStoreFile(path, read, error) && SerializeStore(read) == good)
+                    ++matching;
+            }
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(matching, 20);
 }
 
 TEST(StoreFile, AWriteCutOffAnywhereLeavesTheOldStore)
