@@ -89,12 +89,19 @@ TEST_P(TodayE2E, ShowsTodaysItemsAndStepsToTomorrow)
     ASSERT_TRUE(tarvel.Start(L"goto today")) << Narrow(tarvel.Error());
     // A key ends the splash at once.
     PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
-    ASSERT_TRUE(WaitFor([&] { return (view = FindToday(tarvel.MainWindow())) != nullptr; }, 20000))
-        << "no Today view";
     // The rows are read off the list alone: the band's busy hours above it
-    // may share the selection's colour.
-    HWND list = FindWindowExW(view, nullptr, L"Crv.MobileCalendarList", nullptr);
-    ASSERT_NE(list, nullptr);
+    // may share the selection's colour. The view's window can be seen before
+    // its list is made.
+    HWND list = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            view = FindToday(tarvel.MainWindow());
+            list = view ? FindWindowExW(view, nullptr, L"Crv.MobileCalendarList", nullptr)
+                        : nullptr;
+            return list != nullptr;
+        },
+        20000))
+        << "no Today view with its list";
     ASSERT_TRUE(WaitFor([&] { return SelectedBand(list).top >= 0; }, 20000))
         << Narrow(tarvel.Screenshot(L"today-" + Name() + L"-no-selection"));
     tarvel.Screenshot(L"today-" + Name() + L"-today");
