@@ -94,14 +94,12 @@ void* Allocate(std::size_t size)
 
 void Free(void* p)
 {
-    if (!p)
-        return;
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    const auto base =
-        reinterpret_cast<std::uintptr_t>(g_classes.base.load(std::memory_order_relaxed));
-    if (base && at >= base && at - base < kReservedBytes) {
-        const std::size_t cls = g_classes.classOfChunk[(at - base) / kChunkBytes];
-        InterlockedPushEntrySList(&g_classes.freeBlocks[cls], static_cast<PSLIST_ENTRY>(p));
+    if (DeviceHeapHolds(p)) {
+        const std::size_t chunk = static_cast<std::size_t>(
+            static_cast<const char*>(p) - g_classes.base.load(std::memory_order_relaxed)) /
+                                  kChunkBytes;
+        InterlockedPushEntrySList(&g_classes.freeBlocks[g_classes.classOfChunk[chunk]],
+                                  static_cast<PSLIST_ENTRY>(p));
         return;
     }
     std::free(p);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <limits>
+#include <utility>
 
 namespace tarvel::pimstore {
 
@@ -125,10 +126,20 @@ bool Fail(StoreError& error, DWORD code, const wchar_t* message)
 
 // Reads the file of length bytes into buffer and parses it. Once the
 // directory is in, the helper checks segments while the rest is read, and
-// this thread checks what is left when the read is done.
+// this thread checks what is left when the read is done. The file is closed
+// as soon as its last byte is in, and on failure.
 bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t length,
                   VolumeData& data, StoreError& error)
 {
+    struct Closer {
+        HANDLE file;
+        ~Closer() { Close(); }
+        void Close()
+        {
+            if (file != INVALID_HANDLE_VALUE)
+                CloseHandle(std::exchange(file, INVALID_HANDLE_VALUE));
+        }
+    } closer{file};
     const std::shared_ptr<const char[]> owner = buffer;
     char* const bytes = buffer.get();
     size_t have = 0;
@@ -168,6 +179,7 @@ bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t len
         }
         checks.Arrived(have);
     }
+    closer.Close();
     checks.CheckWhatIsLeft();
     if (helped)
         ReadHelper::Withdraw(checks);
@@ -203,9 +215,7 @@ bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error
         return Fail(error, code ? code : ERROR_READ_FAULT, L"the store cannot be read");
     }
     const size_t length = static_cast<size_t>(size.QuadPart);
-    const bool parsed = ReadAndParse(file, buffer, length, data, error);
-    CloseHandle(file);
-    if (!parsed)
+    if (!ReadAndParse(file, buffer, length, data, error))
         return false;
     if (identity)
         *identity = IdentityOfHeader(std::string_view(buffer.get(), length));
