@@ -93,7 +93,8 @@ CheckOutcome CompareWithRecord(HWND owner, CVersionInfo& info, bool silent, bool
     FormatUpdateServerUrl(kVersionRecordPath, url, ARRAYSIZE(url));
     char record[kRecordSize];
     DWORD size = sizeof record;
-    if (!IsUpdateAddressAllowed(url) || !ReadUrlToBuffer(url, record, &size, false) || size == 0) {
+    if (!IsUpdateAddressAllowed(url) ||
+        !ReadUrlToBuffer(url, record, &size, false, IsUpdateAddressAllowed) || size == 0) {
         wait.Restore();
         if (!silent)
             ShowRes(owner, kIdsNoRecord, MB_OK | MB_ICONINFORMATION);
@@ -242,14 +243,14 @@ bool StartPackageDownload(const VersionChannel& channel)
     DWORD size = sizeof signature;
     {
         WaitCursor wait(true);
-        if (!ReadUrlToBuffer(signatureUrl, signature, &size, false))
+        if (!ReadUrlToBuffer(signatureUrl, signature, &size, false, IsUpdateAddressAllowed))
             return false;
     }
     SetExpectedPackageDigest(channel.Sha256.GetText());
     SetExpectedPackageSignature(reinterpret_cast<const BYTE*>(signature), size);
     return StartDownload(url, false, GetDataFolder(kUpdatesFolder), kUpdatePackageName,
                          GetMainWindowHandle(), WM_UPDATE_DOWNLOADED,
-                         static_cast<DWORD>(channel.Size.GetValue()));
+                         static_cast<DWORD>(channel.Size.GetValue()), IsUpdateAddressAllowed);
 }
 
 } // namespace

@@ -17,8 +17,11 @@ constexpr wchar_t kBrowser[] = L"\\windows\\iexplore.exe";
 constexpr int kUrlSize = 1024;
 constexpr DWORD kConnectTimeout = 25000;
 constexpr DWORD kBlockSize = 4096;
-constexpr DWORD kOpenFlags =
-    INTERNET_FLAG_RELOAD | INTERNET_FLAG_RAW_DATA | INTERNET_FLAG_NO_CACHE_WRITE;
+constexpr int kMaxRedirects = 5;
+// Redirects are followed here, not by WinINet, so that each target is asked
+// of the caller's rule before a request goes there.
+constexpr DWORD kOpenFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_RAW_DATA |
+                             INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
 
 DownloadState g_download;
 
@@ -64,13 +67,54 @@ std::unique_ptr<wchar_t[]> QueryProxy(HANDLE connection)
     return proxy;
 }
 
-bool IsStatusOk(HINTERNET url)
+DWORD StatusOf(HINTERNET url)
 {
     DWORD status = 0;
     DWORD size = sizeof status;
-    return HttpQueryInfoW(url, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
-                          nullptr) &&
-           status == HTTP_STATUS_OK;
+    if (!HttpQueryInfoW(url, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                        nullptr))
+        return 0;
+    return status;
+}
+
+bool IsRedirect(DWORD status)
+{
+    return status == HTTP_STATUS_MOVED || status == HTTP_STATUS_REDIRECT ||
+           status == HTTP_STATUS_REDIRECT_METHOD || status == HTTP_STATUS_REDIRECT_KEEP_VERB ||
+           status == 308;
+}
+
+// The redirect's target as a whole address (a "Location" may be relative).
+bool RedirectTarget(HINTERNET url, const wchar_t* base, wchar_t* target)
+{
+    wchar_t location[kUrlSize];
+    DWORD size = sizeof location;
+    if (!HttpQueryInfoW(url, HTTP_QUERY_LOCATION, location, &size, nullptr))
+        return false;
+    DWORD length = kUrlSize;
+    return InternetCombineUrlW(base, location, target, &length, ICU_NO_ENCODE) != FALSE;
+}
+
+// The request for the address, or for the last redirect the rule allowed;
+// null for an error page, a refused target or too many hops.
+HINTERNET OpenFollowingRedirects(HINTERNET internet, wchar_t* address, AddressRule rule)
+{
+    for (int hop = 0; hop <= kMaxRedirects; ++hop) {
+        HINTERNET opened = InternetOpenUrlW(internet, address, nullptr, 0, kOpenFlags, 0);
+        if (!opened)
+            return nullptr;
+        DWORD status = StatusOf(opened);
+        if (status == HTTP_STATUS_OK)
+            return opened;
+        wchar_t target[kUrlSize];
+        bool follow = IsRedirect(status) && RedirectTarget(opened, address, target) &&
+                      (!rule || rule(target));
+        InternetCloseHandle(opened);
+        if (!follow)
+            return nullptr;
+        wcscpy(address, target);
+    }
+    return nullptr;
 }
 
 void FetchLastResponse(DownloadState& state)
@@ -165,13 +209,15 @@ bool OpenUrlInBrowser(const wchar_t* text)
     return StartBrowser(url);
 }
 
-bool OpenHttpUrl(const wchar_t* url, bool addHttp, HttpHandles* handles)
+bool OpenHttpUrl(const wchar_t* url, bool addHttp, HttpHandles* handles, AddressRule rule)
 {
     if (!url || !handles)
         return false;
     *handles = HttpHandles{};
     wchar_t address[kUrlSize];
     FormatAddress(url, addHttp, address);
+    if (rule && !rule(address))
+        return false;
 
     CONNMGR_CONNECTIONINFO request{};
     request.cbSize = sizeof request;
@@ -193,12 +239,7 @@ bool OpenHttpUrl(const wchar_t* url, bool addHttp, HttpHandles* handles)
         ConnMgrReleaseConnection(connection, CONNMGR_RELEASE_CACHE);
         return false;
     }
-    HINTERNET opened = InternetOpenUrlW(internet, address, nullptr, 0, kOpenFlags, 0);
-    // An error page is not the resource asked for.
-    if (opened && !IsStatusOk(opened)) {
-        InternetCloseHandle(opened);
-        opened = nullptr;
-    }
+    HINTERNET opened = OpenFollowingRedirects(internet, address, rule);
     if (!opened) {
         InternetCloseHandle(internet);
         ConnMgrReleaseConnection(connection, CONNMGR_RELEASE_CACHE);
@@ -221,12 +262,12 @@ void CloseHttpHandles(HttpHandles* handles)
     *handles = HttpHandles{};
 }
 
-bool ReadUrlToBuffer(const wchar_t* url, char* buffer, DWORD* size, bool addHttp)
+bool ReadUrlToBuffer(const wchar_t* url, char* buffer, DWORD* size, bool addHttp, AddressRule rule)
 {
     if (!buffer || !size)
         return false;
     HttpHandles handles;
-    if (!OpenHttpUrl(url, addHttp, &handles))
+    if (!OpenHttpUrl(url, addHttp, &handles, rule))
         return false;
     // A resource may arrive in several network blocks; stopping at the first
     // would hand on a cut record.
@@ -243,7 +284,7 @@ bool ReadUrlToBuffer(const wchar_t* url, char* buffer, DWORD* size, bool addHttp
 }
 
 bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder, const wchar_t* fileName,
-                   HWND window, UINT message, DWORD expectedSize)
+                   HWND window, UINT message, DWORD expectedSize, AddressRule rule)
 {
     if (!url || !folder || !fileName || !window || !message)
         return false;
@@ -252,7 +293,7 @@ bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder, cons
         return false;
     }
     ResetDownloadState();
-    if (!OpenHttpUrl(url, addHttp, &g_download.handles))
+    if (!OpenHttpUrl(url, addHttp, &g_download.handles, rule))
         return false;
     _snwprintf(g_download.targetPath, MAX_PATH, L"%s%s", folder, fileName);
     g_download.targetPath[MAX_PATH - 1] = 0;

@@ -45,16 +45,24 @@ bool StartBrowser(const wchar_t* url);
 // with "ht" gets "http://" in front.
 bool OpenUrlInBrowser(const wchar_t* text);
 
+// Whether a request may go to an address; a redirect's target is asked
+// before it is followed. Null allows every address.
+using AddressRule = bool (*)(const wchar_t* url);
+
 // Opens an address ("http://" put in front with addHttp) through a network
-// connection and the proxy it names. Only an answer the server gave as 200
-// counts: an error page is no resource. On success the caller owns the
-// handles and closes them with CloseHttpHandles.
-bool OpenHttpUrl(const wchar_t* url, bool addHttp, HttpHandles* handles);
+// connection and the proxy it names, following up to five redirects that the
+// rule allows. Only an answer the server gave as 200 counts: an error page is
+// no resource. On success the caller owns the handles and closes them with
+// CloseHttpHandles, which ends the request at once, whatever of its body is
+// left unread.
+bool OpenHttpUrl(const wchar_t* url, bool addHttp, HttpHandles* handles,
+                 AddressRule rule = nullptr);
 void CloseHttpHandles(HttpHandles* handles);
 
 // Reads a short resource into the buffer, up to *size bytes; *size becomes
 // the number read. True only when some bytes were read.
-bool ReadUrlToBuffer(const wchar_t* url, char* buffer, DWORD* size, bool addHttp);
+bool ReadUrlToBuffer(const wchar_t* url, char* buffer, DWORD* size, bool addHttp,
+                     AddressRule rule = nullptr);
 
 // Downloads the address into folder + fileName on a thread, then posts
 // message to window: wParam 1 and lParam the bytes written on success, 0 and
@@ -63,7 +71,7 @@ bool ReadUrlToBuffer(const wchar_t* url, char* buffer, DWORD* size, bool addHttp
 // kUnpublishedDownloadCap. One that grows past its limit is stopped there. A
 // start while a download runs stops the running one and fails.
 bool StartDownload(const wchar_t* url, bool addHttp, const wchar_t* folder, const wchar_t* fileName,
-                   HWND window, UINT message, DWORD expectedSize);
+                   HWND window, UINT message, DWORD expectedSize, AddressRule rule = nullptr);
 // Asks the running download to stop after the block it is writing.
 void CancelDownload();
 bool IsDownloadRunning();

@@ -90,12 +90,14 @@ void LoopbackHttpServer::Answer(uintptr_t client)
         if (found != m_responses.end())
             response = found->second;
     }
-    char header[256];
-    snprintf(header, sizeof header,
-             "HTTP/1.1 %d %s\r\nContent-Type: application/octet-stream\r\n"
-             "Content-Length: %zu\r\nConnection: close\r\n\r\n",
-             response.status, response.status == 200 ? "OK" : "Error", response.body.size());
-    send(client, header, static_cast<int>(strlen(header)), 0);
+    std::string header = "HTTP/1.1 " + std::to_string(response.status) +
+                         (response.status == 200 ? " OK" : " Error") +
+                         "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                         std::to_string(response.body.size()) + "\r\nConnection: close\r\n";
+    if (!response.location.empty())
+        header += "Location: " + response.location + "\r\n";
+    header += "\r\n";
+    send(client, header.data(), static_cast<int>(header.size()), 0);
     size_t pieces = response.pieces > 0 ? response.pieces : 1;
     size_t pieceSize = (response.body.size() + pieces - 1) / pieces;
     for (size_t sent = 0, piece = 0; sent < response.body.size(); ++piece) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tarvel::test {
@@ -19,6 +20,18 @@ namespace tarvel::test {
 class LoopbackHttpServer {
 public:
     struct Response {
+        Response() = default;
+        Response(int status, std::string body, int pieces = 1, HANDLE gate = nullptr)
+            : status(status), body(std::move(body)), pieces(pieces), gate(gate)
+        {
+        }
+        static Response Redirect(int status, std::string location)
+        {
+            Response response(status, "");
+            response.location = std::move(location);
+            return response;
+        }
+
         int status = 200;
         std::string body;
         // The body goes out in this many pieces with a pause between them, so
@@ -26,6 +39,8 @@ public:
         int pieces = 1;
         // When set, everything after the first piece waits for this event.
         HANDLE gate = nullptr;
+        // Sent as the answer's "Location" header (a redirect's target).
+        std::string location;
     };
 
     LoopbackHttpServer();

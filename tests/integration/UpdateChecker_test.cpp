@@ -502,6 +502,28 @@ TEST_F(Updates, TheVersionRecordIsReadOverHttpsOrFromTheLoopbackAddressOnly)
     EXPECT_TRUE(m_server.Requests().empty());
 }
 
+// The https rule holds for every hop: a redirect to plain http on another
+// host is not followed, for the record or for the package.
+TEST_F(UpdateInstall, RedirectsToPlainHttpElsewhereAreNotFollowed)
+{
+    ASSERT_TRUE(m_device.WriteProfile("ConnMgr.Proxy=" + NarrowHost() + "\n"));
+    const std::string away = "http://updates.example.invalid";
+    PublishPackage(kPackage, DigestOf(kPackage), tarvel::test::SignWithTestOnlyKey(kPackage),
+                   PackageAddress());
+    m_server.Serve("/files/TarvelUpdate.cab",
+                   LoopbackHttpServer::Response::Redirect(302, away + "/files/TarvelUpdate.cab"));
+    CVersionInfo info;
+    ASSERT_TRUE(CheckForUpdates(nullptr, &info, true));
+    EXPECT_FALSE(OfferUpdate(nullptr, info.selected));
+    EXPECT_FALSE(IsDownloadRunning());
+
+    m_server.Serve("/tarvel/versioninfo.txt",
+                   LoopbackHttpServer::Response::Redirect(302, away + "/tarvel/versioninfo.txt"));
+    EXPECT_FALSE(CheckForUpdates(nullptr, &info, true));
+    for (const std::string& request : m_server.Requests())
+        EXPECT_EQ(request.find("example.invalid"), std::string::npos) << request;
+}
+
 TEST_F(Updates, TheAboutStatusFollowsARunningDownload)
 {
     HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);

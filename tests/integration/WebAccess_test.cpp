@@ -205,6 +205,51 @@ TEST_F(Web, FailedDownloadsLeaveNoFile)
                                kDownloaded, 1));
 }
 
+bool OnlyTheLoopbackAddress(const wchar_t* url)
+{
+    return wcsncmp(url, L"http://127.0.0.1:", 17) == 0;
+}
+
+// A redirect is a new address: the caller's rule decides whether it is
+// followed, before any request goes there.
+TEST_F(Web, RedirectsAreFollowedOnlyToAddressesTheRuleAllows)
+{
+    const std::wstring host = m_server.Host();
+    const std::string narrowHost(host.begin(), host.end());
+    const std::string here = "http://" + narrowHost;
+    m_server.Serve("/record", "Rel.Ver=2.1.8275\r\n");
+    m_server.Serve("/moved", LoopbackHttpServer::Response::Redirect(302, here + "/record"));
+    m_server.Serve("/relative", LoopbackHttpServer::Response::Redirect(301, "/moved"));
+    m_server.Serve("/away", LoopbackHttpServer::Response::Redirect(
+                                302, "http://elsewhere.example.invalid/record"));
+    m_server.Serve("/loop", LoopbackHttpServer::Response::Redirect(302, here + "/loop"));
+    // Over the device's proxy the server would answer a request for another
+    // host too, so a followed redirect shows as a request line.
+    ASSERT_TRUE(m_device.WriteProfile("ConnMgr.Proxy=" + narrowHost + "\n"));
+    struct Case {
+        const char* path;
+        bool read;
+    };
+    const Case cases[] = {
+        {"/moved", true}, {"/relative", true}, {"/away", false}, {"/loop", false}};
+    for (const Case& c : cases) {
+        char buffer[100];
+        DWORD size = sizeof buffer;
+        EXPECT_EQ(ReadUrlToBuffer(Wide(here + c.path).c_str(), buffer, &size, false,
+                                  OnlyTheLoopbackAddress),
+                  c.read)
+            << c.path;
+        if (c.read) {
+            EXPECT_EQ(std::string(buffer, size), "Rel.Ver=2.1.8275\r\n") << c.path;
+        }
+    }
+    EXPECT_FALSE(StartDownload(Wide(here + "/away").c_str(), false,
+                               (m_folder.Path() + L"\\").c_str(), L"TarvelUpdate.cab", m_window,
+                               kDownloaded, 0, OnlyTheLoopbackAddress));
+    for (const std::string& request : m_server.Requests())
+        EXPECT_EQ(request.find("elsewhere"), std::string::npos) << request;
+}
+
 TEST_F(Web, ACancelledDownloadStopsAfterItsBlockAndASecondStartCancelsTheFirst)
 {
     HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
