@@ -99,6 +99,9 @@ double ContactsViewRig::TypeKey(wchar_t key)
 {
     const auto start = Clock::now();
     SendMessageW(m_view.GetListWindow(), WM_CHAR, key, 0);
+    HandleRefresh(m_view.GetHwnd());
+    RedrawWindow(m_main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
     return MsSince(start);
 }
 

@@ -30,8 +30,8 @@ public:
     double Fill();
     // Clears the typed keys and shows every contact again.
     void ClearKeys(bool first);
-    // One key typed into the list: the match over every contact and the list
-    // refreshed, in ms.
+    // One key typed into the list: the match over every contact, the list
+    // refreshed and everything it changed painted, in ms.
     double TypeKey(wchar_t key);
     int Rows() const;
 

@@ -154,19 +154,26 @@ double ProgramRun::MsSinceStart() const
            static_cast<double>(frequency.QuadPart);
 }
 
-std::vector<COLORREF> Column(HWND window)
+SIZE_T ProgramRun::PrivateBytes() const
+{
+    return m_process.hProcess ? PrivateBytesOf(m_process.hProcess) : 0;
+}
+
+namespace {
+
+// A part of the screen copied off it in one piece: under Wine each GetPixel
+// on the screen is a round trip to the display, which a probe would add to
+// the time it measures. Every second pixel of every second row is kept.
+std::vector<COLORREF> ScreenPixels(const RECT& area)
 {
     std::vector<COLORREF> pixels;
-    RECT rect{};
-    if (!GetWindowRect(window, &rect) || rect.bottom <= rect.top)
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0)
         return pixels;
-    // One copy of the column off the screen: under Wine each GetPixel on the
-    // screen is a round trip to the display, which a probe would add to the
-    // time it measures.
-    const int height = rect.bottom - rect.top;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
@@ -177,14 +184,14 @@ std::vector<COLORREF> Column(HWND window)
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (memory && bitmap && bits) {
         HGDIOBJ old = SelectObject(memory, bitmap);
-        const int x = rect.left + (rect.right - rect.left) / 3;
-        if (BitBlt(memory, 0, 0, 1, height, screen, x, rect.top, SRCCOPY)) {
+        if (BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY)) {
             GdiFlush();
-            const auto* row = static_cast<const DWORD*>(bits);
-            for (int y = 0; y < height; y += 2) {
-                const DWORD p = row[y];
-                pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-            }
+            const auto* rows = static_cast<const DWORD*>(bits);
+            for (int y = 0; y < height; y += 2)
+                for (int x = 0; x < width; x += 2) {
+                    const DWORD p = rows[y * width + x];
+                    pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+                }
         }
         SelectObject(memory, old);
     }
@@ -194,6 +201,25 @@ std::vector<COLORREF> Column(HWND window)
         DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+} // namespace
+
+std::vector<COLORREF> Column(HWND window)
+{
+    RECT rect{};
+    if (!GetWindowRect(window, &rect))
+        return {};
+    const int x = rect.left + (rect.right - rect.left) / 3;
+    return ScreenPixels(RECT{x, rect.top, x + 1, rect.bottom});
+}
+
+std::vector<COLORREF> Picture(HWND window)
+{
+    RECT rect{};
+    if (!GetWindowRect(window, &rect))
+        return {};
+    return ScreenPixels(rect);
 }
 
 bool ShowsList(HWND view)

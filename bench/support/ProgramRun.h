@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The real program started on a device for the benchmarks that read what it
@@ -31,7 +32,17 @@ public:
     template <class Painted>
     double WaitForView(const wchar_t* className, Painted painted, double timeoutMs) const;
 
+    // Waits up to timeoutMs for the view to be visible and painted by
+    // painted(view), then until its picture has not changed for quietMs: the
+    // time from when waiting began to its last change, or -1. A view that
+    // paints its parts one after the other has come only with the last.
+    template <class Painted>
+    double WaitForSettledView(const wchar_t* className, Painted painted, double quietMs,
+                              double timeoutMs) const;
+
     double MsSinceStart() const;
+    // The program's committed private memory; 0 when it cannot be read.
+    SIZE_T PrivateBytes() const;
 
 private:
     std::wstring m_folder;
@@ -42,6 +53,9 @@ private:
 // A column of the window's pixels a third of the way across, read off the
 // screen: what a change of the view shows in.
 std::vector<COLORREF> Column(HWND window);
+// The whole window read off the screen, every second pixel of every second
+// row: what any change of the view shows in.
+std::vector<COLORREF> Picture(HWND window);
 // Whether the view shows the item list's background (List.Bkgd of the
 // default scheme): the list is painted.
 bool ShowsList(HWND view);
@@ -54,6 +68,30 @@ double ProgramRun::WaitForView(const wchar_t* className, Painted painted, double
         HWND view = FindView(className);
         if (view && painted(view))
             return MsSinceStart() - begin;
+        Sleep(2);
+    }
+    return -1;
+}
+
+template <class Painted>
+double ProgramRun::WaitForSettledView(const wchar_t* className, Painted painted, double quietMs,
+                                      double timeoutMs) const
+{
+    const double begin = MsSinceStart();
+    double lastChange = -1;
+    std::vector<COLORREF> last;
+    while (MsSinceStart() - begin < timeoutMs) {
+        HWND view = FindView(className);
+        if (view && (lastChange >= 0 || painted(view))) {
+            std::vector<COLORREF> picture = Picture(view);
+            const double now = MsSinceStart() - begin;
+            if (lastChange < 0 || picture != last) {
+                last = std::move(picture);
+                lastChange = now;
+            } else if (now - lastChange >= quietMs) {
+                return lastChange;
+            }
+        }
         Sleep(2);
     }
     return -1;

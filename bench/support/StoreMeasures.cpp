@@ -23,14 +23,14 @@ double TimeStoreOpen(IPOutlookApp2** app)
     return ms;
 }
 
-double MedianAppointmentSaveMs(IPOutlookApp2* app, int runs)
+IAppointment* SavedAppointment(IPOutlookApp2* app)
 {
     IFolder* calendar = nullptr;
     IPOutlookItemCollection* all = nullptr;
     IDispatch* d = nullptr;
     IAppointment* appointment = nullptr;
     if (FAILED(app->GetDefaultFolder(olFolderCalendar, &calendar)))
-        return -1;
+        return nullptr;
     if (SUCCEEDED(calendar->get_Items(&all)) && SUCCEEDED(all->Item(100, &d)) && d) {
         d->QueryInterface(IID_IAppointment, reinterpret_cast<void**>(&appointment));
         d->Release();
@@ -38,17 +38,95 @@ double MedianAppointmentSaveMs(IPOutlookApp2* app, int runs)
     if (all)
         all->Release();
     calendar->Release();
+    return appointment;
+}
+
+double TimeAppointmentSave(IAppointment* appointment, int run)
+{
+    BSTR subject = SysAllocString(run % 2 ? L"Changed" : L"Changed again");
+    appointment->put_Subject(subject);
+    SysFreeString(subject);
+    const auto start = Clock::now();
+    const bool saved = SUCCEEDED(appointment->Save());
+    return saved ? MsSince(start) : -1;
+}
+
+namespace {
+
+double JournalBytes(const std::wstring& device)
+{
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    if (!GetFileAttributesExW((device + L"\\pim.vol.journal").c_str(), GetFileExInfoStandard,
+                              &file))
+        return 0;
+    return static_cast<double>(file.nFileSizeHigh) * 4294967296.0 + file.nFileSizeLow;
+}
+
+// The store empties its journal into a new file once it holds more than
+// 256 KB, or a quarter of the store file if that is more.
+double JournalBound(const std::wstring& device)
+{
+    const double quarter = StoreFileBytes(device) / 4;
+    return quarter > 256 * 1024 ? quarter : 256 * 1024;
+}
+
+} // namespace
+
+SaveRun SavesThroughCheckpoint(IPOutlookApp2* app, const std::wstring& device, int maxSaves)
+{
+    SaveRun result;
+    IAppointment* appointment = SavedAppointment(app);
+    if (!appointment)
+        return result;
+    double total = 0;
+    double journal = JournalBytes(device);
+    for (int run = 0; run < maxSaves; ++run) {
+        const double ms = TimeAppointmentSave(appointment, run);
+        if (ms < 0)
+            break;
+        total += ms;
+        result.saves = run + 1;
+        if (ms > result.longestMs)
+            result.longestMs = ms;
+        const double now = JournalBytes(device);
+        const bool checkpointed = now < journal;
+        journal = now;
+        if (checkpointed) {
+            result.meanMs = total / result.saves;
+            break;
+        }
+    }
+    appointment->Release();
+    return result;
+}
+
+bool FillJournalBelowBound(IPOutlookApp2* app, const std::wstring& device)
+{
+    IAppointment* appointment = SavedAppointment(app);
+    if (!appointment)
+        return false;
+    bool filled = false;
+    double journal = JournalBytes(device);
+    for (int run = 0; run < 200000 && !filled; ++run) {
+        if (TimeAppointmentSave(appointment, run) < 0)
+            break;
+        const double now = JournalBytes(device);
+        const double record = now - journal;
+        journal = now;
+        filled = record > 0 && now + 3 * record > JournalBound(device);
+    }
+    appointment->Release();
+    return filled;
+}
+
+double MedianAppointmentSaveMs(IPOutlookApp2* app, int runs)
+{
+    IAppointment* appointment = SavedAppointment(app);
     if (!appointment)
         return -1;
     std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        BSTR subject = SysAllocString(run % 2 ? L"Changed" : L"Changed again");
-        appointment->put_Subject(subject);
-        SysFreeString(subject);
-        const auto start = Clock::now();
-        appointment->Save();
-        times.push_back(MsSince(start));
-    }
+    for (int run = 0; run < runs; ++run)
+        times.push_back(TimeAppointmentSave(appointment, run));
     appointment->Release();
     return Median(times);
 }

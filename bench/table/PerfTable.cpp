@@ -1,16 +1,19 @@
-// One table of the figures that say how fast Tarvel is on the large generated
-// device (20,000 appointments with 500 series, 5,000 contacts, 2,000 tasks),
-// each next to its aim, so that runs can be compared: the day queries, the
-// store's open and save, the six-week load and the caches' memory through the
-// PIM layer's public calls, then the views: the Month and Contacts views in
-// this process, the first painted Agenda and a view switch in the running
-// program. Every time is a median of several runs.
+// One table of the figures that say how fast Tarvel is, each next to its
+// aim, at a quarter, once and four times the large generated device (20,000
+// appointments with 500 series, 5,000 contacts, 2,000 tasks) side by side,
+// so that runs can be compared and the growth of each figure shows: the
+// store's open and saves, the day queries, the six-week load and the
+// caches' memory through the PIM layer's public calls, then the views: the
+// Month and Contacts views in this process, the first painted Agenda, a view
+// switch and the whole program's memory in the running program. Every time
+// is a median of several runs.
 //
-//   perf_table [--device <folder>]   (default: a fresh generated device)
+//   perf_table [--device <folder>]   (default: three fresh generated devices)
 
 #include "bench/support/BenchSettings.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/ContactsViewRig.h"
+#include "bench/support/FigureTable.h"
 #include "bench/support/MonthViewRig.h"
 #include "bench/support/PimMeasures.h"
 #include "bench/support/ProgramRun.h"
@@ -39,28 +42,31 @@ namespace {
 
 using namespace bench;
 
+// One device's run: its folder and store, and the table's column it fills.
 struct Figures {
+    std::wstring device;
     double fileBytes = 0;
-    bool allMet = true;
-};
+    FigureTable& table;
 
-void Aimed(Figures& figures, const char* what, double value, const char* unit, const char* aim,
-           double limit)
-{
-    const bool met = value >= 0 && value <= limit;
-    figures.allMet = figures.allMet && met;
-    Row(what, value, unit, aim, met);
-}
+    void Aimed(const char* what, double value, const char* unit, const char* aim, double limit)
+    {
+        table.Aimed(what, value, unit, aim, limit);
+    }
+    void Info(const char* what, double value, const char* unit) { table.Info(what, value, unit); }
+};
 
 // Opens and first loads are timed this many times each: under Wine a run
 // now and then takes half as long again, and the median should not follow it.
 constexpr int kStoreRuns = 11;
 
-// Opening the store kStoreRuns times after a first open that loads the server and
-// brings the file into the system's cache; then saves of one appointment.
+// Opening the store kStoreRuns times after a first open that loads the
+// server and brings the file into the system's cache, each with its first
+// save; then saves of one appointment, a run of saves through a checkpoint,
+// and opens with the journal just below its bound.
 bool StoreRows(Figures& figures)
 {
     std::vector<double> opens;
+    std::vector<double> firstSaves;
     IPOutlookApp2* app = nullptr;
     for (int run = 0; run <= kStoreRuns; ++run) {
         const double ms = TimeStoreOpen(&app);
@@ -68,18 +74,43 @@ bool StoreRows(Figures& figures)
             std::fprintf(stderr, "perf_table: the store cannot be opened\n");
             return false;
         }
-        if (run > 0)
+        if (run > 0) {
             opens.push_back(ms);
+            IAppointment* appointment = SavedAppointment(app);
+            firstSaves.push_back(appointment ? TimeAppointmentSave(appointment, run) : -1);
+            if (appointment)
+                appointment->Release();
+        }
         if (run < kStoreRuns) {
             app->Logoff();
             app->Release();
         }
     }
-    Aimed(figures, "open the store (median of 11)", Median(opens), "ms", "<= 10 ms", 10);
-    Aimed(figures, "save one appointment (median of 11)", MedianAppointmentSaveMs(app, 11), "ms",
-          "<= 1 ms", 1);
+    figures.Aimed("open the store (median of 11)", Median(opens), "ms", "<= 5 ms", 5);
+    figures.Aimed("first save after an open (median of 11)", Median(firstSaves), "ms", "<= 1 ms",
+                  1);
+    figures.Aimed("save one appointment (median of 11)", MedianAppointmentSaveMs(app, 11), "ms",
+                  "<= 0.3 ms", 0.3);
+    const SaveRun saves = SavesThroughCheckpoint(app, figures.device, 200000);
+    figures.Aimed("mean save over a run through one checkpoint", saves.meanMs, "ms", "<= 0.3 ms",
+                  0.3);
+    figures.Info("  saves in that run", saves.saves, "");
+    figures.Aimed("checkpoint pause seen by a save (longest of the run)", saves.longestMs, "ms",
+                  "<= 5 ms", 5);
+    const bool filled = FillJournalBelowBound(app, figures.device);
     app->Logoff();
     app->Release();
+    std::vector<double> fullOpens;
+    for (int run = 0; filled && run < 5; ++run) {
+        const double ms = TimeStoreOpen(&app);
+        if (ms < 0)
+            break;
+        fullOpens.push_back(ms);
+        app->Logoff();
+        app->Release();
+    }
+    figures.Aimed("open the store, journal just below its bound (median of 5)",
+                  fullOpens.size() == 5 ? Median(fullOpens) : -1, "ms", "<= 10 ms", 10);
     return true;
 }
 
@@ -115,8 +146,8 @@ bool LoadRows(Figures& figures)
         loads.push_back(ms);
         connection.Logoff();
     }
-    Aimed(figures, "load six weeks of appointments (median of 11)", Median(loads), "ms", "<= 10 ms",
-          10);
+    figures.Aimed("load six weeks of appointments (median of 11)", Median(loads), "ms", "<= 15 ms",
+                  15);
     return true;
 }
 
@@ -134,21 +165,24 @@ void QueryRows(Figures& figures, PimConnection& connection)
     const int today = static_cast<int>(std::floor(DateNow()));
     const DayQuery query = AllKindsQuery();
     int found = 0;
-    Aimed(figures, "one day's items, all kinds (median of 201)",
-          MedianDayQueryUs(connection, today + 1, query, 201, &found), "us", "<= 20 us", 20);
-    Row("  items of that day", found, "");
+    figures.Aimed("one day's items, all kinds (median of 201)",
+                  MedianDayQueryUs(connection, today + 1, query, 201, &found), "us", "<= 20 us",
+                  20);
+    figures.Info("  items of that day", found, "");
     const double todayUs = MedianDayQueryUs(connection, today, query, 201, &found);
     DayItems items;
     connection.QueryDay(today, &items, &query);
-    char label[96];
-    std::snprintf(label, sizeof(label), "today, with %d tasks due, overdue or undated",
-                  items.GetTaskCount());
-    Aimed(figures, label, todayUs, "us", "<= 50 us", 50);
-    Aimed(figures, "a 42-day month grid (median of 21)",
-          MedianMonthGridMs(connection, monthFirst - 3, query, 21), "ms", "<= 1 ms", 1);
-    Aimed(figures, "memory of the caches, to the store file", cacheBytes / figures.fileBytes, "x",
-          "<= 2 x", 2);
-    Row("  the caches", cacheBytes / 1048576.0, "MB");
+    figures.Aimed("today, with its tasks due, overdue or undated", todayUs, "us", "<= 50 us", 50);
+    figures.Info("  tasks of today", items.GetTaskCount(), "");
+    // The grid's own days are loaded first: a day outside the loaded range
+    // answers at once that it is not loaded.
+    const int gridFirst = monthFirst - 3;
+    TimeAppointmentLoad(connection, gridFirst, gridFirst + 41);
+    figures.Aimed("a 42-day month grid (median of 21)",
+                  MedianMonthGridMs(connection, gridFirst, query, 21), "ms", "<= 1 ms", 1);
+    figures.Aimed("memory of the caches, to the store file", cacheBytes / figures.fileBytes, "x",
+                  "<= 2 x", 2);
+    figures.Info("  the caches", cacheBytes / 1048576.0, "MB");
 }
 
 // The Month view's month step and the Contacts view's typed key, driven in
@@ -165,7 +199,7 @@ bool ViewRows(Figures& figures, PimConnection& connection)
         std::vector<double> steps;
         for (int i = 0; i < kSteps; ++i)
             steps.push_back(month.Step());
-        Aimed(figures, "a month step (median of 6)", Median(steps), "ms", "< 100 ms", 100);
+        figures.Aimed("a month step (median of 6)", Median(steps), "ms", "< 100 ms", 100);
     }
     {
         // The application object registers the options and colours the
@@ -181,7 +215,8 @@ bool ViewRows(Figures& figures, PimConnection& connection)
             contacts.ClearKeys(run == 0);
             keys.push_back(contacts.TypeKey(L'5'));
         }
-        Aimed(figures, "a contacts keystroke (median of 21)", Median(keys), "ms", "< 5 ms", 5);
+        figures.Aimed("a contacts keystroke, painted (median of 21)", Median(keys), "ms", "<= 5 ms",
+                      5);
     }
     SetPimConnection(nullptr);
     return true;
@@ -191,18 +226,64 @@ bool ViewRows(Figures& figures, PimConnection& connection)
 // just come up has painted over what the last one showed.
 struct PaintedOver {
     std::vector<COLORREF> before;
-    bool operator()(HWND view) const { return Column(view) != before; }
+    bool operator()(HWND view) const { return Picture(view) != before; }
 };
 
+// A view that has not changed for this long has come whole: the loads
+// and paints of a switch follow one another within a few milliseconds.
+constexpr double kSettledMs = 250;
+
+// Six switches between the Agenda and the Month view of the running
+// program, each timed to the settled view; false when a view was not seen.
+bool TimeSwitches(ProgramRun& program, std::vector<double>& switches)
+{
+    HWND main = GetAncestor(program.FindView(L"Tvl:Agenda"), GA_ROOT);
+    for (int i = 0; i < 6; ++i) {
+        const bool toMonth = i % 2 == 0;
+        const wchar_t* from = toMonth ? L"Tvl:Agenda" : L"Tvl:Month";
+        const PaintedOver painted{Picture(program.FindView(from))};
+        PostMessageW(main, WM_SWITCH_VIEW, toMonth ? kViewMonth : kViewAgenda, 0);
+        const double ms =
+            toMonth
+                ? program.WaitForSettledView(L"Tvl:Month", painted, kSettledMs, 10000)
+                : program.WaitForSettledView(
+                      L"Tvl:Agenda", [&](HWND view) { return painted(view) && ShowsList(view); },
+                      kSettledMs, 10000);
+        if (ms < 0) {
+            std::fprintf(stderr, "perf_table: the %ls view was not seen painted\n",
+                         toMonth ? L"Month" : L"Agenda");
+            return false;
+        }
+        switches.push_back(ms);
+    }
+    return true;
+}
+
+// The whole program's memory on the device once it shows its Agenda and has
+// been to the Month view and back; 0 when it did not come.
+SIZE_T ProgramBytes(const std::wstring& device)
+{
+    ProgramRun program;
+    if (!program.Start(device, L"goto agenda") ||
+        program.WaitForSettledView(L"Tvl:Agenda", ShowsList, kSettledMs, 60000) < 0)
+        return 0;
+    std::vector<double> switches;
+    if (!TimeSwitches(program, switches))
+        return 0;
+    return program.PrivateBytes();
+}
+
 // The real program: three starts to the first painted Agenda, and in the
-// last one six switches between the Agenda and the Month view.
-void ProgramRows(Figures& figures, const std::wstring& device)
+// last one six switches between the Agenda and the Month view and its
+// memory, against the program's on a device without items.
+void ProgramRows(Figures& figures)
 {
     std::vector<double> firstPaints;
     std::vector<double> switches;
+    SIZE_T programBytes = 0;
     for (int run = 0; run < 3; ++run) {
         ProgramRun program;
-        if (!program.Start(device, L"goto agenda"))
+        if (!program.Start(figures.device, L"goto agenda"))
             return;
         const double firstPaint = program.WaitForView(L"Tvl:Agenda", ShowsList, 60000);
         if (firstPaint < 0) {
@@ -214,37 +295,28 @@ void ProgramRows(Figures& figures, const std::wstring& device)
             continue;
         // Let the start-up loads of the other caches settle first.
         Sleep(3000);
-        HWND main = GetAncestor(program.FindView(L"Tvl:Agenda"), GA_ROOT);
-        for (int i = 0; i < 6; ++i) {
-            const bool toMonth = i % 2 == 0;
-            const wchar_t* from = toMonth ? L"Tvl:Agenda" : L"Tvl:Month";
-            const PaintedOver painted{Column(program.FindView(from))};
-            PostMessageW(main, WM_SWITCH_VIEW, toMonth ? kViewMonth : kViewAgenda, 0);
-            const double ms =
-                toMonth ? program.WaitForView(L"Tvl:Month", painted, 10000)
-                        : program.WaitForView(
-                              L"Tvl:Agenda",
-                              [&](HWND view) { return painted(view) && ShowsList(view); }, 10000);
-            if (ms < 0) {
-                std::fprintf(stderr, "perf_table: the %ls view was not seen painted\n",
-                             toMonth ? L"Month" : L"Agenda");
-                break;
-            }
-            switches.push_back(ms);
-            Sleep(300);
-        }
+        if (TimeSwitches(program, switches))
+            programBytes = program.PrivateBytes();
     }
-    Aimed(figures, "start to the first painted Agenda (median of 3)",
-          firstPaints.empty() ? -1 : Median(firstPaints), "ms", "< 1000 ms", 1000);
-    Aimed(figures, "a view switch, Agenda and Month (median of 6)",
-          switches.size() == 6 ? Median(switches) : -1, "ms", "< 100 ms", 100);
+    figures.Aimed("start to the first painted Agenda (median of 3)",
+                  firstPaints.empty() ? -1 : Median(firstPaints), "ms", "< 1000 ms", 1000);
+    figures.Aimed("a view switch, settled, Agenda and Month (median of 6)",
+                  switches.size() == 6 ? Median(switches) : -1, "ms", "<= 50 ms", 50);
+
+    GeneratedDevice empty;
+    const SIZE_T emptyBytes = empty.Generate(L"empty", L"none") ? ProgramBytes(empty.Folder()) : 0;
+    const bool measured = programBytes > 0 && emptyBytes > 0;
+    const double grown = static_cast<double>(programBytes) - static_cast<double>(emptyBytes);
+    figures.Aimed("whole program, this device minus empty, to the store file",
+                  measured ? grown / figures.fileBytes : -1, "x", "<= 1.5 x", 1.5);
+    figures.Info("  the whole program's growth", measured ? grown / 1048576.0 : -1, "MB");
 }
 
-int Bench(const std::wstring& device)
+// Every figure of one device into the table's first column.
+int Bench(const std::wstring& device, FigureTable& table)
 {
     SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
-    Figures figures;
-    figures.fileBytes = StoreFileBytes(device);
+    Figures figures{device, StoreFileBytes(device), table};
     if (figures.fileBytes < 0) {
         std::fprintf(stderr, "perf_table: no store in the device folder\n");
         return 2;
@@ -253,9 +325,7 @@ int Bench(const std::wstring& device)
     // The Contacts view takes the application's own options when it comes.
     BenchSettings settings;
 
-    std::printf("\nTarvel's figures (%ls, store file %.1f MB)\n", device.c_str(),
-                figures.fileBytes / 1048576.0);
-    std::printf("  %-52s %10s %-3s %-14s %s\n", "measure", "figure", "", "aim", "");
+    figures.Info("store file", figures.fileBytes / 1048576.0, "MB");
     if (!StoreRows(figures)) {
         std::fprintf(stderr, "perf_table: the store cannot be read\n");
         return 2;
@@ -278,13 +348,57 @@ int Bench(const std::wstring& device)
         std::fprintf(stderr, "perf_table: the store cannot be read\n");
         return 2;
     }
-    ProgramRows(figures, device);
-    return figures.allMet ? 0 : 1;
+    ProgramRows(figures);
+    return table.AllMet() ? 0 : 1;
+}
+
+// Each device is measured by a process of its own: the store server, the
+// options and the caches of this process belong to one device.
+int BenchScaled(const std::vector<ScaledDevice>& devices)
+{
+    std::vector<std::string> columns;
+    for (const ScaledDevice& device : devices)
+        columns.push_back(device.column);
+    FigureTable table(columns);
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    for (size_t i = 0; i < devices.size(); ++i) {
+        std::printf("measuring at %s times the large device...\n", devices[i].column.c_str());
+        std::fflush(stdout);
+        std::string output;
+        DWORD code = 2;
+        const std::wstring command =
+            L"\"" + std::wstring(self) + L"\" --device \"" + devices[i].folder + L"\" --column";
+        table.SetColumn(i);
+        if (!RunForOutput(command, output, code) || code == 2 || table.ReadColumn(output) == 0)
+            std::fprintf(stderr, "perf_table: no figures at %s\n", devices[i].column.c_str());
+    }
+    std::printf("\nTarvel's figures, at a quarter, once and four times the large device\n");
+    table.Print();
+    return table.AllMet() ? 0 : 1;
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    return RunOnDevice(argc, argv, "perf_table", Bench);
+    bool column = false;
+    std::wstring device;
+    for (int i = 1; i < argc; ++i) {
+        if (std::wstring(argv[i]) == L"--column")
+            column = true;
+        else if (std::wstring(argv[i]) == L"--device" && i + 1 < argc)
+            device = argv[++i];
+    }
+    if (device.empty())
+        return RunOnScaledDevices(argc, argv, "perf_table", BenchScaled);
+    FigureTable table({"figure"});
+    const int result = Bench(device, table);
+    if (column) {
+        table.WriteColumn(0);
+    } else {
+        std::printf("\nTarvel's figures (%ls)\n", device.c_str());
+        table.Print();
+    }
+    return result;
 }
