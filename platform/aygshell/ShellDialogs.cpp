@@ -47,10 +47,11 @@ BOOL WINAPI SHInitDialog(PSHINITDLGINFO info)
     SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if (flags & (SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIZEDLG)) {
-        RECT screen = GetDeviceScreenRect();
+        const RECT work = GetDeviceWorkArea();
         SetPropW(dialog, kFullScreenDialogProp, reinterpret_cast<HANDLE>(1));
-        SetWindowPos(dialog, nullptr, screen.left, screen.top, screen.right - screen.left,
-                     screen.bottom - screen.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(dialog, nullptr, work.left, work.top, work.right - work.left,
+                     work.bottom - work.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        HoldDeviceTitleStrip(dialog);
         SoftKeyBar::FitAbove(dialog);
     }
     if (flags & SHIDIF_SIPDOWN)

@@ -90,15 +90,17 @@ HWND WINAPI DeviceCreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR wind
     KeepWindowsOnDeviceScreen();
     if (!(style & WS_CHILD) && x == static_cast<int>(CW_USEDEFAULT)) {
         // On the device a top-level window at the default place covers the
-        // screen, and it has no caption unless it asks for one; the desktop
-        // would give an "overlapped" window a caption of its own.
-        RECT screen = GetDeviceScreenRect();
-        x = screen.left;
-        y = screen.top;
-        width = screen.right - screen.left;
-        height = screen.bottom - screen.top;
-        if (!(style & (WS_POPUP | WS_CAPTION)))
-            style |= WS_POPUP;
+        // work area below the title strip, and it has no caption unless it
+        // asks for one; the desktop would give an "overlapped" window a
+        // caption of its own.
+        const RECT work = GetDeviceWorkArea();
+        HWND hwnd = ::CreateWindowExW(exStyle, className, windowName,
+                                      style & (WS_POPUP | WS_CAPTION) ? style : style | WS_POPUP,
+                                      work.left, work.top, work.right - work.left,
+                                      work.bottom - work.top, parent, menu, instance, param);
+        if (hwnd)
+            HoldDeviceTitleStrip(hwnd);
+        return hwnd;
     }
     return ::CreateWindowExW(exStyle, className, windowName, style, x, y, width, height, parent,
                              menu, instance, param);

@@ -70,7 +70,7 @@ BOOL WINAPI DeviceSystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        *static_cast<RECT*>(pvParam) = GetDeviceScreenRect();
+        *static_cast<RECT*>(pvParam) = GetDeviceWorkArea();
         return TRUE;
     default:
         return ::SystemParametersInfoW(action, uiParam, pvParam, winIni);

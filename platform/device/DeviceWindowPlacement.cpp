@@ -3,6 +3,7 @@
 // desktop has room, which on the host lies outside the emulated screen; a
 // look at each thread's new top-level windows moves them onto it.
 
+#include "TitleStrip.h"
 #include "deviceapi.h"
 
 #include <commctrl.h>
@@ -87,10 +88,14 @@ LRESULT CALLBACK KeepOnScreen(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 LRESULT CALLBACK PlacementHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_CREATEWND) {
+    if (code == HCBT_ACTIVATE) {
+        TitleStrip::Follow(reinterpret_cast<HWND>(wParam));
+    } else if (code == HCBT_CREATEWND) {
         auto* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam);
         CREATESTRUCTW* cs = create->lpcs;
-        const bool topLevel = !(cs->style & WS_CHILD);
+        // The title strip alone lies above the work area.
+        const bool topLevel = !(cs->style & WS_CHILD) &&
+                              !IsClass(reinterpret_cast<HWND>(wParam), TitleStrip::kClassName);
         if (topLevel) {
             HWND hwnd = reinterpret_cast<HWND>(wParam);
             if (cs->x != static_cast<int>(CW_USEDEFAULT) &&
@@ -115,7 +120,7 @@ LRESULT CALLBACK PlacementHook(int code, WPARAM wParam, LPARAM lParam)
 
 RECT PlaceOnDeviceScreen(const RECT& window, bool centred)
 {
-    const RECT screen = GetDeviceScreenRect();
+    const RECT screen = GetDeviceWorkArea();
     // A window wholly off the screen was placed for the desktop and goes to
     // where the device would have put it; one that only sticks out keeps to
     // its place as far as it can.
@@ -137,9 +142,10 @@ void KeepWindowsOnDeviceScreen()
 
 void FitFormToDeviceScreen(HWND form)
 {
-    const RECT screen = GetDeviceScreenRect();
-    SetWindowPos(form, nullptr, screen.left, screen.top, screen.right - screen.left,
-                 screen.bottom - screen.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT work = GetDeviceWorkArea();
+    SetWindowPos(form, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    HoldDeviceTitleStrip(form);
     RECT client{};
     GetClientRect(form, &client);
     std::vector<Child> buttons, fields;

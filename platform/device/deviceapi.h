@@ -113,16 +113,23 @@ HRESULT WINAPI DeviceCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD con
 
 // The device screen on the host's desktop, in screen coordinates.
 RECT GetDeviceScreenRect();
-// Where the device shows a window of that rectangle: moved onto the device
-// screen only as far as it must, or, when it is centred and lies wholly off
-// the screen, into the screen's middle.
+// The screen below the device's title strip, where windows go
+// (SPI_GETWORKAREA).
+RECT GetDeviceWorkArea();
+// Keeps the device's title strip up for as long as the window lives: a window
+// laid out in the work area (a main window, a full-screen dialog or form).
+// Called on the window's thread.
+void HoldDeviceTitleStrip(HWND window);
+// Where the device shows a window of that rectangle: moved into the work area
+// only as far as it must, or, when it is centred and lies wholly off the
+// screen, into the work area's middle.
 RECT PlaceOnDeviceScreen(const RECT& window, bool centred);
 // Every top-level window the calling thread makes from now on (message boxes,
 // dialogs, menus, whoever makes them) opens on the device screen.
 void KeepWindowsOnDeviceScreen();
 // Makes a form (a dialog laid out for a desktop) the device's full-screen
-// one: the screen's size, its fields as wide as the screen, its buttons in a
-// row at the bottom.
+// one: the work area's size, its fields as wide as the screen, its buttons in
+// a row at the bottom.
 void FitFormToDeviceScreen(HWND form);
 // A length in device pixels for one given at 96 DPI.
 int DeviceScale(int pixelsAt96);

@@ -15,3 +15,7 @@ HANDLE GetDeviceClockChangedEvent();
 // one when 0), as the device does when memory runs low. Returns how many
 // windows received it.
 int SendHibernate(DWORD processId = 0);
+
+// The device's title strip (class "HHTaskBar"); null while the program has no
+// window laid out below it.
+HWND GetDeviceTitleStrip();

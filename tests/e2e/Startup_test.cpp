@@ -90,8 +90,9 @@ TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
     EXPECT_TRUE(WaitFor(
         [&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel 2.1.8274"; },
         3000));
-    // The window covers the device screen down to its soft-key bar, once
-    // start-up has made the bar and fitted the window above it.
+    // The window covers the work area below the title strip down to its
+    // soft-key bar, once start-up has made the bar and fitted the window
+    // above it.
     HWND bar = nullptr;
     RECT window{}, barRect{};
     EXPECT_TRUE(WaitFor(
@@ -104,7 +105,8 @@ TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
     ASSERT_NE(nullptr, bar);
     EXPECT_EQ(240, window.right - window.left);
     EXPECT_EQ(barRect.top, window.bottom);
-    EXPECT_EQ(320, barRect.bottom - window.top);
+    EXPECT_EQ(26, window.top);
+    EXPECT_EQ(320, barRect.bottom);
 
     // The first key runs the post-start step, whose first view switch takes
     // the main window's own bar away.

@@ -2,18 +2,21 @@
 
 #include <string>
 
+#include "tests/e2e/ViewTitles.h"
 #include "tests/support/TarvelHarness.h"
 
 using tarvel::test::FindShownView;
 using tarvel::test::FindSoftKeyBar;
+using tarvel::test::IsTitleOf;
+using tarvel::test::kSwitchView;
+using tarvel::test::kViews;
 using tarvel::test::Narrow;
 using tarvel::test::OptionsFileBytes;
 using tarvel::test::TarvelHarness;
+using tarvel::test::ViewCase;
 using tarvel::test::WaitFor;
 
 namespace {
-
-constexpr UINT kSwitchView = 0x801E; // the main window's WM_SWITCH_VIEW
 
 std::wstring ClassOf(HWND window)
 {
@@ -86,27 +89,6 @@ bool LooksPainted(HWND view)
     return all > 0 && background * 10 >= all * 7;
 }
 
-struct ViewCase {
-    int id;
-    const wchar_t* windowClass;
-    const wchar_t* title; // the whole title, or null
-    const wchar_t* part;  // else a part of it
-    bool calendar;        // has the date band on a Pocket PC
-};
-
-// The calendar views' titles name their days: the Agenda's is the span of
-// its days, "first-last", the Today view's the long date, the Week view's
-// the week.
-const ViewCase kViews[] = {
-    {2, L"Tvl:Today", nullptr, L", ", true},
-    {1, L"Tvl:Agenda", nullptr, L"-", true},
-    {3, L"Tvl:Week7", nullptr, L"Week", true},
-    {6, L"Tvl:Month", L"", nullptr, true},
-    {8, L"Tvl:Tasks", L"Tasks", nullptr, false},
-    {9, L"Tvl:Contacts", L"Contacts", nullptr, false},
-    {11, L"Tvl:Search", L"Search", nullptr, false},
-};
-
 // Where the view's title is: the band's text, else the main window's caption.
 std::wstring ShownTitle(HWND mainWindow, HWND view)
 {
@@ -119,10 +101,7 @@ std::wstring ShownTitle(HWND mainWindow, HWND view)
 // the view's own (the Month's month and year).
 bool HasTitle(HWND mainWindow, HWND view, const ViewCase& v)
 {
-    std::wstring title = ShownTitle(mainWindow, view);
-    if (v.title && !*v.title)
-        return !title.empty() && title != L"Tarvel";
-    return v.title ? title == v.title : title.find(v.part) != std::wstring::npos;
+    return IsTitleOf(ShownTitle(mainWindow, view), v);
 }
 
 void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pocketPC)

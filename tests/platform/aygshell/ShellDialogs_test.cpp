@@ -1,5 +1,6 @@
 #include <aygshell.h>
 #include <devicecompat.h>
+#include <devicehooks.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "tests/platform/aygshell/ShellTestSupport.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -129,8 +131,33 @@ TEST(ShellDialogs, BackKeyAtAModalDialogIsAHotKeyBeforeTheDialogManagerSeesIt)
             EXPECT_EQ(2, run.Run()) << "without the override Escape cancels";
             EXPECT_TRUE(modifiers.empty());
         }
-        EXPECT_TRUE(SameRect({0, 0, 240, 320 - 26}, dialogRect)) << "full screen, above the bar";
+        EXPECT_TRUE(SameRect({0, 26, 240, 320 - 26}, dialogRect))
+            << "the work area below the title strip, above the bar";
     }
+}
+
+TEST(ShellDialogs, AFullScreenDialogShowsItsCaptionInTheTitleStrip)
+{
+    ProfileScope profile(L"");
+    RecordingWindow main;
+    SetWindowTextW(main.Handle(), L"Agenda");
+    std::wstring shown;
+    DialogRun run;
+    run.init = [](HWND dialog) {
+        InitFullScreen(dialog);
+        PostMessageW(dialog, WM_APP, 0, 0);
+    };
+    run.handle = [&](HWND dialog, UINT msg, WPARAM, LPARAM) {
+        if (msg != WM_APP)
+            return false;
+        wchar_t text[64] = L"";
+        GetWindowTextW(GetDeviceTitleStrip(), text, 64);
+        shown = text;
+        EndDialog(dialog, 1);
+        return true;
+    };
+    EXPECT_EQ(1, run.Run());
+    EXPECT_EQ(L"Tarvel", shown);
 }
 
 TEST(ShellDialogs, LeftSoftKeyConfirmsADialog)

@@ -60,15 +60,18 @@ TEST(SoftKeyBar, MainWindowLayoutOnBothEditions)
         const wchar_t* profile;
         RECT screen;
         int barHeight;
+        int stripHeight;
         bool smartphone;
     } cases[] = {
-        {L"", {0, 0, 240, 320}, 26, false},
+        {L"", {0, 0, 240, 320}, 26, 26, false},
         {L"Device.Edition=Smartphone\nDevice.ScreenWidth=176\nDevice.ScreenHeight=220",
          {0, 0, 176, 220},
          26,
+         20,
          true},
         {L"Device.ScreenWidth=480\nDevice.ScreenHeight=640\nDevice.DPI=192",
          {0, 0, 480, 640},
+         52,
          52,
          false},
     };
@@ -93,7 +96,8 @@ TEST(SoftKeyBar, MainWindowLayoutOnBothEditions)
         }
         RECT client;
         GetClientRect(main.Handle(), &client);
-        EXPECT_TRUE(SameRect({0, 0, c.screen.right, c.screen.bottom - c.barHeight}, client))
+        EXPECT_TRUE(
+            SameRect({0, 0, c.screen.right, c.screen.bottom - c.barHeight - c.stripHeight}, client))
             << (c.smartphone ? "Smartphone" : "Pocket PC");
     }
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/RectAssert.h"
 #include "tests/support/TestSupport.h"
 
 #include <string>
@@ -41,10 +40,6 @@ TEST_F(DeviceAnswers, SystemParametersNameTheEdition)
     EXPECT_EQ(ERROR_INSUFFICIENT_BUFFER, GetLastError());
     EXPECT_STREQ(L"", small);
 
-    RECT work{};
-    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
-    EXPECT_EQ(240, work.right - work.left);
-    EXPECT_EQ(320, work.bottom - work.top);
     // Actions the device does not change are the desktop's.
     BOOL beep = FALSE;
     EXPECT_TRUE(SystemParametersInfoW(SPI_GETBEEP, 0, &beep, 0));
@@ -314,20 +309,6 @@ TEST_F(DeviceAnswers, HibernateReachesTheProcessWindows)
 } // namespace
 
 namespace {
-
-TEST_F(DeviceAnswers, DefaultTopLevelWindowCoversTheDeviceScreen)
-{
-    Use(L"Device.Edition=Smartphone\nDevice.ScreenWidth=176\nDevice.ScreenHeight=220");
-    HWND hwnd = CreateWindowExW(0, L"STATIC", L"main", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, hwnd);
-    RECT window{}, client{};
-    GetWindowRect(hwnd, &window);
-    GetClientRect(hwnd, &client);
-    EXPECT_TRUE(SameRect({0, 0, 176, 220}, window));
-    EXPECT_TRUE(SameRect({0, 0, 176, 220}, client)) << "no desktop caption on a device window";
-    DestroyWindow(hwnd);
-}
 
 TEST_F(DeviceAnswers, OddHandleBringsTheTopmostOwnedWindowForward)
 {

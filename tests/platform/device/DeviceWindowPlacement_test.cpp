@@ -31,17 +31,19 @@ TEST_F(DeviceWindowPlacement, RectanglesMoveOntoTheScreen)
         bool centred;
         RECT placed;
     } cases[] = {
-        // Already on the screen: left where it is.
-        {{10, 20, 110, 70}, true, {10, 20, 110, 70}},
-        // Centred on a desktop: into the middle of the device screen.
-        {{400, 300, 600, 400}, true, {20, 110, 220, 210}},
+        // Already in the work area: left where it is.
+        {{10, 40, 110, 90}, true, {10, 40, 110, 90}},
+        // Over the title strip: moved down below it.
+        {{10, 20, 110, 70}, true, {10, 26, 110, 76}},
+        // Centred on a desktop: into the middle of the work area.
+        {{400, 300, 600, 400}, true, {20, 123, 220, 223}},
         // A dialog that only sticks out moves in only as far as it must, as
         // does a menu past the right edge.
         {{30, 280, 130, 330}, true, {30, 270, 130, 320}},
         {{200, 40, 300, 100}, false, {140, 40, 240, 100}},
-        {{-30, -5, 20, 45}, false, {0, 0, 50, 50}},
-        // Larger than the screen: its top left corner on the screen's.
-        {{500, 500, 800, 900}, true, {0, 0, 300, 400}},
+        {{-30, -5, 20, 45}, false, {0, 26, 50, 76}},
+        // Larger than the work area: its top left corner on the area's.
+        {{500, 500, 800, 900}, true, {0, 26, 300, 426}},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(SameRect(c.placed, PlaceOnDeviceScreen(c.window, c.centred)));
@@ -182,7 +184,7 @@ TEST_F(DeviceWindowPlacement, WhatTheProgramShowsOpensOnTheDeviceScreen)
          {L"Device.ScreenWidth=240\nDevice.ScreenHeight=320",
           L"Device.Edition=Smartphone\nDevice.ScreenWidth=176\nDevice.ScreenHeight=220"}) {
         Use(profile);
-        const RECT screen = GetDeviceScreenRect();
+        const RECT screen = GetDeviceWorkArea();
         // Each on a thread of its own, as the look is kept per thread.
         Shown shown;
         std::thread([&] { shown = ShowAll(); }).join();
@@ -248,7 +250,7 @@ TEST_F(DeviceWindowPlacement, AFormBecomesTheDevicesFullScreenOne)
     FormPlaces places;
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr), form.Get(), nullptr, FittedFormProc,
                             reinterpret_cast<LPARAM>(&places));
-    EXPECT_TRUE(SameRect(GetDeviceScreenRect(), places.form));
+    EXPECT_TRUE(SameRect(GetDeviceWorkArea(), places.form));
     const RECT client = places.client;
     for (const RECT& r : {places.field, places.notes, places.ok, places.cancel}) {
         EXPECT_LT(r.left, r.right);

@@ -1,0 +1,300 @@
+#include "TitleStrip.h"
+
+#include "deviceapi.h"
+#include "devicehooks.h"
+#include "deviceprofile.h"
+
+#include <commctrl.h>
+
+#include <mutex>
+#include <set>
+
+namespace {
+
+constexpr UINT kRefreshMessage = WM_USER + 1;
+constexpr UINT kCloseMessage = WM_USER + 2;
+constexpr UINT_PTR kWatchSubclass = 0x7E58;
+constexpr UINT_PTR kClockTimer = 1;
+constexpr int kCaptionChars = 256;
+
+// The strip is one for the whole program, while the windows it serves live
+// on any of its threads. Recursive: making the strip runs the thread's own
+// window hooks, which may come back here.
+std::recursive_mutex g_lock;
+HWND g_strip;
+HWND g_source;
+std::set<HWND> g_holders;
+
+bool OnThisThread(HWND hwnd)
+{
+    return GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId();
+}
+
+// Sent when the strip lives on this thread, so that the strip is right by the
+// time the change returns; posted to another thread, which may be waiting on
+// this one.
+void Tell(HWND strip, UINT message)
+{
+    if (OnThisThread(strip))
+        SendMessageW(strip, message, 0, 0);
+    else
+        PostMessageW(strip, message, 0, 0);
+}
+
+HFONT CaptionFont()
+{
+    static std::mutex lock;
+    static HFONT font;
+    static int fontDpi;
+    std::lock_guard<std::mutex> guard(lock);
+    const int dpi = GetDeviceProfile().dpi;
+    if (!font || fontDpi != dpi) {
+        LOGFONTW face{};
+        face.lfHeight = -MulDiv(9, dpi, 72);
+        face.lfWeight = FW_BOLD;
+        face.lfCharSet = DEFAULT_CHARSET;
+        face.lfQuality = CLEARTYPE_QUALITY;
+        wcscpy(face.lfFaceName, L"Tahoma");
+        // A font made for another resolution may still be selected into a
+        // strip that is painting: it is left to the process's end.
+        font = CreateFontIndirectW(&face);
+        fontDpi = dpi;
+    }
+    return font;
+}
+
+// The clock as the device's shell shows it: hours and minutes in the
+// device's language.
+int ClockText(const SYSTEMTIME& now, wchar_t* text, int size)
+{
+    const LCID locale = MAKELCID(DeviceGetUserDefaultLangID(), SORT_DEFAULT);
+    return GetTimeFormatW(locale, TIME_NOSECONDS, &now, nullptr, text, size);
+}
+
+LONG_PTR MinuteOf(const SYSTEMTIME& now)
+{
+    return now.wDay * 24 * 60 + now.wHour * 60 + now.wMinute + 1;
+}
+
+} // namespace
+
+int TitleStrip::Height()
+{
+    // The Smartphone's title bar is slimmer: its screen is a small one.
+    return DeviceScale(GetDeviceProfile().IsSmartphone() ? 20 : 26);
+}
+
+RECT TitleStrip::WorkArea()
+{
+    RECT area = GetDeviceScreenRect();
+    area.top += Height();
+    return area;
+}
+
+HWND TitleStrip::Window()
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    return g_strip;
+}
+
+void TitleStrip::Hold(HWND window)
+{
+    if (!IsWindow(window))
+        return;
+    Watch(window);
+    {
+        std::lock_guard<std::recursive_mutex> guard(g_lock);
+        g_holders.insert(window);
+        if (!g_source)
+            g_source = window;
+        if (!g_strip || !IsWindow(g_strip))
+            g_strip = Create();
+    }
+    Refresh();
+}
+
+void TitleStrip::Follow(HWND window)
+{
+    Watch(window);
+    {
+        std::lock_guard<std::recursive_mutex> guard(g_lock);
+        g_source = window;
+    }
+    Refresh();
+}
+
+void TitleStrip::Watch(HWND window)
+{
+    if (OnThisThread(window))
+        SetWindowSubclass(window, WatchProc, kWatchSubclass, 0);
+}
+
+void TitleStrip::Refresh()
+{
+    if (HWND strip = Window())
+        Tell(strip, kRefreshMessage);
+}
+
+void TitleStrip::Release(HWND window)
+{
+    HWND close = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(g_lock);
+        if (g_source == window)
+            g_source = nullptr;
+        if (g_holders.erase(window) && g_holders.empty()) {
+            close = g_strip;
+            g_strip = nullptr;
+        }
+    }
+    if (close && IsWindow(close))
+        Tell(close, kCloseMessage);
+    else
+        Refresh();
+}
+
+HWND TitleStrip::Create()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = WindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClassName;
+        RegisterClassExW(&wc);
+    });
+    const RECT screen = GetDeviceScreenRect();
+    HWND strip = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, L"", WS_POPUP,
+                                 screen.left, screen.top, screen.right - screen.left, Height(),
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (strip)
+        ShowWindow(strip, SW_SHOWNOACTIVATE);
+    return strip;
+}
+
+LRESULT CALLBACK TitleStrip::WatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR)
+{
+    if (msg == WM_SETTEXT) {
+        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        bool shown;
+        {
+            std::lock_guard<std::recursive_mutex> guard(g_lock);
+            shown = hwnd == g_source;
+        }
+        if (shown)
+            Refresh();
+        return result;
+    }
+    if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, WatchProc, kWatchSubclass);
+        Release(hwnd);
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TitleStrip::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CREATE:
+        SetTimer(hwnd, kClockTimer, 1000, nullptr);
+        return 0;
+    case kRefreshMessage: {
+        HWND source;
+        {
+            std::lock_guard<std::recursive_mutex> guard(g_lock);
+            source = g_source;
+        }
+        // Never a message to the source: it may belong to a thread that is
+        // waiting on this one.
+        wchar_t caption[kCaptionChars] = L"";
+        if (source)
+            InternalGetWindowText(source, caption, kCaptionChars);
+        wchar_t shown[kCaptionChars] = L"";
+        GetWindowTextW(hwnd, shown, kCaptionChars);
+        if (lstrcmpW(caption, shown) != 0) {
+            SetWindowTextW(hwnd, caption);
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+    }
+    case kCloseMessage:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_TIMER: {
+        SYSTEMTIME now{};
+        DeviceGetLocalTime(&now);
+        if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) != MinuteOf(now))
+            InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    }
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        Paint(hwnd, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_DESTROY: {
+        KillTimer(hwnd, kClockTimer);
+        std::lock_guard<std::recursive_mutex> guard(g_lock);
+        if (g_strip == hwnd)
+            g_strip = nullptr;
+        break;
+    }
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void TitleStrip::Paint(HWND hwnd, HDC dc)
+{
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_ACTIVECAPTION));
+    SYSTEMTIME now{};
+    DeviceGetLocalTime(&now);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, MinuteOf(now));
+    wchar_t clock[32] = L"";
+    ClockText(now, clock, 32);
+    wchar_t caption[kCaptionChars] = L"";
+    GetWindowTextW(hwnd, caption, kCaptionChars);
+
+    HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+    const int margin = DeviceScale(6);
+    RECT text = client;
+    InflateRect(&text, -margin, 0);
+    SIZE captionSize{}, clockSize{};
+    GetTextExtentPoint32W(dc, caption, lstrlenW(caption), &captionSize);
+    GetTextExtentPoint32W(dc, clock, lstrlenW(clock), &clockSize);
+    // The caption comes first: where it and the clock do not fit side by
+    // side, as a long date on a Smartphone's narrow screen, the clock gives
+    // way.
+    if (captionSize.cx + margin + clockSize.cx <= text.right - text.left)
+        DrawTextW(dc, clock, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+    DrawTextW(dc, caption, -1, &text,
+              DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, oldFont);
+}
+
+RECT GetDeviceWorkArea()
+{
+    return TitleStrip::WorkArea();
+}
+
+void HoldDeviceTitleStrip(HWND window)
+{
+    TitleStrip::Hold(window);
+}
+
+HWND GetDeviceTitleStrip()
+{
+    return TitleStrip::Window();
+}
