@@ -10,3 +10,12 @@ HWND WINAPI SHFindMenuBar(HWND hwnd)
 {
     return SoftKeyBar::Find(hwnd);
 }
+
+// A device library that shows forms of its own (the PIM store's) runs in the
+// program's process and uses the program's one shell, as on the device: it
+// finds the bar here, by this name, rather than keeping a second shell whose
+// key look would map every key twice.
+extern "C" __declspec(dllexport) BOOL WINAPI DeviceShellCreateMenuBar(SHMENUBARINFO* info)
+{
+    return SHCreateMenuBar(info);
+}

@@ -120,7 +120,7 @@ TEST_P(ContactsE2E, SampleContactsNarrowByKeysAndOpenTheirCard)
     PostMessageW(list, WM_KEYUP, VK_RETURN, 0);
     HWND card = nullptr;
     EXPECT_TRUE(
-        WaitFor([&] { return (card = FindWindowW(L"#32770", L"Item")) != nullptr; }, 10000));
+        WaitFor([&] { return (card = FindWindowW(L"#32770", L"Contacts")) != nullptr; }, 10000));
     tarvel.Screenshot(L"contacts-" + Name() + L"-card");
     if (card)
         PostMessageW(card, WM_COMMAND, IDCANCEL, 0);

@@ -92,9 +92,9 @@ StoreWriteBlocker::StoreWriteBlocker(const std::wstring& deviceFolder)
     : m_folder(deviceFolder + L"\\pim.vol.tmp")
 {
     m_folderMade = CreateDirectoryW(m_folder.c_str(), nullptr) != FALSE;
-    m_journal = CreateFileW((deviceFolder + L"\\pim.vol.journal").c_str(), GENERIC_READ,
-                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+    m_journal =
+        CreateFileW((deviceFolder + L"\\pim.vol.journal").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 StoreWriteBlocker::~StoreWriteBlocker()
@@ -108,6 +108,31 @@ StoreWriteBlocker::~StoreWriteBlocker()
 bool FileExists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+HWND FindShownOwned(HWND owner, const wchar_t* windowClass, DWORD threadId)
+{
+    struct Search {
+        HWND owner;
+        const wchar_t* windowClass;
+        HWND found;
+    } search{owner, windowClass, nullptr};
+    WNDENUMPROC look = [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        wchar_t name[64] = L"";
+        GetClassNameW(window, name, 64);
+        if ((!s->owner || GetWindow(window, GW_OWNER) == s->owner) && IsWindowVisible(window) &&
+            lstrcmpiW(name, s->windowClass) == 0) {
+            s->found = window;
+            return FALSE;
+        }
+        return TRUE;
+    };
+    if (threadId)
+        EnumThreadWindows(threadId, look, reinterpret_cast<LPARAM>(&search));
+    else
+        EnumWindows(look, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 std::string IconFileBytes(const std::vector<int>& sizes)

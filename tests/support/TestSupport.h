@@ -51,6 +51,10 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 
+// A shown top-level window of that class owned by `owner` (by any window
+// for null), among the windows of one thread, or of every thread for 0.
+HWND FindShownOwned(HWND owner, const wchar_t* windowClass, DWORD threadId = 0);
+
 // The bytes of a plain icon file with one 32-bit image of each size.
 std::string IconFileBytes(const std::vector<int>& sizes);
 

@@ -1,5 +1,8 @@
 #include "platform/pimstore/poom/ItemDialogs.h"
 
+#include "platform/pimstore/poom/DeviceForm.h"
+#include "platform/pimstore/poom/ItemCardForm.h"
+#include "platform/pimstore/poom/ItemEditForm.h"
 #include "platform/pimstore/poom/PoomItem.h"
 #include "platform/pimstore/store/OleDate.h"
 #include "platform/pimstore/store/Props.h"
@@ -47,137 +50,7 @@ std::optional<std::wstring> NextScriptedAnswer()
     return answer;
 }
 
-// The fields the dialogs show, by kind.
-struct Field {
-    const wchar_t* label;
-    CEPROPID tag;
-};
-
-const Field kContactFields[] = {
-    {L"File as", PIMPR_FILEAS},
-    {L"First name", PIMPR_FIRST_NAME},
-    {L"Last name", PIMPR_LAST_NAME},
-    {L"Company", PIMPR_COMPANY_NAME},
-    {L"Mobile", PIMPR_MOBILE_TELEPHONE_NUMBER},
-    {L"Work phone", PIMPR_BUSINESS_TELEPHONE_NUMBER},
-    {L"Home phone", PIMPR_HOME_TELEPHONE_NUMBER},
-    {L"E-mail", PIMPR_EMAIL1_ADDRESS},
-    {L"Web page", PIMPR_WEB_PAGE},
-    {L"Notes", PIMPR_BODY_TEXT},
-};
-const Field kAppointmentFields[] = {
-    {L"Subject", PIMPR_SUBJECT},
-    {L"Location", PIMPR_LOCATION},
-    {L"Categories", PIMPR_CATEGORIES},
-    {L"Notes", PIMPR_BODY_TEXT},
-};
-const Field kTaskFields[] = {
-    {L"Subject", PIMPR_SUBJECT},
-    {L"Categories", PIMPR_CATEGORIES},
-    {L"Notes", PIMPR_BODY_TEXT},
-};
-
-std::vector<Field> FieldsOf(int kind)
-{
-    switch (kind) {
-    case olContactItem:
-        return {std::begin(kContactFields), std::end(kContactFields)};
-    case olAppointmentItem:
-        return {std::begin(kAppointmentFields), std::end(kAppointmentFields)};
-    default:
-        return {std::begin(kTaskFields), std::end(kTaskFields)};
-    }
-}
-
-void SetField(PoomItemBase& item, CEPROPID tag, const std::wstring& text)
-{
-    if (tag == PIMPR_BODY_TEXT)
-        item.SetNotesText(text);
-    else if (text.empty())
-        item.RemoveProp(tag);
-    else
-        item.SetTextProp(tag, text);
-}
-
-// The forms are full-screen on the device; their caption carries the title.
-constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr WORD kButton = DialogTemplate::kButton, kEdit = DialogTemplate::kEdit,
-               kStatic = DialogTemplate::kStatic, kListBox = DialogTemplate::kListBox;
-constexpr WORD kFirstEdit = 100;
 constexpr WORD kList = 200;
-
-std::wstring WindowText(HWND hwnd)
-{
-    int n = GetWindowTextLengthW(hwnd);
-    std::wstring text(n + 1, L'\0');
-    text.resize(GetWindowTextW(hwnd, text.data(), n + 1));
-    return text;
-}
-
-struct EditState {
-    PoomItemBase* item;
-    std::vector<Field> fields;
-    bool readOnly;
-};
-
-INT_PTR CALLBACK EditProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
-{
-    auto* state = reinterpret_cast<EditState*>(GetWindowLongPtrW(dlg, DWLP_USER));
-    switch (msg) {
-    case WM_INITDIALOG:
-        state = reinterpret_cast<EditState*>(lp);
-        SetWindowLongPtrW(dlg, DWLP_USER, lp);
-        for (size_t i = 0; i < state->fields.size(); ++i)
-            SetDlgItemTextW(dlg, kFirstEdit + static_cast<int>(i),
-                            state->item->Text(state->fields[i].tag).c_str());
-        FitFormToDeviceScreen(dlg);
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDOK) {
-            if (!state->readOnly)
-                for (size_t i = 0; i < state->fields.size(); ++i) {
-                    std::wstring text =
-                        WindowText(GetDlgItem(dlg, kFirstEdit + static_cast<int>(i)));
-                    if (text != state->item->Text(state->fields[i].tag))
-                        SetField(*state->item, state->fields[i].tag, text);
-                }
-            EndDialog(dlg, IDOK);
-            return TRUE;
-        }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dlg, IDCANCEL);
-            return TRUE;
-        }
-        break;
-    }
-    return FALSE;
-}
-
-INT_PTR RunItemDialog(PoomItemBase& item, HWND owner, bool readOnly)
-{
-    EditState state{&item, FieldsOf(item.Kind()), readOnly};
-    short row = 14, width = 180;
-    short height = static_cast<short>(state.fields.size() * row + 40 + 24);
-    DialogTemplate t(kFormStyle, readOnly ? L"Item" : L"Edit", width, height, L"Tahoma");
-    short y = 6;
-    for (size_t i = 0; i < state.fields.size(); ++i) {
-        bool notes = state.fields[i].tag == PIMPR_BODY_TEXT;
-        t.Add(kStatic, state.fields[i].label, 0xFFFF, 4, static_cast<short>(y + 2), 50, 10,
-              SS_LEFT);
-        DWORD style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0) |
-                      (notes ? ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_WANTRETURN : 0);
-        short h = notes ? 34 : 12;
-        t.Add(kEdit, L"", static_cast<WORD>(kFirstEdit + i), 56, y, width - 60, h, style);
-        y = static_cast<short>(y + (notes ? h + 2 : row));
-    }
-    t.Add(kButton, L"OK", IDOK, width - 104, static_cast<short>(height - 18), 48, 14,
-          BS_DEFPUSHBUTTON | WS_TABSTOP);
-    if (!readOnly)
-        t.Add(kButton, L"Cancel", IDCANCEL, width - 52, static_cast<short>(height - 18), 48, 14,
-              BS_PUSHBUTTON | WS_TABSTOP);
-    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), owner, EditProc,
-                                   reinterpret_cast<LPARAM>(&state));
-}
 
 // Contact chooser
 
@@ -242,6 +115,8 @@ std::vector<Candidate> Candidates(const std::shared_ptr<Volume>& volume, const C
 INT_PTR CALLBACK ChooserProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
     auto* list = reinterpret_cast<std::vector<Candidate>*>(GetWindowLongPtrW(dlg, DWLP_USER));
+    if (HandleFormFrame(dlg, msg, wp, lp, kList, -1))
+        return TRUE;
     switch (msg) {
     case WM_INITDIALOG:
         list = reinterpret_cast<std::vector<Candidate>*>(lp);
@@ -252,7 +127,7 @@ INT_PTR CALLBACK ChooserProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
                                 reinterpret_cast<LPARAM>(line.c_str()));
         }
         SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, 0, 0);
-        FitFormToDeviceScreen(dlg);
+        ShowDeviceForm(dlg, {L"Select", IDOK}, {L"Cancel", IDCANCEL});
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK || (LOWORD(wp) == kList && HIWORD(wp) == LBN_DBLCLK)) {
@@ -287,14 +162,14 @@ HRESULT EditItemDialog(PoomItemBase& item, HWND owner)
                 if (eq != std::wstring::npos) {
                     CEPROPID tag = wcstoul(one.substr(0, eq).c_str(), nullptr, 16);
                     if (TypeFromPropID(tag) == CEVT_LPWSTR)
-                        SetField(item, tag, one.substr(eq + 1));
+                        SetItemField(item, tag, one.substr(eq + 1));
                 }
                 at = end + 1;
             }
         }
         return S_OK;
     }
-    INT_PTR result = RunItemDialog(item, owner, false);
+    INT_PTR result = RunItemEditForm(item, owner);
     if (result == -1)
         return HRESULT_FROM_WIN32(GetLastError());
     return result == IDOK ? S_OK : S_FALSE;
@@ -304,7 +179,7 @@ HRESULT DisplayItemDialog(PoomItemBase& item, HWND owner)
 {
     if (NextScriptedAnswer())
         return S_OK;
-    INT_PTR result = RunItemDialog(item, owner, true);
+    INT_PTR result = RunItemCard(item, owner);
     return result == -1 ? HRESULT_FROM_WIN32(GetLastError()) : S_OK;
 }
 
@@ -322,12 +197,10 @@ HRESULT ChooseContactDialog(const std::shared_ptr<Volume>& volume, CHOOSECONTACT
                     chosen = static_cast<INT_PTR>(i);
         }
     } else {
-        DialogTemplate t(kFormStyle, chooser.lpstrTitle ? chooser.lpstrTitle : L"Choose a contact",
-                         180, 170, L"Tahoma");
-        t.Add(kListBox, L"", kList, 4, 4, 172, 142,
-              WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY);
-        t.Add(kButton, L"OK", IDOK, 76, 150, 48, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
-        t.Add(kButton, L"Cancel", IDCANCEL, 128, 150, 48, 14, BS_PUSHBUTTON | WS_TABSTOP);
+        DialogTemplate t(WS_POPUP, chooser.lpstrTitle ? chooser.lpstrTitle : L"Choose a contact",
+                         100, 100, L"Tahoma");
+        t.Add(DialogTemplate::kListBox, L"", kList, 0, 0, 100, 100,
+              WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
         chosen = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), chooser.hwndOwner,
                                          ChooserProc, reinterpret_cast<LPARAM>(&list));
     }

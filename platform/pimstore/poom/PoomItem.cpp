@@ -190,36 +190,49 @@ void PoomItemBase::SetRecipients(const std::vector<Recipient>& recipients)
         SetBytesProp(kRecipientsProp, EncodeRecipients(recipients));
 }
 
-HRESULT PoomItemBase::Commit()
+CEOID PutNewItem(Transaction& t, int kind, const std::string& props)
+{
+    CEOID recid = t.NewOid();
+    const int db = DatabaseOfKind(kind);
+    t.Put(db, recid, props);
+    CEOID oid = recid | KindBits(kind);
+    SyncItemCategories(t, oid, SplitCategories(GetText(props, PIMPR_CATEGORIES)), true);
+    t.Note(ChangeKind::Created, oid, FolderOfDatabase(db));
+    return oid;
+}
+
+HRESULT PoomItemBase::Commit(const std::function<HRESULT(Transaction&)>& alongside)
 {
     std::lock_guard<ItemLock> lock(m_lock);
     const int db = DatabaseOfKind(m_kind);
-    const CEOID bits = KindBits(m_kind);
     std::string saved;
     CEOID savedOid = 0;
     HRESULT hr = m_volume->Write([&](Transaction& t) -> HRESULT {
-        bool created = m_oid == 0;
-        CEOID recid;
-        if (created) {
-            recid = t.NewOid();
+        if (alongside) {
+            HRESULT first = alongside(t);
+            if (FAILED(first))
+                return first;
+        }
+        if (m_oid == 0) {
             saved = m_props;
-        } else {
-            recid = RecordIdOf(m_oid);
-            RecordRef current = t.Db(db).Find(recid);
-            if (!current)
-                return E_INVALIDARG;
-            saved.assign(current.Props());
-            for (CEPROPID tag : m_touched) {
-                if (auto ref = FindProp(m_props, tag))
-                    SetProp(saved, tag, ref->data, ref->size);
-                else
-                    pimstore::RemoveProp(saved, tag);
-            }
+            savedOid = PutNewItem(t, m_kind, saved);
+            return S_OK;
+        }
+        CEOID recid = RecordIdOf(m_oid);
+        RecordRef current = t.Db(db).Find(recid);
+        if (!current)
+            return E_INVALIDARG;
+        saved.assign(current.Props());
+        for (CEPROPID tag : m_touched) {
+            if (auto ref = FindProp(m_props, tag))
+                SetProp(saved, tag, ref->data, ref->size);
+            else
+                pimstore::RemoveProp(saved, tag);
         }
         t.Put(db, recid, saved);
-        savedOid = recid | bits;
-        SyncItemCategories(t, savedOid, SplitCategories(GetText(saved, PIMPR_CATEGORIES)), created);
-        t.Note(created ? ChangeKind::Created : ChangeKind::Changed, savedOid, FolderOfDatabase(db));
+        savedOid = m_oid;
+        SyncItemCategories(t, savedOid, SplitCategories(GetText(saved, PIMPR_CATEGORIES)), false);
+        t.Note(ChangeKind::Changed, savedOid, FolderOfDatabase(db));
         return S_OK;
     });
     if (SUCCEEDED(hr)) {

@@ -7,6 +7,7 @@
 
 #include "pimstore.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -80,8 +81,9 @@ public:
     std::set<CEPROPID> Touched();
 
     // Writes the item (a new one gets its oid) and keeps the category
-    // databases in step; one item message follows.
-    HRESULT Commit();
+    // databases in step; one item message follows. `alongside` runs first in
+    // the same transaction: both writes are kept, or neither.
+    HRESULT Commit(const std::function<HRESULT(Transaction&)>& alongside = nullptr);
     HRESULT DeleteFromStore();
 
     // IItem
@@ -110,6 +112,9 @@ private:
     std::string m_props;
     std::set<CEPROPID> m_touched;
 };
+
+// Adds a record of a kind to the store as a new item; its oid.
+CEOID PutNewItem(Transaction& t, int kind, const std::string& props);
 
 // The typed object of an item, as IDispatch (its typed interface).
 HRESULT MakeItemObject(const std::shared_ptr<Volume>& volume, int kind, CEOID oid,

@@ -72,30 +72,66 @@ HRESULT PoomTask::ClearRecurrencePattern()
     return S_OK;
 }
 
-HRESULT PoomTask::SkipToNext()
+bool PoomTask::MoveToNextOccurrence()
 {
     std::lock_guard<ItemLock> lock(m_lock);
     auto rule = Rule();
     if (!rule)
-        return E_FAIL;
+        return false;
     bool hasDue = HasDate(PIMPR_DUE_DATE), hasStart = HasDate(PIMPR_START_DATE);
     if (!hasDue && !hasStart)
-        return E_FAIL;
+        return false;
     int64_t current = DayOf(Date(hasDue ? PIMPR_DUE_DATE : PIMPR_START_DATE, 0));
     int64_t next = NextAfter(*rule, current);
-    // After the last occurrence there is nothing to skip to; the task stays.
+    // After the last occurrence there is nothing to move to; the task stays.
     if (next == kNoDay)
-        return E_FAIL;
+        return false;
     double shift = static_cast<double>(next - current);
     if (hasDue)
         SetDateProp(PIMPR_DUE_DATE, Date(PIMPR_DUE_DATE, 0) + shift);
     if (hasStart)
         SetDateProp(PIMPR_START_DATE, Date(PIMPR_START_DATE, 0) + shift);
+    // The reminder keeps its distance from the occurrence it belongs to.
+    if (HasDate(PIMPR_REMINDER_TIME))
+        SetDateProp(PIMPR_REMINDER_TIME, Date(PIMPR_REMINDER_TIME, 0) + shift);
     if (Number(PIMPR_COMPLETE)) {
         SetNumber(PIMPR_COMPLETE, 0);
         SetDateProp(PIMPR_DATE_COMPLETED, PIM_NO_DATE);
     }
-    return S_OK;
+    return true;
+}
+
+HRESULT PoomTask::SkipToNext()
+{
+    return MoveToNextOccurrence() ? S_OK : E_FAIL;
+}
+
+std::string PoomTask::CompletedOccurrence()
+{
+    std::string props = PropsCopy();
+    pimstore::RemoveProp(props, kRecurrenceProp);
+    pimstore::RemoveProp(props, kExceptionsProp);
+    SetU32(props, PIMPR_IS_RECURRING, 0);
+    // The kept occurrence is done: it reminds of nothing.
+    SetU32(props, PIMPR_REMINDER_SET, 0);
+    return props;
+}
+
+HRESULT PoomTask::Save()
+{
+    std::lock_guard<ItemLock> lock(m_lock);
+    const bool completesOccurrence =
+        Has(kRecurrenceProp) && Number(PIMPR_COMPLETE) != 0 && Touched().count(PIMPR_COMPLETE) != 0;
+    if (!completesOccurrence)
+        return Commit();
+    std::string occurrence = CompletedOccurrence();
+    // The last occurrence completes the whole task.
+    if (!MoveToNextOccurrence())
+        return Commit();
+    return Commit([&](Transaction& t) {
+        PutNewItem(t, olTaskItem, occurrence);
+        return S_OK;
+    });
 }
 
 HRESULT PoomTask::Display()

@@ -6,6 +6,9 @@
 namespace tarvel::pimstore {
 
 // A task. A recurring task is its current occurrence; SkipToNext moves it on.
+// Saving a recurring task marked complete does what the device does: the
+// occurrence is kept as a completed task of its own and the series moves on
+// to its next occurrence, open again.
 class PoomTask final : public ComObject<ITask, PoomItemBase>, public PatternOwner {
 public:
     static PoomTask* Create(const std::shared_ptr<Volume>& volume);
@@ -17,7 +20,7 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE get_Oid(CEOID* oid) override { return PoomItemBase::get_Oid(oid); }
-    HRESULT STDMETHODCALLTYPE Save() override { return Commit(); }
+    HRESULT STDMETHODCALLTYPE Save() override;
     HRESULT STDMETHODCALLTYPE Delete() override { return DeleteFromStore(); }
     HRESULT STDMETHODCALLTYPE Copy(IItem** result) override;
 
@@ -123,6 +126,11 @@ private:
     ~PoomTask() override = default;
     PoomTask* NewCopy();
     bool HasDate(CEPROPID tag);
+    // Moves the dates (and a reminder) on to the next occurrence and opens
+    // the task again; false when there is no next occurrence.
+    bool MoveToNextOccurrence();
+    // The current occurrence as a completed task of its own.
+    std::string CompletedOccurrence();
 };
 
 } // namespace tarvel::pimstore

@@ -1,6 +1,13 @@
 #include "tests/platform/pimstore/PoomFixture.h"
 
+#include "platform/pimstore/store/OleDate.h"
+
+#include <aygshell.h>
+#include <deviceapi.h>
+
 #include <cstring>
+#include <functional>
+#include <vector>
 
 using namespace tarvel::test;
 
@@ -140,37 +147,196 @@ TEST_F(PoomContactsTest, PicturesAndNotesOpenAsStreams)
     EXPECT_TRUE(FAILED(item->OpenProperty(PIMPR_BODY_BINARY, GENERIC_READ, &none)));
 }
 
-TEST_F(PoomContactsTest, WithoutAScriptTheEditorIsADialogOfTheDevice)
+HWND FindShown(HWND owner, const wchar_t* windowClass)
+{
+    return FindShownOwned(owner, windowClass, GetCurrentThreadId());
+}
+
+// Plays the user from a timer on the dialog's own thread: each step runs
+// once its window is there.
+class ScriptedUser {
+public:
+    explicit ScriptedUser(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps))
+    {
+        g_user = this;
+        m_timer = SetTimer(nullptr, 0, 25, [](HWND, UINT, UINT_PTR, DWORD) { g_user->Tick(); });
+    }
+    ~ScriptedUser()
+    {
+        KillTimer(nullptr, m_timer);
+        g_user = nullptr;
+    }
+    bool Done() const { return m_next == m_steps.size(); }
+
+private:
+    void Tick()
+    {
+        if (m_next < m_steps.size() && m_steps[m_next]()) {
+            ++m_next;
+            m_idle = 0;
+        } else if (m_next < m_steps.size() && ++m_idle > kPatience) {
+            // A step whose window never came: the dialogs are cancelled, so
+            // that the test fails instead of waiting for ever.
+            m_next = m_steps.size() + 1;
+            for (int i = 0; i < 4; ++i)
+                if (HWND dialog = FindShown(nullptr, L"#32770"))
+                    EndDialog(dialog, IDCANCEL);
+        }
+    }
+    static constexpr int kPatience = 800; // ticks
+    static inline ScriptedUser* g_user = nullptr;
+    std::vector<std::function<bool()>> m_steps;
+    size_t m_next = 0;
+    int m_idle = 0;
+    UINT_PTR m_timer = 0;
+};
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
+    text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
+    return text;
+}
+
+std::string Narrowed(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+void PressKey(HWND window, UINT key)
+{
+    PostMessageW(window, WM_KEYDOWN, key, 0);
+    PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+}
+
+TEST_F(PoomContactsTest, WithoutAScriptTheEditorIsAFormOfTheDevice)
 {
     auto contact = Create<IItem>(olContactItem, IID_IItem);
-    // Another thread plays the user: it types a name into the first field
-    // and presses OK.
-    HANDLE user = CreateThread(
-        nullptr, 0,
-        [](void*) -> DWORD {
-            for (int i = 0; i < 200; ++i) {
-                HWND dialog = FindWindowW(L"#32770", L"Edit");
-                if (dialog && IsWindowVisible(dialog)) {
-                    SendMessageW(GetDlgItem(dialog, 100), WM_SETTEXT, 0,
-                                 reinterpret_cast<LPARAM>(L"Typed, Name"));
-                    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-                    return 0;
-                }
-                Sleep(25);
-            }
-            return 1;
-        },
-        nullptr, 0, nullptr);
+    // The user types a first name and presses Done.
+    HWND form = nullptr;
+    ScriptedUser user({[&] {
+        form = FindShown(nullptr, L"#32770");
+        if (!form)
+            return false;
+        SetWindowTextW(FindWindowExW(form, nullptr, L"Edit", nullptr), L"Typed");
+        PostMessageW(form, WM_COMMAND, IDOK, 0);
+        return true;
+    }});
     EXPECT_EQ(contact->Edit(nullptr), S_OK);
-    WaitForSingleObject(user, 10000);
-    DWORD code = 1;
-    GetExitCodeThread(user, &code);
-    CloseHandle(user);
-    EXPECT_EQ(code, 0u);
-    CEPROPID tag = PIMPR_FILEAS;
+    EXPECT_TRUE(user.Done());
+    CEPROPID tag = PIMPR_FIRST_NAME;
     CEPROPVAL* v = nullptr;
     ULONG size = 0;
     ASSERT_EQ(contact->GetProps(&tag, CEDB_ALLOWREALLOC, 1, &v, &size, nullptr), S_OK);
-    EXPECT_STREQ(v->val.lpwstr, L"Typed, Name");
+    EXPECT_STREQ(v->val.lpwstr, L"Typed");
     HeapFree(GetProcessHeap(), 0, v);
+}
+
+// The card of a contact with every field: each field on the card, the card
+// in the work area above its soft keys, scrolling to its last field; the
+// left soft key edits the contact and the card shows the change, which is
+// saved; Back closes the card.
+TEST_F(PoomContactsTest, TheCardShowsEveryFieldScrollsAndEditsTheContact)
+{
+    auto item = Create<IItem>(olContactItem, IID_IItem);
+    const std::pair<CEPROPID, const wchar_t*> texts[] = {
+        {PIMPR_FIRST_NAME, L"John"},
+        {PIMPR_LAST_NAME, L"Smith"},
+        {PIMPR_JOB_TITLE, L"Engineer"},
+        {PIMPR_COMPANY_NAME, L"Fabrikam"},
+        {PIMPR_MOBILE_TELEPHONE_NUMBER, L"(555) 010-1063"},
+        {PIMPR_BUSINESS_TELEPHONE_NUMBER, L"(555) 020-1009"},
+        {PIMPR_HOME_TELEPHONE_NUMBER, L"(555) 030-1009"},
+        {PIMPR_EMAIL1_ADDRESS, L"John.Smith@example.com"},
+        {PIMPR_EMAIL2_ADDRESS, L"john@home.example.net"},
+        {PIMPR_WEB_PAGE, L"http://www.example.com/~John"},
+        {PIMPR_BUSINESS_ADDRESS_STREET, L"109 Market Street"},
+        {PIMPR_BUSINESS_ADDRESS_CITY, L"Riverton"},
+        {PIMPR_BUSINESS_ADDRESS_POSTAL_CODE, L"1109"},
+        {PIMPR_HOME_ADDRESS_STREET, L"109 Elm Road"},
+        {PIMPR_CATEGORIES, L"Work"},
+    };
+    std::vector<CEPROPVAL> v;
+    for (const auto& [tag, text] : texts) {
+        CEPROPVAL p{};
+        p.propid = tag;
+        p.val.lpwstr = const_cast<LPWSTR>(text);
+        v.push_back(p);
+    }
+    CEPROPVAL birthday{};
+    birthday.propid = PIMPR_BIRTHDAY;
+    birthday.val.filetime = tarvel::pimstore::DateToFileTime(OleDate(1969, 10, 18));
+    v.push_back(birthday);
+    ASSERT_EQ(item->SetProps(0, static_cast<WORD>(v.size()), v.data()), S_OK);
+    Query<IContact>(item.Get(), IID_IContact)->put_Body(Bstr(L"Met at the spring fair."));
+    ASSERT_EQ(item->Save(), S_OK);
+
+    HWND card = nullptr, body = nullptr, bar = nullptr, form = nullptr;
+    RECT cardRect{}, barRect{};
+    bool formHadBar = false;
+    std::wstring before, after;
+    SCROLLINFO scrolled{};
+    scrolled.cbSize = sizeof scrolled;
+    scrolled.fMask = SIF_ALL;
+    ScriptedUser user({
+        [&] {
+            card = FindShown(nullptr, L"#32770");
+            body = card ? FindWindowExW(card, nullptr, L"Tarvel.ItemCard", nullptr) : nullptr;
+            bar = card ? SHFindMenuBar(card) : nullptr;
+            if (!body || !bar)
+                return false;
+            before = WindowText(body);
+            GetWindowRect(card, &cardRect);
+            GetWindowRect(bar, &barRect);
+            PressKey(body, VK_END);
+            return true;
+        },
+        [&] {
+            GetScrollInfo(body, SB_VERT, &scrolled);
+            PressKey(body, VK_F1);
+            return true;
+        },
+        [&] {
+            form = FindShown(card, L"#32770");
+            if (!form)
+                return false;
+            formHadBar = SHFindMenuBar(form) != nullptr;
+            SetWindowTextW(FindWindowExW(form, nullptr, L"Edit", nullptr), L"Jon");
+            PressKey(FindWindowExW(form, nullptr, L"Edit", nullptr), VK_F1);
+            return true;
+        },
+        [&] {
+            if (IsWindow(form))
+                return false;
+            after = WindowText(body);
+            PressKey(body, VK_ESCAPE);
+            return true;
+        },
+    });
+    EXPECT_EQ(item->Display(nullptr), S_OK);
+    ASSERT_TRUE(user.Done());
+
+    for (const wchar_t* shown :
+         {L"John Smith\nEngineer\nFabrikam", L"Mobile: (555) 010-1063", L"Work: (555) 020-1009",
+          L"Home: (555) 030-1009", L"E-mail: John.Smith@example.com",
+          L"E-mail 2: john@home.example.net", L"Web page: http://www.example.com/~John",
+          L"Work address: 109 Market Street\nRiverton 1109", L"Home address: 109 Elm Road",
+          L"Birthday: 10/18/1969", L"Categories: Work", L"Notes: Met at the spring fair."})
+        EXPECT_NE(before.find(shown), std::wstring::npos) << Narrowed(before);
+    EXPECT_GT(scrolled.nPos, 0) << "the fields do not fit the screen";
+    EXPECT_EQ(scrolled.nPos + static_cast<int>(scrolled.nPage), scrolled.nMax + 1);
+    RECT work{};
+    DeviceSystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(cardRect.top, work.top);
+    EXPECT_EQ(cardRect.left, work.left);
+    EXPECT_EQ(cardRect.right, work.right);
+    EXPECT_EQ(cardRect.bottom, barRect.top) << "the card ends where its soft keys begin";
+    EXPECT_TRUE(formHadBar);
+
+    EXPECT_EQ(after.find(L"Jon Smith"), 0u) << Narrowed(after);
+    CEOID oid = 0;
+    item->get_Oid(&oid);
+    Bstr fileAs;
+    Open<IContact>(oid, IID_IContact)->get_FileAs(fileAs.Out());
+    EXPECT_EQ(fileAs.Text(), L"Smith, Jon");
 }
