@@ -72,6 +72,10 @@ HICON CViewBase::GetIcon(int size)
     int slot = 0;
     while (kSizes[slot] < size)
         ++slot;
+    // The views are built with the application, before start-up knows the
+    // executable's module: a view made then asks for it at its first icon.
+    if (!m_module)
+        m_module = GetExeModuleHandle();
     if (!m_icons[slot])
         m_icons[slot] = static_cast<HICON>(LoadImageW(m_module, MAKEINTRESOURCEW(m_iconId),
                                                       IMAGE_ICON, kSizes[slot], kSizes[slot], 0));

@@ -232,10 +232,8 @@ bool CViewBase::RunListItemCommand(UINT id, const ListSelection& selection, Entr
             SetTaskImportance(selection.oid, static_cast<int>(kViewCmdLowImportance - id));
         return true;
     case kViewCmdBeamItem:
-        if (appointment || task) {
-            if (PimConnection* connection = GetPimConnection())
-                connection->BeamItem(selection.oid);
-        }
+        if (appointment || task)
+            BeamItemByOid(selection.oid);
         return true;
     default:
         return false;

@@ -144,8 +144,20 @@ void CView_Today::OnDataChanged(int, int oid, int)
 
 void CView_Today::RedrawIfVisible(double date)
 {
-    if (WholeDay(date) != FirstDay())
+    RedrawIfVisible(date, false);
+}
+
+void CView_Today::RedrawIfVisible(double date, bool followDay)
+{
+    if (WholeDay(date) != FirstDay()) {
+        if (followDay) {
+            FirstDay();
+            UpdateMenuBar(false);
+            LayoutBand();
+            Reload();
+        }
         return;
+    }
     // The time line and the past appointments change on the quarter hours.
     int minute = MinutesOfDay(date) % 60;
     if (minute % 10 == 0 || minute % 15 == 0)

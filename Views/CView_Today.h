@@ -32,6 +32,9 @@ public:
     bool GetSelectedRange(double* first, double* last) override;
     void OnDataChanged(int folder, int oid, int message) override;
     void RedrawIfVisible(double date) override;
+    // With followDay, a date off the shown day brings the view to the
+    // current day (its day, menu, band and items).
+    void RedrawIfVisible(double date, bool followDay);
     void OnSettingsChanged() override;
     void OnAppointmentsLoaded(int firstDay, int lastDay) override;
     void OnContactsLoaded() override;

@@ -27,7 +27,9 @@ void PlaceOf(int position, bool topDown, int* row, int* column)
 int WeekFirstDay(int currentDay, int today, bool todayAtTop, int firstWeekday)
 {
     int weekday = todayAtTop ? Weekday(today) : firstWeekday;
-    if (weekday <= 0 || weekday > kSaturday)
+    // Today on top keeps a Sunday; only the week's own first day skips it,
+    // since the weekend shares one box.
+    if (weekday < 0 || weekday > kSaturday || (weekday == 0 && !todayAtTop))
         weekday = 1;
     return WholeDay(WeekStart(currentDay, weekday));
 }

@@ -20,7 +20,8 @@ constexpr int kWeekTimelineBottom = 2;
 constexpr int kWeekTimelineCells = 3;
 
 // The first day shown for the current day: today's weekday when today goes
-// on top, else the first day of the week (Sunday taken as Monday).
+// on top (a Sunday too), else the first day of the week (Sunday taken as
+// Monday).
 int WeekFirstDay(int currentDay, int today, bool todayAtTop, int firstWeekday);
 
 // What the boxes are laid out from.

@@ -284,6 +284,14 @@ bool SetTaskComplete(CEOID oid, int how)
     return SUCCEEDED(task->Save());
 }
 
+HRESULT BeamItemByOid(CEOID oid)
+{
+    PimConnection connection;
+    if (!LogonPlain(connection))
+        return connection.GetLogonError();
+    return connection.BeamItem(oid);
+}
+
 bool SetTaskImportance(CEOID oid, int importance)
 {
     PimConnection connection;

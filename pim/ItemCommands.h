@@ -27,6 +27,8 @@ HRESULT SetItemCategories(CEOID oid, const wchar_t* categories);
 bool SetTaskComplete(CEOID oid, int how);
 // 0 low, 1 normal, 2 high.
 bool SetTaskImportance(CEOID oid, int importance);
+// Beams the item; the store's answer.
+HRESULT BeamItemByOid(CEOID oid);
 
 // The box the editors show when the store refuses to save an item.
 void ShowPoomError(HRESULT error, HWND owner);

@@ -49,6 +49,12 @@ TEST(CViewBase, IconsComeInFiveSizeClassesUpTo64Pixels)
     EXPECT_EQ(next, agenda.GetIcon(22));
     EXPECT_NE(nullptr, agenda.GetIcon(64));
     EXPECT_EQ(nullptr, agenda.GetIcon(65));
+
+    // A view built before start-up names the module still finds its icon.
+    SetExeModuleHandle(nullptr);
+    CView_Agenda early;
+    SetExeModuleHandle(GetModuleHandleW(nullptr));
+    EXPECT_NE(nullptr, early.GetIcon(32));
 }
 
 // A view showing a fixed range of days whose load can be held, so that a

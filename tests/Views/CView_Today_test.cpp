@@ -367,6 +367,18 @@ TEST_F(TodayTest, KeysStepTheDayAndLoadItOnRelease)
     EXPECT_EQ(WholeDay(manager.GetCurrentDate()), distant - 2);
 }
 
+// A redraw for another day leaves the view alone, unless it is asked to
+// follow the current day: then the title and the items are the new day's.
+TEST_F(TodayTest, RedrawForAnotherDayFollowsTheCurrentDayOnlyWhenAsked)
+{
+    Load();
+    manager.SetCurrentDate(today + 3, false);
+    view.RedrawIfVisible(today, false);
+    EXPECT_EQ(Caption(), LongDate(today));
+    view.RedrawIfVisible(today, true);
+    EXPECT_EQ(Caption(), LongDate(today + 3));
+}
+
 TEST_F(TodayTest, ListSitsBelowTheBandWhenTheTimeLineShows)
 {
     Load();

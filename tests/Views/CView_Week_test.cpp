@@ -143,6 +143,28 @@ TEST(WeekRules, FirstDayAndKeySteps)
             << static_cast<int>(c.arrow) << " at " << c.index << "/" << c.weekday;
 }
 
+// Every weekday as today, with today on top or not, for every first day of
+// the week: today on top starts at today (a Sunday too, whose box is then
+// the wide one); otherwise the week starts on the first weekday on or before
+// the shown day, a Sunday taken as Monday.
+TEST(WeekRules, FirstDayOfEveryWeekday)
+{
+    for (int today = kMonday; today < kMonday + kWeekDays; ++today) {
+        for (int first = 0; first < kWeekDays; ++first) {
+            EXPECT_EQ(WeekFirstDay(today, today, true, first), today)
+                << "today on top, weekday " << Weekday(today) << ", first " << first;
+            int expectedWeekday = first == 0 ? 1 : first;
+            int start = today;
+            while (Weekday(start) != expectedWeekday)
+                --start;
+            EXPECT_EQ(WeekFirstDay(today, today, false, first), start)
+                << "weekday " << Weekday(today) << ", first " << first;
+            EXPECT_EQ(WeekFirstDay(today + 3, today, true, first), today)
+                << "three days on, the week still starts at today";
+        }
+    }
+}
+
 // The Week view under a main window that keeps what is posted to it.
 class WeekTest : public PimTest {
 protected:

@@ -137,6 +137,43 @@ TEST_F(ImageCacheTest, PicturesComeAsImageListsOfTheirSize)
     EXPECT_NE(m_cache.GetImage(0, nullptr, nullptr, nullptr), nullptr);
 }
 
+// The Month view draws the busy icons at one place: before noon is the left
+// half of the mark and after noon the right half, the rest clear, so that
+// both together make the all-day mark.
+TEST_F(ImageCacheTest, BusyHalvesMakeTheAllDayMark)
+{
+    const COLORREF kPaper = RGB(255, 0, 255);
+    const struct {
+        int icon;
+        bool left, right;
+    } cases[] = {{CImageCache::kIconAllDay, true, true},
+                 {CImageCache::kIconMorning, true, false},
+                 {CImageCache::kIconEvening, false, true}};
+    for (int size : {12, 16, 22}) {
+        for (const auto& c : cases) {
+            HDC dc = CreateCompatibleDC(nullptr);
+            HBITMAP bitmap = CreateBitmap(size, size, 1, 32, nullptr);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            HBRUSH paper = CreateSolidBrush(kPaper);
+            RECT all = {0, 0, size, size};
+            FillRect(dc, &all, paper);
+            DeleteObject(paper);
+            ASSERT_TRUE(DrawIconEx(dc, 0, 0, m_cache.GetIcon(c.icon, size, nullptr), size, size, 0,
+                                   nullptr, DI_NORMAL));
+            // The middle row, a quarter in from each side; the corners clear.
+            const int y = size / 2;
+            EXPECT_EQ(GetPixel(dc, size / 4, y) != kPaper, c.left) << c.icon << " at " << size;
+            EXPECT_EQ(GetPixel(dc, size - 1 - size / 4, y) != kPaper, c.right)
+                << c.icon << " at " << size;
+            EXPECT_EQ(GetPixel(dc, 0, 0), kPaper) << c.icon << " at " << size;
+            EXPECT_EQ(GetPixel(dc, size - 1, size - 1), kPaper) << c.icon << " at " << size;
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+        }
+    }
+}
+
 TEST(StripBitmaps, EveryStripBitmapIsInTheExecutable)
 {
     const std::wstring exe = tarvel::test::ExeDir() + L"\\Tarvel.exe";

@@ -103,6 +103,18 @@ def clock_face():
             line(8, 8, 11, 9.5, 1.3, NAVY)]
 
 
+# The Month view's busy mark. All day is the whole mark; before and after
+# noon are its left and right halves with the rest clear, drawn at one place
+# so that a day busy at both times shows the whole mark.
+BUSY_MARK = [rect(1.5, 5, 14.5, 11, ORANGE), frame(1.5, 5, 14.5, 11, 1, NAVY)]
+
+
+def half(shapes, left):
+    def keep(inside):
+        return lambda x, y: (x < 8) == left and inside(x, y)
+    return [(keep(inside), c) for inside, c in shapes]
+
+
 ICONS = {
     272: [circle(8, 8, 3, GREY)],
     232: checkbox(True),
@@ -139,11 +151,9 @@ ICONS = {
     286: [rect(2, 2, 14, 14, WHITE), frame(2, 2, 14, 14, 1, GREY), rect(4.5, 7.3, 11.5, 8.7, NAVY)],
     287: [rect(2, 2, 14, 14, WHITE), frame(2, 2, 14, 14, 1, GREY), rect(4.5, 7.3, 11.5, 8.7, NAVY),
           rect(7.3, 4.5, 8.7, 11.5, NAVY)],
-    254: [rect(1.5, 5, 14.5, 11, ORANGE), frame(1.5, 5, 14.5, 11, 1, NAVY)],
-    255: [circle(8, 11, 4, YELLOW), rect(0, 11, 16, 16, (0, 0, 0, 0)), rect(1, 11, 15, 12.3, ORANGE),
-          line(8, 2, 8, 4.5, 1.2, ORANGE), line(2.5, 5, 4, 6.5, 1.2, ORANGE),
-          line(13.5, 5, 12, 6.5, 1.2, ORANGE)],
-    256: [circle(8, 8, 6, NAVY), circle(10.5, 6.5, 5, (0, 0, 0, 0)), circle(12.5, 3.5, 0.8, YELLOW)],
+    254: BUSY_MARK,
+    255: half(BUSY_MARK, left=True),
+    256: half(BUSY_MARK, left=False),
     275: [rect(3, 2.5, 13, 14.5, WHITE), frame(3, 2.5, 13, 14.5, 1, NAVY), rect(5.5, 1.5, 10.5, 4, NAVY),
           line(5, 7.5, 6.5, 9, 1.1, GREEN), line(6.5, 9, 8.5, 6.5, 1.1, GREEN),
           line(5.5, 11.5, 11, 11.5, 1, NAVY)],
@@ -271,12 +281,19 @@ def bitmap(width, height, shapes, background, units_w):
     return rows
 
 
+def background_tile(size, step):
+    paper, dot = (0xEE, 0xF2, 0xF8), (0xDD, 0xE5, 0xF0)
+    return [[dot + (255,) if x % step == step // 2 and y % step == step // 2 else paper + (255,)
+             for x in range(size)] for y in range(size)]
+
+
 def main():
     for res_id, shapes in ICONS.items():
         write_ico('icon%d.ico' % res_id, shapes)
-    # The application mark: a calendar page with a tick.
-    mark = calendar([line(4.5, 10, 7, 12.5, 1.6, GREEN), line(7, 12.5, 11.5, 7.5, 1.6, GREEN)])
-    write_bmp('bmp300.bmp', flatten(render(mark, 48), WHITE))
+    # The background tile of the splash, the launcher and the about box: a
+    # pale even texture that meets itself at every edge, so that it lines up
+    # with nothing and no tile reads as a picture or a cell of its own.
+    write_bmp('bmp300.bmp', background_tile(48, 8))
     # The splash picture, the wide banner and the narrow banner: solid shapes
     # on the mask green, so that everything green is transparent.
     splash = [rect(8, 10, 168, 170, NAVY), rect(16, 18, 160, 60, WHITE), rect(16, 66, 160, 162, LIGHT),
