@@ -405,6 +405,28 @@ TEST_F(AgendaTest, SelectionStaysOnItsItemAndOnItsPlaceWhenTheItemGoes)
     EXPECT_NE(agenda.GetList().GetSelectedOid(), second);
 }
 
+TEST_F(AgendaTest, AnOptionChangeKeepsTheFirstDayAndTheSelection)
+{
+    SaveIn(L"first", today + 0.6, today + 0.7, nullptr);
+    CEOID later = SaveIn(L"later", today + 1.5, today + 1.6, nullptr);
+    Load();
+    ASSERT_EQ(agenda.GetList().GetSelectedIndex(), 0) << "today's header";
+    // More days, as from the options page: the header stays selected.
+    GetOptions()->Agenda.Days.SetValue(5);
+    agenda.OnSettingsChanged();
+    Load();
+    EXPECT_EQ(agenda.FirstDay(), today);
+    EXPECT_EQ(agenda.GetList().GetSelectedIndex(), 0);
+
+    // Fewer days: the selected item stays selected.
+    Select(L"later");
+    GetOptions()->Agenda.Days.SetValue(3);
+    agenda.OnSettingsChanged();
+    Load();
+    EXPECT_EQ(agenda.FirstDay(), today);
+    EXPECT_EQ(agenda.GetList().GetSelectedOid(), later);
+}
+
 TEST_F(AgendaTest, TickingATaskSavesTheStateShownWhateverTheStoreHolds)
 {
     CEOID oid = SaveTask(L"call", today, today);
