@@ -8,6 +8,7 @@
 #include "Views/ItemListCtrl.h"
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
+#include "Views/ViewKeys.h"
 #include "core/AppCommandIds.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
@@ -70,20 +71,23 @@ void CViewBase::OpenContact(CEOID oid)
 bool CViewBase::RunCalendarListKey(UINT virtualKey, ItemListCtrl& list)
 {
     switch (virtualKey) {
-    case VK_F8:
     case VK_SPACE:
         PostAppCommand(kCmdToday);
-        return true;
-    case VK_F9:
-        PostAppCommand(kCmdOptions);
         return true;
     case VK_UP:
     case VK_DOWN:
         StepSelectionBody(list, virtualKey == VK_UP);
         return true;
     default:
-        return false;
+        break;
     }
+    if (IsStarKey(virtualKey))
+        PostAppCommand(kCmdToday);
+    else if (IsPoundKey(virtualKey))
+        PostAppCommand(kCmdOptions);
+    else
+        return false;
+    return true;
 }
 
 void CViewBase::OpenListSelection(const ListSelection& selection)
@@ -92,10 +96,12 @@ void CViewBase::OpenListSelection(const ListSelection& selection)
     case kEntryHeader:
         PostAppCommand(kCmdGoToDate);
         break;
-    case kEntryAppointment:
-        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindAppointment, selection.day,
-                        selection.start);
+    case kEntryAppointment: {
+        // The occurrence as the cache holds it, on its own day.
+        double start = CachedOccurrenceStart(selection.oid, selection.day);
+        OpenItemDetails(selection.oid, ItemDetailsDialog::kKindAppointment, start, start);
         break;
+    }
     case kEntryTask:
         OpenItemDetails(selection.oid, ItemDetailsDialog::kKindTask, selection.day, kNoDate);
         break;
@@ -220,7 +226,7 @@ void CViewBase::PenDownSelectBody(ItemListCtrl& list, int x, int y, int top)
         if (list.IsLaidOut())
             list.HitTestSelect(x, y - top, &onBox);
     }
-    RecognizeTapAndHold(x, y, 0);
+    RecognizeTapAndHold(x, y, SHRG_NOTIFYPARENT);
 }
 
 ListSelection CViewBase::TapListBody(ItemListCtrl& list, int x, int y, int top,

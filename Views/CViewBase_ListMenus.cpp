@@ -30,7 +30,6 @@ constexpr UINT kStrNewTask = 481;
 constexpr UINT kStrNewAppointmentShort = 2408;
 constexpr UINT kStrNewTaskShort = 2409;
 constexpr UINT kStrComplete = 12002;
-constexpr UINT kStrItemMenu = 4301;
 constexpr UINT kStrShowTasks = 4302;
 constexpr UINT kStrToday = 1700;
 constexpr UINT kStrGoToDate = 1701;
@@ -141,7 +140,7 @@ bool CViewBase::BuildCalendarListMenu(const ListSelection& selection,
     bool anItem = selection.kind >= kEntryAppointment && selection.kind <= kEntryContact;
     if (HMENU items = BuildItemSubMenu(selection))
         insert(MF_POPUP | (anItem ? 0u : MF_GRAYED), reinterpret_cast<UINT_PTR>(items),
-               GetResString(kStrItemMenu));
+               GetResString(ItemSubMenuStringId(selection.kind)));
     insert(MF_STRING, kViewCmdToday, GetResString(kStrToday));
     insert(MF_STRING, kViewCmdGoToDate, GetResString(kStrGoToDate));
 

@@ -412,15 +412,11 @@ void CViewManager::PostToCurrentView(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CViewManager::FitViewsToParent() const
 {
-    if (!m_mainWindow)
-        return;
-    RECT client;
-    GetClientRect(m_mainWindow, &client);
-    for (CViewBase* view : m_views) {
-        HWND window = view ? view->GetHwnd() : nullptr;
-        if (window && IsWindowVisible(window))
-            MoveWindow(window, 0, 0, client.right, client.bottom, TRUE);
-    }
+    // The hidden views too, so that none shows at an old size when it comes
+    // back; only the shown ones repaint.
+    for (CViewBase* view : m_views)
+        if (view)
+            view->FitToParent(true);
 }
 
 void CViewManager::FocusCurrentView() const

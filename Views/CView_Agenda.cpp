@@ -103,7 +103,7 @@ bool CView_Agenda::GetNewItemTimes(double* start, double* end, double day)
         return true;
     double selected = selection.day;
     if (selection.kind == 0 || WholeDay(selected) == 0 || selected == kNoDate)
-        selected = day;
+        selected = day == kNoDate ? DateNow() : day;
     return CViewBase::GetNewItemTimes(start, end, selected);
 }
 

@@ -20,6 +20,7 @@
 #include "pim/ContactCache.h"
 #include "pim/ContactItem.h"
 #include "pim/ItemCommands.h"
+#include "pim/ListEntry.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
@@ -41,7 +42,6 @@ constexpr UINT kStrClearSearch = 14503;
 constexpr UINT kStrNote = 751;
 constexpr UINT kStrNewContact = 482;
 constexpr UINT kStrCopyContact = 484;
-constexpr UINT kStrContactMenu = 4301;
 constexpr UINT kStrNewMeeting = 1005;
 constexpr UINT kStrNewAppointment = 1003;
 constexpr UINT kStrNewTask = 1004;
@@ -302,7 +302,7 @@ void CView_Contacts::BuildFullMenu()
     insert(MF_STRING, kViewCmdEditCopy, GetResString(kStrCopyContact));
     if (HMENU items = BuildContactSubMenu(contact, false))
         insert(MF_POPUP | (contact ? 0u : MF_GRAYED), reinterpret_cast<UINT_PTR>(items),
-               GetResString(kStrContactMenu));
+               GetResString(ItemSubMenuStringId(kEntryContact)));
 
     HMENU view = m_menuBarRecord.subMenu;
     CommaList512 hidden;
@@ -361,7 +361,8 @@ void CView_Contacts::OnContextMenu(HWND, int screenX, int screenY, int, int, BOO
         Append(sub, kCmdNewMeetingWith, kStrNewMeeting);
         Append(sub, kCmdNewAppointmentFor, kStrNewAppointment);
         Append(sub, kCmdNewTaskFor, kStrNewTask);
-        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), GetResString(kStrContactMenu));
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+                    GetResString(ItemSubMenuStringId(kEntryContact)));
     } else {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         Append(menu, kCmdNewMeetingWith, kStrNewMeeting);

@@ -6,10 +6,10 @@
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
 #include "Views/ViewIds.h"
+#include "Views/ViewKeys.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
-#include "core/CKeypadMap.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 
@@ -18,22 +18,6 @@ namespace {
 // Set while held arrow keys have scrolled the grid without loading; one
 // flag for the whole program, as only one Month view exists.
 volatile LONG g_gridScrolled = 0;
-
-bool IsKeypadKey(UINT key, wchar_t wanted)
-{
-    CKeypadMap* map = GetKeypadMap();
-    return map && KeyMatchesChar(*map, static_cast<wchar_t>(key), wanted);
-}
-
-bool IsStarKey(UINT key)
-{
-    return key == VK_F8 || IsKeypadKey(key, L'*');
-}
-
-bool IsPoundKey(UINT key)
-{
-    return key == VK_F9 || IsKeypadKey(key, L'#');
-}
 
 bool IsArrowKey(UINT key)
 {

@@ -66,8 +66,7 @@ void CView_Month::OnInitMenuPopup(HMENU menu, UINT, BOOL)
     if (!menu)
         return;
     const MonthOptions& month = GetOptions()->Month;
-    bool hiddenNow = CheckCalendarViewItems(menu, month.NoCategories.IsOn(), month.Tasks.IsOn());
-    Check(menu, kViewCmdTimeWindows, hiddenNow);
+    CheckCalendarViewItems(menu, month.NoCategories.IsOn(), month.Tasks.IsOn());
     Check(menu, kCmdPreview, month.Preview.IsOn());
     if (UINT command = MonthCommandForDisplay(month.Display.GetValue()))
         CheckMenuRadioItem(menu, kMonthCmdDisplayFirst, kMonthCmdDisplayLast, command,

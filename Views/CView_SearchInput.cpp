@@ -6,6 +6,7 @@
 #include "Dialogs/previews/ItemDetailsDialog.h"
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
+#include "Views/ViewKeys.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
@@ -233,8 +234,7 @@ void CView_Search::OpenContactCard(CEOID oid)
 
 void CView_Search::OnKeyDown(UINT virtualKey, LPARAM)
 {
-    // The pound key: the device sends it as F9.
-    if (virtualKey == VK_F9) {
+    if (IsPoundKey(virtualKey)) {
         PostMessageW(GetMainWindow(), WM_COMMAND, kViewCmdOptions, 0);
         return;
     }

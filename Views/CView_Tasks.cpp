@@ -2,6 +2,7 @@
 
 #include "Views/CView_Tasks.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "Dialogs/pages/TasksOptionsPage.h"
@@ -216,6 +217,9 @@ bool CView_Tasks::LoadData()
     const COptions& options = *GetOptions();
     const TasksOptions& o = options.Tasks;
 
+    // The groups are made anew below: the selection is kept by what it shows.
+    TaskRowKey selected = TaskRowKeyOf(m_list.GetSelectedEntry());
+    int selectedIndex = m_list.GetSelectedIndex();
     // What the user expanded or collapsed survives the rebuild.
     m_grouping.SaveExpandedState();
     DWORD expandedBits = m_grouping.GetExpandedBits();
@@ -246,7 +250,7 @@ bool CView_Tasks::LoadData()
             PlaceTaskInGroups(&m_grouping, static_cast<TaskItem*>(m_tasks.GetAt(i)));
         int grouping = m_grouping.GetMode();
         if (grouping == kGroupByCategory || grouping == kGroupBySubject)
-            m_grouping.SortGroups(o.GroupOrder.GetValue() != 1);
+            m_grouping.SortGroups(o.GroupOrder.GetValue() == 1);
         if (g_firstTasksLoad.exchange(false)) {
             expandedBits = static_cast<DWORD>(o.GroupExp.GetValue());
             expandedNames.Clear();
@@ -263,20 +267,34 @@ bool CView_Tasks::LoadData()
     m_list.SetEntries(&m_entries, &settings);
     SetDataReady(true);
     m_list.LayoutEntries(kRestoreSelection, 0, 0, nullptr);
+    SelectKeptRow(selected, selectedIndex);
     if (m_hwnd)
         InvalidateRect(m_hwnd, nullptr, FALSE);
     return true;
 }
 
-void CView_Tasks::RebuildEntries(bool byIndex)
+void CView_Tasks::RebuildEntries()
 {
     {
         UiViewLock lock(GetViewLock());
-        m_list.RememberSelection(byIndex);
+        TaskRowKey selected = TaskRowKeyOf(m_list.GetSelectedEntry());
+        int selectedIndex = m_list.GetSelectedIndex();
+        m_list.RememberSelection(true);
         BuildTaskEntries(&m_entries, m_grouping, GetOptions()->Icon.Hyperlink.IsOn());
         m_list.SetEntries(&m_entries, nullptr);
         m_list.LayoutEntries(kRestoreSelection, 0, 0, nullptr);
+        SelectKeptRow(selected, selectedIndex);
     }
     if (m_hwnd)
         InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CView_Tasks::SelectKeptRow(const TaskRowKey& key, int oldIndex)
+{
+    // The list's own restore finds a header by its day, and every group's
+    // header has none; nothing selected before leaves its choice.
+    if (key.kind == 0)
+        return;
+    int row = FindTaskRow(m_entries, key);
+    m_list.Select(row >= 0 ? row : std::min(oldIndex, m_list.GetCount() - 1));
 }

@@ -6,6 +6,7 @@
 
 #include "Views/CViewBase.h"
 #include "Views/ItemListCtrl.h"
+#include "Views/TasksRules.h"
 #include "pim/ItemPtrArray.h"
 #include "pim/ListEntry.h"
 #include "pim/TaskGrouping.h"
@@ -75,9 +76,12 @@ protected:
 
 private:
     void FillListSettings(ListSettings* settings);
-    // Under the view lock: the entries again from the groups, the selection
-    // kept as the list remembered it.
-    void RebuildEntries(bool byIndex);
+    // Under the view lock: the entries again from the groups, the selected
+    // task or group still selected.
+    void RebuildEntries();
+    // After a layout: the row the key names is selected again; when it shows
+    // no more, the row that took its place.
+    void SelectKeptRow(const TaskRowKey& key, int oldIndex);
     void ToggleSelectedGroup();
     void ToggleAllGroups();
     void StepSelectedImportance();

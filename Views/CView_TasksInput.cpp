@@ -7,6 +7,7 @@
 #include "Views/TasksRules.h"
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
+#include "Views/ViewKeys.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/DrawHelpers.h"
@@ -42,12 +43,8 @@ void CView_Tasks::OnVScroll(HWND, UINT code, int position, SCROLLINFO& info)
 void CView_Tasks::OnKeyDown(UINT virtualKey, LPARAM)
 {
     switch (virtualKey) {
-    case VK_F8:
     case VK_MULTIPLY:
         ToggleAllGroups();
-        return;
-    case VK_F9:
-        PostAppCommand(kViewCmdOptions);
         return;
     case VK_RETURN: {
         ListSelection selection = GetSelection();
@@ -68,8 +65,12 @@ void CView_Tasks::OnKeyDown(UINT virtualKey, LPARAM)
         StepSelectionBody(m_list, virtualKey == VK_UP);
         return;
     default:
-        return;
+        break;
     }
+    if (IsStarKey(virtualKey))
+        ToggleAllGroups();
+    else if (IsPoundKey(virtualKey))
+        PostAppCommand(kViewCmdOptions);
 }
 
 void CView_Tasks::OnKeyUp(UINT, LPARAM)
@@ -114,7 +115,7 @@ void CView_Tasks::ToggleSelectedGroup()
             return;
         static_cast<TaskGroup*>(entry->item)->ToggleExpanded();
     }
-    RebuildEntries(true);
+    RebuildEntries();
 }
 
 void CView_Tasks::ToggleAllGroups()
@@ -123,7 +124,7 @@ void CView_Tasks::ToggleAllGroups()
         UiViewLock lock(GetViewLock());
         m_grouping.ToggleAllExpanded();
     }
-    RebuildEntries(false);
+    RebuildEntries();
 }
 
 void CView_Tasks::StepSelectedImportance()
@@ -157,5 +158,5 @@ void CView_Tasks::OnPenUp(UINT, int x, int y, int, int)
     if (tapped.kind == kEntryTask)
         OpenItemDetails(tapped.oid, ItemDetailsDialog::kKindTask, DateNow(), kNoDate);
     else if (tapped.kind == kEntryHeader)
-        RebuildEntries(false);
+        RebuildEntries();
 }

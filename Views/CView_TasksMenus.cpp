@@ -22,7 +22,6 @@ namespace {
 constexpr UINT kStrNewTask = 481;
 constexpr UINT kStrDeleteTask = 491;
 constexpr UINT kStrComplete = 12002;
-constexpr UINT kStrItemMenu = 4301;
 constexpr UINT kStrGroupBy = 715;
 constexpr UINT kStrReverseOrder = 729;
 constexpr UINT kStrAllCategories = 7513;
@@ -111,7 +110,7 @@ void CView_Tasks::BuildFullMenu()
     insert(MF_STRING | (aTask ? 0u : MF_GRAYED), kViewCmdCompleteTask, GetResString(kStrComplete));
     if (HMENU items = BuildItemSubMenu(selection))
         insert(MF_POPUP | (aTask ? 0u : MF_GRAYED), reinterpret_cast<UINT_PTR>(items),
-               GetResString(kStrItemMenu));
+               GetResString(ItemSubMenuStringId(selection.kind)));
     if (HMENU grouping = BuildGroupingMenu())
         insert(MF_POPUP, reinterpret_cast<UINT_PTR>(grouping), GetResString(kStrGroupBy));
 
@@ -122,8 +121,7 @@ void CView_Tasks::BuildFullMenu()
     }
     ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
                 kViewCmdShowAllCategories, GetResString(kStrAllCategories));
-    bool hiddenNow = CheckCalendarViewItems(view, noCategories != 0, false);
-    Check(view, kViewCmdTimeWindows, hiddenNow);
+    CheckCalendarViewItems(view, noCategories != 0, false);
     AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     AppendString(view, kTasksCmdShowCompleted, kStrShowCompleted,
                  options.Tasks.ShowDone.IsOn() ? MF_CHECKED : 0u);

@@ -6,27 +6,6 @@
 #include "Views/UiViewLock.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
-#include "pim/AppointmentItem.h"
-#include "pim/PimConnection.h"
-#include "pim/PimEnvironment.h"
-
-namespace {
-
-// The start of the appointment's occurrence on the day, as the cache holds
-// it; the entry's day when the cache has none.
-double OccurrenceStart(CEOID oid, double day)
-{
-    PimConnection* connection = GetPimConnection();
-    AppointmentItem* appointment =
-        connection ? connection->FindCachedAppointment(oid, day, false) : nullptr;
-    if (!appointment)
-        return day;
-    if (AppointmentItem* occurrence = connection->FindCachedAppointment(oid, day, true))
-        return occurrence->start;
-    return appointment->start;
-}
-
-} // namespace
 
 void CView_Today::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -95,11 +74,7 @@ void CView_Today::OnSetFocus(HWND)
 
 void CView_Today::OpenSelection(const ListSelection& selection)
 {
-    ListSelection opened = selection;
-    // The occurrence as the cache holds it, on its own day.
-    if (selection.kind == kEntryAppointment)
-        opened.day = opened.start = OccurrenceStart(selection.oid, selection.day);
-    OpenListSelection(opened);
+    OpenListSelection(selection);
 }
 
 void CView_Today::OpenItemDetails(CEOID oid, int kind, double day, double occurrence)

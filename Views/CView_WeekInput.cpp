@@ -8,6 +8,7 @@
 #include "Views/UiViewLock.h"
 #include "Views/ViewCommands.h"
 #include "Views/ViewIds.h"
+#include "Views/ViewKeys.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CommaList.h"
@@ -53,19 +54,12 @@ void CView_Week::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CView_Week::OnKeyDown(UINT virtualKey, LPARAM)
 {
-    switch (virtualKey) {
-    case VK_F8:
-        PostToMain(WM_COMMAND, kViewCmdToday, 0);
-        break;
-    case VK_F9:
-        PostToMain(WM_COMMAND, kViewCmdOptions, 0);
-        break;
-    case VK_RETURN:
+    if (virtualKey == VK_RETURN)
         PostToMain(WM_SWITCH_VIEW, kViewToday, 0);
-        break;
-    default:
-        break;
-    }
+    else if (IsStarKey(virtualKey))
+        PostToMain(WM_COMMAND, kViewCmdToday, 0);
+    else if (IsPoundKey(virtualKey))
+        PostToMain(WM_COMMAND, kViewCmdOptions, 0);
 }
 
 void CView_Week::OnKeyUp(UINT virtualKey, LPARAM)

@@ -75,6 +75,7 @@ void CheckCalendarFilterItems(HMENU menu, const CalendarFilterState& state, bool
         return;
     Check(menu, kViewCmdShowTasks, state.showTasks);
     Check(menu, kViewCmdNoCategories, state.noCategories && !hiddenNow);
+    Check(menu, kViewCmdTimeWindows, hiddenNow);
     EnableMenuItem(menu, kViewCmdTimeWindows, MF_BYCOMMAND | (hasTimeWindows ? MF_ENABLED : MF_GRAYED));
     bool ownFilter = !hiddenNow && !state.noCategories;
     bool filterEmpty = !state.filter || state.filter->GetCount() == 0;

@@ -32,8 +32,8 @@ FilterFollowUp RunCalendarFilterCommand(UINT id, CalendarFilterState* state,
 // filter items of the folders (refilling recentFilters) and choose
 // categories to the view sub-menu.
 void AppendCalendarFilterItems(HMENU menu, int folders, CommaList* recentFilters, int maxQuick);
-// The check marks of the view sub-menu: which filter is on (none while time
-// windows hide categories now), show tasks, and time windows greyed when no
-// category has one.
+// The check marks of the view sub-menu: which filter is on (time windows
+// alone while they hide categories now), show tasks, and time windows greyed
+// when no category has one.
 void CheckCalendarFilterItems(HMENU menu, const CalendarFilterState& state, bool hiddenNow,
                               bool hasTimeWindows, const CommaList& recentFilters);

@@ -6,6 +6,7 @@
 #include "core/CommaList.h"
 #include "core/LanguageModule.h"
 #include "integration/CPimAddIns.h"
+#include "pim/ListEntry.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
 
@@ -138,4 +139,22 @@ int AppendContactMenu(HMENU menu, DWORD oid)
     if (!menu)
         return 0;
     return AppendAddInItems(menu, oid, kAddInContactBase, kAddInItemContact);
+}
+
+UINT ItemSubMenuStringId(int entryKind)
+{
+    constexpr UINT kStrItemMenuNone = 4320;
+    constexpr UINT kStrItemMenuAppointment = 4321;
+    constexpr UINT kStrItemMenuTask = 4322;
+    constexpr UINT kStrItemMenuContact = 4323;
+    switch (entryKind) {
+    case kEntryAppointment:
+        return kStrItemMenuAppointment;
+    case kEntryTask:
+        return kStrItemMenuTask;
+    case kEntryContact:
+        return kStrItemMenuContact;
+    default:
+        return kStrItemMenuNone;
+    }
 }

@@ -38,3 +38,8 @@ int AppendCategoryFilterItems(HMENU menu, int folders, CommaList* list, int maxi
 int AppendAppointmentMenu(HMENU menu, DWORD oid);
 int AppendTaskMenu(HMENU menu, DWORD oid, int importance);
 int AppendContactMenu(HMENU menu, DWORD oid);
+
+// The title of the item sub-menu of the list views' full menus for the
+// selected entry's kind: the kind itself, so that the item's commands read
+// as belonging to it; "Item" when no item is selected.
+UINT ItemSubMenuStringId(int entryKind);

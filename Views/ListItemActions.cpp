@@ -7,6 +7,8 @@
 #include "integration/CPimAddIns.h"
 #include "pim/AppointmentItem.h"
 #include "pim/ListEntry.h"
+#include "pim/PimConnection.h"
+#include "pim/PimEnvironment.h"
 #include "pim/TaskItem.h"
 
 namespace {
@@ -66,7 +68,9 @@ CEOID ConvertListItem(HWND owner, const ListSelection& selection)
     }
     if (selection.kind == kEntryTask) {
         TaskItem task;
-        if (task.Open(nullptr, owner, selection.oid, 0))
+        SYSTEMTIME day{};
+        DateToSystemTime(selection.day, day);
+        if (task.Open(nullptr, owner, selection.oid, 0, &day))
             return task.CreateAppointment(owner);
     }
     return 0;
@@ -97,4 +101,16 @@ void AppendTaskContextMenu(HMENU menu, const ListSelection& selection, const UIN
                     levels[i][0], GetResString(levels[i][1]));
     if (CPimAddIns* addIns = GetPimAddIns())
         addIns->AppendItemMenu(menu, selection.oid, kAddInTaskBase, 3);
+}
+
+double CachedOccurrenceStart(CEOID oid, double day)
+{
+    PimConnection* connection = GetPimConnection();
+    AppointmentItem* appointment =
+        connection ? connection->FindCachedAppointment(oid, day, false) : nullptr;
+    if (!appointment)
+        return day;
+    if (AppointmentItem* occurrence = connection->FindCachedAppointment(oid, day, true))
+        return occurrence->start;
+    return appointment->start;
 }

@@ -28,6 +28,11 @@ struct ListSelection {
 // The entry's selection; none for a null entry or one without an item.
 ListSelection ReadListSelection(const ListEntry* entry);
 
+// The start of the appointment's occurrence on the day as the cache holds it:
+// the occurrence's, else the appointment's own; the day when the cache holds
+// neither.
+double CachedOccurrenceStart(CEOID oid, double day);
+
 // A task made from the selected appointment (its occurrence on the entry's
 // day) or an appointment from the selected task; the new item's oid, 0 when
 // nothing was made.

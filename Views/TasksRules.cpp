@@ -1,6 +1,7 @@
 #include "Views/TasksRules.h"
 
 #include <cwchar>
+#include <iterator>
 
 #include "HTML Preview Control/TextToHtml.h"
 #include "core/DateTime.h"
@@ -110,4 +111,39 @@ int BuildTaskEntries(EntryList* entries, const TaskGrouping& grouping, bool link
         }
     }
     return entries->Count();
+}
+
+TaskRowKey TaskRowKeyOf(const ListEntry* entry)
+{
+    TaskRowKey key;
+    if (!entry || !entry->item)
+        return key;
+    key.kind = entry->kind;
+    if (entry->kind == kEntryHeader) {
+        const auto* group = static_cast<const TaskGroup*>(entry->item);
+        key.groupBit = group->GetBit();
+        wcsncpy(key.groupName, group->GetName(), std::size(key.groupName) - 1);
+    } else if (entry->kind == kEntryTask) {
+        key.oid = static_cast<const TaskItem*>(entry->item)->GetOid();
+        key.day = entry->day;
+    }
+    return key;
+}
+
+int FindTaskRow(const EntryList& entries, const TaskRowKey& key)
+{
+    int index = 0;
+    for (const ListEntry* e = entries.Head(); e; e = e->next, ++index) {
+        if (e->kind != key.kind || !e->item)
+            continue;
+        if (key.kind == kEntryTask && static_cast<const TaskItem*>(e->item)->GetOid() == key.oid &&
+            e->day == key.day)
+            return index;
+        if (key.kind == kEntryHeader) {
+            const auto* group = static_cast<const TaskGroup*>(e->item);
+            if (group->GetBit() == key.groupBit && wcscmp(group->GetName(), key.groupName) == 0)
+                return index;
+        }
+    }
+    return -1;
 }

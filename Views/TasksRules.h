@@ -2,8 +2,12 @@
 
 #include <windows.h>
 
+#include <pimstore.h>
+
+#include "pim/TaskGrouping.h"
+
 class EntryList;
-class TaskGrouping;
+struct ListEntry;
 
 // What the Tasks view decides without a window: its title, the command ids of
 // its grouping and days menus, the key actions, the category filter mode of
@@ -57,3 +61,18 @@ int NextTaskImportance(int importance);
 // when it is expanded, an entry per task; with links, each task entry's link
 // flags from its subject. The number of entries.
 int BuildTaskEntries(EntryList* entries, const TaskGrouping& grouping, bool links);
+
+// A row of the Tasks view by what it shows rather than where: a task by its
+// oid and day, a group header by its group's bit and name, which survive the
+// groups being made anew.
+struct TaskRowKey {
+    int kind = 0;
+    CEOID oid = 0;
+    double day = 0.0;
+    DWORD groupBit = 0;
+    wchar_t groupName[TaskGroup::kTextSize] = {};
+};
+
+TaskRowKey TaskRowKeyOf(const ListEntry* entry);
+// The index of the row the key names; -1 when no row shows it.
+int FindTaskRow(const EntryList& entries, const TaskRowKey& key);

@@ -466,7 +466,7 @@ private:
         Toggle(o.UndatedTasks, L"Today.UndatedTasks", 1, 3723);
         Toggle(o.WrapAppts, L"Today.WrapAppts", 1, 3724);
         Toggle(o.WrapTasks, L"Today.WrapTasks", 1, 3725);
-        Range(o.TasksDays, L"Today.TasksDays", 1, 1, 366, 0, kDaysAheadId);
+        Range(o.TasksDays, L"Today.TasksDays", 1, 0, 366, 0, kDaysAheadId);
         Text(o.Categories, L"Today.Categories", nullptr, 0, false);
         Toggle(o.NoCategories, L"Today.NoCategories", 0, 0);
     }

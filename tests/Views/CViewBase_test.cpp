@@ -8,6 +8,8 @@
 #include "Views/CView_Agenda.h"
 #include "Views/CView_Tasks.h"
 #include "Views/ViewIds.h"
+#include "core/AppCommandIds.h"
+#include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
 #include "core/CriticalSectionLock.h"
@@ -195,6 +197,35 @@ TEST_F(ViewActivationTest, EachActivationMakesTheSoftKeyBarAndEachDeactivationRe
     EXPECT_FALSE(IsWindow(agendaBar));
     EXPECT_FALSE(Shown(agenda.GetHwnd()));
     EXPECT_TRUE(Shown(tasks.GetHwnd()));
+}
+
+TEST_F(ViewActivationTest, TheBackKeyGoesBackWhenLetGo)
+{
+    ASSERT_TRUE(manager.SwitchToView(kViewAgenda, false));
+    ASSERT_TRUE(manager.SwitchToView(kViewTasks, true));
+    SendMessageW(tasks.GetHwnd(), WM_HOTKEY, 0, MAKELPARAM(0, VK_ESCAPE));
+    EXPECT_EQ(kViewTasks, manager.GetCurrentViewId()) << "pressed";
+    SendMessageW(tasks.GetHwnd(), WM_HOTKEY, 0, MAKELPARAM(MOD_KEYUP, VK_RETURN));
+    EXPECT_EQ(kViewTasks, manager.GetCurrentViewId()) << "another key";
+    SendMessageW(tasks.GetHwnd(), WM_HOTKEY, 0, MAKELPARAM(MOD_KEYUP, VK_ESCAPE));
+    EXPECT_EQ(kViewAgenda, manager.GetCurrentViewId()) << "let go";
+}
+
+TEST_F(ViewActivationTest, TheBandsTodayAndTitleAskTheMainWindow)
+{
+    ASSERT_TRUE(manager.SwitchToView(kViewTasks, false));
+    struct Case {
+        UINT message;
+        WPARAM command;
+    };
+    const Case cases[] = {{WM_NAVBAR_HOT3, kCmdToday}, {WM_NAVBAR_TITLE, kCmdGoToDate}};
+    for (const Case& c : cases) {
+        SendMessageW(tasks.GetHwnd(), c.message, 0, 0);
+        MSG msg{};
+        ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE)) << c.message;
+        EXPECT_EQ(c.command, msg.wParam) << c.message;
+        EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    }
 }
 
 TEST(CViewBase, TheFilterIndicatorShowsTheFilterBeforeTheClock)

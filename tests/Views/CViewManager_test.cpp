@@ -253,6 +253,16 @@ TEST(CViewManager, ShowingAViewFocusesItAndHidesTheOthers)
     EXPECT_TRUE(shown(b.GetHwnd()));
     EXPECT_EQ(b.GetHwnd(), manager.GetCurrentViewWindow());
     EXPECT_EQ(kViewWeek, GetOptions()->App.ViewLast.GetValue());
+
+    // A new size of the main window reaches the hidden view too.
+    MoveWindow(parent, 0, 0, 180, 140, FALSE);
+    manager.FitViewsToParent();
+    for (HWND view : {a.GetHwnd(), b.GetHwnd()}) {
+        RECT client{};
+        GetClientRect(view, &client);
+        EXPECT_EQ(180, client.right);
+        EXPECT_EQ(140, client.bottom);
+    }
     DestroyWindow(parent);
 }
 

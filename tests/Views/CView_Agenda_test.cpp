@@ -23,6 +23,7 @@
 #include "pim/TaskItem.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "tests/Views/ViewTestSupport.h"
 #include "tests/pim/PimTestFixture.h"
 
 namespace tarvel::test {
@@ -45,6 +46,9 @@ public:
     // The names the categories dialog "checks" before OK; null cancels.
     const wchar_t* chosenCategories = nullptr;
     std::vector<UINT> menuIds;
+    MenuRecord fullMenu;
+
+    DWORD GestureFlags() const { return m_gesture.dwFlags; }
 
     using CView_Agenda::OnCommand;
     using CView_Agenda::OnContextMenu;
@@ -79,6 +83,7 @@ protected:
         menuIds = Ids(m_menuBarRecord.rightPopup);
         std::vector<UINT> view = Ids(m_menuBarRecord.subMenu);
         menuIds.insert(menuIds.end(), view.begin(), view.end());
+        fullMenu.Read(m_menuBarRecord.rightPopup);
         DestroyMenu(m_menuBarRecord.bar);
         m_menuBarRecord = MenuBarRecord{};
     }
@@ -400,6 +405,28 @@ TEST_F(AgendaTest, SelectionStaysOnItsItemAndOnItsPlaceWhenTheItemGoes)
     EXPECT_NE(agenda.GetList().GetSelectedOid(), second);
 }
 
+TEST_F(AgendaTest, AnOptionChangeKeepsTheFirstDayAndTheSelection)
+{
+    SaveIn(L"first", today + 0.6, today + 0.7, nullptr);
+    CEOID later = SaveIn(L"later", today + 1.5, today + 1.6, nullptr);
+    Load();
+    ASSERT_EQ(agenda.GetList().GetSelectedIndex(), 0) << "today's header";
+    // More days, as from the options page: the header stays selected.
+    GetOptions()->Agenda.Days.SetValue(5);
+    agenda.OnSettingsChanged();
+    Load();
+    EXPECT_EQ(agenda.FirstDay(), today);
+    EXPECT_EQ(agenda.GetList().GetSelectedIndex(), 0);
+
+    // Fewer days: the selected item stays selected.
+    Select(L"later");
+    GetOptions()->Agenda.Days.SetValue(3);
+    agenda.OnSettingsChanged();
+    Load();
+    EXPECT_EQ(agenda.FirstDay(), today);
+    EXPECT_EQ(agenda.GetList().GetSelectedOid(), later);
+}
+
 TEST_F(AgendaTest, TickingATaskSavesTheStateShownWhateverTheStoreHolds)
 {
     CEOID oid = SaveTask(L"call", today, today);
@@ -464,6 +491,110 @@ TEST_F(AgendaTest, NewAppointmentFollowsTheSelectedOne)
     ASSERT_TRUE(agenda.GetNewItemTimes(&start, &end, kNoDate));
     EXPECT_NEAR(start, today + 11 / 24.0, 1e-6);
     EXPECT_NEAR(end - start, GetOptions()->App.DefApptReminder.GetValue() / 1440.0, 1e-6);
+}
+
+TEST_F(AgendaTest, EnterOpensTheOccurrenceTheCacheHolds)
+{
+    // From last night to tomorrow night: today's row is the one that began
+    // yesterday.
+    const double start = today - 1 + 22 / 24.0;
+    CEOID trip = SaveIn(L"trip", start, today + 1 + 2 / 24.0, nullptr);
+    Load();
+    Select(L"trip");
+    agenda.OnKeyDown(VK_RETURN, 0);
+    ASSERT_EQ(agenda.opened.size(), 1u);
+    EXPECT_EQ(agenda.opened[0].oid, trip);
+    EXPECT_NEAR(agenda.opened[0].day, start, 1e-6);
+}
+
+TEST_F(AgendaTest, NewAppointmentWithoutASelectionStartsFromNow)
+{
+    // Nothing loaded, nothing selected; the pages are days ahead.
+    manager.SetCurrentDate(today + 5, false);
+    double start = 0, end = 0;
+    ASSERT_TRUE(agenda.GetNewItemTimes(&start, &end, kNoDate));
+    // Now is noon: two hours on.
+    EXPECT_NEAR(start, today + 14 / 24.0, 1e-6);
+}
+
+TEST_F(AgendaTest, FullAndContextMenusFollowTheSelection)
+{
+    SaveIn(L"lunch", today + 0.5, today + 0.55, nullptr);
+    SaveTask(L"report", today, today);
+    Load();
+    const MenuRecord& menu = agenda.fullMenu;
+    struct Case {
+        const wchar_t* row;
+        const wchar_t* itemMenu;
+        bool itemMenuGrayed, completeGrayed;
+        UINT itemCommand;
+    };
+    const Case cases[] = {
+        {L"H", L"Item", true, true, kViewCmdNoItemPlaceholder},
+        {L"lunch", L"Appointment", false, true, kViewCmdTaskFromAppointment},
+        {L"report", L"Task", false, false, kViewCmdHighImportance},
+    };
+    for (const Case& c : cases) {
+        const std::string row(c.row, c.row + wcslen(c.row));
+        Select(c.row);
+        agenda.OnCommand(kViewCmdMenu, nullptr, 0);
+        ASSERT_EQ(menu.popups.count(c.itemMenu), 1u) << row;
+        EXPECT_EQ((menu.popups.at(c.itemMenu) & MF_GRAYED) != 0, c.itemMenuGrayed) << row;
+        EXPECT_EQ(menu.popups.count(L"Categories..."), 0u) << row;
+        EXPECT_EQ(menu.Grayed(kViewCmdCompleteTask), c.completeGrayed) << row;
+        EXPECT_TRUE(menu.Has(c.itemCommand)) << row;
+        for (UINT id :
+             std::initializer_list<UINT>{kViewCmdNewAppointment, kViewCmdNewTask, kViewCmdToday,
+                                         kViewCmdGoToDate, kViewCmdChooseCategories})
+            EXPECT_TRUE(menu.Has(id)) << row << " " << id;
+        // The view sub-menu: no filter, tasks shown, no time windows.
+        EXPECT_TRUE(menu.Checked(kViewCmdShowAllCategories)) << row;
+        EXPECT_FALSE(menu.Checked(kViewCmdNoCategories)) << row;
+        EXPECT_TRUE(menu.Checked(kViewCmdShowTasks)) << row;
+        EXPECT_TRUE(menu.Grayed(kViewCmdTimeWindows)) << row;
+    }
+
+    // Tap and hold: the header offers new items, an appointment its own
+    // commands.
+    Select(L"H");
+    agenda.OnContextMenu(nullptr, 0, 0, 0, 0, FALSE);
+    EXPECT_EQ(agenda.menuIds, (std::vector<UINT>{kViewCmdNewAppointment, kViewCmdNewTask}));
+    Select(L"lunch");
+    agenda.OnContextMenu(nullptr, 0, 0, 0, 0, FALSE);
+    ASSERT_GE(agenda.menuIds.size(), 5u);
+    EXPECT_EQ(agenda.menuIds[0], kViewCmdDeleteItem);
+    EXPECT_EQ(agenda.menuIds[3], kViewCmdTaskFromAppointment);
+}
+
+TEST_F(AgendaTest, AFlickPagesTheDaysAndAPenDownAsksForTapAndHold)
+{
+    Load();
+    HWND window = agenda.GetHwnd();
+    RECT client{};
+    GetClientRect(window, &client);
+    const int y = client.bottom / 2;
+    auto flick = [&](int from, int to) {
+        // Both queued, so that the pen-down finds its release and sees no hold.
+        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, y));
+        PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(to, y));
+        PumpMessages(50);
+        EXPECT_EQ(agenda.GestureFlags(), static_cast<DWORD>(SHRG_NOTIFYPARENT));
+    };
+    flick(client.right - 3, 3);
+    EXPECT_EQ(agenda.FirstDay(), today - 2) << "right to left: back";
+    flick(3, client.right - 3);
+    flick(3, client.right - 3);
+    EXPECT_EQ(agenda.FirstDay(), today + 2) << "left to right: forward";
+    // A short stroke is a tap.
+    flick(client.right / 2, client.right / 2 + 10);
+    EXPECT_EQ(agenda.FirstDay(), today + 2);
+}
+
+TEST_F(AgendaTest, StarAndPoundComeThroughTheKeypadMap)
+{
+    Load();
+    KeypadServices keypad(manager.GetMainWindow());
+    ExpectStarTodayPoundOptions(agenda);
 }
 
 TEST_F(AgendaTest, QuickFilterAndShowTasksCommands)

@@ -11,9 +11,12 @@
 
 #include "Views/CViewManager.h"
 #include "Views/CView_Contacts.h"
+#include "Views/ViewCommands.h"
 #include "Views/ViewIds.h"
 #include "core/BaseServices.h"
+#include "core/CDeviceInfo.h"
 #include "core/CKeypadMap.h"
+#include "pim/CategoryTable.h"
 #include "pim/ContactCache.h"
 #include "pim/ContactItem.h"
 #include "pim/ItemCommands.h"
@@ -33,6 +36,7 @@ class RecordingContacts : public CView_Contacts {
 public:
     std::vector<std::pair<std::wstring, std::wstring>> actions;
     bool canDial = true;
+    MenuRecord fullMenu;
 
     using CView_Contacts::OnCommand;
     using CView_Contacts::OnHotKey;
@@ -54,6 +58,7 @@ protected:
     void TrackMenu(HMENU, int, int) override {}
     void OpenFullMenu() override
     {
+        fullMenu.Read(m_menuBarRecord.rightPopup);
         DestroyMenu(m_menuBarRecord.bar);
         m_menuBarRecord = MenuBarRecord{};
     }
@@ -340,15 +345,68 @@ TEST_F(ContactsViewTest, LetterJumpSelectsTheFirstContactOfTheLetter)
     EXPECT_EQ(2, view.GetSelectedRow());
 }
 
-TEST_F(ContactsViewTest, FullMenuBuildsForAContactAndForNone)
+TEST_F(ContactsViewTest, FullMenuFollowsTheContactThePhoneAndTheFilter)
 {
+    constexpr UINT kNote = 14061, kCallLog = 14017, kNoContact = 9999;
+    const MenuRecord& menu = view.fullMenu;
     Load();
-    view.OnCommand(14048, nullptr, 0); // no contact: the contact sub-menu is "<>"
+    view.OnCommand(kViewCmdMenu, nullptr, 0);
+    ASSERT_EQ(menu.popups.count(L"Contact"), 1u);
+    EXPECT_TRUE(menu.popups.at(L"Contact") & MF_GRAYED) << "no contact";
+    EXPECT_TRUE(menu.Has(kNoContact));
+    EXPECT_TRUE(menu.Checked(kViewCmdShowAllCategories));
+    EXPECT_FALSE(menu.Checked(kViewCmdTimeWindows));
+
+    CEOID anne = SaveContact(L"Anne Bell");
+    Load();
+    view.OnCommand(kViewCmdMenu, nullptr, 0);
+    EXPECT_FALSE(menu.popups.at(L"Contact") & MF_GRAYED);
+    for (UINT id : {14020u, 14018u, 14019u, kViewCmdBeamItem, kViewCmdDeleteItem,
+                    kViewCmdItemCategories, kCallLog, kNote})
+        EXPECT_TRUE(menu.Has(id)) << id;
+    EXPECT_FALSE(menu.Has(kNoContact));
+
+    // A SIM contact has no note; a device without a phone no call log.
+    Cache()->FindByOid(anne)->SetFlags(kItemSimContact, true);
+    ASSERT_TRUE(LoadDeviceProfileFromText(L"Device.Phone=no\n"));
+    CDeviceInfo noPhone;
+    BaseServices services = GetBaseServices();
+    services.deviceInfo = &noPhone;
+    SetBaseServices(services);
+    view.OnCommand(kViewCmdMenu, nullptr, 0);
+    EXPECT_FALSE(menu.Has(kNote));
+    EXPECT_FALSE(menu.Has(kCallLog));
+    EXPECT_TRUE(menu.Has(kViewCmdDeleteItem));
+
+    // Only contacts without categories; then time windows hide one.
+    GetOptions()->Contacts.NoCategories.SetValue(1);
+    view.OnCommand(kViewCmdMenu, nullptr, 0);
+    EXPECT_TRUE(menu.Checked(kViewCmdNoCategories));
+    EXPECT_FALSE(menu.Checked(kViewCmdShowAllCategories));
+    CategoryTable categories;
+    categories.Load(m_device.Path().c_str(), &connection);
+    categories.Add(L"Work", false);
+    const CategoryTimeWindow never{1, 0, 0, 0, 0, 0, 0};
+    categories.SetTimeWindow(L"Work", &never);
+    SetPimEnvironment(GetOptions(), &categories);
+    view.ApplyTimeWindowFilter(false);
+    view.OnCommand(kViewCmdMenu, nullptr, 0);
+    EXPECT_TRUE(menu.Checked(kViewCmdTimeWindows));
+    EXPECT_FALSE(menu.Grayed(kViewCmdTimeWindows));
+    EXPECT_FALSE(menu.Checked(kViewCmdNoCategories));
+    EXPECT_FALSE(menu.Checked(kViewCmdShowAllCategories));
+    SetPimEnvironment(GetOptions(), nullptr);
+    LoadDeviceProfileFromText(L"");
+}
+
+TEST_F(ContactsViewTest, ClearSearchEmptiesTheTypedKeys)
+{
     SaveContact(L"Anne Bell");
     Load();
     Type(L"2");
-    view.OnCommand(14048, nullptr, 0);
-    view.OnCommand(14005, nullptr, 0); // clear the search
+    view.OnCommand(kViewCmdMenu, nullptr, 0);
+    EXPECT_TRUE(view.fullMenu.Has(14005));
+    view.OnCommand(14005, nullptr, 0);
     EXPECT_EQ(0, view.GetTypedCount());
     EXPECT_EQ(1, Rows());
 }

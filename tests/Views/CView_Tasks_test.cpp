@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -33,6 +34,8 @@ public:
     // The state of every item of the last menu, by id, sub-menus included.
     std::map<UINT, UINT> menuStates;
     std::vector<UINT> menuIds;
+    // The titles of the last menu's pop-ups.
+    std::vector<std::wstring> popupTitles;
     // The item's categories dialog "checks" these names before OK; null
     // cancels.
     const wchar_t* chosenCategories = nullptr;
@@ -71,12 +74,16 @@ private:
     {
         menuStates.clear();
         menuIds.clear();
+        popupTitles.clear();
         Walk(menu);
     }
     void Walk(HMENU menu)
     {
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             if (HMENU sub = GetSubMenu(menu, i)) {
+                wchar_t title[64] = {};
+                GetMenuStringW(menu, static_cast<UINT>(i), title, 64, MF_BYPOSITION);
+                popupTitles.push_back(title);
                 // What OnInitMenuPopup does when the pop-up opens.
                 CheckDaysMenu(sub);
                 Walk(sub);
@@ -293,13 +300,13 @@ TEST_F(TasksViewTest, ListFollowsTheFiltersAndTheGrouping)
         {"without categories",
          [](TasksOptions& o) { o.NoCategories.SetValue(1); },
          {L"?", L"b done", L"d in ten days"}},
-        {"by category, descending",
+        {"by category, ascending",
          [](TasksOptions& o) {
              o.Grouping.SetValue(kGroupByCategory);
              o.GroupOrder.SetValue(1);
              o.CategoriesExp.SetText(L"Work, Home");
          },
-         {L"[Work]", L"a due", L"e backwards", L"[Home]", L"c undated", L"e backwards", L"[]"}},
+         {L"[]", L"[Home]", L"c undated", L"e backwards", L"[Work]", L"a due", L"e backwards"}},
         {"by subject, reversed by the sort keys",
          [](TasksOptions& o) {
              o.Grouping.SetValue(kGroupNone);
@@ -338,7 +345,8 @@ TEST_F(TasksViewTest, ExpandedGroupsComeFromTheOptionsOnlyAtTheFirstLoad)
     GetOptions()->Tasks.CategoriesExp.SetText(L"Work");
     CView_Tasks::SetFirstLoad(true);
     Load();
-    EXPECT_EQ(Shown(), (Entries{L"[Home]", L"[Work]", L"work"}));
+    // Order 0 runs the names from Z to A.
+    EXPECT_EQ(Shown(), (Entries{L"[Work]", L"work", L"[Home]"}));
 
     // The user opens Home and closes Work; a reload keeps that, the
     // options stay as they were.
@@ -346,16 +354,66 @@ TEST_F(TasksViewTest, ExpandedGroupsComeFromTheOptionsOnlyAtTheFirstLoad)
     view.OnKeyDown(VK_RETURN, 0);
     Select(L"[Work]");
     view.OnKeyDown(VK_RETURN, 0);
-    EXPECT_EQ(Shown(), (Entries{L"[Home]", L"home", L"[Work]"}));
+    EXPECT_EQ(Shown(), (Entries{L"[Work]", L"[Home]", L"home"}));
     Load();
-    EXPECT_EQ(Shown(), (Entries{L"[Home]", L"home", L"[Work]"}));
+    EXPECT_EQ(Shown(), (Entries{L"[Work]", L"[Home]", L"home"}));
     EXPECT_STREQ(GetOptions()->Tasks.CategoriesExp.GetText(), L"Work");
 
     // "*" with a group open closes all; again opens all.
     view.OnKeyDown(VK_F8, 0);
-    EXPECT_EQ(Shown(), (Entries{L"[Home]", L"[Work]"}));
+    EXPECT_EQ(Shown(), (Entries{L"[Work]", L"[Home]"}));
     view.OnKeyDown(VK_MULTIPLY, 0);
-    EXPECT_EQ(Shown(), (Entries{L"[Home]", L"home", L"[Work]", L"work"}));
+    EXPECT_EQ(Shown(), (Entries{L"[Work]", L"work", L"[Home]", L"home"}));
+}
+
+TEST_F(TasksViewTest, SelectionStaysOnItsTaskOrGroup)
+{
+    SaveTask(L"expenses", today, today, false, L"Work");
+    SaveTask(L"gym", today, today, false, L"Personal");
+    SaveTask(L"plumber", today, today, false, L"Home");
+    GetOptions()->Tasks.Grouping.SetValue(kGroupByCategory);
+    Load();
+    auto selected = [&] { return Shown()[static_cast<size_t>(view.GetList().GetSelectedIndex())]; };
+    ASSERT_EQ(Shown(), (Entries{L"[Work]", L"[Personal]", L"[Home]"}));
+
+    Select(L"[Personal]");
+    view.OnKeyDown(VK_RETURN, 0);
+    EXPECT_EQ(Shown(), (Entries{L"[Work]", L"[Personal]", L"gym", L"[Home]"}));
+    EXPECT_EQ(selected(), L"[Personal]") << "expanded";
+
+    // The groups are made again in the other order.
+    view.OnCommand(kTasksCmdReverseGroups, nullptr, 0);
+    Load();
+    EXPECT_EQ(Shown(), (Entries{L"[Home]", L"[Personal]", L"gym", L"[Work]"}));
+    EXPECT_EQ(selected(), L"[Personal]") << "reversed";
+    view.OnKeyDown(VK_RETURN, 0);
+    EXPECT_EQ(selected(), L"[Personal]") << "collapsed";
+
+    Select(L"[Work]");
+    view.OnKeyDown(VK_RETURN, 0);
+    Select(L"expenses");
+    view.OnKeyDown(VK_RIGHT, 0);
+    PumpMessages(100);
+    view.OnDataChanged(0, 0, 0);
+    Load();
+    EXPECT_EQ(selected(), L"expenses") << "completed";
+    view.OnKeyDown(VK_RIGHT, 0);
+    PumpMessages(100);
+    Load();
+    EXPECT_EQ(selected(), L"expenses") << "reopened";
+}
+
+TEST_F(TasksViewTest, StarAndPoundComeThroughTheKeypadMap)
+{
+    SaveTask(L"work", today, today, false, L"Work");
+    GetOptions()->Tasks.Grouping.SetValue(kGroupByCategory);
+    Load();
+    KeypadServices keypad(manager.GetMainWindow());
+    NextPostedCommand();
+    view.OnKeyDown(L'*', 0);
+    EXPECT_EQ(Shown(), (Entries{L"[Work]", L"work"}));
+    view.OnKeyDown(L'#', 0);
+    EXPECT_EQ(NextPostedCommand(), static_cast<WPARAM>(kViewCmdOptions));
 }
 
 TEST_F(TasksViewTest, TickingSavesTheStateShownWhateverTheStoreHolds)
@@ -441,6 +499,12 @@ TEST_F(TasksViewTest, MenuChecksTheOptionsAndResetsDaysAboveTheMenu)
     EXPECT_TRUE(grayed(kTasksCmdReverseGroups)) << "one group has no order";
     EXPECT_TRUE(checked(kViewCmdShowAllCategories));
     EXPECT_TRUE(grayed(kViewCmdDeleteItem)) << "no task selected";
+    auto hasPopup = [&](const wchar_t* title) {
+        return std::find(view.popupTitles.begin(), view.popupTitles.end(), title) !=
+               view.popupTitles.end();
+    };
+    EXPECT_TRUE(hasPopup(L"Item")) << "the item sub-menu names no kind with none selected";
+    EXPECT_FALSE(hasPopup(L"Categories...")) << "that text chooses the view's categories";
 
     // The commands change the options and the next menu shows them.
     view.OnCommand(13000, nullptr, 0);
@@ -461,6 +525,7 @@ TEST_F(TasksViewTest, MenuChecksTheOptionsAndResetsDaysAboveTheMenu)
     EXPECT_FALSE(checked(kViewCmdShowAllCategories));
     EXPECT_FALSE(grayed(kViewCmdCompleteTask));
     EXPECT_TRUE(view.menuStates.count(kViewCmdHighImportance)) << "the item sub-menu";
+    EXPECT_TRUE(hasPopup(L"Task"));
 
     view.OnCommand(kTasksCmdReverseGroups, nullptr, 0);
     EXPECT_EQ(o.GroupOrder.GetValue(), 1);

@@ -8,15 +8,18 @@
 
 #include "Views/CViewManager.h"
 #include "Views/CView_Week.h"
+#include "Views/ViewCommands.h"
 #include "Views/ViewIds.h"
 #include "Views/WeekRules.h"
 #include "core/AppMessages.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
 #include "pim/AppointmentCache.h"
+#include "pim/CategoryTable.h"
 #include "pim/PimEnvironment.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "tests/Views/ViewTestSupport.h"
 #include "tests/pim/PimTestFixture.h"
 
 namespace tarvel::test {
@@ -165,6 +168,13 @@ TEST(WeekRules, FirstDayOfEveryWeekday)
     }
 }
 
+// The Week view with its key and menu handlers open to the test.
+class TestWeek : public CView_Week {
+public:
+    using CView_Week::OnInitMenuPopup;
+    using CView_Week::OnKeyDown;
+};
+
 // The Week view under a main window that keeps what is posted to it.
 class WeekTest : public PimTest {
 protected:
@@ -218,7 +228,7 @@ protected:
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
-    CView_Week week;
+    TestWeek week;
     CViewManager manager;
 
 private:
@@ -248,6 +258,37 @@ TEST_F(WeekTest, ATapSelectsTheDayAndASecondOneOpensToday)
     SendMessageW(week.GetHwnd(), WM_KEYUP, VK_UP, 0);
     EXPECT_EQ(week.GetCell(0).day, kMonday);
     EXPECT_EQ(WholeDay(manager.GetCurrentDate()), kMonday + 4);
+}
+
+TEST_F(WeekTest, StarAndPoundComeThroughTheKeypadMap)
+{
+    KeypadServices keypad(nullptr);
+    ExpectStarTodayPoundOptions(week);
+}
+
+TEST_F(WeekTest, TheMenuChecksTimeWindowsWhileTheyHideCategories)
+{
+    CategoryTable categories;
+    categories.Load(m_device.Path().c_str(), &connection);
+    categories.Add(L"Work", false);
+    SetPimEnvironment(GetOptions(), &categories);
+    HMENU menu = CreatePopupMenu();
+    for (UINT id : {kViewCmdShowAllCategories, kViewCmdNoCategories, kViewCmdTimeWindows})
+        AppendMenuW(menu, MF_STRING, id, L"x");
+    auto state = [&](UINT id) { return GetMenuState(menu, id, MF_BYCOMMAND); };
+
+    week.OnInitMenuPopup(menu, 0, FALSE);
+    EXPECT_EQ(state(kViewCmdTimeWindows) & (MF_CHECKED | MF_GRAYED), static_cast<UINT>(MF_GRAYED));
+    EXPECT_TRUE(state(kViewCmdShowAllCategories) & MF_CHECKED);
+
+    const CategoryTimeWindow never{1, 0, 0, 0, 0, 0, 0};
+    categories.SetTimeWindow(L"Work", &never);
+    week.ApplyTimeWindowFilter(false);
+    week.OnInitMenuPopup(menu, 0, FALSE);
+    EXPECT_EQ(state(kViewCmdTimeWindows) & (MF_CHECKED | MF_GRAYED), static_cast<UINT>(MF_CHECKED));
+    EXPECT_FALSE(state(kViewCmdShowAllCategories) & MF_CHECKED);
+    DestroyMenu(menu);
+    SetPimEnvironment(GetOptions(), nullptr);
 }
 
 } // namespace

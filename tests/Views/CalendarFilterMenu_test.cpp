@@ -63,7 +63,7 @@ TEST(CalendarFilterCommands, EachCommandLeavesTheStateItsMenuPromises)
 }
 
 struct Checks {
-    bool all, none, quick0, quick1, tasks, timeWindowsGrey;
+    bool all, none, quick0, quick1, tasks, timeWindows, timeWindowsGrey;
     bool operator==(const Checks&) const = default;
 };
 
@@ -75,6 +75,7 @@ Checks ReadChecks(HMENU menu)
             on(kQuickFilterFirstId),
             on(kQuickFilterFirstId + 1),
             on(kViewCmdShowTasks),
+            on(kViewCmdTimeWindows),
             (GetMenuState(menu, kViewCmdTimeWindows, MF_BYCOMMAND) & MF_GRAYED) != 0};
 }
 
@@ -88,13 +89,13 @@ TEST(CalendarFilterMenu, ChecksShowWhichFilterIsOn)
         Checks expected;
     };
     const Case cases[] = {
-        {L"", false, false, false, {true, false, false, false, true, true}},
-        {L"travel", false, false, true, {false, false, false, true, true, false}},
-        {L"Home, Travel", false, false, true, {false, false, true, true, true, false}},
-        {L"", true, false, true, {false, true, false, false, true, false}},
+        {L"", false, false, false, {true, false, false, false, true, false, true}},
+        {L"travel", false, false, true, {false, false, false, true, true, false, false}},
+        {L"Home, Travel", false, false, true, {false, false, true, true, true, false, false}},
+        {L"", true, false, true, {false, true, false, false, true, false, false}},
         // Time windows hiding categories now take over from the own filter.
-        {L"", true, true, true, {false, false, false, false, true, false}},
-        {L"", false, true, true, {false, false, false, false, true, false}},
+        {L"", true, true, true, {false, false, false, false, true, true, false}},
+        {L"", false, true, true, {false, false, false, false, true, true, false}},
     };
     CommaList512 recent;
     recent.Parse(L"Home, Travel");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -39,6 +41,23 @@ TEST_F(LanguageModule, UnknownIdHasNoText)
 {
     const wchar_t* text = nullptr;
     EXPECT_EQ(0, LoadStringW(m_module, 65000, reinterpret_cast<LPWSTR>(&text), 0));
+}
+
+// Every string id that the program's code names: a menu item or message
+// with no text shows blank.
+TEST_F(LanguageModule, EveryStringTheCodeNamesHasAText)
+{
+    const UINT used[] = {
+#include "UsedStringIds.inc"
+    };
+    ASSERT_GT(std::size(used), 100u) << "the list of the code's string ids";
+    std::vector<UINT> missing;
+    for (UINT id : used) {
+        const wchar_t* text = nullptr;
+        if (LoadStringW(m_module, id, reinterpret_cast<LPWSTR>(&text), 0) <= 0)
+            missing.push_back(id);
+    }
+    EXPECT_EQ(std::vector<UINT>{}, missing);
 }
 
 }  // namespace

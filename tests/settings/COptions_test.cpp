@@ -280,6 +280,20 @@ TEST_F(Options, AFileValueOutsideTheChoicesIsKept)
     EXPECT_FALSE(options.IsUserTipShown(4));
 }
 
+// 0 is the Today view's "shown day only": the options offer it and a saved 0
+// comes back as itself.
+TEST_F(Options, TodayTasksDaysRunFromNoughtTo366)
+{
+    WriteSettingsText(m_path, L"Today.TasksDays=0\r\n");
+    COptions options;
+    Define(options);
+    options.SetHandedOver(true);
+    EXPECT_EQ(0, options.Today.TasksDays.GetValue());
+    EXPECT_EQ(L"0", ChoiceText(options.Today.TasksDays, -1));
+    EXPECT_EQ(367, options.Today.TasksDays.GetChoiceCount());
+    EXPECT_EQ(366, options.Today.TasksDays.GetChoiceValue(366));
+}
+
 TEST_F(Options, AHandedOverRecordIsNotSavedAtTheEnd)
 {
     {
