@@ -138,6 +138,7 @@ void KeepWindowsOnDeviceScreen()
 {
     if (!t_placementHook)
         t_placementHook = SetWindowsHookExW(WH_CBT, PlacementHook, nullptr, GetCurrentThreadId());
+    TitleStrip::WatchThread();
 }
 
 void FitFormToDeviceScreen(HWND form)

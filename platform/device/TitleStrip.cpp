@@ -4,8 +4,6 @@
 #include "devicehooks.h"
 #include "deviceprofile.h"
 
-#include <commctrl.h>
-
 #include <mutex>
 #include <set>
 
@@ -13,7 +11,6 @@ namespace {
 
 constexpr UINT kRefreshMessage = WM_USER + 1;
 constexpr UINT kCloseMessage = WM_USER + 2;
-constexpr UINT_PTR kWatchSubclass = 0x7E58;
 constexpr UINT_PTR kClockTimer = 1;
 constexpr int kCaptionChars = 256;
 
@@ -24,6 +21,11 @@ std::recursive_mutex g_lock;
 HWND g_strip;
 HWND g_source;
 std::set<HWND> g_holders;
+
+// Each thread's look at its windows' messages, made once per thread. A hook
+// rather than a subclass: the program subclasses its windows itself, and a
+// chain of both kinds breaks when one side unhooks out of order.
+thread_local HHOOK t_watchHook;
 
 bool OnThisThread(HWND hwnd)
 {
@@ -101,7 +103,7 @@ void TitleStrip::Hold(HWND window)
 {
     if (!IsWindow(window))
         return;
-    Watch(window);
+    WatchThread();
     {
         std::lock_guard<std::recursive_mutex> guard(g_lock);
         g_holders.insert(window);
@@ -115,7 +117,6 @@ void TitleStrip::Hold(HWND window)
 
 void TitleStrip::Follow(HWND window)
 {
-    Watch(window);
     {
         std::lock_guard<std::recursive_mutex> guard(g_lock);
         g_source = window;
@@ -123,10 +124,11 @@ void TitleStrip::Follow(HWND window)
     Refresh();
 }
 
-void TitleStrip::Watch(HWND window)
+void TitleStrip::WatchThread()
 {
-    if (OnThisThread(window))
-        SetWindowSubclass(window, WatchProc, kWatchSubclass, 0);
+    if (!t_watchHook)
+        t_watchHook =
+            SetWindowsHookExW(WH_CALLWNDPROCRET, WatchHook, nullptr, GetCurrentThreadId());
 }
 
 void TitleStrip::Refresh()
@@ -138,10 +140,13 @@ void TitleStrip::Refresh()
 void TitleStrip::Release(HWND window)
 {
     HWND close = nullptr;
+    bool shown = false;
     {
         std::lock_guard<std::recursive_mutex> guard(g_lock);
-        if (g_source == window)
+        if (g_source == window) {
             g_source = nullptr;
+            shown = true;
+        }
         if (g_holders.erase(window) && g_holders.empty()) {
             close = g_strip;
             g_strip = nullptr;
@@ -149,7 +154,7 @@ void TitleStrip::Release(HWND window)
     }
     if (close && IsWindow(close))
         Tell(close, kCloseMessage);
-    else
+    else if (shown)
         Refresh();
 }
 
@@ -174,25 +179,23 @@ HWND TitleStrip::Create()
     return strip;
 }
 
-LRESULT CALLBACK TitleStrip::WatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR)
+LRESULT CALLBACK TitleStrip::WatchHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_SETTEXT) {
-        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-        bool shown;
-        {
-            std::lock_guard<std::recursive_mutex> guard(g_lock);
-            shown = hwnd == g_source;
+    if (code == HC_ACTION) {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (sent->message == WM_SETTEXT) {
+            bool shown;
+            {
+                std::lock_guard<std::recursive_mutex> guard(g_lock);
+                shown = sent->hwnd == g_source;
+            }
+            if (shown)
+                Refresh();
+        } else if (sent->message == WM_NCDESTROY) {
+            Release(sent->hwnd);
         }
-        if (shown)
-            Refresh();
-        return result;
     }
-    if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, WatchProc, kWatchSubclass);
-        Release(hwnd);
-    }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 LRESULT CALLBACK TitleStrip::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -21,18 +21,18 @@ public:
     // window's thread.
     static void Hold(HWND window);
     // `window` is now the program's foreground window: its caption goes to
-    // the strip, now and whenever it changes. Called on the window's thread.
+    // the strip, now and whenever it changes.
     static void Follow(HWND window);
+    // Watches the captions and the ends of the calling thread's windows.
+    static void WatchThread();
     // The strip's window; null while it is down.
     static HWND Window();
 
 private:
-    static void Watch(HWND window);
     static void Refresh();
     static void Release(HWND window);
     static HWND Create();
-    static LRESULT CALLBACK WatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK WatchHook(int code, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static void Paint(HWND hwnd, HDC dc);
 };

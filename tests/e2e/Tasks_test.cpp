@@ -64,7 +64,10 @@ protected:
 // group's header collapses and expands its group.
 TEST_P(TasksE2E, SampleTasksInGroupsThatCollapseAndExpand)
 {
-    ASSERT_TRUE(tarvel.RunDeviceTool(L"create", L"--sample --profile " + std::wstring(GetParam())));
+    // A screen tall enough for every row: the walk down counts rows only
+    // while the list does not scroll.
+    ASSERT_TRUE(tarvel.RunDeviceTool(L"create", L"--sample --profile " + std::wstring(GetParam()) +
+                                                    L" --profile Device.ScreenHeight=480"));
     ASSERT_TRUE(StartOnTasks(L"Tasks.Grouping=5\r\nTasks.GroupExp=65535\r\n"))
         << Narrow(tarvel.Error());
     tarvel.Screenshot(L"tasks-" + Name() + L"-groups");
