@@ -44,16 +44,18 @@ protected:
             !tarvel.Start(L"goto contacts"))
             return false;
         PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
+        HWND view = nullptr;
         if (!WaitFor(
                 [&] {
-                    HWND view =
-                        FindWindowExW(tarvel.MainWindow(), nullptr, L"Tvl:Contacts", nullptr);
+                    view = FindWindowExW(tarvel.MainWindow(), nullptr, L"Tvl:Contacts", nullptr);
                     list = view ? FindWindowExW(view, nullptr, L"SysListView32", L"ContactList")
                                 : nullptr;
                     return list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= 10;
                 },
                 20000))
             return false;
+        // Keys typed while the contacts still load are lost with the reload.
+        WaitForStillView(view);
         for (UINT key : {'S', 'M', 'I'})
             Press(list, key);
         return WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, 10000);
