@@ -433,8 +433,20 @@ void CView_Month::PaintCellCounts(const MonthCell& cell, HDC dc)
     if (FormatMonthCounts(cell.items->GetAppointmentCount(), cell.items->GetTaskCount(), text,
                           32) == 0)
         return;
-    Text(dc, text, cell.content, kCountsFlags, GetUserFontCache()->GetFont(6, kStyleNormal),
-         kBlack);
+    // The counts go in the detail place, beside or below the day number; a
+    // count that does not fit there is left out rather than drawn over it.
+    RECT place = m_layout.detail;
+    if (IsEmpty(place))
+        return;
+    OffsetRect(&place, cell.content.left, cell.content.top);
+    place.right = std::min(place.right, cell.content.right);
+    place.bottom = std::min(place.bottom, cell.content.bottom);
+    HFONT font = GetUserFontCache()->GetFont(6, kStyleNormal);
+    SIZE size = {};
+    TextExtentWithFont(dc, text, &size, font, -1);
+    if (size.cx > place.right - place.left + 1 || size.cy > place.bottom - place.top + 1)
+        return;
+    Text(dc, text, place, kCountsFlags, font, kBlack);
 }
 
 void CView_Month::PaintCellCategoryIcons(const MonthCell& cell, HDC dc)
