@@ -79,6 +79,19 @@ void Text(HDC dc, const wchar_t* text, const RECT& r, UINT flags, HFONT font, CO
                    nullptr);
 }
 
+// The layout's detail place (from the content's origin) in one cell, cut
+// to its content; empty when the layout has none.
+RECT DetailPlace(const RECT& detail, const RECT& content)
+{
+    if (IsEmpty(detail))
+        return detail;
+    RECT place = detail;
+    OffsetRect(&place, content.left, content.top);
+    place.right = std::min(place.right, content.right);
+    place.bottom = std::min(place.bottom, content.bottom);
+    return place;
+}
+
 COLORREF WeekdayColor(int weekday, COLORREF week, COLORREF saturday, COLORREF sunday)
 {
     return weekday == 6 ? saturday : weekday == 0 ? sunday : week;
@@ -417,12 +430,7 @@ void CView_Month::PaintCell(MonthCell& cell, HDC dc, double current, double now,
 
 void CView_Month::PaintCellTimeBar(const MonthCell& cell, HDC dc, const TimeStatusBar* bar)
 {
-    RECT place = m_layout.detail;
-    if (IsEmpty(place))
-        return;
-    OffsetRect(&place, cell.content.left, cell.content.top);
-    place.right = std::min(place.right, cell.content.right);
-    place.bottom = std::min(place.bottom, cell.content.bottom);
+    RECT place = DetailPlace(m_layout.detail, cell.content);
     if (!IsEmpty(place))
         PaintTimeStatusBar(bar, dc, place, cell.items);
 }
@@ -435,12 +443,9 @@ void CView_Month::PaintCellCounts(const MonthCell& cell, HDC dc)
         return;
     // The counts go in the detail place, beside or below the day number; a
     // count that does not fit there is left out rather than drawn over it.
-    RECT place = m_layout.detail;
+    RECT place = DetailPlace(m_layout.detail, cell.content);
     if (IsEmpty(place))
         return;
-    OffsetRect(&place, cell.content.left, cell.content.top);
-    place.right = std::min(place.right, cell.content.right);
-    place.bottom = std::min(place.bottom, cell.content.bottom);
     HFONT font = GetUserFontCache()->GetFont(6, kStyleNormal);
     SIZE size = {};
     TextExtentWithFont(dc, text, &size, font, -1);
