@@ -17,6 +17,7 @@
 #include "core/CriticalSectionLock.h"
 #include "core/DateText.h"
 #include "core/DrawHelpers.h"
+#include "core/FitText.h"
 #include "core/GdiHolders.h"
 #include "core/LanguageModule.h"
 #include "core/ScreenScaling.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr UINT kCentred = 0x125;
-constexpr UINT kLeftCentred = 0x124;
 constexpr UINT kCountsFlags = 0x82A;
 constexpr UINT kLineFlags = 0x824;
 constexpr UINT kHintFlags = 0x829;
@@ -353,7 +353,13 @@ void CView_Month::PaintPreviewPane(HDC dc, const TimeStatusBar* bar, double curr
     if (l.previewStacked) {
         int width = title.right - title.left + 1;
         RECT text = {title.left + sx2, title.top, title.left + width / 2 + sx3 - sx2, title.bottom};
-        Text(dc, date, text, kLeftCentred, font, dateColor);
+        // The date keeps to its half: the bar follows it at once.
+        ScopedSelectObject select(dc, font);
+        const COLORREF previousColor = SetTextColor(dc, dateColor);
+        const int previousMode = SetBkMode(dc, TRANSPARENT);
+        DrawFittedText(dc, date, Outer(text), DT_LEFT | DT_VCENTER);
+        SetBkMode(dc, previousMode);
+        SetTextColor(dc, previousColor);
         barPlace = {text.right + sx2, title.top + sy2, title.right - sx2, title.bottom - sy2};
     } else {
         Text(dc, date, title, kCentred, font, dateColor);

@@ -540,6 +540,34 @@ bool ShowsIcon(const Canvas& canvas, int index, int x, int size)
     return true;
 }
 
+// A date wider than its column keeps to the room left of the day's bar,
+// whole letters and an ellipsis, and leaves a gap before the bar.
+TEST_F(RowPainters, ALongHeaderDateStopsBeforeTheTimeBar)
+{
+    constexpr COLORREF kDate = RGB(0, 0, 190);
+    AppointmentItem busy;
+    busy.start = kMonday + 10 / 24.0;
+    busy.end = kMonday + 14 / 24.0;
+    DayItems day;
+    day.SetQueriedDay(kMonday);
+    day.Add(&busy, false);
+    day.Header().container = &day;
+    for (int dpi : kDpis) {
+        Canvas canvas(ScaleForDpi(176, dpi), ScaleForDpi(20, dpi));
+        ListAt(dpi, canvas.Dc());
+        wcscpy_s(settings.dateFormat, L"dddd MMMM d yyyy");
+        settings.headerTimeBar = 1;
+        const RECT row = {0, 0, canvas.Width() - 1, canvas.Height() - 1};
+        const int column = ScaleForDpi(60, dpi);
+        PaintDateHeaderRow(context, canvas.Dc(), kMonday, &day.Header(), nullptr, row, row, row,
+                           kWhite, kDate, false, column);
+        EXPECT_GT(CountIn(canvas, kDate, 0, 0, column, canvas.Height()), 0) << dpi;
+        EXPECT_EQ(0, CountIn(canvas, kDate, column - ScaleForDpi(2, dpi), 0, canvas.Width(),
+                             canvas.Height()))
+            << dpi;
+    }
+}
+
 TEST_F(RowPainters, CompactTaskShowsTheMultiDayMarkOfTheRowsDay)
 {
     TaskItem task;
