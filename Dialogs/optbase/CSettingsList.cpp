@@ -483,6 +483,11 @@ LRESULT CSettingsList::OnNotify(NMHDR* header)
     }
     case static_cast<int>(LVN_ITEMCHANGED): {
         auto* changed = reinterpret_cast<NMLISTVIEW*>(header);
+        // The platform repaints only the text's part of a row whose selection
+        // changed; the highlight is ours and spans the whole row.
+        if ((changed->uChanged & LVIF_STATE) && changed->iItem >= 0 &&
+            ((changed->uOldState ^ changed->uNewState) & LVIS_SELECTED))
+            RedrawRow(changed->iItem);
         if (!m_selecting && (changed->uChanged & LVIF_STATE) &&
             (changed->uNewState & LVIS_FOCUSED) && !(changed->uNewState & LVIS_SELECTED) &&
             !(changed->uOldState & LVIS_FOCUSED) && changed->iItem >= 0)
