@@ -2,6 +2,7 @@
 
 #include <devicecompat.h>
 
+#include "Dialogs/optbase/OwnerDrawnList.h"
 #include "core/CFontCache.h"
 #include "core/GuardedCall.h"
 #include "core/ScreenScaling.h"
@@ -483,11 +484,7 @@ LRESULT CSettingsList::OnNotify(NMHDR* header)
     }
     case static_cast<int>(LVN_ITEMCHANGED): {
         auto* changed = reinterpret_cast<NMLISTVIEW*>(header);
-        // The platform repaints only the text's part of a row whose selection
-        // changed; the highlight is ours and spans the whole row.
-        if ((changed->uChanged & LVIF_STATE) && changed->iItem >= 0 &&
-            ((changed->uOldState ^ changed->uNewState) & LVIS_SELECTED))
-            RedrawRow(changed->iItem);
+        RepaintRowOnSelectionChange(m_hwnd, header);
         if (!m_selecting && (changed->uChanged & LVIF_STATE) &&
             (changed->uNewState & LVIS_FOCUSED) && !(changed->uNewState & LVIS_SELECTED) &&
             !(changed->uOldState & LVIS_FOCUSED) && changed->iItem >= 0)
