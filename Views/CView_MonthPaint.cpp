@@ -17,6 +17,7 @@
 #include "core/CriticalSectionLock.h"
 #include "core/DateText.h"
 #include "core/DrawHelpers.h"
+#include "core/FitText.h"
 #include "core/GdiHolders.h"
 #include "core/LanguageModule.h"
 #include "core/ScreenScaling.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr UINT kCentred = 0x125;
-constexpr UINT kLeftCentred = 0x124;
 constexpr UINT kCountsFlags = 0x82A;
 constexpr UINT kLineFlags = 0x824;
 constexpr UINT kHintFlags = 0x829;
@@ -77,6 +77,19 @@ void Text(HDC dc, const wchar_t* text, const RECT& r, UINT flags, HFONT font, CO
     RECT outer = Outer(r);
     DrawTextStyled(dc, text, -1, &outer, flags, font, color, CLR_INVALID, TRANSPARENT, true,
                    nullptr);
+}
+
+// The layout's detail place (from the content's origin) in one cell, cut
+// to its content; empty when the layout has none.
+RECT DetailPlace(const RECT& detail, const RECT& content)
+{
+    if (IsEmpty(detail))
+        return detail;
+    RECT place = detail;
+    OffsetRect(&place, content.left, content.top);
+    place.right = std::min(place.right, content.right);
+    place.bottom = std::min(place.bottom, content.bottom);
+    return place;
 }
 
 COLORREF WeekdayColor(int weekday, COLORREF week, COLORREF saturday, COLORREF sunday)
@@ -340,7 +353,13 @@ void CView_Month::PaintPreviewPane(HDC dc, const TimeStatusBar* bar, double curr
     if (l.previewStacked) {
         int width = title.right - title.left + 1;
         RECT text = {title.left + sx2, title.top, title.left + width / 2 + sx3 - sx2, title.bottom};
-        Text(dc, date, text, kLeftCentred, font, dateColor);
+        // The date keeps to its half: the bar follows it at once.
+        ScopedSelectObject select(dc, font);
+        const COLORREF previousColor = SetTextColor(dc, dateColor);
+        const int previousMode = SetBkMode(dc, TRANSPARENT);
+        DrawFittedText(dc, date, Outer(text), DT_LEFT | DT_VCENTER);
+        SetBkMode(dc, previousMode);
+        SetTextColor(dc, previousColor);
         barPlace = {text.right + sx2, title.top + sy2, title.right - sx2, title.bottom - sy2};
     } else {
         Text(dc, date, title, kCentred, font, dateColor);
@@ -417,12 +436,7 @@ void CView_Month::PaintCell(MonthCell& cell, HDC dc, double current, double now,
 
 void CView_Month::PaintCellTimeBar(const MonthCell& cell, HDC dc, const TimeStatusBar* bar)
 {
-    RECT place = m_layout.detail;
-    if (IsEmpty(place))
-        return;
-    OffsetRect(&place, cell.content.left, cell.content.top);
-    place.right = std::min(place.right, cell.content.right);
-    place.bottom = std::min(place.bottom, cell.content.bottom);
+    RECT place = DetailPlace(m_layout.detail, cell.content);
     if (!IsEmpty(place))
         PaintTimeStatusBar(bar, dc, place, cell.items);
 }
@@ -433,8 +447,17 @@ void CView_Month::PaintCellCounts(const MonthCell& cell, HDC dc)
     if (FormatMonthCounts(cell.items->GetAppointmentCount(), cell.items->GetTaskCount(), text,
                           32) == 0)
         return;
-    Text(dc, text, cell.content, kCountsFlags, GetUserFontCache()->GetFont(6, kStyleNormal),
-         kBlack);
+    // The counts go in the detail place, beside or below the day number; a
+    // count that does not fit there is left out rather than drawn over it.
+    RECT place = DetailPlace(m_layout.detail, cell.content);
+    if (IsEmpty(place))
+        return;
+    HFONT font = GetUserFontCache()->GetFont(6, kStyleNormal);
+    SIZE size = {};
+    TextExtentWithFont(dc, text, &size, font, -1);
+    if (size.cx > place.right - place.left + 1 || size.cy > place.bottom - place.top + 1)
+        return;
+    Text(dc, text, place, kCountsFlags, font, kBlack);
 }
 
 void CView_Month::PaintCellCategoryIcons(const MonthCell& cell, HDC dc)

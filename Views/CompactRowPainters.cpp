@@ -15,6 +15,7 @@
 #include "settings/SettingsServices.h"
 #include "Views/ItemRowPainters.h"
 #include "Views/ItemStyle.h"
+#include "Views/RowPaintText.h"
 
 namespace {
 
@@ -79,11 +80,7 @@ int DrawIconRow(HDC dc, const IconRow& row, int x, const RECT& rect, const Compa
 
 void DrawRowText(HDC dc, const wchar_t* text, int left, int right, const RECT& rect, COLORREF color)
 {
-    if (right < left || !text || !*text)
-        return;
-    RECT box = {left, rect.top, right + 1, rect.bottom + 1};
-    DrawTextStyled(dc, text, -1, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, nullptr,
-                   color, CLR_INVALID, TRANSPARENT, true, nullptr);
+    DrawRowLine(dc, text, left, right, rect.top, rect.bottom - rect.top + 1, nullptr, color);
 }
 
 int TextWidth(HDC dc, const wchar_t* text)
@@ -106,12 +103,18 @@ void DrawTextAndRightIcons(HDC dc, const wchar_t* text, int x, bool hasLeftIcons
         room -= g.spacing;
     if (hasLeftIcons)
         x += g.spacing;
-    int width = TextWidth(dc, text);
-    if (width > room)
-        width = room > 0 ? room : 0;
+    // A text wider than the room loses whole letters from its end.
+    wchar_t shown[kTextChars];
+    wcsncpy(shown, text ? text : L"", kTextChars - 1);
+    shown[kTextChars - 1] = L'\0';
+    int width = TextWidth(dc, shown);
+    if (width > room) {
+        TrimTextToWidth(dc, shown, room > 0 ? room : 0);
+        width = TextWidth(dc, shown);
+    }
     if (centre && width < room)
         x += (room - width) / 2;
-    DrawRowText(dc, text, x, x + width - 1, rect, color);
+    DrawRowText(dc, shown, x, x + width - 1, rect, color);
     x += width;
     if (right.count > 0)
         DrawIconRow(dc, right, x + g.spacing, rect, g);

@@ -9,6 +9,7 @@
 #include "core/CImageCache.h"
 #include "core/DateTime.h"
 #include "core/DrawHelpers.h"
+#include "core/FitText.h"
 #include "core/GdiHolders.h"
 #include "core/LanguageModule.h"
 #include "core/ScreenScaling.h"
@@ -249,14 +250,20 @@ void PaintDateHeaderRow(const ListPaintContext& list, HDC dc, double day, DayHea
     const int shrink = ScaleForDpi(s.compressedMode != 0 ? 2 : 1, ScreenDpiY());
     const RECT barRect = {text.left + dateColumnWidth, text.top + shrink, text.right,
                           text.bottom - shrink};
+    const bool withBar = s.headerTimeBar && header && header->container &&
+                         barRect.right > barRect.left && barRect.bottom > barRect.top;
     if (dateColumnWidth > 0) {
         wchar_t date[kDateChars] = L"";
         FormatDateWithWeek(day, s.dateFormat, date, kDateChars, false, false);
-        DrawRowLine(dc, date, text.left, text.right, text.top, text.bottom - text.top + 1,
-                    s.fonts[ListSettings::kFontHeader], textColor);
+        // Beside the bar the date keeps to the room left of it.
+        const int right = withBar ? barRect.left - ScaleX(2) - 1 : text.right;
+        HFONT font = s.fonts[ListSettings::kFontHeader];
+        ScopedSelectObject select(dc, font);
+        const std::wstring shown = FitTextToWidth(dc, date, right - text.left + 1);
+        DrawRowLine(dc, shown.c_str(), text.left, right, text.top, text.bottom - text.top + 1, font,
+                    textColor);
     }
-    if (s.headerTimeBar && header && header->container && barRect.right > barRect.left &&
-        barRect.bottom > barRect.top) {
+    if (withBar) {
         TimeStatusStyle style = {};
         LoadTimeStatusStyle(&style);
         TimeStatusBar bar;

@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "core/DateTime.h"
 #include "core/DrawHelpers.h"
+#include "core/FitText.h"
 #include "core/GdiHolders.h"
 #include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr UINT kAllDayId = 2403;
 constexpr UINT kOpenEndId = 2412;
 constexpr int kTimeTextChars = 32;
+constexpr int kLineChars = 256;
 
 } // namespace
 
@@ -95,11 +97,22 @@ int DrawRowLine(HDC dc, const wchar_t* text, int left, int right, int y, int lin
     if (!dc || !text || !*text || right < left)
         return 0;
     ScopedSelectObject select(dc, font);
-    SIZE extent = {};
-    MeasureText(dc, text, &extent);
-    RECT box = {left, y, right + 1, y + lineHeight};
-    DrawTextStyled(dc, text, -1, &box, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, nullptr,
-                   color, CLR_INVALID, TRANSPARENT, true, nullptr);
+    // A text wider than the room loses whole letters from its end.
     const int room = right - left + 1;
-    return extent.cx < room ? extent.cx : room;
+    wchar_t shown[kLineChars];
+    wcsncpy(shown, text, kLineChars - 1);
+    shown[kLineChars - 1] = L'\0';
+    SIZE extent = {};
+    MeasureText(dc, shown, &extent);
+    if (extent.cx > room) {
+        TrimTextToWidth(dc, shown, room);
+        MeasureText(dc, shown, &extent);
+    }
+    RECT box = {left, y, right + 1, y + lineHeight};
+    const COLORREF previousColor = SetTextColor(dc, color);
+    const int previousMode = SetBkMode(dc, TRANSPARENT);
+    DrawMeasuredText(dc, shown, -1, box, align | DT_VCENTER);
+    SetBkMode(dc, previousMode);
+    SetTextColor(dc, previousColor);
+    return extent.cx;
 }

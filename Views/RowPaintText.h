@@ -20,6 +20,7 @@ void FormatLocationLine(HDC dc, const wchar_t* location, int width, HFONT font, 
 int SearchIconSize(int dpi);
 
 // One line of text, left-aligned, vertically centred in the line at y,
-// transparent, cut at the right edge (inclusive); the width it takes.
+// transparent, losing whole letters from its end until it fits between left
+// and right (inclusive); the width it takes.
 int DrawRowLine(HDC dc, const wchar_t* text, int left, int right, int y, int lineHeight, HFONT font,
                 COLORREF color, UINT align = DT_LEFT);

@@ -1,6 +1,7 @@
 #include "core/FitText.h"
 
 #include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,39 @@ void DrawFittedText(HDC dc, const wchar_t* text, RECT rect, UINT format)
 {
     const std::wstring shown = FitTextToWidth(dc, text, rect.right - rect.left);
     if (!shown.empty())
-        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &rect,
-                  format | DT_SINGLELINE | DT_NOPREFIX);
+        DrawMeasuredText(dc, shown.c_str(), static_cast<int>(shown.size()), rect, format);
+}
+
+void DrawMeasuredText(HDC dc, const wchar_t* text, int length, const RECT& rect, UINT format)
+{
+    if (!dc || !text)
+        return;
+    const int count = length < 0 ? static_cast<int>(wcslen(text)) : length;
+    if (count <= 0)
+        return;
+    std::vector<int> ends(static_cast<size_t>(count));
+    SIZE total = {};
+    if (!GetTextExtentExPointW(dc, text, count, 0, nullptr, ends.data(), &total))
+        return;
+    // From the running widths, the advance of each letter.
+    std::vector<int> advances(ends.size());
+    for (size_t i = 0; i < ends.size(); ++i)
+        advances[i] = ends[i] - (i > 0 ? ends[i - 1] : 0);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    int x = rect.left;
+    if (format & DT_RIGHT)
+        x = rect.right - total.cx;
+    else if (format & DT_CENTER)
+        x = rect.left + (rect.right - rect.left - total.cx) / 2;
+    int y = rect.top;
+    if (format & DT_VCENTER)
+        y = rect.top + (rect.bottom - rect.top - metrics.tmHeight) / 2;
+    else if (format & DT_BOTTOM)
+        y = rect.bottom - metrics.tmHeight;
+    const UINT previousAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    ExtTextOutW(dc, x, y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &rect, text,
+                static_cast<UINT>(count), advances.data());
+    if (previousAlign != GDI_ERROR)
+        SetTextAlign(dc, previousAlign);
 }

@@ -446,6 +446,7 @@ LRESULT CCategoryList::HandleNotify(NMHDR* header)
     case NM_CLICK:
         return OnClick(header);
     case LVN_ITEMCHANGED: {
+        RepaintRowOnSelectionChange(m_list, header);
         const int row = m_selecting ? -1 : RowFocusedWithoutSelection(header);
         if (row >= 0) {
             SelectRow(row);

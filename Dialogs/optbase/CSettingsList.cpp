@@ -2,6 +2,7 @@
 
 #include <devicecompat.h>
 
+#include "Dialogs/optbase/OwnerDrawnList.h"
 #include "core/CFontCache.h"
 #include "core/GuardedCall.h"
 #include "core/ScreenScaling.h"
@@ -483,6 +484,7 @@ LRESULT CSettingsList::OnNotify(NMHDR* header)
     }
     case static_cast<int>(LVN_ITEMCHANGED): {
         auto* changed = reinterpret_cast<NMLISTVIEW*>(header);
+        RepaintRowOnSelectionChange(m_hwnd, header);
         if (!m_selecting && (changed->uChanged & LVIF_STATE) &&
             (changed->uNewState & LVIS_FOCUSED) && !(changed->uNewState & LVIS_SELECTED) &&
             !(changed->uOldState & LVIS_FOCUSED) && changed->iItem >= 0)

@@ -98,6 +98,19 @@ LRESULT DrawOwnerDrawnRows(HWND list, NMLVCUSTOMDRAW* draw,
     }
 }
 
+void RepaintRowOnSelectionChange(HWND list, const NMHDR* header)
+{
+    if (!list || !header || header->code != LVN_ITEMCHANGED)
+        return;
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if (!(change->uChanged & LVIF_STATE) || change->iItem < 0 ||
+        !((change->uOldState ^ change->uNewState) & LVIS_SELECTED))
+        return;
+    RECT row = {};
+    if (ListView_GetItemRect(list, change->iItem, &row, LVIR_BOUNDS))
+        InvalidateRect(list, &row, TRUE);
+}
+
 int RowFocusedWithoutSelection(const NMHDR* header)
 {
     if (header->code != LVN_ITEMCHANGED)

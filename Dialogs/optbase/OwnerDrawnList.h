@@ -31,6 +31,10 @@ extern const wchar_t kOwnerDrawnRowText[];
 // extended style once any subclassing is in place.
 HWND CreateOwnerDrawnList(HWND parent, HINSTANCE module, int controlId, DWORD style,
                           const wchar_t* name);
+// On LVN_ITEMCHANGED: a row whose selection changed is repainted whole. The
+// platform repaints only the part under its placeholder text, and the
+// highlight the lists draw spans the row: a strip of it would stay behind.
+void RepaintRowOnSelectionChange(HWND list, const NMHDR* header);
 // Sets the extended list-view style with the device-only bits removed.
 void SetListExStyle(HWND list, DWORD exStyle);
 // Deletes every row and column (at most ten) and inserts the one narrow

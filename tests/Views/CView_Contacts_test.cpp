@@ -22,11 +22,13 @@
 #include "pim/ItemCommands.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
+#include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 #include "tests/Views/ContactsTestSupport.h"
 #include "tests/Views/ViewTestSupport.h"
 #include "tests/pim/PimTestFixture.h"
+#include "tests/support/Canvas.h"
 
 namespace tarvel::test {
 namespace {
@@ -474,6 +476,52 @@ TEST_F(ContactsViewTest, TheStripStandsAboveTheListInPortraitAndBesideItInLandsc
     EXPECT_EQ(0, place(list).left);
     EXPECT_EQ(0, place(list).top);
     LoadDeviceProfileFromText(L"");
+}
+
+// A row as the list paints it into a memory context: the name on the first
+// line, the number and its label on the second, and a typed match drawn
+// inverted over the name.
+TEST_F(ContactsViewTest, ARowShowsNameInfoLabelAndTheTypedMatch)
+{
+    CColorScheme* scheme = GetColorScheme();
+    scheme->Contacts.Name.SetValue(RGB(0, 0, 210));
+    scheme->Contacts.Info.SetValue(RGB(0, 0, 220));
+    scheme->List.Bkgd.SetValue(RGB(255, 255, 255));
+    SaveContact(L"Bob Jones", {{kTagMobile, L"555 0100"}}, nullptr, kTagMobile);
+    Load();
+    HWND list = view.GetListWindow();
+    RECT row{};
+    ListView_GetItemRect(list, 0, &row, LVIR_BOUNDS);
+    RECT client{};
+    GetClientRect(list, &client);
+    Canvas canvas(client.right, client.bottom);
+    auto paint = [&] {
+        canvas.Fill(RGB(255, 255, 255));
+        SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+    };
+    auto count = [&](COLORREF color, int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += canvas.Pixel(x, y) == color;
+        return n;
+    };
+    const int middle = (row.top + row.bottom) / 2;
+    const int half = (row.right - row.left) / 2;
+    paint();
+    const int name = count(RGB(0, 0, 210), row.left, row.top, row.right, middle);
+    EXPECT_GT(name, 0) << "the name";
+    EXPECT_GT(count(RGB(0, 0, 220), row.left, middle, half, row.bottom), 0) << "the number";
+    EXPECT_GT(count(RGB(0, 0, 220), half, middle, row.right, row.bottom), 0) << "its label";
+
+    // "J" is on key 5: the matched letter stands on a block of the name's colour.
+    Type(L"5");
+    paint();
+    EXPECT_GT(count(RGB(0, 0, 210), row.left, row.top, row.right, middle), name + 20)
+        << "the match";
+    scheme->Contacts.Name.RevertToDefault();
+    scheme->Contacts.Info.RevertToDefault();
+    scheme->List.Bkgd.RevertToDefault();
 }
 
 } // namespace

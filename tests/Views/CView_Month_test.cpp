@@ -18,6 +18,7 @@
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 #include "tests/pim/PimTestFixture.h"
+#include "pim/TaskCache.h"
 #include "tests/support/Canvas.h"
 
 namespace tarvel::test {
@@ -399,6 +400,66 @@ TEST_F(MonthViewTest, PaintShadesSelectionTodayAndOtherMonths)
     month.Layout();
     CMemoryDC dc(canvas.Dc());
     EXPECT_TRUE(month.Paint(dc));
+}
+
+// In short cells the counts stand beside the day number: one that fits
+// there is drawn, a wider one is left out rather than drawn over the number.
+TEST_F(MonthViewTest, CountsThatDoNotFitBesideTheDayNumberAreLeftOut)
+{
+    for (int i = 0; i < 12; ++i)
+        SaveAppointment(L"Busy", DateFromParts(1, 20, 2027, 8 + i / 2.0),
+                        DateFromParts(1, 20, 2027, 8.25 + i / 2.0));
+    SaveAppointment(L"Lunch", DateFromParts(1, 21, 2027, 12), DateFromParts(1, 21, 2027, 13));
+    ComPtr<ITask> task(connection.CreateTask());
+    task->put_Subject(Bstr(L"Call back"));
+    task->put_StartDate(Day(2027, 1, 20));
+    task->put_DueDate(Day(2027, 1, 20));
+    EXPECT_EQ(task->Save(), S_OK);
+    GetOptions()->Month.Tasks.SetValue(1);
+    StartTaskLoad(static_cast<TaskCache*>(connection.GetTaskCache()), false, nullptr, 0);
+    SetWindowPos(month.GetHwnd(), nullptr, 0, 0, 176, 130, SWP_NOMOVE | SWP_NOZORDER);
+    month.Layout();
+    FillCache();
+    ASSERT_TRUE(month.LoadData());
+    const MonthLayout& layout = month.GetLayout();
+    ASSERT_LT(layout.detail.bottom, CellOf(Day(2027, 1, 20)).content.bottom -
+                                        CellOf(Day(2027, 1, 20)).content.top)
+        << "the counts' place lies beside the number";
+    // Black is the counts' own colour here.
+    MonthColors& colors = GetColorScheme()->Month;
+    ColorSetting* backgrounds[] = {&colors.Bkgd, &colors.BkgdAlt, &colors.BkgdSel,
+                                   &colors.BkgdToday};
+    ColorSetting* numbers[] = {&colors.DateWeek, &colors.DateSat, &colors.DateSun,
+                               &colors.DateSel};
+    for (ColorSetting* color : backgrounds)
+        color->SetValue(RGB(255, 255, 255));
+    for (ColorSetting* color : numbers)
+        color->SetValue(RGB(0, 0, 200));
+    // The painter skips a frame while the loader, woken by the resize, has
+    // the days: paint until the cells show their background.
+    Canvas canvas(176, 130);
+    canvas.Fill(RGB(0, 0, 0));
+    const RECT& quiet = CellOf(Day(2027, 1, 22)).cell;
+    for (int i = 0; i < 200 && canvas.Pixel(quiet.right - 1, quiet.bottom - 1) != RGB(255, 255, 255);
+         ++i) {
+        Sleep(10);
+        CMemoryDC dc(canvas.Dc());
+        month.Paint(dc);
+    }
+    auto blackIn = [&](int day) {
+        const RECT& r = CellOf(day).cell;
+        int n = 0;
+        for (int y = r.top; y <= r.bottom; ++y)
+            for (int x = r.left; x <= r.right; ++x)
+                n += canvas.Pixel(x, y) == RGB(0, 0, 0);
+        return n;
+    };
+    EXPECT_GT(blackIn(Day(2027, 1, 21)), 0) << "one appointment: \"1\" fits";
+    EXPECT_EQ(blackIn(Day(2027, 1, 20)), 0) << "\"12/1\" does not";
+    for (ColorSetting* color : backgrounds)
+        color->RevertToDefault();
+    for (ColorSetting* color : numbers)
+        color->RevertToDefault();
 }
 
 } // namespace

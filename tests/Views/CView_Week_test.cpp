@@ -14,13 +14,18 @@
 #include "core/AppMessages.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
+#include "core/CMemoryDC.h"
+#include "core/CommaList.h"
 #include "pim/AppointmentCache.h"
 #include "pim/CategoryTable.h"
+#include "pim/DayQuery.h"
 #include "pim/PimEnvironment.h"
 #include "settings/COptions.h"
+#include "settings/CColorScheme.h"
 #include "settings/SettingsServices.h"
 #include "tests/Views/ViewTestSupport.h"
 #include "tests/pim/PimTestFixture.h"
+#include "tests/support/Canvas.h"
 
 namespace tarvel::test {
 namespace {
@@ -168,9 +173,46 @@ TEST(WeekRules, FirstDayOfEveryWeekday)
     }
 }
 
-// The Week view with its key and menu handlers open to the test.
+// One query serves every day: appointments with busy slots, conflict and
+// note marks always; events and tasks by their options; the filter mode by
+// the category choices.
+TEST(WeekRules, DayQueryFollowsTheOptions)
+{
+    COptions options;
+    options.Cal.ShowEvents.SetValue(1);
+    options.Week.Tasks.SetValue(1);
+    options.Week.CompletedTasks.SetValue(0);
+    options.Week.OverdueTasks.SetValue(1);
+    options.Week.UndatedTasks.SetValue(0);
+    DayQuery query{};
+    BuildWeekDayQuery(options, nullptr, nullptr, &query);
+    EXPECT_EQ(query.kinds, DayQuery::kKindAppointments | DayQuery::kKindContacts |
+                               DayQuery::kKindTasks);
+    EXPECT_EQ(query.busySlots, 1);
+    EXPECT_EQ(query.conflicts, 1);
+    EXPECT_EQ(query.markNotes, 1);
+    EXPECT_EQ(query.completedTasks, 0);
+    EXPECT_EQ(query.overdueTasks, 1);
+    EXPECT_EQ(query.undatedTasks, 0);
+
+    options.Cal.ShowEvents.SetValue(0);
+    options.Week.Tasks.SetValue(0);
+    options.Week.NoCategories.SetValue(1);
+    BuildWeekDayQuery(options, nullptr, nullptr, &query);
+    EXPECT_EQ(query.kinds, DayQuery::kKindAppointments);
+    EXPECT_EQ(query.filterMode, 1) << "only items without categories";
+
+    CommaList128 hidden;
+    hidden.Parse(L"Work");
+    BuildWeekDayQuery(options, &hidden, nullptr, &query);
+    EXPECT_EQ(query.filterMode, 4) << "time windows hide categories";
+    EXPECT_EQ(query.categories, &hidden);
+}
+
+// The Week view with its key, command and menu handlers in reach.
 class TestWeek : public CView_Week {
 public:
+    using CView_Week::OnCommand;
     using CView_Week::OnInitMenuPopup;
     using CView_Week::OnKeyDown;
 };
@@ -289,6 +331,121 @@ TEST_F(WeekTest, TheMenuChecksTimeWindowsWhileTheyHideCategories)
     EXPECT_FALSE(state(kViewCmdShowAllCategories) & MF_CHECKED);
     DestroyMenu(menu);
     SetPimEnvironment(GetOptions(), nullptr);
+}
+
+TEST_F(WeekTest, MenuMarksFollowTheFilterAndTheTasksOption)
+{
+    WeekOptions& options = GetOptions()->Week;
+    const int tasks = options.Tasks.GetValue(), none = options.NoCategories.GetValue();
+    options.Tasks.SetValue(1);
+    options.NoCategories.SetValue(0);
+    HMENU menu = CreatePopupMenu();
+    for (UINT id : {14024u, 14026u, 14027u})
+        AppendMenuW(menu, MF_STRING, id, L"item");
+    auto checked = [&](UINT id) {
+        return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    week.OnInitMenuPopup(menu, 0, FALSE);
+    EXPECT_TRUE(checked(14024)) << "all categories";
+    EXPECT_FALSE(checked(14026));
+    EXPECT_TRUE(checked(14027)) << "tasks shown";
+
+    week.OnCommand(14026, nullptr, 0);
+    week.OnCommand(14027, nullptr, 0);
+    EXPECT_TRUE(options.NoCategories.IsOn());
+    EXPECT_FALSE(options.Tasks.IsOn());
+    week.OnInitMenuPopup(menu, 0, FALSE);
+    EXPECT_FALSE(checked(14024));
+    EXPECT_TRUE(checked(14026)) << "only items without categories";
+    EXPECT_FALSE(checked(14027));
+    DestroyMenu(menu);
+    options.Tasks.SetValue(tasks);
+    options.NoCategories.SetValue(none);
+}
+
+// A painted week: each box in its background, its date in the date bar with
+// the day's time bar beside it, and the day's items on their lines.
+TEST_F(WeekTest, PaintShowsBoxesDatesBarsAndItemLines)
+{
+    constexpr COLORREF kBorder = RGB(0, 0, 100), kDate = RGB(255, 255, 0);
+    constexpr COLORREF kSelected = RGB(200, 255, 200), kWeekday = RGB(255, 255, 255),
+                       kWeekend = RGB(230, 230, 255), kSubject = RGB(0, 160, 0);
+    CColorScheme* scheme = GetColorScheme();
+    WeekColors& colors = scheme->Week;
+    const std::pair<ColorSetting*, COLORREF> set[] = {
+        {&colors.Border, kBorder},   {&colors.Date, kDate},
+        {&colors.BkgdSel, kSelected}, {&colors.BkgdToday, kWeekday},
+        {&colors.BkgdWkDay, kWeekday}, {&colors.BkgdWkEnd, kWeekend},
+        {&scheme->Appt.Busy, kSubject}};
+    for (const auto& [color, value] : set)
+        color->SetValue(value);
+    const int textColors = GetOptions()->App.TextColors.GetValue();
+    GetOptions()->App.TextColors.SetValue(1);
+    CalOptions& cal = GetOptions()->Cal;
+    const int begin = cal.HrStatBegin.GetValue(), end = cal.HrStatEnd.GetValue();
+    cal.HrStatBegin.SetValue(8);
+    cal.HrStatEnd.SetValue(18);
+    const std::wstring boxDate = GetOptions()->Week.BoxDate.GetText();
+    GetOptions()->Week.BoxDate.SetText(L"ddd M/d");
+    week.OnSettingsChanged();
+
+    ComPtr<IAppointment> a(connection.CreateAppointment());
+    a->put_Subject(Bstr(L"Stand-up"));
+    a->put_Start(kMonday + 2 + 9 / 24.0);
+    a->put_End(kMonday + 2 + 10 / 24.0);
+    a->put_BusyStatus(2);
+    ASSERT_EQ(a->Save(), S_OK);
+    MessageWindow window;
+    if (RequestAppointmentRange(connection.GetAppointmentCache(), kMonday - 7, kMonday + 14,
+                                window.Get(), 0x8003, 0) != 1) {
+        ASSERT_TRUE(WaitForMessage(window.Get(), 0x8003, nullptr));
+    }
+    ASSERT_TRUE(week.LoadData());
+
+    RECT client{};
+    GetClientRect(week.GetHwnd(), &client);
+    Canvas canvas(client.right, client.bottom);
+    auto count = [&](COLORREF color, const RECT& r) {
+        int n = 0;
+        for (int y = r.top; y <= r.bottom; ++y)
+            for (int x = r.left; x <= r.right; ++x)
+                n += canvas.Pixel(x, y) == color;
+        return n;
+    };
+    // The painter skips the items while the loader, woken by the
+    // activation, holds the days: paint until they show.
+    const CView_Week::DayCell& wednesday = week.GetCell(2);
+    for (int i = 0; i < 200 && count(kSubject, wednesday.content) == 0; ++i) {
+        CMemoryDC dc(canvas.Dc());
+        ASSERT_TRUE(week.Paint(dc));
+        if (count(kSubject, wednesday.content) == 0)
+            Sleep(10);
+    }
+    auto corner = [&](int i) {
+        const RECT& r = week.GetCell(i).content;
+        return canvas.Pixel(r.right - 1, r.bottom - 1);
+    };
+    EXPECT_EQ(corner(2), kSelected);
+    EXPECT_EQ(corner(0), kWeekday);
+    EXPECT_EQ(corner(5), kWeekend);
+    EXPECT_GT(count(kSubject, wednesday.content), 0) << "the item's line";
+    EXPECT_EQ(count(kSubject, week.GetCell(3).content), 0) << "nothing on Thursday";
+    EXPECT_LT(count(kBorder, wednesday.dateBox),
+              (wednesday.dateBox.right - wednesday.dateBox.left + 1) *
+                  (wednesday.dateBox.bottom - wednesday.dateBox.top + 1))
+        << "the date";
+    EXPECT_GT(count(kBorder, wednesday.dateBar), 0);
+    const RECT& bar = wednesday.timeBar;
+    EXPECT_LT(count(kBorder, bar), (bar.right - bar.left + 1) * (bar.bottom - bar.top + 1))
+        << "the day's time bar";
+    EXPECT_GT(wednesday.timeBar.left, wednesday.dateBox.left);
+
+    for (const auto& [color, value] : set)
+        color->RevertToDefault();
+    GetOptions()->App.TextColors.SetValue(textColors);
+    cal.HrStatBegin.SetValue(begin);
+    cal.HrStatEnd.SetValue(end);
+    GetOptions()->Week.BoxDate.SetText(boxDate.c_str());
 }
 
 } // namespace

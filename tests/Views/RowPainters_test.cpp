@@ -8,7 +8,9 @@
 #include "Views/RowPaintText.h"
 #include "core/BaseServices.h"
 #include "settings/SettingsServices.h"
+#include "core/CFontCache.h"
 #include "core/CImageCache.h"
+#include "core/FitText.h"
 #include "core/DateText.h"
 #include "core/DrawHelpers.h"
 #include "core/GdiHolders.h"
@@ -538,6 +540,34 @@ bool ShowsIcon(const Canvas& canvas, int index, int x, int size)
     return true;
 }
 
+// A date wider than its column keeps to the room left of the day's bar,
+// whole letters and an ellipsis, and leaves a gap before the bar.
+TEST_F(RowPainters, ALongHeaderDateStopsBeforeTheTimeBar)
+{
+    constexpr COLORREF kDate = RGB(0, 0, 190);
+    AppointmentItem busy;
+    busy.start = kMonday + 10 / 24.0;
+    busy.end = kMonday + 14 / 24.0;
+    DayItems day;
+    day.SetQueriedDay(kMonday);
+    day.Add(&busy, false);
+    day.Header().container = &day;
+    for (int dpi : kDpis) {
+        Canvas canvas(ScaleForDpi(176, dpi), ScaleForDpi(20, dpi));
+        ListAt(dpi, canvas.Dc());
+        wcscpy_s(settings.dateFormat, L"dddd MMMM d yyyy");
+        settings.headerTimeBar = 1;
+        const RECT row = {0, 0, canvas.Width() - 1, canvas.Height() - 1};
+        const int column = ScaleForDpi(60, dpi);
+        PaintDateHeaderRow(context, canvas.Dc(), kMonday, &day.Header(), nullptr, row, row, row,
+                           kWhite, kDate, false, column);
+        EXPECT_GT(CountIn(canvas, kDate, 0, 0, column, canvas.Height()), 0) << dpi;
+        EXPECT_EQ(0, CountIn(canvas, kDate, column - ScaleForDpi(2, dpi), 0, canvas.Width(),
+                             canvas.Height()))
+            << dpi;
+    }
+}
+
 TEST_F(RowPainters, CompactTaskShowsTheMultiDayMarkOfTheRowsDay)
 {
     TaskItem task;
@@ -570,6 +600,70 @@ TEST_F(RowPainters, CompactTaskShowsTheMultiDayMarkOfTheRowsDay)
             for (int mark : marks)
                 EXPECT_EQ(mark == c.mark, ShowsIcon(canvas, mark, second, size))
                     << dpi << " day " << c.day - kMonday << " mark " << mark;
+        }
+    }
+}
+
+} // namespace
+} // namespace tarvel::test
+
+namespace tarvel::test {
+namespace {
+
+// The ink of a text drawn alone where nothing cuts it.
+int InkOf(HFONT font, const wchar_t* text)
+{
+    Canvas alone(400, 30);
+    ScopedSelectObject select(alone.Dc(), font);
+    DrawMeasuredText(alone.Dc(), text, -1, {0, 0, 400, 30}, DT_LEFT | DT_VCENTER | DT_NOCLIP);
+    return alone.Width() * alone.Height() -
+           [&] {
+               int white = 0;
+               for (int y = 0; y < alone.Height(); ++y)
+                   for (int x = 0; x < alone.Width(); ++x)
+                       white += alone.Pixel(x, y) == kWhite;
+               return white;
+           }();
+}
+
+// One-line rows in the views' own font: a subject that fits its room is
+// drawn whole, and one that does not loses whole letters from its end, never
+// half of one (the platform draws some texts wider than it measures them).
+TEST_F(RowPainters, CompactSubjectIsWholeOrLosesWholeLetters)
+{
+    OwnedFont font(CreatePointFont(L"Tahoma", 7, 0, true));
+    const wchar_t* subjects[] = {L"Daily stand-up", L"Gym (Fitness First)", L"Back up laptop"};
+    for (const wchar_t* subject : subjects) {
+        AppointmentItem a;
+        a.SetSubject(subject);
+        a.start = kMonday;
+        a.end = kMonday + 1;
+        a.SetFlags(kItemAllDay, true);
+        Canvas probe(10, 10);
+        SIZE extent = {};
+        {
+            ScopedSelectObject select(probe.Dc(), font.Get());
+            MeasureText(probe.Dc(), subject, &extent);
+        }
+        struct Case {
+            int room;
+            std::wstring shown;
+        };
+        std::wstring cut = subject;
+        cut.resize(cut.size() - 3);
+        Canvas measure(10, 10);
+        ScopedSelectObject selectMeasure(measure.Dc(), font.Get());
+        SIZE cutExtent = {};
+        MeasureText(measure.Dc(), cut.c_str(), &cutExtent);
+        for (const Case& c : {Case{extent.cx, subject}, Case{cutExtent.cx + 1, cut}}) {
+            Canvas canvas(c.room, 14);
+            ScopedSelectObject select(canvas.Dc(), font.Get());
+            RECT rect = {0, 0, c.room - 1, canvas.Height() - 1};
+            PaintCompactAppointmentRow(&a, kMonday, canvas.Dc(), &rect, 0, kMonday, 0, nullptr,
+                                       true);
+            EXPECT_EQ(NonWhiteIn(canvas, 0, 0, canvas.Width(), canvas.Height()),
+                      InkOf(font.Get(), c.shown.c_str()))
+                << subject << " in " << c.room;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/FitText.h"
 #include "core/GdiHolders.h"
+#include "tests/support/Canvas.h"
 
 namespace {
 
@@ -51,6 +52,34 @@ TEST(TextToWidth, MeasuresInTheFontOfTheDc)
         EXPECT_NE(L',', shown[shown.size() - 2]) << width;
     }
     DeleteDC(dc);
+}
+
+// A text that fits its width is drawn whole in it: the letters stand where
+// the measuring put them, so nothing of the last one falls past the edge.
+// The platform's own drawing puts some texts a few pixels wider.
+TEST(TextToWidth, ATextThatFitsIsDrawnWhole)
+{
+    const wchar_t* texts[] = {L"Thu, Dec 17, 2026", L"Daily stand-up", L"Gym (Fitness First)"};
+    for (bool bold : {false, true}) {
+        OwnedFont font(CreateFontW(-9, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0,
+                                   DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Tahoma"));
+        for (const wchar_t* text : texts) {
+            auto inkIn = [&](int slack, UINT align) {
+                tarvel::test::Canvas canvas(200, 20);
+                ScopedSelectObject selected(canvas.Dc(), font.Get());
+                SIZE whole = {};
+                GetTextExtentPoint32W(canvas.Dc(), text, static_cast<int>(wcslen(text)), &whole);
+                DrawFittedText(canvas.Dc(), text, {20, 0, 20 + whole.cx + slack, 20}, align);
+                int ink = 0;
+                for (int y = 0; y < canvas.Height(); ++y)
+                    for (int x = 0; x < canvas.Width(); ++x)
+                        ink += canvas.Pixel(x, y) != RGB(255, 255, 255);
+                return ink;
+            };
+            EXPECT_EQ(inkIn(0, DT_LEFT), inkIn(60, DT_LEFT)) << bold << " " << text;
+            EXPECT_EQ(inkIn(0, DT_RIGHT), inkIn(0, DT_LEFT)) << bold << " " << text;
+        }
+    }
 }
 
 } // namespace

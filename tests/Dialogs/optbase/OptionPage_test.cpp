@@ -140,6 +140,35 @@ TEST(OptionPage, RightAndLeftStepAnInPlaceValue)
               page.log);
 }
 
+// A row the selection left keeps nothing of the highlight, from its left
+// edge to its right one.
+TEST(OptionPage, TheRowTheSelectionLeftLosesAllItsHighlight)
+{
+    TestPage page;
+    DialogDriver driver;
+    std::vector<COLORREF> left;
+    driver.Then(Select(page, 0)).Idle().Key(VK_DOWN).Idle().Key(VK_DOWN).Idle().Check([&](HWND) {
+        HWND list = page.GetList().GetWindow();
+        UpdateWindow(list);
+        HDC dc = GetDC(list);
+        RECT client{};
+        GetClientRect(list, &client);
+        for (int row : {0, 1}) {
+            RECT r{};
+            ListView_GetItemRect(list, row, &r, LVIR_BOUNDS);
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x : {0, 1, 2, static_cast<int>(client.right) - 1})
+                    left.push_back(GetPixel(dc, x, y));
+        }
+        ReleaseDC(list, dc);
+    });
+    driver.BackKey();
+    EXPECT_EQ(1, page.Show(nullptr));
+    ASSERT_FALSE(left.empty());
+    for (COLORREF c : left)
+        EXPECT_NE(c, GetSysColor(COLOR_HIGHLIGHT));
+}
+
 TEST(OptionPage, UpAndDownWrapAround)
 {
     TestPage page;
