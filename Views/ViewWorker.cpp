@@ -181,6 +181,29 @@ bool ViewWorker::IsPainterRunning() const
 
 namespace {
 
+// The run flag goes up before the event is reset (RunLoop): an event that
+// is no longer set means a run that has begun or ended.
+bool IsIdle(HANDLE workEvent, const volatile LONG& running)
+{
+    if (workEvent && WaitForSingleObject(workEvent, 0) == WAIT_OBJECT_0)
+        return false;
+    return running == 0;
+}
+
+} // namespace
+
+bool ViewWorker::IsLoaderIdle() const
+{
+    return IsIdle(m_shared->dataEvent, m_shared->loaderRunning);
+}
+
+bool ViewWorker::IsPainterIdle() const
+{
+    return IsIdle(m_shared->paintEvent, m_shared->painterRunning);
+}
+
+namespace {
+
 void LogWorkerException(int line)
 {
     LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\Views\\ViewWorker", line);
@@ -196,8 +219,8 @@ void ViewWorker::RunLoop(const Loop& loop)
         loop.setPriority();
         if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
             return;
-        ResetEvent(loop.workEvent);
         InterlockedExchange(loop.running, 1);
+        ResetEvent(loop.workEvent);
         InterlockedExchange(loop.stillCurrent, 1);
         // One failed run must not end the thread: the next wake tries again.
         try {

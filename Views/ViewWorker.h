@@ -45,6 +45,9 @@ public:
     bool IsPainterStillCurrent() const;
     bool IsLoaderRunning() const;
     bool IsPainterRunning() const;
+    // Neither running nor woken for another run.
+    bool IsLoaderIdle() const;
+    bool IsPainterIdle() const;
 
 protected:
     // What Start makes; a test worker overrides them to fail.

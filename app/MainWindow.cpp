@@ -4,6 +4,7 @@
 
 #include "app/CApplication.h"
 #include "app/ShortcutFiles.h"
+#include "app/ViewStateQuery.h"
 #include "core/AppMessages.h"
 #include "core/AppServices.h"
 #include "core/CMemoryDC.h"
@@ -121,6 +122,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         if (!g_mainApp || g_mainApp->GetMainWindow() != window)
             return DefWindowProcW(window, message, wParam, lParam);
+        if (message == ViewStateMessage())
+            return AnswerViewState(g_mainApp);
         if (message == WM_INITMENUPOPUP) {
             g_mainApp->GetViewManager().PostToCurrentView(message, wParam, lParam);
             return 0;

@@ -106,8 +106,7 @@ TEST_P(AgendaE2E, ShowsTheDaysItemsAndTheDownKeyAndMenuWork)
     // The right soft key builds the view's menu and opens it.
     PostMessageW(view, WM_COMMAND, 14048, 0);
     HWND menu = nullptr;
-    EXPECT_TRUE(
-        WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }, 10000));
+    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", 10000)) != nullptr);
     tarvel.Screenshot(L"agenda-" + Name() + L"-menu");
     if (menu)
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);

@@ -66,9 +66,8 @@ TEST(Commands, OptionsOffersTheViewsPageThenAllOptionsAndSavesWhenClosed)
     ASSERT_NE(nullptr, options);
     EXPECT_EQ(tarvel.MainWindow(), GetWindow(options, GW_OWNER));
     EXPECT_EQ(L"Options", HeaderTitle(options)) << Narrow(viewTitle);
-    // The picture is for a person: give the dialog a moment to draw its rows.
-    UpdateWindow(options);
-    Sleep(700);
+    // The picture is for a person: it is taken once the dialog has drawn its rows.
+    EXPECT_TRUE(tarvel::test::WaitForFinishedView(options));
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-all-options").empty());
     EXPECT_EQ(written, ReadBytes(path)) << "nothing is saved while the dialog is open";
 

@@ -86,7 +86,7 @@ TEST_P(ContactsE2E, SampleContactsNarrowByKeysAndOpenTheirCard)
     EXPECT_TRUE(WaitFor([&] { return (all = ListRows(list)) >= 10; }, 20000)) << all;
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(strip) != FALSE; }, 20000))
         << "sample contacts have pictures";
-    Sleep(500);
+    EXPECT_TRUE(WaitForFinishedView(view));
     tarvel.Screenshot(L"contacts-" + Name() + L"-list");
 
     // The keys of A and then D: names with a word that begins with A (or
@@ -109,7 +109,7 @@ TEST_P(ContactsE2E, SampleContactsNarrowByKeysAndOpenTheirCard)
         },
         10000))
         << narrower;
-    Sleep(300);
+    EXPECT_TRUE(WaitForFinishedView(view));
     tarvel.Screenshot(L"contacts-" + Name() + L"-typed");
 
     Press(VK_BACK);
@@ -119,8 +119,8 @@ TEST_P(ContactsE2E, SampleContactsNarrowByKeysAndOpenTheirCard)
     PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
     PostMessageW(list, WM_KEYUP, VK_RETURN, 0);
     HWND card = nullptr;
-    EXPECT_TRUE(
-        WaitFor([&] { return (card = FindWindowW(L"#32770", L"Contacts")) != nullptr; }, 10000));
+    EXPECT_TRUE(WaitFor(
+        [&] { return (card = tarvel.WaitForMessageBox(L"Contacts", 0)) != nullptr; }, 10000));
     tarvel.Screenshot(L"contacts-" + Name() + L"-card");
     if (card)
         PostMessageW(card, WM_COMMAND, IDCANCEL, 0);

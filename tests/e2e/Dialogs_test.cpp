@@ -11,6 +11,7 @@ using tarvel::test::Narrow;
 using tarvel::test::OptionsFileBytes;
 using tarvel::test::TarvelHarness;
 using tarvel::test::WaitFor;
+using tarvel::test::WaitForFinishedView;
 
 namespace {
 
@@ -91,8 +92,8 @@ HWND ShowItem(TarvelHarness& tarvel, const Edition& edition, const wchar_t* verb
     if (!dialog)
         return nullptr;
     EXPECT_TRUE(Inside(dialog, edition.screen)) << Narrow(shot);
-    // The picture is for a person: give the dialog a moment to draw.
-    Sleep(700);
+    // The picture is for a person: it is taken once the dialog has drawn.
+    EXPECT_TRUE(WaitForFinishedView(dialog)) << Narrow(shot);
     EXPECT_FALSE(
         tarvel.Screenshot(std::wstring(L"e2e-dialogs-") + edition.name + L"-" + shot).empty());
     return dialog;
@@ -131,7 +132,9 @@ TEST_P(Dialogs, TheDetailsPageSitsOnTheScreenAndBackClosesOnlyItsMenu)
         tarvel.Screenshot(std::wstring(L"e2e-dialogs-") + edition.name + L"-details-menu").empty());
     PressBack(menu);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 5000));
-    Sleep(500);
+    // The release of Back comes after the press that closed the menu: the
+    // page has had it once its pixels hold.
+    WaitForFinishedView(page);
     EXPECT_TRUE(IsWindow(page)) << "Back closed the page along with its menu";
     EXPECT_TRUE(tarvel.IsRunning());
     ClosePage(tarvel, page);
@@ -169,7 +172,7 @@ TEST_P(Dialogs, TheEditorAndTheOptionsListShowOnTheScreen)
     HWND options = tarvel.WaitForShownDialog();
     ASSERT_NE(nullptr, options);
     EXPECT_TRUE(Inside(options, edition.screen));
-    Sleep(700);
+    EXPECT_TRUE(WaitForFinishedView(options));
     EXPECT_FALSE(
         tarvel.Screenshot(std::wstring(L"e2e-dialogs-") + edition.name + L"-options").empty());
     PostMessageW(options, WM_COMMAND, IDOK, 0);

@@ -242,7 +242,7 @@ TEST_P(MonthE2E, ShowsTheSampleMonthAndMovesAcrossItsEnd)
 
     // The preview pane comes with the space key.
     Key(view, VK_SPACE);
-    Sleep(1000);
+    EXPECT_TRUE(tarvel::test::WaitForFinishedView(view));
     tarvel.Screenshot(L"month-" + Name() + L"-preview");
 
     // The right soft key opens the view's menu.
@@ -252,9 +252,9 @@ TEST_P(MonthE2E, ShowsTheSampleMonthAndMovesAcrossItsEnd)
     PostMessageW(bar, WM_HOTKEY, VK_F2, MAKELPARAM(0, VK_F2));
     PostMessageW(bar, WM_HOTKEY, VK_F2, MAKELPARAM(0x1000, VK_F2));
     HWND menu = nullptr;
-    EXPECT_TRUE(
-        WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }, 10000));
-    Sleep(300);
+    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", 10000)) != nullptr);
+    if (menu)
+        tarvel::test::WaitForFinishedView(menu);
     tarvel.Screenshot(L"month-" + Name() + L"-menu");
     if (menu)
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);

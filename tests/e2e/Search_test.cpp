@@ -20,6 +20,33 @@ HWND FindVisibleChild(HWND parent, const wchar_t* className)
     return child && IsWindowVisible(child) ? child : nullptr;
 }
 
+// A shown menu of the menu's program other than that one: its submenu.
+HWND OtherShownMenu(HWND menu)
+{
+    struct Search {
+        HWND menu;
+        DWORD pid;
+        HWND found;
+    } search{menu, 0, nullptr};
+    GetWindowThreadProcessId(menu, &search.pid);
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(window, &pid);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (window != s->menu && pid == s->pid && wcscmp(name, L"#32768") == 0 &&
+                IsWindowVisible(window)) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 class SearchE2E : public ::testing::TestWithParam<const wchar_t*> {
 protected:
     void TearDown() override
@@ -78,23 +105,25 @@ TEST_P(SearchE2E, FindsASampleAppointmentByAWordOfItsNotesAndOpensIt)
     EXPECT_TRUE(WaitFor([&] { return EditText(edit) == L"Insurance"; }, 10000))
         << Narrow(EditText(edit));
     Key(edit, VK_RETURN);
-    Band first;
-    EXPECT_TRUE(WaitFor([&] { return (first = SelectedBand(list)).top >= 0; }, 20000))
-        << "no result selected";
+    // The band is read off a finished frame: one read while a frame reached
+    // the screen once gave a band that no later frame matched.
+    ASSERT_TRUE(WaitForFinishedView(list)) << "the search did not end: " << AskViewState(list);
+    Band first = SettledBand(list);
+    ASSERT_GE(first.top, 0) << "no result selected";
     tarvel.Screenshot(L"search-" + Name() + L"-found");
 
     // The dentist by its notes, then the renewal task by its subject: Down
     // from the edit box selects the first, Down again the second, and no third.
+    // Each key is handled before the next is posted, as a person's would be.
     Key(edit, VK_DOWN);
-    Sleep(300);
+    ASSERT_TRUE(WaitForIdleView(list));
     Key(list, VK_DOWN);
-    Band second;
-    EXPECT_TRUE(WaitFor([&] { return (second = SelectedBand(list)).top > first.bottom; }, 10000));
+    Band second = WaitForOtherBand(list, first);
+    EXPECT_GT(second.top, first.bottom);
     Key(list, VK_DOWN);
-    Sleep(500);
-    EXPECT_EQ(SelectedBand(list), second) << "two results";
+    EXPECT_EQ(WaitForOtherBand(list, second), second) << "two results";
     Key(list, VK_UP);
-    EXPECT_TRUE(WaitFor([&] { return SelectedBand(list) == first; }, 10000));
+    EXPECT_EQ(WaitForOtherBand(list, second), first);
     Key(list, VK_RETURN);
     HWND details = tarvel.WaitForShownDialog();
     ASSERT_TRUE(details) << "no details dialog";
@@ -120,20 +149,29 @@ TEST_P(SearchE2E, RightSoftKeyOpensTheSearchMenu)
         Tap(bar, keys.right * 3 / 4, keys.bottom / 2);
         shown = WaitFor(
             [&] {
-                menu = FindWindowW(L"#32768", nullptr);
+                menu = tarvel.WaitForWindow(L"#32768", 0);
                 return menu && IsWindowVisible(menu);
             },
             4000);
     }
     EXPECT_TRUE(shown);
-    Sleep(300);
-    tarvel.Screenshot(L"search-" + Name() + L"-menu");
     if (!menu)
         return;
+    WaitForFinishedView(menu);
+    tarvel.Screenshot(L"search-" + Name() + L"-menu");
     // The third item opens the match options, contains and all items marked.
     for (UINT key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT})
         PostMessageW(menu, WM_KEYDOWN, key, 0);
-    Sleep(500);
+    HWND options = nullptr;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            options = OtherShownMenu(menu);
+            return options != nullptr;
+        },
+        10000))
+        << "no match options";
+    if (options)
+        WaitForFinishedView(options);
     tarvel.Screenshot(L"search-" + Name() + L"-match");
     for (int i = 0; i < 2; ++i)
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);

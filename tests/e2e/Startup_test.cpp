@@ -184,8 +184,8 @@ TEST(Startup, NewAndEditOpenTheEditorsWithoutAMainWindow)
     ASSERT_TRUE(tarvel.Launch(L"edit " + std::to_wstring(std::strtoul(oid.c_str(), nullptr, 16))));
     editor = tarvel.WaitForShownDialog();
     ASSERT_NE(nullptr, editor);
-    // The picture is for a person: give the page a moment to draw its rows.
-    Sleep(700);
+    // The picture is for a person: it is taken once the page has drawn its rows.
+    EXPECT_TRUE(tarvel::test::WaitForFinishedView(editor));
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-edit-appointment").empty());
     PostMessageW(editor, WM_COMMAND, 11005, 0);
     EXPECT_EQ(0, tarvel.WaitForExit());

@@ -104,7 +104,7 @@ TEST_P(TasksE2E, CompletingByBoxOrKeyAndByMenuChangesTheStore)
     else
         Key(view, VK_RIGHT);
     EXPECT_TRUE(StoreShows("complete=1"));
-    Sleep(500);
+    EXPECT_TRUE(WaitForFinishedView(view));
     tarvel.Screenshot(L"tasks-" + Name() + L"-ticked");
 
     // The reload after the change kept the task selected.
@@ -114,8 +114,7 @@ TEST_P(TasksE2E, CompletingByBoxOrKeyAndByMenuChangesTheStore)
     // The right soft key opens the view's menu.
     PostMessageW(view, WM_COMMAND, 14048, 0);
     HWND menu = nullptr;
-    EXPECT_TRUE(
-        WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }, 10000));
+    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", 10000)) != nullptr);
     tarvel.Screenshot(L"tasks-" + Name() + L"-menu");
     if (menu)
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);

@@ -20,26 +20,6 @@ std::wstring DateText(const SYSTEMTIME& day, int hour, int minute)
     return text;
 }
 
-// The rows the Down key walks through from the top, each read once the list
-// has settled: a busy machine may show a repaint half done.
-int SettledRows(HWND list)
-{
-    for (int i = 0; i < 20; ++i)
-        Key(list, VK_UP);
-    Sleep(800);
-    Band band = SelectedBand(list);
-    int rows = 1;
-    for (; rows < 20; ++rows) {
-        Key(list, VK_DOWN);
-        Sleep(800);
-        Band next = SelectedBand(list);
-        if (next == band || next.top < 0)
-            break;
-        band = next;
-    }
-    return rows;
-}
-
 class TodayE2E : public ::testing::TestWithParam<const wchar_t*> {
 protected:
     void TearDown() override
@@ -104,19 +84,22 @@ TEST_P(TodayE2E, ShowsTodaysItemsAndStepsToTomorrow)
         << "no Today view with its list";
     ASSERT_TRUE(WaitFor([&] { return SelectedBand(list).top >= 0; }, 20000))
         << Narrow(tarvel.Screenshot(L"today-" + Name() + L"-no-selection"));
+    EXPECT_TRUE(WaitForIdleView(list, true));
     tarvel.Screenshot(L"today-" + Name() + L"-today");
-    EXPECT_EQ(SettledRows(list), 2);
+    EXPECT_EQ(CountRows(list), 2);
 
     Key(list, VK_RIGHT);
+    EXPECT_TRUE(WaitForIdleView(list, true));
     int rows = 0;
-    EXPECT_TRUE(WaitFor([&] { return (rows = SettledRows(list)) == 1; }, 20000)) << rows;
+    EXPECT_TRUE(WaitFor([&] { return (rows = CountRows(list)) == 1; }, 20000)) << rows;
     tarvel.Screenshot(L"today-" + Name() + L"-tomorrow");
 
     // The right soft key opens the view's menu.
     PostMessageW(view, WM_COMMAND, 14048, 0);
     HWND menu = nullptr;
-    EXPECT_TRUE(
-        WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }, 10000));
+    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", 10000)) != nullptr);
+    if (menu)
+        WaitForFinishedView(menu);
     tarvel.Screenshot(L"today-" + Name() + L"-menu");
     if (menu)
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);

@@ -72,7 +72,8 @@ TEST_P(WeekE2E, ShowsThisWeeksItems)
     PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
     ASSERT_TRUE(WaitFor([&] { return (view = FindWeek(tarvel.MainWindow())) != nullptr; }, 20000))
         << "no Week view";
-    Sleep(1500);
+    ASSERT_TRUE(WaitForIdleView(view, true));
+    ASSERT_TRUE(WaitForFinishedView(view));
     tarvel.Screenshot(L"week-" + Name() + L"-this-week");
 
     // Today's box is the top one, selected: the first rows of its fill
@@ -97,7 +98,7 @@ TEST_P(WeekE2E, ShowsThisWeeksItems)
 
     // The Right key selects the next box; today's line stays.
     Key(view, VK_RIGHT);
-    Sleep(800);
+    EXPECT_TRUE(WaitForFinishedView(view));
     tarvel.Screenshot(L"week-" + Name() + L"-next-day");
     PostMessageW(view, WM_COMMAND, 14048, 0);
 }

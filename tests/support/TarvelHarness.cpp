@@ -1,8 +1,12 @@
 #include "tests/support/TarvelHarness.h"
 
+#include <gtest/gtest.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "app/ViewStateQuery.h"
 
 namespace tarvel::test {
 
@@ -10,6 +14,8 @@ namespace {
 
 constexpr wchar_t kMainClass[] = L"Corv.Tarvel";
 constexpr wchar_t kDeviceVariable[] = L"TARVEL_DEVICE";
+// A limit for a hung device tool, not a speed check.
+constexpr DWORD kDeviceToolLimitMs = 60000;
 
 struct FindData {
     DWORD pid;
@@ -69,6 +75,31 @@ bool SavePng(HBITMAP bitmap, const std::wstring& path)
     if (SUCCEEDED(init))
         CoUninitialize();
     return ok;
+}
+
+// Reads the pipe until its writer has closed it, at most for the time
+// given: a child that hangs fails its test instead of holding the suite.
+// False on the time limit, with what came so far in *read.
+bool ReadUntilEnd(HANDLE pipe, HANDLE process, DWORD limitMs, std::string& read)
+{
+    const DWORD begin = GetTickCount();
+    char chunk[512];
+    for (;;) {
+        DWORD waiting = 0;
+        // Fails once the writer has gone and everything it wrote was read.
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr))
+            return true;
+        if (waiting > 0) {
+            DWORD got = 0;
+            if (!ReadFile(pipe, chunk, std::min<DWORD>(waiting, sizeof chunk), &got, nullptr))
+                return true;
+            read.append(chunk, got);
+            continue;
+        }
+        if (GetTickCount() - begin > limitMs)
+            return false;
+        WaitForSingleObject(process, 20);
+    }
 }
 
 bool CopyBeside(const std::wstring& from, const std::wstring& toDir, const wchar_t* name)
@@ -174,11 +205,13 @@ bool TarvelHarness::RunDeviceTool(const std::wstring& command, const std::wstrin
     std::string printed;
     DWORD code = 1;
     if (started) {
-        char chunk[512];
-        DWORD got = 0;
-        while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0)
-            printed.append(chunk, got);
-        WaitForSingleObject(pi.hProcess, 30000);
+        if (!ReadUntilEnd(readEnd, pi.hProcess, kDeviceToolLimitMs, printed)) {
+            TerminateProcess(pi.hProcess, 1);
+            ADD_FAILURE() << "tarveldev " << Narrow(command) << " did not end within "
+                          << kDeviceToolLimitMs / 1000 << " s; it printed:\n"
+                          << printed;
+        }
+        WaitForSingleObject(pi.hProcess, 5000);
         GetExitCodeProcess(pi.hProcess, &code);
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
@@ -510,14 +543,20 @@ Band SelectedBand(HWND view)
     return band;
 }
 
-// Waits for the painter to show a selection that differs from the one given.
+// Waits for the painter to show a selection that differs from the one given,
+// or for the program to have finished every key and frame with the old one
+// still shown.
 Band WaitForOtherBand(HWND view, const Band& old)
 {
     Band now;
+    int idleAnswers = 0;
     WaitFor(
         [&] {
             now = SelectedBand(view);
-            return now.top >= 0 && !(now == old);
+            if (now.top >= 0 && !(now == old))
+                return true;
+            idleAnswers = IsIdleNow(view) ? idleAnswers + 1 : 0;
+            return idleAnswers >= 2 && (now = SelectedBand(view)) == old;
         },
         10000);
     // A frame can reach the screen in parts: the band is read once it holds.
@@ -573,6 +612,63 @@ bool WaitForStillView(HWND view, DWORD stillMs, DWORD timeoutMs)
             return GetTickCount() - since >= stillMs;
         },
         timeoutMs, 100);
+}
+
+namespace {
+
+// The program's main window, from any window of it (a view, a list, a
+// dialog or menu it owns); null when the process has none.
+HWND MainWindowOf(HWND window)
+{
+    DWORD pid = 0;
+    if (!window || !GetWindowThreadProcessId(window, &pid))
+        return nullptr;
+    FindData data{pid, kMainClass, nullptr};
+    EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&data));
+    return data.found;
+}
+
+constexpr unsigned kIdle = kViewStateAnswered | kViewStateLoaderIdle | kViewStatePainterIdle |
+                           kViewStateQueueEmpty | kViewStateCachesIdle;
+
+} // namespace
+
+unsigned AskViewState(HWND window)
+{
+    static const UINT question = RegisterWindowMessageW(kViewStateMessageName);
+    HWND main = MainWindowOf(window);
+    DWORD_PTR answer = 0;
+    if (!main || !SendMessageTimeoutW(main, question, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer))
+        return 0;
+    return static_cast<unsigned>(answer);
+}
+
+bool IsIdleNow(HWND window)
+{
+    return (AskViewState(window) & kIdle) == kIdle;
+}
+
+bool WaitForIdleView(HWND window, bool dataReady, DWORD timeoutMs)
+{
+    const unsigned wanted = kIdle | (dataReady ? kViewStateDataReady : 0u);
+    // Twice in a row: the second answer comes after the UI thread looked at
+    // its queue again, which under Wine is when a painted frame reaches the
+    // screen.
+    int inRow = 0;
+    return WaitFor(
+        [&] {
+            inRow = (AskViewState(window) & wanted) == wanted ? inRow + 1 : 0;
+            return inRow >= 2;
+        },
+        timeoutMs);
+}
+
+bool WaitForFinishedView(HWND window, DWORD timeoutMs)
+{
+    // A verb's dialog has no main window to ask: its pixels alone tell.
+    if (!MainWindowOf(window))
+        return WaitForStillView(window, 800, timeoutMs);
+    return WaitForIdleView(window, false, timeoutMs) && WaitForStillView(window, 200, timeoutMs);
 }
 
 void Key(HWND view, UINT key)

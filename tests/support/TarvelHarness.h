@@ -124,6 +124,21 @@ Band SettledBand(HWND view);
 // loads that follow a start (appointments, then tasks, then contacts) have
 // all been drawn. False when the view kept changing.
 bool WaitForStillView(HWND view, DWORD stillMs = 800, DWORD timeoutMs = 20000);
+// What the program that owns the window says its shown view is doing: the
+// bits of app/ViewStateQuery.h, or 0 when it did not answer (no main window,
+// or busy past the time limit).
+unsigned AskViewState(HWND window);
+// Waits until the program that owns the window has nothing left to do for
+// its shown view: loader and painter idle, no cache load under way and no
+// message waiting on its UI thread, with the view's data ready when asked.
+// False when that did not come within the time limit.
+// One answer: idle as WaitForIdleView waits for, data or not.
+bool IsIdleNow(HWND window);
+bool WaitForIdleView(HWND window, bool dataReady = false, DWORD timeoutMs = 20000);
+// Waits for the program to be idle (WaitForIdleView) and then for the
+// window's pixels to hold (WaitForStillView): a picture for a person, or
+// pixels to read, of a finished frame.
+bool WaitForFinishedView(HWND window, DWORD timeoutMs = 20000);
 // Posts a key's press and release, for keys whose handler may open a modal
 // window (Enter, the soft keys).
 void Key(HWND view, UINT key);
