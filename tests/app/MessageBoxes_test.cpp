@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/platform/RectAssert.h"
+
 #include <devicecompat.h>
 #include <deviceprofile.h>
 
@@ -70,19 +72,6 @@ constexpr wchar_t kOfferText[] =
     L"Pro?";
 constexpr wchar_t kCallText[] = L"Call John Smith at (555) 010-1077?";
 
-bool Inside(const RECT& inner, const RECT& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-RECT RectOf(HWND window)
-{
-    RECT r{};
-    GetWindowRect(window, &r);
-    return r;
-}
-
 HWND FindBox(DWORD thread)
 {
     HWND found = nullptr;
@@ -109,28 +98,29 @@ std::string CheckBox(HWND box, bool softKeys)
 {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const RECT outer = RectOf(box);
+    const RECT outer = WindowRectOf(box);
     if (!Inside(outer, work))
         return "off the work area";
     HWND text = GetDlgItem(box, kTextId);
-    if (!text || !Inside(RectOf(text), outer))
+    if (!text || !Inside(WindowRectOf(text), outer))
         return "text outside the box";
     if (softKeys) {
         wchar_t keys[64] = L"";
         GetDlgItemTextW(box, kSoftKeysId, keys, 64);
-        if (!Inside(RectOf(GetDlgItem(box, kSoftKeysId)), outer) || keys[0] == L'\t' || !keys[0])
+        if (!Inside(WindowRectOf(GetDlgItem(box, kSoftKeysId)), outer) || keys[0] == L'\t' ||
+            !keys[0])
             return "no soft keys";
         return {};
     }
     wchar_t content[1024] = L"";
     GetWindowTextW(text, content, 1024);
-    RECT needed{0, 0, RectOf(text).right - RectOf(text).left, 0};
+    RECT needed{0, 0, WindowRectOf(text).right - WindowRectOf(text).left, 0};
     HDC dc = GetDC(text);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));
     DrawTextW(dc, content, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(text, dc);
-    if (needed.bottom > RectOf(text).bottom - RectOf(text).top)
+    if (needed.bottom > WindowRectOf(text).bottom - WindowRectOf(text).top)
         return "text cut";
     int buttons = 0;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -139,7 +129,7 @@ std::string CheckBox(HWND box, bool softKeys)
         if (lstrcmpiW(name, L"Button") != 0)
             continue;
         ++buttons;
-        if (!IsWindowVisible(child) || !Inside(RectOf(child), outer))
+        if (!IsWindowVisible(child) || !Inside(WindowRectOf(child), outer))
             return "a button off the box";
     }
     return buttons ? std::string() : "no buttons";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/platform/RectAssert.h"
+
 #include <string>
 
 #include "tests/support/TarvelHarness.h"
@@ -26,19 +28,6 @@ const Edition kEditions[] = {
      true},
 };
 
-bool Inside(const RECT& inner, const RECT& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-RECT RectOf(HWND window)
-{
-    RECT r{};
-    GetWindowRect(window, &r);
-    return r;
-}
-
 class MessageBoxesE2E : public ::testing::TestWithParam<Edition> {
 protected:
     void TearDown() override
@@ -60,19 +49,20 @@ TEST_P(MessageBoxesE2E, TheFirstStartQuestionIsAnsweredOnTheScreen)
     HWND box = tarvel.WaitForMessageBox(kLinksCaption);
     ASSERT_NE(nullptr, box);
     EXPECT_NE(std::wstring::npos, TarvelHarness::MessageBoxText(box).find(L"Tarvel"));
-    const RECT outer = RectOf(box);
+    const RECT outer = WindowRectOf(box);
     EXPECT_TRUE(Inside(outer, edition.screen))
         << outer.left << "," << outer.top << " - " << outer.right << "," << outer.bottom;
-    EXPECT_TRUE(Inside(RectOf(GetDlgItem(box, 0xFFFF)), outer));
+    EXPECT_TRUE(Inside(WindowRectOf(GetDlgItem(box, 0xFFFF)), outer));
     if (edition.softKeys) {
         HWND keys = GetDlgItem(box, kSoftKeysId);
         EXPECT_EQ(L"Yes\tNo", TarvelHarness::WindowText(keys));
-        EXPECT_TRUE(Inside(RectOf(keys), outer));
+        EXPECT_TRUE(Inside(WindowRectOf(keys), outer));
         EXPECT_EQ(nullptr, GetDlgItem(box, IDNO)) << "no buttons beside the soft keys";
     } else {
         for (int id : {IDYES, IDNO}) {
             HWND button = GetDlgItem(box, id);
-            EXPECT_TRUE(button && IsWindowVisible(button) && Inside(RectOf(button), outer)) << id;
+            EXPECT_TRUE(button && IsWindowVisible(button) && Inside(WindowRectOf(button), outer))
+                << id;
         }
     }
     tarvel.Screenshot(std::wstring(L"messagebox-") + edition.name + L"-default-programs");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/RectAssert.h"
+
 #include "tests/platform/device/ThreadWindows.h"
 
 #include <functional>
@@ -145,17 +147,9 @@ Outcome RunBox(const wchar_t* text, UINT type, const std::function<void(HWND, DW
     return outcome;
 }
 
-bool Inside(const RECT& inner, const RECT& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 RECT ChildRect(HWND box, int id)
 {
-    RECT r{};
-    GetWindowRect(GetDlgItem(box, id), &r);
-    return r;
+    return WindowRectOf(GetDlgItem(box, id));
 }
 
 // Every box lies within the work area with its text wrapped to the box and

@@ -18,12 +18,6 @@ protected:
     static void Use(const wchar_t* profile) { ASSERT_TRUE(LoadDeviceProfileFromText(profile)); }
 };
 
-bool Inside(const RECT& inner, const RECT& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 TEST_F(DeviceWindowPlacement, RectanglesMoveOntoTheScreen)
 {
     Use(L"Device.ScreenWidth=240\nDevice.ScreenHeight=320");
