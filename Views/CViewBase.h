@@ -214,8 +214,9 @@ protected:
     // UpdateMenuBar of the list views: the left soft key from the manager,
     // the right one a plain command that builds the full menu when pressed.
     void ListMenuBarBody(bool force);
-    // The bar from the menu bar record, with the Back key handed to the view.
-    void CreateMenuBarFromRecord();
+    // The bar from the menu bar record, with the Back key handed to the view;
+    // a view that takes no text hides the input-panel button.
+    void CreateMenuBarFromRecord(bool keepSipButton = true);
     // Presses and releases the right soft key, which opens its new menu.
     void OpenRightSoftKeyMenu();
     // The manager's standard full menu (options and exit), opened at once:

@@ -125,11 +125,11 @@ void CViewBase::UpdateFilterIndicator(int force)
     ShowWindow(indicator, icon ? SW_SHOWNA : SW_HIDE);
 }
 
-void CViewBase::CreateMenuBarFromRecord()
+void CViewBase::CreateMenuBarFromRecord(bool keepSipButton)
 {
     if (m_menuBarRecord.bar &&
-        !CreateMenuBar(nullptr, reinterpret_cast<UINT_PTR>(m_menuBarRecord.bar), TRUE,
-                       SHCMBF_HMENU))
+        !CreateMenuBar(nullptr, reinterpret_cast<UINT_PTR>(m_menuBarRecord.bar),
+                       keepSipButton ? TRUE : FALSE, SHCMBF_HMENU))
         DestroyMenu(m_menuBarRecord.bar);
     // The bar owns its menus from here on (or they are gone).
     m_menuBarRecord = MenuBarRecord{};

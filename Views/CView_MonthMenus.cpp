@@ -58,7 +58,7 @@ void CView_Month::UpdateMenuBar(bool)
 
     AppendCalendarViewItems(m_menuBarRecord.subMenu, options.Month.Tasks.IsOn());
     m_menuBarStale = 0;
-    CreateMenuBarFromRecord();
+    CreateMenuBarFromRecord(false);
 }
 
 void CView_Month::OnInitMenuPopup(HMENU menu, UINT, BOOL)

@@ -119,7 +119,7 @@ void CView_Week::UpdateMenuBar(bool)
     HMENU view = m_menuBarRecord.subMenu;
     AppendCalendarViewItems(view, options.Week.Tasks.IsOn());
     CheckMenu(view);
-    CreateMenuBarFromRecord();
+    CreateMenuBarFromRecord(false);
 }
 
 void CView_Week::OnInitMenuPopup(HMENU menu, UINT, BOOL)

@@ -1,3 +1,5 @@
+#include <devicecompat.h>
+
 #include "app/CApplication.h"
 #include "app/MainWindow.h"
 #include "core/RefString.h"
@@ -12,13 +14,13 @@ constexpr UINT kIdsDefaultLinksDone = 18001;
 constexpr UINT kIdsDefaultLinksDoneCaption = 18002;
 constexpr UINT kIdsDefaultLinksCaption = 437;
 
-}  // namespace
+} // namespace
 
 void PromptDefaultLinks(CApplication* app)
 {
     AppOptions& options = app->GetOptions().App;
-    bool wanted = options.AsDefCalendar.IsOn() || options.AsDefContacts.IsOn() ||
-                  options.AsDefTasks.IsOn();
+    bool wanted =
+        options.AsDefCalendar.IsOn() || options.AsDefContacts.IsOn() || options.AsDefTasks.IsOn();
     if (app->GetOptions().IsLoaded() && !wanted)
         return;
     for (int kind : {kLinkContacts, kLinkTasks, kLinkCalendar}) {

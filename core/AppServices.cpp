@@ -1,3 +1,5 @@
+#include <devicecompat.h>
+
 #include "core/AppServices.h"
 
 #include "core/BaseServices.h"

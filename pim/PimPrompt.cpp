@@ -1,3 +1,5 @@
+#include <devicecompat.h>
+
 #include "pim/PimPrompt.h"
 
 #include "core/DeviceTraits.h"

@@ -1,9 +1,11 @@
 #include "SoftKeyBar.h"
 
+#include "InputPanel.h"
 #include "ShellKeyHook.h"
 
 #include <deviceapi.h>
 #include <deviceprofile.h>
+#include <devicesoftkeys.h>
 
 #include <commctrl.h>
 
@@ -62,7 +64,12 @@ std::vector<HWND> LiveBarsNewestFirst()
 
 int SoftKeyBar::Height()
 {
-    return DeviceScale(26);
+    return SoftKeyStripHeight();
+}
+
+int SoftKeyBar::SipButtonWidth() const
+{
+    return m_sipButton ? DeviceScale(36) : 0;
 }
 
 BOOL SoftKeyBar::Create(SHMENUBARINFO* info)
@@ -79,6 +86,9 @@ BOOL SoftKeyBar::Create(SHMENUBARINFO* info)
     RegisterBarClass();
     HWND root = GetAncestor(info->hwndParent, GA_ROOT);
     auto* bar = new SoftKeyBar(info->hwndParent, root, menu);
+    // A Smartphone has no input panel, so no button for it.
+    bar->m_sipButton =
+        !GetDeviceProfile().IsSmartphone() && !(info->dwFlags & SHCMBF_HIDESIPBUTTON);
     RECT screen = GetDeviceScreenRect();
     int height = Height();
     HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, L"", WS_POPUP,
@@ -184,11 +194,15 @@ LRESULT CALLBACK SoftKeyBar::ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
-int SoftKeyBar::HalfAt(int x) const
+int SoftKeyBar::PartAt(int x) const
 {
     RECT client;
     GetClientRect(m_hwnd, &client);
-    return x < (client.right - client.left) / 2 ? 0 : 1;
+    const int middle = (client.right - client.left) / 2;
+    const int sip = SipButtonWidth() / 2;
+    if (x >= middle - sip && x < middle + sip)
+        return kSipPart;
+    return x < middle ? 0 : 1;
 }
 
 LRESULT SoftKeyBar::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -210,14 +224,14 @@ LRESULT SoftKeyBar::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     case WM_LBUTTONDOWN:
-        m_pressedHalf = HalfAt(static_cast<short>(LOWORD(lParam)));
+        m_pressedPart = PartAt(static_cast<short>(LOWORD(lParam)));
         SetCapture(m_hwnd);
         return 0;
     case WM_LBUTTONUP: {
-        int pressed = m_pressedHalf;
-        m_pressedHalf = -1;
+        int pressed = m_pressedPart;
+        m_pressedPart = -1;
         ReleaseCapture();
-        if (pressed >= 0 && pressed == HalfAt(static_cast<short>(LOWORD(lParam))))
+        if (pressed >= 0 && pressed == PartAt(static_cast<short>(LOWORD(lParam))))
             Activate(pressed);
         return 0;
     }
@@ -261,6 +275,11 @@ void SoftKeyBar::OnKey(UINT vk, UINT modifiers)
 
 void SoftKeyBar::Activate(int index)
 {
+    if (index == kSipPart) {
+        SetInputPanelUp(!IsInputPanelUp());
+        InvalidateRect(m_hwnd, nullptr, FALSE);
+        return;
+    }
     if (!m_menu || index >= GetMenuItemCount(m_menu))
         return;
     MENUITEMINFOW item{};
@@ -278,38 +297,51 @@ void SoftKeyBar::Activate(int index)
     UINT flags = TPM_BOTTOMALIGN | TPM_LEFTBUTTON | (index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN);
     // The menu sends WM_INITMENUPOPUP to the parent and posts it the chosen
     // command.
-    KeepWindowsOnDeviceScreen();
-    TrackPopupMenuEx(item.hSubMenu, flags, index == 0 ? bar.left : bar.right, bar.top, m_parent,
-                     nullptr);
+    TrackSoftKeyMenu(item.hSubMenu, flags, index == 0 ? bar.left : bar.right, bar.top, m_parent);
 }
 
 void SoftKeyBar::Paint(HDC dc)
 {
     RECT client;
     GetClientRect(m_hwnd, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
-    RECT line{client.left, client.top, client.right, client.top + 1};
-    FillRect(dc, &line, GetSysColorBrush(COLOR_3DSHADOW));
-    if (!m_menu)
-        return;
-    HGDIOBJ oldFont = SelectObject(dc, DeviceGetStockObject(SYSTEM_FONT));
-    SetBkMode(dc, TRANSPARENT);
-    int margin = DeviceScale(6);
-    int count = GetMenuItemCount(m_menu);
+    wchar_t texts[2][128] = {L"", L""};
+    SoftKeyLabels labels;
+    labels.middle = SipButtonWidth();
+    const int count = m_menu ? GetMenuItemCount(m_menu) : 0;
     for (int index = 0; index < 2 && index < count; ++index) {
-        wchar_t text[128] = L"";
-        GetMenuStringW(m_menu, index, text, 128, MF_BYPOSITION);
-        UINT state = GetMenuState(m_menu, index, MF_BYPOSITION);
-        SetTextColor(
-            dc, GetSysColor(state & (MF_GRAYED | MF_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-        RECT half = client;
-        if (index == 0)
-            half.right = (client.left + client.right) / 2;
-        else
-            half.left = (client.left + client.right) / 2;
-        InflateRect(&half, -margin, 0);
-        DrawTextW(dc, text, -1, &half,
-                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (index == 0 ? DT_LEFT : DT_RIGHT));
+        GetMenuStringW(m_menu, index, texts[index], 128, MF_BYPOSITION);
+        const bool greyed = GetMenuState(m_menu, index, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED);
+        (index == 0 ? labels.left : labels.right) = texts[index];
+        (index == 0 ? labels.leftGreyed : labels.rightGreyed) = greyed;
     }
-    SelectObject(dc, oldFont);
+    PaintSoftKeyStrip(dc, client, labels);
+    if (m_sipButton)
+        PaintSipButton(dc, client);
+}
+
+// A small keyboard in the middle of the bar, drawn pressed while the input
+// panel is up.
+void SoftKeyBar::PaintSipButton(HDC dc, const RECT& client) const
+{
+    const int middle = (client.left + client.right) / 2;
+    const int width = DeviceScale(20), height = DeviceScale(12);
+    RECT keyboard{middle - width / 2, (client.top + client.bottom - height) / 2, 0, 0};
+    keyboard.right = keyboard.left + width;
+    keyboard.bottom = keyboard.top + height;
+    if (IsInputPanelUp()) {
+        RECT pressed = keyboard;
+        InflateRect(&pressed, DeviceScale(3), DeviceScale(3));
+        FillRect(dc, &pressed, GetSysColorBrush(COLOR_3DSHADOW));
+    }
+    FrameRect(dc, &keyboard, GetSysColorBrush(COLOR_BTNTEXT));
+    const int key = DeviceScale(2);
+    for (int row = 0; row < 2; ++row)
+        for (int x = keyboard.left + key; x + key < keyboard.right - key + 1; x += 2 * key) {
+            const int y = keyboard.top + key + row * 2 * key;
+            RECT dot{x, y, x + key, y + key};
+            FillRect(dc, &dot, GetSysColorBrush(COLOR_BTNTEXT));
+        }
+    RECT space{keyboard.left + 3 * key, keyboard.bottom - 2 * key, keyboard.right - 3 * key,
+               keyboard.bottom - key};
+    FillRect(dc, &space, GetSysColorBrush(COLOR_BTNTEXT));
 }

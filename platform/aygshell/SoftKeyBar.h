@@ -46,7 +46,12 @@ private:
     void OnKey(UINT vk, UINT modifiers);
     void Activate(int index);
     void Paint(HDC dc);
-    int HalfAt(int x) const;
+    void PaintSipButton(HDC dc, const RECT& client) const;
+    // 0 the left key, 1 the right, or kSipPart the input-panel button.
+    int PartAt(int x) const;
+    int SipButtonWidth() const;
+
+    static constexpr int kSipPart = 2;
 
     HWND m_hwnd = nullptr;
     HWND m_parent;
@@ -54,7 +59,8 @@ private:
     HMENU m_menu;
     std::map<UINT, UINT> m_overrides; // key → SHMBOF_ flags
     std::set<UINT> m_held;
-    int m_pressedHalf = -1;
+    bool m_sipButton = false;
+    int m_pressedPart = -1;
     int m_depth = 0; // nested calls of the window procedure
     bool m_destroyed = false;
 };

@@ -1,191 +1,215 @@
-// The device's message box. The desktop's lays itself out for the desktop: as
-// wide as its text wants, in the desktop's message font, centred on the
-// desktop. The device's is never wider than its screen: the text wraps to the
-// screen's width in the system font and the buttons share one row below it.
-// It is a dialog like the desktop's: the text is control 0xFFFF, the icon
-// 0x0440, and the buttons carry the ids the box returns.
+// The device's message box, a dialog like the desktop's. Back answers it as
+// the device does (Cancel, or No), and the key that closed it comes up unseen
+// by the window beneath. A Smartphone's box takes the soft keys: the first
+// answer on the left key, the second on the right, or a menu of the others
+// when there are three; the action key gives the default answer, Up and Down
+// scroll the text, and no other key does anything.
 
-#include "DialogTemplate.h"
+#include "KeyReleases.h"
+#include "MessageBoxParts.h"
 #include "deviceapi.h"
-
-#include <string>
-#include <vector>
+#include "deviceprofile.h"
+#include "devicesoftkeys.h"
 
 namespace {
 
-constexpr WORD kTextId = 0xFFFF;
-constexpr WORD kIconId = 0x0440;
+constexpr wchar_t kBoxProp[] = L"Tarvel.DeviceMessageBox";
 
-struct Button {
-    int id;
-    const wchar_t* text;
-};
+thread_local HHOOK t_boxKeys;
 
-std::vector<Button> ButtonsOf(UINT type)
+MessageBoxState* BoxOf(HWND hwnd)
 {
-    switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        return {{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}};
-    case MB_ABORTRETRYIGNORE:
-        return {{IDABORT, L"&Abort"}, {IDRETRY, L"&Retry"}, {IDIGNORE, L"&Ignore"}};
-    case MB_YESNOCANCEL:
-        return {{IDYES, L"&Yes"}, {IDNO, L"&No"}, {IDCANCEL, L"Cancel"}};
-    case MB_YESNO:
-        return {{IDYES, L"&Yes"}, {IDNO, L"&No"}};
-    case MB_RETRYCANCEL:
-        return {{IDRETRY, L"&Retry"}, {IDCANCEL, L"Cancel"}};
-    case MB_CANCELTRYCONTINUE:
-        return {{IDCANCEL, L"Cancel"}, {IDTRYAGAIN, L"&Try Again"}, {IDCONTINUE, L"&Continue"}};
+    HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    return root ? static_cast<MessageBoxState*>(GetPropW(root, kBoxProp)) : nullptr;
+}
+
+void EndBox(HWND hwnd, int answer)
+{
+    SwallowReleasesOfKeysDown();
+    EndDialog(hwnd, answer);
+}
+
+void Scroll(HWND hwnd, MessageBoxState& box, int lines)
+{
+    HWND text = GetDlgItem(hwnd, kBoxTextId);
+    RECT room{};
+    GetClientRect(text, &room);
+    const int most = box.textHeight > room.bottom ? box.textHeight - room.bottom : 0;
+    int scroll = box.scroll + lines * box.lineHeight;
+    scroll = scroll < 0 ? 0 : scroll > most ? most : scroll;
+    if (scroll != box.scroll) {
+        box.scroll = scroll;
+        InvalidateRect(text, nullptr, TRUE);
+    }
+}
+
+// The right soft key of a box with three answers: a menu of the second and
+// the third.
+void OpenAnswerMenu(HWND hwnd, const MessageBoxState& box)
+{
+    HMENU menu = CreatePopupMenu();
+    for (size_t i = 1; i < box.answers.size(); ++i)
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(box.answers[i].id), box.answers[i].text);
+    RECT strip{};
+    GetWindowRect(GetDlgItem(hwnd, kBoxSoftKeysId), &strip);
+    const int chosen = TrackSoftKeyMenu(menu, TPM_RETURNCMD | TPM_BOTTOMALIGN | TPM_RIGHTALIGN,
+                                        strip.right, strip.top, hwnd);
+    DestroyMenu(menu);
+    if (chosen)
+        EndBox(hwnd, chosen);
+}
+
+void OnSoftKey(HWND hwnd, MessageBoxState& box, UINT vk)
+{
+    if (vk == VK_F1)
+        EndBox(hwnd, box.answers[0].id);
+    else if (box.answers.size() == 2)
+        EndBox(hwnd, box.answers[1].id);
+    else if (box.answers.size() > 2)
+        OpenAnswerMenu(hwnd, box);
+}
+
+void OnKeyDown(HWND hwnd, MessageBoxState& box, UINT vk)
+{
+    switch (vk) {
+    case VK_F1:
+    case VK_F2:
+        box.pressed.set(vk);
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        Scroll(hwnd, box, vk == VK_UP ? -1 : 1);
+        break;
+    case VK_RETURN:
+        EndBox(hwnd, DefaultAnswer(box));
+        break;
+    case VK_ESCAPE:
+        if (const int answer = BackAnswer(box))
+            EndBox(hwnd, answer);
+        break;
     default:
-        return {{IDOK, L"OK"}};
+        break;
     }
 }
 
-LPCWSTR IconOf(UINT type)
+// The keys of a Smartphone's box, before the dialog manager sees them: it
+// would move the focus with the arrows and look for mnemonics.
+bool TakeKey(const MSG& msg)
 {
-    switch (type & MB_ICONMASK) {
-    case MB_ICONHAND:
-        return IDI_HAND;
-    case MB_ICONQUESTION:
-        return IDI_QUESTION;
-    case MB_ICONEXCLAMATION:
-        return IDI_EXCLAMATION;
-    case MB_ICONASTERISK:
-        return IDI_ASTERISK;
+    MessageBoxState* box = BoxOf(msg.hwnd);
+    if (!box || !box->softKeys)
+        return false;
+    HWND hwnd = GetAncestor(msg.hwnd, GA_ROOT);
+    const UINT vk = static_cast<UINT>(msg.wParam & 0xFF);
+    switch (msg.message) {
+    case WM_KEYDOWN:
+        OnKeyDown(hwnd, *box, vk);
+        return true;
+    case WM_KEYUP:
+        if ((vk == VK_F1 || vk == VK_F2) && box->pressed.test(vk)) {
+            box->pressed.reset(vk);
+            OnSoftKey(hwnd, *box, vk);
+        }
+        return true;
+    case WM_CHAR:
+        return true;
     default:
-        return nullptr;
+        return false;
     }
 }
 
-// The box's template; the places are set when the box starts.
-// The caption is set last, once the box is laid out: whoever finds a box by
-// its caption finds it whole, its text included.
-DialogTemplate BoxTemplate(const wchar_t* text, const std::vector<Button>& buttons, bool icon)
+LRESULT CALLBACK BoxKeysFilter(int code, WPARAM wParam, LPARAM lParam)
 {
-    DialogTemplate box(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, L"", 10, 10);
-    if (icon)
-        box.Add(DialogTemplate::kStatic, L"", kIconId, 0, 0, 1, 1, SS_ICON);
-    box.Add(DialogTemplate::kStatic, text, kTextId, 0, 0, 1, 1, SS_LEFT | SS_NOPREFIX);
-    for (const Button& button : buttons)
-        box.Add(DialogTemplate::kButton, button.text, static_cast<WORD>(button.id), 0, 0, 1, 1,
-                WS_TABSTOP | BS_PUSHBUTTON);
-    return box;
+    if (code == MSGF_DIALOGBOX && TakeKey(*reinterpret_cast<const MSG*>(lParam)))
+        return TRUE;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-struct Box {
-    const wchar_t* text;
-    const wchar_t* caption;
-    UINT type;
-    std::vector<Button> buttons;
-    HICON icon;
-};
-
-int ButtonWidth(HDC dc, const std::vector<Button>& buttons, int room, int gap)
+void DrawPart(const MessageBoxState& box, const DRAWITEMSTRUCT& item)
 {
-    int widest = DeviceScale(60);
-    for (const Button& button : buttons) {
-        RECT r{};
-        DrawTextW(dc, button.text, -1, &r, DT_CALCRECT | DT_SINGLELINE);
-        widest = r.right + DeviceScale(12) > widest ? r.right + DeviceScale(12) : widest;
+    RECT area = item.rcItem;
+    if (item.CtlID == kBoxSoftKeysId) {
+        const std::wstring left = LeftSoftKey(box), right = RightSoftKey(box);
+        PaintSoftKeyStrip(item.hDC, area, {left.c_str(), right.empty() ? nullptr : right.c_str()});
+        return;
     }
-    const int count = static_cast<int>(buttons.size());
-    const int fair = (room - (count - 1) * gap) / count;
-    return widest < fair ? widest : fair;
+    FillRect(item.hDC, &area, GetSysColorBrush(COLOR_3DFACE));
+    HGDIOBJ oldFont = SelectObject(item.hDC, DeviceGetStockObject(SYSTEM_FONT));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
+    area.top -= box.scroll;
+    DrawTextW(item.hDC, box.text, -1, &area, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    SelectObject(item.hDC, oldFont);
 }
 
-void LayOut(HWND hwnd, const Box& box)
+void OnInit(HWND hwnd, MessageBoxState& box)
 {
-    HFONT font = static_cast<HFONT>(DeviceGetStockObject(SYSTEM_FONT));
-    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (box.icon)
-        SendDlgItemMessageW(hwnd, kIconId, STM_SETICON, reinterpret_cast<WPARAM>(box.icon), 0);
-
-    const RECT screen = GetDeviceScreenRect();
-    RECT outer{}, client{};
-    GetWindowRect(hwnd, &outer);
-    GetClientRect(hwnd, &client);
-    const int frameX = (outer.right - outer.left) - client.right;
-    const int frameY = (outer.bottom - outer.top) - client.bottom;
-    const int width = (screen.right - screen.left) - frameX;
-    const int margin = DeviceScale(6);
-    const int iconSize = box.icon ? GetSystemMetrics(SM_CXICON) : 0;
-    const int textLeft = margin + (box.icon ? iconSize + margin : 0);
-    const int textWidth = width - textLeft - margin;
-
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    RECT text{0, 0, textWidth, 0};
-    DrawTextW(dc, box.text, -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-    const int gap = margin;
-    const int buttonWidth = ButtonWidth(dc, box.buttons, width - 2 * margin, gap);
-    SelectObject(dc, oldFont);
-    ReleaseDC(hwnd, dc);
-
-    const int buttonHeight = DeviceScale(23);
-    const int count = static_cast<int>(box.buttons.size());
-    int bodyHeight = text.bottom > iconSize ? text.bottom : iconSize;
-    // A text taller than the screen keeps its start and the buttons.
-    const int most = (screen.bottom - screen.top) - frameY - 3 * margin - buttonHeight;
-    bodyHeight = bodyHeight < most ? bodyHeight : most;
-    if (box.icon)
-        MoveWindow(GetDlgItem(hwnd, kIconId), margin, margin, iconSize, iconSize, FALSE);
-    MoveWindow(GetDlgItem(hwnd, kTextId), textLeft, margin, textWidth, bodyHeight, FALSE);
-    const int top = margin + bodyHeight + margin;
-    int x = (width - count * buttonWidth - (count - 1) * gap) / 2;
-    for (const Button& button : box.buttons) {
-        MoveWindow(GetDlgItem(hwnd, button.id), x, top, buttonWidth, buttonHeight, FALSE);
-        x += buttonWidth + gap;
+    SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(&box));
+    SetPropW(hwnd, kBoxProp, &box);
+    LayOutBox(hwnd, box);
+    const int chosen = DefaultAnswer(box);
+    if (box.type & (MB_SETFOREGROUND | MB_TOPMOST | MB_SYSTEMMODAL))
+        SetForegroundWindow(hwnd);
+    if (box.softKeys) {
+        SetFocus(hwnd);
+    } else {
+        SendMessageW(hwnd, DM_SETDEFID, static_cast<WPARAM>(chosen), 0);
+        SetFocus(GetDlgItem(hwnd, chosen));
     }
-    const int height = top + buttonHeight + margin + frameY;
-    const int y = screen.top + ((screen.bottom - screen.top) - height) / 2;
-    SetWindowPos(hwnd, nullptr, screen.left, y, width + frameX, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-int DefaultButton(const Box& box)
-{
-    const size_t index = (box.type & MB_DEFMASK) / MB_DEFBUTTON2;
-    return box.buttons[index < box.buttons.size() ? index : 0].id;
-}
-
-bool HasButton(const Box& box, int id)
-{
-    for (const Button& button : box.buttons)
-        if (button.id == id)
-            return true;
-    return false;
+    SetWindowTextW(hwnd, box.caption);
 }
 
 INT_PTR CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* box = reinterpret_cast<const Box*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    auto* box = reinterpret_cast<MessageBoxState*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     switch (message) {
-    case WM_INITDIALOG: {
-        box = reinterpret_cast<const Box*>(lParam);
-        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-        LayOut(hwnd, *box);
-        const int chosen = DefaultButton(*box);
-        SendMessageW(hwnd, DM_SETDEFID, static_cast<WPARAM>(chosen), 0);
-        if (box->type & (MB_SETFOREGROUND | MB_TOPMOST | MB_SYSTEMMODAL))
-            SetForegroundWindow(hwnd);
-        SetFocus(GetDlgItem(hwnd, chosen));
-        SetWindowTextW(hwnd, box->caption);
+    case WM_INITDIALOG:
+        OnInit(hwnd, *reinterpret_cast<MessageBoxState*>(lParam));
         return FALSE;
-    }
+    case WM_DRAWITEM:
+        if (box)
+            DrawPart(*box, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
     case WM_COMMAND: {
+        if (!box)
+            return TRUE;
         int id = LOWORD(wParam);
-        // Escape and Back answer Cancel where there is one; a box with OK
-        // alone takes them as OK.
-        if (id == IDCANCEL && !HasButton(*box, IDCANCEL))
-            id = box->buttons.size() == 1 ? box->buttons[0].id : 0;
-        if (id && HasButton(*box, id))
-            EndDialog(hwnd, id);
+        // Escape and Back come as Cancel.
+        if (id == IDCANCEL && !HasAnswer(*box, IDCANCEL))
+            id = BackAnswer(*box);
+        if (id && HasAnswer(*box, id))
+            EndBox(hwnd, id);
         return TRUE;
     }
+    case WM_DESTROY:
+        RemovePropW(hwnd, kBoxProp);
+        return FALSE;
     default:
         return FALSE;
     }
+}
+
+HICON IconOf(UINT type, bool small)
+{
+    LPCWSTR name = nullptr;
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        name = IDI_HAND;
+        break;
+    case MB_ICONQUESTION:
+        name = IDI_QUESTION;
+        break;
+    case MB_ICONEXCLAMATION:
+        name = IDI_EXCLAMATION;
+        break;
+    case MB_ICONASTERISK:
+        name = IDI_ASTERISK;
+        break;
+    default:
+        return nullptr;
+    }
+    const int size = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
+    return static_cast<HICON>(LoadImageW(nullptr, name, IMAGE_ICON, size, size, LR_SHARED));
 }
 
 } // namespace
@@ -193,10 +217,17 @@ INT_PTR CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 int WINAPI DeviceMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
     KeepWindowsOnDeviceScreen();
-    Box box{text ? text : L"", caption ? caption : L"Error", type, ButtonsOf(type), nullptr};
-    if (LPCWSTR icon = IconOf(type))
-        box.icon = LoadIconW(nullptr, icon);
-    const DialogTemplate dialog = BoxTemplate(box.text, box.buttons, box.icon != nullptr);
+    WatchKeyPresses();
+    MessageBoxState box;
+    box.text = text ? text : L"";
+    box.caption = caption ? caption : L"Error";
+    box.type = type;
+    box.answers = AnswersOf(type);
+    box.softKeys = GetDeviceProfile().IsSmartphone();
+    box.icon = IconOf(type, box.softKeys);
+    if (box.softKeys && !t_boxKeys)
+        t_boxKeys = SetWindowsHookExW(WH_MSGFILTER, BoxKeysFilter, nullptr, GetCurrentThreadId());
+    const DialogTemplate dialog = BoxTemplate(box);
     const INT_PTR result = ::DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner,
                                                      BoxProc, reinterpret_cast<LPARAM>(&box));
     return result > 0 ? static_cast<int>(result) : 0;

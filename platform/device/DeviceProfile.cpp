@@ -68,6 +68,30 @@ void PublishKeyboard(bool hasKeyboard)
     RegCloseKey(key);
 }
 
+// A Smartphone's shell keeps the letters of its phone keys, which programs
+// read to find names by the keys typed; a Pocket PC has no phone keypad.
+void PublishPhoneKeys(bool smartphone)
+{
+    static const wchar_t kKeys[] = L"Software\\Microsoft\\Shell\\PhoneKeyMatch\\PhoneDigits";
+    static const wchar_t* const kLetters[][2] = {
+        {L"2", L"41,42,43"}, {L"3", L"44,45,46"},    {L"4", L"47,48,49"}, {L"5", L"4a,4b,4c"},
+        {L"6", L"4d,4e,4f"}, {L"7", L"50,51,52,53"}, {L"8", L"54,55,56"}, {L"9", L"57,58,59,5a"},
+    };
+    if (!smartphone) {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kKeys);
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKeys);
+        return;
+    }
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKeys, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    for (const auto& [digit, letters] : kLetters)
+        RegSetValueExW(key, digit, 0, REG_SZ, reinterpret_cast<const BYTE*>(letters),
+                       static_cast<DWORD>((wcslen(letters) + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
 bool LoadFolder(const std::wstring& folder, bool publish)
 {
     std::wstring path = ProfilePath(folder);
@@ -90,8 +114,10 @@ bool LoadFolder(const std::wstring& folder, bool publish)
         return false;
     }
     Install(profile);
-    if (publish)
+    if (publish) {
         PublishKeyboard(profile.hasKeyboard);
+        PublishPhoneKeys(profile.IsSmartphone());
+    }
     return true;
 }
 

@@ -31,10 +31,11 @@ protected:
     bool StartOnContacts()
     {
         // UserTips 2: the list's one-time tip was shown, so keys search at
-        // once; PPCKeyMap: a digit stands for its letters on either device.
+        // once. A Smartphone's digits stand for its keys' letters by the
+        // device's own map.
         if (!WriteBytes(tarvel.AppFile(L"tarvel.dat"),
                         OptionsFileBytes(L"App.SplashDelay=0\r\nApp.UserTips=2\r\n"
-                                         L"App.PPCKeyMap=1\r\nContacts.PictureBar=1\r\n")) ||
+                                         L"Contacts.PictureBar=1\r\n")) ||
             !tarvel.Start(L"goto contacts"))
             return false;
         PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);

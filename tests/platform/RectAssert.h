@@ -19,3 +19,18 @@ inline testing::AssertionResult SameRect(const RECT& expected, const RECT& actua
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "expected " << text(expected) << ", got " << text(actual);
 }
+
+// Whether `inner` lies wholly within `outer`.
+inline bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// A window's rectangle on the screen.
+inline RECT WindowRectOf(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}

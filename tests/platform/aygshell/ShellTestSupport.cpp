@@ -70,6 +70,7 @@ LRESULT CALLBACK RecordingWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_MOUSEMOVE:
+        case WM_MENUSELECT:
             self->m_messages.push_back(record);
             if (self->onRecord)
                 self->onRecord(record);

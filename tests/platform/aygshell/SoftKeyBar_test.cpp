@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/platform/RectAssert.h"
 #include "tests/platform/aygshell/ShellTestSupport.h"
 
@@ -284,6 +288,107 @@ TEST(SoftKeyBar, CommandThatDestroysTheBarIsSafe)
     SendMessageW(bar, WM_HOTKEY, VK_F2, 0x00711000);
     Pump();
     EXPECT_FALSE(IsWindow(bar));
+}
+
+// A Smartphone's soft-key menu opens on its first item and numbers its items
+// (separators aside) for the number keys; the items get their texts back once
+// the menu has closed.
+TEST(SoftKeyBar, SmartphoneMenusAreNumberedAndOpenOnTheirFirstItem)
+{
+    constexpr UINT kSecond = 202, kThird = 203, kInner = 302;
+    struct Case {
+        std::vector<UINT> keys;
+        std::vector<UINT> chosen;
+        const char* what;
+    } cases[] = {
+        {{VK_RETURN}, {kFirstPopupCommand}, "the action key chooses the first item"},
+        {{VK_DOWN, VK_RETURN}, {kSecond}, "Down moves on from the first item"},
+        {{'2'}, {kSecond}, "a number chooses its item"},
+        {{'3'}, {kThird}, "separators carry no number"},
+        {{'4', '1'}, {kInner}, "a submenu is numbered too"},
+        {{VK_ESCAPE}, {}, "Back closes the menu"},
+    };
+    ProfileScope profile(L"Device.Edition=Smartphone\nDevice.ScreenWidth=176\n"
+                         L"Device.ScreenHeight=220");
+    for (const Case& c : cases) {
+        RecordingWindow owner;
+        HMENU more = CreatePopupMenu();
+        AppendMenuW(more, MF_STRING, kInner, L"Inner");
+        HMENU popup = CreatePopupMenu();
+        AppendMenuW(popup, MF_STRING, kFirstPopupCommand, L"First");
+        AppendMenuW(popup, MF_STRING, kSecond, L"&Second");
+        AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(popup, MF_STRING, kThird, L"Third && more");
+        AppendMenuW(popup, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(more), L"More");
+        CreateBar(owner.Handle(), MakeSoftKeyMenu(kLeftCommand, L"Left", popup, L"Menu"));
+        bool posted = false;
+        owner.onInitMenuPopup = [&](HMENU) {
+            if (!std::exchange(posted, true))
+                for (UINT key : c.keys)
+                    PostKey(owner.Handle(), key);
+        };
+        std::vector<std::wstring> shown;
+        owner.onRecord = [&](const MSG& msg) {
+            if (msg.message != WM_MENUSELECT || !msg.lParam || !shown.empty())
+                return;
+            for (UINT i = 0; i < 5; ++i) {
+                wchar_t text[64] = L"";
+                GetMenuStringW(reinterpret_cast<HMENU>(msg.lParam), i, text, 64, MF_BYPOSITION);
+                shown.push_back(text);
+            }
+        };
+        PostKey(owner.Handle(), VK_F2);
+        Pump();
+        EXPECT_EQ(c.chosen, Commands(owner)) << c.what;
+        EXPECT_TRUE(owner.Received(WM_KEYUP).empty()) << c.what;
+        const std::vector<std::wstring> numbered = {L"&1 First", L"&2 Second", L"",
+                                                    L"&3 Third && more", L"&4 More"};
+        EXPECT_EQ(numbered, shown) << c.what;
+        wchar_t text[64] = L"";
+        GetMenuStringW(popup, 1, text, 64, MF_BYPOSITION);
+        EXPECT_STREQ(L"&Second", text) << c.what;
+        GetMenuStringW(more, 0, text, 64, MF_BYPOSITION);
+        EXPECT_STREQ(L"Inner", text) << c.what;
+    }
+}
+
+// On a Pocket PC the input-panel button sits between the soft keys, where a
+// tap raises and lowers the panel, unless the bar is made without it. A
+// Smartphone has none.
+TEST(SoftKeyBar, TheInputPanelButtonSitsBetweenTheKeysUnlessHidden)
+{
+    struct Case {
+        const wchar_t* profile;
+        DWORD flags;
+        bool button;
+    } cases[] = {
+        {L"", SHCMBF_HMENU, true},
+        {L"", SHCMBF_HMENU | SHCMBF_HIDESIPBUTTON, false},
+        {L"Device.Edition=Smartphone", SHCMBF_HMENU, false},
+    };
+    for (const Case& c : cases) {
+        ProfileScope profile(c.profile);
+        RecordingWindow owner;
+        HWND bar = CreateBar(owner.Handle(), StandardMenu(), c.flags);
+        int opened = 0;
+        owner.onInitMenuPopup = [&](HMENU) {
+            ++opened;
+            PostKey(owner.Handle(), VK_ESCAPE);
+        };
+        RECT client;
+        GetClientRect(bar, &client);
+        const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+        PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        PostMessageW(bar, WM_LBUTTONUP, 0, middle);
+        Pump();
+        SIPINFO sip{};
+        sip.cbSize = sizeof sip;
+        const bool up = SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0) && (sip.fdwFlags & SIPF_ON);
+        EXPECT_EQ(c.button, up) << c.profile << " " << c.flags;
+        EXPECT_EQ(c.button ? 0 : 1, opened) << "the tap is the right key's";
+        if (up)
+            SHSipPreference(owner.Handle(), SIP_DOWN);
+    }
 }
 
 TEST(SoftKeyBar, RefusesBadRecords)

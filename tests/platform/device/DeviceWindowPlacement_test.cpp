@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/RectAssert.h"
+#include "tests/platform/device/ThreadWindows.h"
 #include "tests/support/TestSupport.h"
 
 #include <thread>
@@ -16,12 +17,6 @@ protected:
     void TearDown() override { LoadDeviceProfileFromText(L""); }
     static void Use(const wchar_t* profile) { ASSERT_TRUE(LoadDeviceProfileFromText(profile)); }
 };
-
-bool Inside(const RECT& inner, const RECT& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
 
 TEST_F(DeviceWindowPlacement, RectanglesMoveOntoTheScreen)
 {
@@ -54,29 +49,6 @@ TEST_F(DeviceWindowPlacement, RectanglesMoveOntoTheScreen)
 struct Shown {
     RECT box{}, dialog{}, menu{}, submenu{};
 };
-
-HWND FindThreadWindow(DWORD thread, const wchar_t* windowClass)
-{
-    struct Search {
-        DWORD thread;
-        const wchar_t* windowClass;
-        HWND found;
-    } search{thread, windowClass, nullptr};
-    EnumThreadWindows(
-        thread,
-        [](HWND hwnd, LPARAM param) {
-            auto* s = reinterpret_cast<Search*>(param);
-            wchar_t name[32] = L"";
-            GetClassNameW(hwnd, name, 32);
-            if (IsWindowVisible(hwnd) && lstrcmpW(name, s->windowClass) == 0) {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 // The thread's shown window of that class, waiting for it up to five seconds.
 HWND WaitForThreadWindow(DWORD thread, const wchar_t* windowClass)
@@ -267,8 +239,9 @@ TEST_F(DeviceWindowPlacement, AFormBecomesTheDevicesFullScreenOne)
     EXPECT_GT(places.notes.bottom, places.ok.top - 12);
 }
 
-// Escape (and Back) answer Cancel where the box has one, OK where OK is all
-// it has, and nothing otherwise; a button answers with its id.
+// Escape (and Back) answer Cancel where the box has one, No on a question of
+// Yes and No, OK where OK is all it has, and nothing otherwise; a button
+// answers with its id.
 TEST_F(DeviceWindowPlacement, TheMessageBoxAnswersWithItsButtons)
 {
     Use(L"Device.ScreenWidth=240\nDevice.ScreenHeight=320");
@@ -280,7 +253,8 @@ TEST_F(DeviceWindowPlacement, TheMessageBoxAnswersWithItsButtons)
     } cases[] = {
         {MB_OK, IDYES, IDOK, 1},
         {MB_OKCANCEL | MB_ICONQUESTION, IDOK, IDCANCEL, 2},
-        {MB_YESNO | MB_ICONEXCLAMATION, IDNO, IDNO, 2},
+        {MB_YESNO | MB_ICONEXCLAMATION, IDYES, IDNO, 2},
+        {MB_ABORTRETRYIGNORE, IDRETRY, IDRETRY, 3},
         {MB_YESNOCANCEL | MB_DEFBUTTON2, IDYES, IDCANCEL, 3},
     };
     for (const Case& c : cases) {
