@@ -2,6 +2,7 @@
 
 #include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/Props.h"
+#include "platform/pimstore/store/StoreErrors.h"
 #include "platform/pimstore/store/Volume.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <type_traits>
 
 namespace tarvel::pimstore {
@@ -16,14 +18,32 @@ namespace tarvel::pimstore {
 namespace {
 
 constexpr char kJournalMagic[8] = {'T', 'V', 'P', 'I', 'M', 'J', 'N', 'L'};
-constexpr uint32_t kJournalVersion = 1;
+// Version 1 headers carry no checksum (the word at 12 is zero) and its
+// records no number; version 2 checksums the header with CRC-32C there and
+// numbers each record.
+constexpr uint32_t kFirstJournalVersion = 1;
+constexpr uint32_t kJournalVersion = 2;
 constexpr uint32_t kRecordMagic = 0x524A5654; // "TVJR"
 constexpr uint32_t kRecordHeader = 12;        // magic, payload size, payload checksum
+constexpr uint32_t kSequenceSize = 8;         // a numbered record's payload begins with it
 constexpr uint32_t kMaxPayload = 64u << 20;
 
 void Put32(std::string& out, uint32_t v)
 {
     out.append(reinterpret_cast<const char*>(&v), 4);
+}
+
+uint64_t ReadU64(const char* p)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// The checksum of a header: every byte but the checksum's own.
+uint32_t HeaderChecksum(std::string_view header)
+{
+    return Crc32c(header.data() + 16, 8, Crc32c(header.data(), 12));
 }
 
 std::string Header(const StoreIdentity& base)
@@ -32,12 +52,17 @@ std::string Header(const StoreIdentity& base)
     Put32(out, kJournalVersion);
     Put32(out, 0);
     out.append(reinterpret_cast<const char*>(&base.id), 8);
+    const uint32_t crc = HeaderChecksum(out);
+    std::memcpy(out.data() + 12, &crc, 4);
     return out;
 }
 
-std::string Record(const JournalCommit& commit)
+std::string Record(const JournalCommit& commit, uint32_t version, uint64_t sequence)
 {
-    std::string payload = EncodeCommit(commit);
+    std::string payload;
+    if (version >= kJournalVersion)
+        payload.append(reinterpret_cast<const char*>(&sequence), kSequenceSize);
+    payload += EncodeCommit(commit);
     std::string out;
     out.reserve(kRecordHeader + payload.size());
     Put32(out, kRecordMagic);
@@ -45,6 +70,36 @@ std::string Record(const JournalCommit& commit)
     Put32(out, Crc32(payload.data(), payload.size()));
     out += payload;
     return out;
+}
+
+// Whether bytes hold a whole record, as written, at a four-byte bound from
+// at on: a size that runs past the end with such a record after it is no
+// write cut short, since a write that was cut short is the journal's last.
+bool WholeRecordFollows(std::string_view bytes, size_t at)
+{
+    for (at += 4; at + kRecordHeader <= bytes.size(); at += 4) {
+        if (ReadU32(bytes.data() + at) != kRecordMagic)
+            continue;
+        const uint32_t length = ReadU32(bytes.data() + at + 4);
+        if (length <= bytes.size() - at - kRecordHeader &&
+            Crc32(bytes.data() + at + kRecordHeader, length) == ReadU32(bytes.data() + at + 8))
+            return true;
+    }
+    return false;
+}
+
+Journal::Scan Refuse(StoreError& error, const wchar_t* why)
+{
+    error.code = ERROR_FILE_CORRUPT;
+    error.message = why;
+    return Journal::Scan::Damaged;
+}
+
+std::wstring Hex(uint64_t v)
+{
+    wchar_t text[20];
+    swprintf(text, 20, L"%016llx", static_cast<unsigned long long>(v));
+    return text;
 }
 
 } // namespace
@@ -150,8 +205,11 @@ bool ApplyCommits(VolumeData& data, const std::vector<JournalCommit>& commits, S
     }
     for (uint32_t db : touched)
         data.dbs[db].stamp = NextStamp();
-    data.nextOid = std::max(data.nextOid, commits.back().nextOid);
-    data.nextCategoryId = std::max(data.nextCategoryId, commits.back().nextCategoryId);
+    // A counter never goes back, whatever order the records came in.
+    for (const JournalCommit& commit : commits) {
+        data.nextOid = std::max(data.nextOid, commit.nextOid);
+        data.nextCategoryId = std::max(data.nextCategoryId, commit.nextCategoryId);
+    }
     return true;
 }
 
@@ -204,6 +262,83 @@ bool Journal::CutAt(uint64_t offset)
     return SetFilePointerEx(m_file, at, nullptr, FILE_BEGIN) && SetEndOfFile(m_file);
 }
 
+bool Journal::OpenToRead(StoreError& error)
+{
+    if (EnsureOpen(false, error))
+        return true;
+    if (GetLastError() == ERROR_FILE_NOT_FOUND)
+        return false;
+    // A journal that may not be written is still read; its torn tail is
+    // cut by the next commit that may write it.
+    m_file = CreateFileW(m_path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return m_file != INVALID_HANDLE_VALUE || Fail(error, L"the store's journal cannot be opened");
+}
+
+Journal::Scan Journal::CheckHeader(const std::string& header, const StoreIdentity& base,
+                                   bool hasRecords, StoreError& error)
+{
+    const uint32_t version = ReadU32(header.data() + 8);
+    const uint32_t crc = ReadU32(header.data() + 12);
+    if (std::all_of(header.begin(), header.end(), [](char c) { return c == 0; }) && !hasRecords)
+        return Scan::Stale; // a header whose write was cut short
+    if (std::memcmp(header.data(), kJournalMagic, 8) != 0 ||
+        (version == kJournalVersion && crc != HeaderChecksum(header)) ||
+        (version == kFirstJournalVersion && crc != 0))
+        return Refuse(error, L"damaged: the header of the store's journal does not match its "
+                             L"checksum");
+    if (version != kJournalVersion && version != kFirstJournalVersion)
+        return Refuse(error, L"damaged: the store's journal is not readable");
+    m_version = version;
+    if (ReadU64(header.data() + 16) != base.id)
+        return hasRecords ? Scan::Foreign : Scan::Stale;
+    return Scan::Read;
+}
+
+Journal::Scan Journal::ReadRecords(std::string_view bytes, std::vector<JournalCommit>& commits,
+                                   size_t& whole, StoreError& error)
+{
+    const bool numbered = m_version >= kJournalVersion;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t left = bytes.size() - at;
+        if (left < kRecordHeader)
+            break; // cut short by a killed writer
+        const uint32_t magic = ReadU32(bytes.data() + at);
+        const uint32_t length = ReadU32(bytes.data() + at + 4);
+        const bool restZero = std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                          bytes.end(), [](char c) { return c == 0; });
+        if (restZero)
+            break; // the last record, not all of it reached the disk
+        if (length > kMaxPayload ||
+            (length > left - kRecordHeader && WholeRecordFollows(bytes, at)))
+            return Refuse(error, L"damaged: a record of the store's journal has an impossible "
+                                 L"size");
+        if (length > left - kRecordHeader)
+            break;
+        std::string_view payload(bytes.data() + at + kRecordHeader, length);
+        if (magic != kRecordMagic ||
+            Crc32(payload.data(), payload.size()) != ReadU32(bytes.data() + at + 8)) {
+            if (length == left - kRecordHeader)
+                break;
+            return Refuse(error, L"damaged: a record of the store's journal does not match its "
+                                 L"checksum");
+        }
+        JournalCommit commit;
+        if (numbered &&
+            (payload.size() < kSequenceSize || ReadU64(payload.data()) != m_sequence + 1))
+            return Refuse(error, L"damaged: a record of the store's journal is out of order");
+        if (!DecodeCommit(payload.substr(numbered ? kSequenceSize : 0), commit))
+            return Refuse(error, L"damaged: a record of the store's journal is not readable");
+        m_sequence += numbered ? 1 : 0;
+        commits.push_back(std::move(commit));
+        at += kRecordHeader + length;
+    }
+    whole = at;
+    return Scan::Read;
+}
+
 Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
                                  std::vector<JournalCommit>& commits, uint64_t& end,
                                  StoreError& error)
@@ -211,19 +346,8 @@ Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
     commits.clear();
     end = 0;
     CloseAtEnd closer{*this};
-    if (!EnsureOpen(false, error)) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND)
-            return Scan::Stale;
-        // A journal that may not be written is still read; its torn tail is
-        // cut by the next commit that may write it.
-        m_file = CreateFileW(m_path.c_str(), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (m_file == INVALID_HANDLE_VALUE) {
-            Fail(error, L"the store's journal cannot be opened");
-            return Scan::Damaged;
-        }
-    }
+    if (!OpenToRead(error))
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? Scan::Stale : Scan::Damaged;
     LARGE_INTEGER size{};
     std::string header;
     if (!GetFileSizeEx(m_file, &size) || static_cast<uint64_t>(size.QuadPart) < kHeaderSize)
@@ -233,16 +357,14 @@ Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
         Fail(error, L"the store's journal cannot be read");
         return Scan::Damaged;
     }
-    uint32_t version = ReadU32(header.data() + 8);
-    if (std::memcmp(header.data(), kJournalMagic, 8) != 0)
-        return Scan::Stale; // a header whose write was cut short
-    if (version != kJournalVersion) {
-        error.code = ERROR_FILE_CORRUPT;
-        error.message = L"damaged: the store's journal is not readable";
-        return Scan::Damaged;
+    if (from <= kHeaderSize) {
+        const Scan scan = CheckHeader(header, base, fileSize > kHeaderSize, error);
+        if (scan != Scan::Read)
+            return scan;
+        m_sequence = 0;
+    } else if (header.compare(16, 8, reinterpret_cast<const char*>(&base.id), 8) != 0) {
+        return Scan::Stale; // written anew for another store file since it was last read
     }
-    if (header != Header(base))
-        return Scan::Stale; // left from before the store file was written anew
     from = std::max(from, kHeaderSize);
     if (from > fileSize)
         return Scan::Stale;
@@ -251,38 +373,52 @@ Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
         Fail(error, L"the store's journal cannot be read");
         return Scan::Damaged;
     }
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t left = bytes.size() - at;
-        uint32_t magic = left >= kRecordHeader ? ReadU32(bytes.data() + at) : 0;
-        uint32_t length = left >= kRecordHeader ? ReadU32(bytes.data() + at + 4) : 0;
-        if (left < kRecordHeader || length > left - kRecordHeader)
-            break; // cut short by a killed writer
-        std::string_view payload(bytes.data() + at + kRecordHeader, length);
-        JournalCommit commit;
-        bool whole = magic == kRecordMagic && length <= kMaxPayload &&
-                     Crc32(payload.data(), payload.size()) == ReadU32(bytes.data() + at + 8);
-        if (!whole) {
-            bool restZero = std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                        bytes.end(), [](char c) { return c == 0; });
-            if (length == left - kRecordHeader || restZero)
-                break; // the last record, not all of it reached the disk
-            error.code = ERROR_FILE_CORRUPT;
-            error.message = L"damaged: a record of the store's journal does not match its checksum";
-            return Scan::Damaged;
-        }
-        if (!DecodeCommit(payload, commit)) {
-            error.code = ERROR_FILE_CORRUPT;
-            error.message = L"damaged: a record of the store's journal is not readable";
-            return Scan::Damaged;
-        }
-        commits.push_back(std::move(commit));
-        at += kRecordHeader + length;
+    size_t whole = 0;
+    const Scan scan = ReadRecords(bytes, commits, whole, error);
+    if (scan != Scan::Read) {
+        commits.clear();
+        return scan;
     }
-    end = from + at;
+    end = from + whole;
     if (end < fileSize)
-        CutAt(end);
+        CutTail(end, fileSize, L"a record cut short");
     return Scan::Read;
+}
+
+bool Journal::CutTail(uint64_t offset, uint64_t fileSize, const wchar_t* why)
+{
+    const bool cut = CutAt(offset);
+    NoteStoreRepair(m_path + L": " + why + L" at offset " + std::to_wstring(offset) + L" (" +
+                    std::to_wstring(fileSize - offset) + L" bytes) " +
+                    (cut ? L"was cut off" : L"is left for a commit to cut off"));
+    return cut;
+}
+
+bool Journal::SetAside(StoreError& error)
+{
+    const std::wstring stem = m_path + L".";
+    std::string header;
+    uint64_t base = 0;
+    {
+        CloseAtEnd closer{*this};
+        if (OpenToRead(error) && ReadAt(0, kHeaderSize, header))
+            base = ReadU64(header.data() + 16);
+    }
+    for (int n = 1; n < 100; ++n) {
+        std::wstring aside =
+            stem + Hex(base) + (n > 1 ? L"-" + std::to_wstring(n) : L"") + L".aside";
+        if (MoveFileExW(m_path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            NoteStoreRepair(m_path +
+                            L": it does not continue the store file and was set aside "
+                            L"as \"" +
+                            aside + L"\"");
+            return true;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    return Fail(error, L"the store's journal does not continue the store file and cannot be "
+                       L"set aside");
 }
 
 bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalCommit& commit,
@@ -291,14 +427,22 @@ bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalComm
     CloseAtEnd closer{*this};
     if (!EnsureOpen(true, error))
         return false;
-    std::string bytes = end < kHeaderSize ? Header(base) + Record(commit) : Record(commit);
-    const uint64_t at = end < kHeaderSize ? 0 : end;
+    const bool fresh = end < kHeaderSize;
+    const uint32_t version = fresh ? kJournalVersion : m_version;
+    const uint64_t sequence = fresh ? 1 : m_sequence + 1;
+    std::string bytes = fresh ? Header(base) + Record(commit, version, sequence)
+                              : Record(commit, version, sequence);
+    const uint64_t at = fresh ? 0 : end;
     // Whatever lies past the known end is a torn record of an earlier,
     // failed append: the new record takes its place.
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(m_file, &size))
         return Fail(error, L"the store's journal cannot be written");
-    if (static_cast<uint64_t>(size.QuadPart) != at && !CutAt(at))
+    const uint64_t had = static_cast<uint64_t>(size.QuadPart);
+    const bool cut =
+        had == at ||
+        (had > at && !fresh ? CutTail(at, had, L"a record of a failed commit") : CutAt(at));
+    if (!cut)
         return Fail(error, L"the store's journal cannot be written");
     LARGE_INTEGER position;
     position.QuadPart = static_cast<LONGLONG>(at);
@@ -313,6 +457,8 @@ bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalComm
         return Fail(error, L"the store's journal cannot be written");
     }
     end = at + bytes.size();
+    m_version = version;
+    m_sequence = sequence;
     return true;
 }
 
@@ -328,6 +474,8 @@ bool Journal::Reset(const StoreIdentity& base, uint64_t& end, StoreError& error)
         written != header.size() || !FlushFileBuffers(m_file))
         return Fail(error, L"the store's journal cannot be emptied");
     end = kHeaderSize;
+    m_version = kJournalVersion;
+    m_sequence = 0;
     return true;
 }
 

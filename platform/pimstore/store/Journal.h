@@ -38,10 +38,13 @@ bool DecodeCommit(std::string_view payload, JournalCommit& commit);
 bool ApplyCommits(VolumeData& data, const std::vector<JournalCommit>& commits, StoreError& error);
 
 // The journal beside the store file: a header naming the store file it
-// continues, then one checksummed record per commit. A commit appends its
-// record and flushes it instead of writing the whole store; a checkpoint
-// writes the store file anew and empties the journal. A record cut short by
-// a killed writer is the journal's end: it is cut off and never replayed.
+// continues, with a checksum of its own, then one checksummed record per
+// commit, numbered from 1. A commit appends its record and flushes it
+// instead of writing the whole store; a checkpoint writes the store file
+// anew and empties the journal. A record cut short by a killed writer is the
+// journal's end: it is cut off and never replayed. Journals of the first
+// format (no header checksum, records without numbers) are still read and
+// continued in their format until the next checkpoint.
 class Journal {
 public:
     static constexpr uint64_t kHeaderSize = 24;
@@ -55,8 +58,9 @@ public:
 
     enum class Scan {
         Read,    // commits holds the records after from
-        Stale,   // no journal continues this store file: nothing to replay
-        Damaged, // a record before the end does not match its checksum
+        Stale,   // no journal continues this store file, and none holds records
+        Foreign, // a journal of another store file, with records: to be set aside
+        Damaged, // its header or a record before the end is not what was written
     };
     // Reads the records from offset from (0: all) of the journal that
     // continues the store file base; end is where the whole records stop.
@@ -72,6 +76,11 @@ public:
     // Empties the journal for a new store file; end is its header's end.
     bool Reset(const StoreIdentity& base, uint64_t& end, StoreError& error);
 
+    // Renames a journal that does not continue the store file to a name of
+    // its own beside it, so that no commit of it is written over; false when
+    // it cannot be moved.
+    bool SetAside(StoreError& error);
+
 private:
     // The file is opened for each use and closed after it: a journal that
     // cannot be written at the moment refuses that commit, not every later one.
@@ -80,13 +89,21 @@ private:
         ~CloseAtEnd() { journal.Close(); }
     };
     bool EnsureOpen(bool create, StoreError& error);
+    bool OpenToRead(StoreError& error);
     void Close();
     bool ReadAt(uint64_t offset, size_t size, std::string& out);
     bool CutAt(uint64_t offset);
+    bool CutTail(uint64_t offset, uint64_t fileSize, const wchar_t* why);
     bool Fail(StoreError& error, const wchar_t* what);
+    Scan CheckHeader(const std::string& header, const StoreIdentity& base, bool hasRecords,
+                     StoreError& error);
+    Scan ReadRecords(std::string_view bytes, std::vector<JournalCommit>& commits, size_t& whole,
+                     StoreError& error);
 
     std::wstring m_path;
     HANDLE m_file = INVALID_HANDLE_VALUE;
+    uint32_t m_version = 0;  // of the journal read or written last
+    uint64_t m_sequence = 0; // the number of its last whole record
 };
 
 } // namespace tarvel::pimstore

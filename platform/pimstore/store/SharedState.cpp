@@ -1,8 +1,13 @@
 #include "platform/pimstore/store/SharedState.h"
 
+#include <atomic>
 #include <cwchar>
 
 namespace tarvel::pimstore {
+
+namespace {
+std::atomic<DWORD> g_lockWait{SharedState::kLockWait};
+} // namespace
 
 struct SharedState::Block {
     volatile LONG commits;
@@ -58,8 +63,14 @@ SharedState::Lock::Lock(SharedState& state) : m_state(state)
 {
     if (!state.m_mutex)
         return;
-    DWORD r = WaitForSingleObject(state.m_mutex, INFINITE);
+    DWORD r = WaitForSingleObject(state.m_mutex, g_lockWait.load());
     m_held = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
+    m_abandoned = r == WAIT_ABANDONED;
+}
+
+void SharedState::SetLockWaitForTesting(DWORD milliseconds)
+{
+    g_lockWait = milliseconds;
 }
 
 SharedState::Lock::~Lock()

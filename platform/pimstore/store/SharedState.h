@@ -32,7 +32,10 @@ public:
     bool IsValid() const { return m_mutex && m_block; }
 
     // Holds the named mutex for its lifetime. A mutex left by a process that
-    // died is taken over: the file it wrote is whole either way.
+    // died is taken over: the file it wrote is whole either way. The wait is
+    // bounded: a process that holds the store longer than any commit or
+    // checkpoint takes is stuck, and the caller reports that the store is
+    // busy instead of hanging with it.
     class Lock {
     public:
         explicit Lock(SharedState& state);
@@ -40,10 +43,19 @@ public:
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
+        bool Held() const { return m_held; }
+        // Its last holder died holding it, perhaps in the middle of a write.
+        bool Abandoned() const { return m_abandoned; }
+
     private:
         SharedState& m_state;
         bool m_held = false;
+        bool m_abandoned = false;
     };
+
+    // How long a Lock waits, in milliseconds.
+    static constexpr DWORD kLockWait = 20000;
+    static void SetLockWaitForTesting(DWORD milliseconds);
 
     uint32_t CommitCount() const;
     // Under Lock: marks a commit.

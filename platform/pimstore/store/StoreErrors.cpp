@@ -18,6 +18,11 @@ void RecordStoreError(const std::wstring& message)
     g_last = message;
 }
 
+void NoteStoreRepair(const std::wstring& message)
+{
+    OutputDebugStringW((L"pimstore: " + message + L"\n").c_str());
+}
+
 std::wstring LastStoreError()
 {
     std::lock_guard<std::mutex> lock(g_lock);

@@ -9,4 +9,9 @@ namespace tarvel::pimstore {
 void RecordStoreError(const std::wstring& message);
 std::wstring LastStoreError();
 
+// Something the store mended on its own that whoever looks into a lost
+// change would want to know (a torn journal record cut off, a journal set
+// aside): to the debugger's output.
+void NoteStoreRepair(const std::wstring& message);
+
 } // namespace tarvel::pimstore

@@ -423,21 +423,34 @@ bool WriteWithCutOff(HANDLE file, std::string_view bytes)
     return !cut;
 }
 
-bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error,
-                    StoreIdentity* identity)
+std::wstring TempStorePath(const std::wstring& path)
 {
-    std::wstring temp = path + L".tmp";
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error.code = GetLastError();
-        error.message = L"the store cannot be written";
+    return path + L".tmp";
+}
+
+bool FlushStoreFolder(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"." : path.substr(0, slash);
+    HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         return false;
-    }
-    const bool testCut = g_writeCutOff.load() >= 0;
+    const bool flushed = FlushFileBuffers(handle) != FALSE;
+    const DWORD code = GetLastError();
+    CloseHandle(handle);
+    SetLastError(code);
+    return flushed;
+}
+
+namespace {
+
+// Writes the header and the rest to file, flushed, honouring the test hooks.
+bool WriteWholeFile(HANDLE file, const std::string& header, const std::vector<Section>& sections,
+                    const VolumeData& data)
+{
     const int64_t cutBefore = g_writeCutOff.load();
-    const std::vector<Section> sections = SectionsOf(data, kStoreFormatVersion);
-    std::string header = HeaderAndDirectory(data, kStoreFormatVersion, sections);
     if (SaveStopsAt(SaveStep::CheckpointTemp))
         g_writeCutOff = static_cast<int64_t>(IdentityOfHeader(header).size / 2);
     bool ok = WriteWithCutOff(file, header);
@@ -448,8 +461,26 @@ bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError
             ok = WriteWithCutOff(file, it->second->Bytes());
     if (SaveStopsAt(SaveStep::CheckpointTemp))
         g_writeCutOff = cutBefore;
-    if (ok)
-        ok = FlushFileBuffers(file) != FALSE;
+    return ok && FlushFileBuffers(file) != FALSE;
+}
+
+} // namespace
+
+bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error,
+                    StoreIdentity* identity)
+{
+    const std::wstring temp = TempStorePath(path);
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error.code = GetLastError();
+        error.message = L"the store cannot be written";
+        return false;
+    }
+    const bool testCut = g_writeCutOff.load() >= 0;
+    const std::vector<Section> sections = SectionsOf(data, kStoreFormatVersion);
+    const std::string header = HeaderAndDirectory(data, kStoreFormatVersion, sections);
+    bool ok = WriteWholeFile(file, header, sections, data);
     DWORD writeError = GetLastError();
     CloseHandle(file);
     const bool stopped =

@@ -49,6 +49,17 @@ bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error
 bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error,
                     StoreIdentity* identity = nullptr);
 
+// Flushes the folder of the store file path, so that a rename in it reaches
+// the disk before whatever comes next; false with the last error set.
+// MOVEFILE_WRITE_THROUGH alone does not do it: under Wine it is a plain
+// rename. A folder's handle opened for writing with backup semantics takes a
+// flush on Windows, and under Wine it syncs the folder.
+bool FlushStoreFolder(const std::wstring& path);
+
+// The temporary file WriteStoreFile writes beside path; one left by a
+// process killed in the middle of a write is removed by the next open.
+std::wstring TempStorePath(const std::wstring& path);
+
 // The bytes WriteStoreFile writes, for tests and the dump; tests may ask for
 // an older version's form.
 std::string SerializeStore(const VolumeData& data, uint32_t version = kStoreFormatVersion);
@@ -70,6 +81,7 @@ enum class SaveStep {
     JournalFlush,      // the record written, not yet flushed
     CheckpointTemp,    // half of the checkpoint's temporary file written
     CheckpointReplace, // the temporary file complete, not yet put in place
+    CheckpointFolder,  // the new store file renamed into place, the folder not yet flushed
     JournalReset,      // the new store file in place, the old journal not yet emptied
 };
 void SetSaveStopForTesting(SaveStep step);

@@ -46,6 +46,21 @@ void Restamp(VolumeData& data)
         db.stamp = NextStamp();
 }
 
+std::wstring Busy(const std::wstring& path)
+{
+    return path + L": another process has held the store for more than " +
+           std::to_wstring(SharedState::kLockWait / 1000) + L" seconds";
+}
+
+// A checkpoint's temporary file left by a process killed in the middle of
+// it; only called under the store's lock, when no checkpoint is under way.
+void RemoveLeftTemp(const std::wstring& path)
+{
+    const std::wstring temp = TempStorePath(path);
+    if (DeleteFileW(temp.c_str()))
+        NoteStoreRepair(temp + L": left by a write that did not end; removed");
+}
+
 } // namespace
 
 uint64_t NextStamp()
@@ -249,7 +264,7 @@ std::shared_ptr<Volume> Volume::Open(const std::wstring& deviceFolder, StoreErro
         // through a store: look at the file once per open.
         std::lock_guard<std::recursive_mutex> lock(existing->m_lock);
         SharedState::Lock shared(existing->m_shared);
-        if (existing->FileTimeChanged()) {
+        if (shared.Held() && existing->FileTimeChanged()) {
             StoreError reloadError;
             if (!existing->Reload(reloadError)) {
                 error = reloadError;
@@ -274,6 +289,12 @@ std::shared_ptr<Volume> Volume::Open(const std::wstring& deviceFolder, StoreErro
     }
     {
         SharedState::Lock lock(volume->m_shared);
+        if (!lock.Held()) {
+            error.code = ERROR_TIMEOUT;
+            error.message = Busy(path);
+            RecordStoreError(error.message);
+            return nullptr;
+        }
         volume->m_seenCommits = volume->m_shared.CommitCount();
         StoreError readError;
         if (!volume->LoadFiles(volume->m_data, readError)) {
@@ -304,13 +325,15 @@ bool Volume::LoadFiles(VolumeData& data, StoreError& error)
         loaded = VolumeData::CreateDefault();
         base = StoreIdentity{};
     }
+    RemoveLeftTemp(m_path);
+    // Without a store file, any journal there is of another one.
     uint64_t end = 0;
-    if (base.id) {
-        std::vector<JournalCommit> commits;
-        if (m_journal.ReadAfter(base, 0, commits, end, error) == Journal::Scan::Damaged ||
-            !ApplyCommits(loaded, commits, error))
-            return false;
-    }
+    std::vector<JournalCommit> commits;
+    const Journal::Scan scan = m_journal.ReadAfter(base, 0, commits, end, error);
+    if (scan == Journal::Scan::Damaged ||
+        (scan == Journal::Scan::Foreign && !m_journal.SetAside(error)) ||
+        !ApplyCommits(loaded, commits, error))
+        return false;
     data = std::move(loaded);
     Restamp(data);
     m_base = base;
@@ -354,7 +377,8 @@ void Volume::Refresh()
         return;
     SharedState::Lock lock(m_shared);
     uint32_t commits = m_shared.CommitCount();
-    if (commits == m_seenCommits)
+    // A store held too long by another process is read as it was last seen.
+    if (!lock.Held() || commits == m_seenCommits)
         return;
     // Only the other processes' journal records are new, unless one of them
     // wrote the whole file anew.
@@ -379,6 +403,22 @@ bool Volume::Checkpoint(StoreError& error)
         return false;
     m_base = base;
     GetFileTime(m_path, m_fileTime);
+    if (SaveStopsAt(SaveStep::CheckpointFolder)) {
+        error.code = ERROR_WRITE_FAULT;
+        error.message = L"the save was stopped";
+        return false;
+    }
+    // The journal is emptied only once the new file's name is on the disk:
+    // a file system that wrote them in the other order could otherwise
+    // bring back the old file with an empty journal after a power cut. If
+    // the folder cannot be flushed the journal stays as it is, naming the old
+    // file, and the next commit starts it anew.
+    if (!FlushStoreFolder(m_path)) {
+        RecordStoreError(m_path + L": the store's folder cannot be flushed (error " +
+                         std::to_wstring(GetLastError()) + L")");
+        m_journalEnd = 0;
+        return true;
+    }
     if (SaveStopsAt(SaveStep::JournalReset)) {
         error.code = ERROR_WRITE_FAULT;
         error.message = L"the save was stopped";
@@ -410,6 +450,12 @@ HRESULT Volume::Write(const std::function<HRESULT(Transaction&)>& change)
             return hr;
         }
         SharedState::Lock shared(m_shared);
+        if (!shared.Held()) {
+            RecordStoreError(Busy(m_path));
+            return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+        }
+        if (shared.Abandoned())
+            RemoveLeftTemp(m_path);
         Refresh();
         if (m_damaged)
             return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
@@ -446,7 +492,7 @@ void Volume::BeginBulk()
     if (m_bulk++ == 0) {
         SharedState::Lock shared(m_shared);
         uint32_t commits = m_shared.CommitCount();
-        if (commits != m_seenCommits) {
+        if (shared.Held() && commits != m_seenCommits) {
             StoreError error;
             Reload(error);
             m_seenCommits = commits;
@@ -463,6 +509,10 @@ HRESULT Volume::EndBulk()
         if (m_bulk == 0 || --m_bulk > 0)
             return S_OK;
         SharedState::Lock shared(m_shared);
+        if (!shared.Held()) {
+            RecordStoreError(Busy(m_path));
+            return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+        }
         StoreError error;
         if (!CommitFile(nullptr, error))
             return HRESULT_FROM_WIN32(error.code);
@@ -478,19 +528,22 @@ HRESULT Volume::EndBulk()
 DWORD Volume::AddSession(HWND hwnd)
 {
     SharedState::Lock shared(m_shared);
-    return m_shared.AddSession(hwnd);
+    return shared.Held() ? m_shared.AddSession(hwnd) : 0;
 }
 
 void Volume::RemoveSession(DWORD id)
 {
+    // A session left behind is dropped once its window is gone.
     SharedState::Lock shared(m_shared);
-    m_shared.RemoveSession(id);
+    if (shared.Held())
+        m_shared.RemoveSession(id);
 }
 
 void Volume::SetSessionMask(DWORD id, int folder, DWORD mask)
 {
     SharedState::Lock shared(m_shared);
-    m_shared.SetMask(id, SharedState::FolderSlot(folder), mask);
+    if (shared.Held())
+        m_shared.SetMask(id, SharedState::FolderSlot(folder), mask);
 }
 
 void Volume::PostChanges(const std::vector<ItemChange>& changes,

@@ -1,5 +1,7 @@
+#include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/Journal.h"
 #include "platform/pimstore/store/Props.h"
+#include "platform/pimstore/store/SharedState.h"
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/Volume.h"
 
@@ -10,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 using namespace tarvel::pimstore;
 using tarvel::test::ReadBytes;
@@ -67,6 +73,115 @@ uint64_t FileSize(const std::wstring& path)
     return ReadBytes(path).size();
 }
 
+uint32_t U32At(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+void PutU32At(std::string& bytes, size_t at, uint32_t v)
+{
+    std::memcpy(bytes.data() + at, &v, 4);
+}
+
+// The offsets of the records of a journal's bytes.
+std::vector<size_t> RecordOffsets(const std::string& journal)
+{
+    std::vector<size_t> offsets;
+    for (size_t at = Journal::kHeaderSize; at + 12 <= journal.size();
+         at += 12 + U32At(journal, at + 4))
+        offsets.push_back(at);
+    return offsets;
+}
+
+// Three items added one by one to a store with a file, as the device tool
+// adds them: the journal holds its header and three records.
+std::string ThreeAdds(StoreFiles& files)
+{
+    auto volume = files.Open();
+    for (const wchar_t* subject : {L"S", L"J1", L"J2", L"J3"})
+        EXPECT_EQ(Add(*volume, subject), S_OK);
+    return ReadBytes(files.JournalFile());
+}
+
+// The same journal as the first format wrote it: no header checksum, and
+// records without numbers.
+std::string FirstFormat(const std::string& journal)
+{
+    std::string out = journal.substr(0, Journal::kHeaderSize);
+    PutU32At(out, 8, 1);
+    PutU32At(out, 12, 0);
+    for (size_t at : RecordOffsets(journal)) {
+        const std::string payload = journal.substr(at + 12 + 8, U32At(journal, at + 4) - 8);
+        std::string head(12, '\0');
+        PutU32At(head, 0, U32At(journal, at));
+        PutU32At(head, 4, static_cast<uint32_t>(payload.size()));
+        PutU32At(head, 8, Crc32(payload.data(), payload.size()));
+        out += head + payload;
+    }
+    return out;
+}
+
+// What the store writes to the debugger's output while it lives.
+class DebugOutput {
+public:
+    DebugOutput() { m_handler = AddVectoredExceptionHandler(1, &DebugOutput::Catch); }
+    ~DebugOutput()
+    {
+        RemoveVectoredExceptionHandler(m_handler);
+        std::lock_guard<std::mutex> lock(Lock());
+        Lines().clear();
+    }
+    DebugOutput(const DebugOutput&) = delete;
+    DebugOutput& operator=(const DebugOutput&) = delete;
+
+    std::string Text() const
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        std::string text;
+        for (const std::string& line : Lines())
+            text += line;
+        return text;
+    }
+
+private:
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static LONG CALLBACK Catch(EXCEPTION_POINTERS* e)
+    {
+        const EXCEPTION_RECORD* r = e->ExceptionRecord;
+        if (r->ExceptionCode == DBG_PRINTEXCEPTION_C && r->NumberParameters >= 2) {
+            std::lock_guard<std::mutex> lock(Lock());
+            Lines().emplace_back(reinterpret_cast<const char*>(r->ExceptionInformation[1]));
+        }
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    PVOID m_handler = nullptr;
+};
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder, const std::wstring& pattern)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"\\" + pattern).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
+}
+
 } // namespace
 
 TEST(Journal, ASaveStoppedAtAnyStepOpensAsTheOldOrTheNewStore)
@@ -77,9 +192,9 @@ TEST(Journal, ASaveStoppedAtAnyStepOpensAsTheOldOrTheNewStore)
         bool newState;   // what a killed process leaves on the disk at that step
     };
     const Case cases[] = {
-        {SaveStep::JournalAppend, false, false}, {SaveStep::JournalFlush, false, true},
-        {SaveStep::CheckpointTemp, true, false}, {SaveStep::CheckpointReplace, true, false},
-        {SaveStep::JournalReset, true, true},
+        {SaveStep::JournalAppend, false, false},  {SaveStep::JournalFlush, false, true},
+        {SaveStep::CheckpointTemp, true, false},  {SaveStep::CheckpointReplace, true, false},
+        {SaveStep::CheckpointFolder, true, true}, {SaveStep::JournalReset, true, true},
     };
     for (const Case& c : cases) {
         const int step = static_cast<int>(c.step);
@@ -92,9 +207,15 @@ TEST(Journal, ASaveStoppedAtAnyStepOpensAsTheOldOrTheNewStore)
                 ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK);
             }
             before = Subjects(*volume);
+            const std::string journal = ReadBytes(files.JournalFile());
             SetSaveStopForTesting(c.step);
             EXPECT_TRUE(FAILED(Add(*volume, L"new"))) << step;
             SetSaveStopForTesting(SaveStep::None);
+            // The journal is emptied only after the new file's name is on
+            // the disk.
+            if (c.checkpoint) {
+                EXPECT_EQ(ReadBytes(files.JournalFile()), journal) << step;
+            }
         }
         std::set<std::wstring> after = before;
         after.insert(L"new");
@@ -169,6 +290,9 @@ TEST(Journal, ACommitPastTheBoundWritesTheStoreAnewAndEmptiesTheJournal)
 
     ASSERT_EQ(Add(*volume, L"third"), S_OK);
     EXPECT_NE(ReadBytes(files.Store()), storeBefore);
+    // The checkpoint flushed the folder before it emptied the journal; a
+    // flush the system refused would have kept the journal.
+    EXPECT_TRUE(FlushStoreFolder(files.Store()));
     EXPECT_EQ(FileSize(files.JournalFile()), Journal::kHeaderSize);
     VolumeData fromFile;
     StoreError error;
@@ -194,4 +318,173 @@ TEST(Journal, AnotherProcessesCommitsAreSeenBeforeTheNextAccess)
     volume.reset();
     auto reopened = files.Open();
     EXPECT_EQ(Subjects(*reopened), (std::set<std::wstring>{L"mine", L"Theirs", L"mine again"}));
+}
+
+TEST(Journal, DamageAnywhereBeforeTheTailRefusesTheStoreAndLeavesBothFiles)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(std::string& journal);
+    };
+    const Case cases[] = {
+        {"a bit of the header's version word", [](std::string& j) { j[13] ^= 0x01; }},
+        {"a bit of the header's signature", [](std::string& j) { j[3] ^= 0x01; }},
+        {"a bit of the store file the header names", [](std::string& j) { j[20] ^= 0x01; }},
+        {"the second record's size, past the end with a whole record after it",
+         [](std::string& j) { j[RecordOffsets(j)[1] + 6] ^= 0x10; }},
+        {"a size no record may have, in the last record",
+         [](std::string& j) { j[RecordOffsets(j)[2] + 7] ^= 0x40; }},
+        {"a copy of the first record appended",
+         [](std::string& j) {
+             const std::vector<size_t> at = RecordOffsets(j);
+             j += j.substr(at[0], at[1] - at[0]);
+         }},
+        {"the second record taken out",
+         [](std::string& j) {
+             const std::vector<size_t> at = RecordOffsets(j);
+             j.erase(at[1], at[2] - at[1]);
+         }},
+    };
+    for (const Case& c : cases) {
+        StoreFiles files;
+        std::string journal = ThreeAdds(files);
+        ASSERT_EQ(RecordOffsets(journal).size(), 3u);
+        c.damage(journal);
+        ASSERT_TRUE(WriteBytes(files.JournalFile(), journal));
+        const std::string store = ReadBytes(files.Store());
+
+        StoreError error;
+        EXPECT_FALSE(Volume::Open(files.Folder(), error)) << c.what;
+        EXPECT_EQ(error.code, static_cast<DWORD>(ERROR_FILE_CORRUPT)) << c.what;
+        EXPECT_EQ(ReadBytes(files.JournalFile()), journal) << c.what;
+        EXPECT_EQ(ReadBytes(files.Store()), store) << c.what;
+    }
+}
+
+TEST(Journal, AJournalOfAnotherStoreFileIsSetAsideNeverWrittenOver)
+{
+    StoreFiles other;
+    {
+        auto volume = other.Open();
+        ASSERT_EQ(Add(*volume, L"theirs"), S_OK);
+        ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK);
+        ASSERT_EQ(Add(*volume, L"checkpointed"), S_OK);
+    }
+    StoreFiles files;
+    const std::string journal = ThreeAdds(files);
+    // The store file is replaced by another one, whose journal this is not.
+    ASSERT_TRUE(WriteBytes(files.Store(), ReadBytes(other.Store())));
+    {
+        auto volume = files.Open();
+        ASSERT_TRUE(volume);
+        EXPECT_EQ(Subjects(*volume),
+                  (std::set<std::wstring>{L"theirs", L"large", L"checkpointed"}));
+        ASSERT_EQ(Add(*volume, L"after"), S_OK);
+    }
+    const std::vector<std::wstring> aside = FilesIn(files.Folder(), L"*.aside");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(files.Folder() + L"\\" + aside[0]), journal);
+    auto reopened = files.Open();
+    EXPECT_EQ(Subjects(*reopened).count(L"after"), 1u);
+}
+
+TEST(Journal, AJournalOfTheFirstFormatIsReadAndContinued)
+{
+    StoreFiles files;
+    const std::string journal = FirstFormat(ThreeAdds(files));
+    // A copy of an earlier record, which that format cannot tell from a new
+    // one, must not set the id counter back over J2 and J3.
+    const std::vector<size_t> at = RecordOffsets(journal);
+    ASSERT_EQ(at.size(), 3u);
+    ASSERT_TRUE(WriteBytes(files.JournalFile(), journal + journal.substr(at[0], at[1] - at[0])));
+    {
+        auto volume = files.Open();
+        ASSERT_TRUE(volume);
+        EXPECT_EQ(Subjects(*volume), (std::set<std::wstring>{L"S", L"J1", L"J2", L"J3"}));
+        ASSERT_EQ(Add(*volume, L"J4"), S_OK);
+    }
+    auto reopened = files.Open();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(Subjects(*reopened), (std::set<std::wstring>{L"S", L"J1", L"J2", L"J3", L"J4"}));
+
+    // In that format the header's checksum word is zero.
+    reopened.reset();
+    std::string damaged = journal;
+    damaged[13] ^= 0x01;
+    ASSERT_TRUE(WriteBytes(files.JournalFile(), damaged));
+    StoreError error;
+    EXPECT_FALSE(Volume::Open(files.Folder(), error));
+    EXPECT_EQ(error.code, static_cast<DWORD>(ERROR_FILE_CORRUPT));
+}
+
+TEST(Journal, EachCutOfATornTailIsLoggedWithItsOffsetAndLength)
+{
+    StoreFiles files;
+    const std::string journal = ThreeAdds(files);
+    const size_t last = RecordOffsets(journal)[2];
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t cutAt;
+    };
+    std::string lastDamaged = journal;
+    lastDamaged[last + 40] ^= 0x01;
+    const Case cases[] = {
+        {"a record cut short", journal + journal.substr(Journal::kHeaderSize, 30), journal.size()},
+        {"damage in the last record", lastDamaged, last},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteBytes(files.JournalFile(), c.bytes));
+        DebugOutput output;
+        {
+            auto volume = files.Open();
+            ASSERT_TRUE(volume) << c.what;
+        }
+        EXPECT_EQ(FileSize(files.JournalFile()), c.cutAt) << c.what;
+        const std::string expected = "at offset " + std::to_string(c.cutAt) + " (" +
+                                     std::to_string(c.bytes.size() - c.cutAt) + " bytes)";
+        EXPECT_NE(output.Text().find(expected), std::string::npos)
+            << c.what << ": " << output.Text();
+    }
+}
+
+TEST(Journal, TheOpenRemovesATemporaryFileLeftByAKilledCheckpoint)
+{
+    StoreFiles files;
+    ThreeAdds(files);
+    const std::wstring temp = TempStorePath(files.Store());
+    ASSERT_TRUE(WriteBytes(temp, "left by a killed checkpoint"));
+    ASSERT_TRUE(files.Open());
+    EXPECT_FALSE(tarvel::test::FileExists(temp));
+}
+
+TEST(Journal, ACommitWaitsForAnotherHolderOfTheStoreOnlySoLong)
+{
+    StoreFiles files;
+    ThreeAdds(files);
+    auto volume = files.Open();
+    HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    // The store's lock held as a stuck process would hold it.
+    std::thread holder([&] {
+        HANDLE mutex = CreateMutexW(
+            nullptr, FALSE, SharedObjectName(L"TarvelPimStoreLock-", files.Store()).c_str());
+        WaitForSingleObject(mutex, INFINITE);
+        SetEvent(taken);
+        WaitForSingleObject(release, INFINITE);
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    });
+    WaitForSingleObject(taken, INFINITE);
+    SharedState::SetLockWaitForTesting(100);
+    const std::string journal = ReadBytes(files.JournalFile());
+    EXPECT_EQ(Add(*volume, L"while stuck"), HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+    EXPECT_EQ(Subjects(*volume).count(L"while stuck"), 0u);
+    EXPECT_EQ(ReadBytes(files.JournalFile()), journal);
+    SetEvent(release);
+    holder.join();
+    SharedState::SetLockWaitForTesting(SharedState::kLockWait);
+    CloseHandle(taken);
+    CloseHandle(release);
+    EXPECT_EQ(Add(*volume, L"later"), S_OK);
 }
