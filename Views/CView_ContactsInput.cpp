@@ -11,6 +11,7 @@
 #include "Dialogs/optbase/CLetterIndexDialog.h"
 #include "Dialogs/previews/ContactCard.h"
 #include "Views/UiViewLock.h"
+#include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
 #include "core/CKeypadMap.h"
@@ -98,8 +99,8 @@ void CView_Contacts::AddTypedKey(wchar_t ch)
     // Before the first load nothing is marked visible: the key waits in the
     // buffer for it.
     if (m_search.AppendKey(ch) && IsDataReady()) {
-        // Typing never waits for the loader: a busy lock keeps the key in
-        // the buffer, and the loader's refresh counts it.
+        // Typing never waits for the loader or the painter: a busy lock
+        // keeps the key in the buffer until a refresh counts it.
         int count = -1;
         {
             TryCriticalSectionLock lock(GetViewLock());
@@ -111,6 +112,10 @@ void CView_Contacts::AddTypedKey(wchar_t ch)
         }
         if (count >= 0)
             RefreshList(count, 0, false);
+        else if (m_hwnd)
+            // The painter may hold the view with no load to follow: the
+            // refresh, which waits for the lock, counts the key then.
+            PostMessageW(m_hwnd, WM_VIEW_CONTACTS_REFRESH, 0, 0);
     }
     UpdateTitle();
 }

@@ -6,6 +6,7 @@
 #include <deviceprofile.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -230,6 +231,32 @@ TEST_F(ContactsViewTest, ALoadKeepsTheTypedResult)
     ASSERT_TRUE(view.LoadData());
     Pump();
     EXPECT_EQ(L"Anne Bell", Shown());
+}
+
+// A key typed while the painter holds the view is not lost: it is counted
+// once the painter lets go, though no load follows.
+TEST_F(ContactsViewTest, AKeyTypedWhileThePainterHoldsTheViewIsCountedAfter)
+{
+    SaveContact(L"Anne Bell");
+    SaveContact(L"Bob Jones");
+    SaveContact(L"Karl Lund");
+    Load();
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread painter([&] {
+        EnterCriticalSection(view.GetViewLock());
+        SetEvent(held);
+        WaitForSingleObject(release, 20000);
+        LeaveCriticalSection(view.GetViewLock());
+    });
+    ASSERT_EQ(WaitForSingleObject(held, 20000), WAIT_OBJECT_0);
+    Type(L"5");
+    SetEvent(release);
+    painter.join();
+    CloseHandle(held);
+    CloseHandle(release);
+    Pump();
+    EXPECT_EQ(L"Bob Jones,Karl Lund", Shown());
 }
 
 TEST_F(ContactsViewTest, CategoryFilterModesChooseTheVisibleContacts)
