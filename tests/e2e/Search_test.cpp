@@ -160,8 +160,11 @@ TEST_P(SearchE2E, RightSoftKeyOpensTheSearchMenu)
     WaitForFinishedView(menu);
     tarvel.Screenshot(L"search-" + Name() + L"-menu");
     // The third item opens the match options, contains and all items marked.
-    for (UINT key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT})
-        PostMessageW(menu, WM_KEYDOWN, key, 0);
+    // A Smartphone's soft-key menu opens on its first item.
+    const int downs = Name() == L"smartphone" ? 2 : 3;
+    for (int i = 0; i < downs; ++i)
+        PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(menu, WM_KEYDOWN, VK_RIGHT, 0);
     HWND options = nullptr;
     EXPECT_TRUE(WaitFor(
         [&] {
