@@ -85,6 +85,7 @@ protected:
     }
     void TearDown() override
     {
+        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
         month.Deactivate();
         DestroyWindow(m_main);
         COptions& o = *GetOptions();

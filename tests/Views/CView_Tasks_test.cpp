@@ -132,6 +132,7 @@ protected:
     }
     void TearDown() override
     {
+        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
         view.Deactivate();
         DestroyWindow(m_main);
         m_saved.Restore();
