@@ -51,8 +51,10 @@ public:
     // Activate or Deactivate.
     bool SetActive(bool show, HWND parent);
 
-    // The threads call the view's LoadData and Paint: a view with data of its
-    // own stops the worker (GetWorker().Stop()) first in its destructor.
+    // The threads call the view's LoadData and Paint. The view manager stops
+    // the workers of all its views before any view is destroyed
+    // (CViewManager::StopViewWorkers); a view used without a manager is
+    // stopped by its owner.
     ViewWorker& GetWorker() { return m_worker; }
     CRITICAL_SECTION* GetViewLock() { return m_worker.GetLock(); }
     void WakePainter() { m_worker.WakePainter(); }

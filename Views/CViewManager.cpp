@@ -12,6 +12,7 @@
 #include "Views/ViewServices.h"
 #include "core/AppMessages.h"
 #include "core/LanguageModule.h"
+#include "core/LogFile.h"
 #include "core/RefString.h"
 #include "pim/AppointmentCache.h"
 #include "pim/CategoryTable.h"
@@ -296,6 +297,25 @@ void CViewManager::DropItemEntries(int kinds)
     for (CViewBase* view : m_views)
         if (view && (view->GetInterestMask() & kinds))
             view->DropEntries();
+}
+
+bool CViewManager::StopViewWorkers(DWORD waitMs)
+{
+    for (CViewBase* view : m_views)
+        if (view)
+            view->GetWorker().RequestStop();
+    const DWORD begin = GetTickCount();
+    bool allEnded = true;
+    for (CViewBase* view : m_views) {
+        if (!view)
+            continue;
+        const DWORD spent = GetTickCount() - begin;
+        if (!view->GetWorker().Stop(spent < waitMs ? waitMs - spent : 0)) {
+            LogPrintf(L"View %d: its threads did not end; its data is kept", view->GetViewId());
+            allEnded = false;
+        }
+    }
+    return allEnded;
 }
 
 void CViewManager::PushHistory(int viewId)

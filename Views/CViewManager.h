@@ -79,6 +79,13 @@ public:
     // entries, which point into the caches, before a cache frees its items.
     void DropItemEntries(int kinds);
 
+    // Asks every view's threads to end, then waits for them together, up to
+    // waitMs in all; before any view is destroyed. A view whose thread did
+    // not end keeps its worker's lock and events (and its data, which its
+    // owner must then leave in place until the process ends). True when
+    // every thread ended.
+    bool StopViewWorkers(DWORD waitMs);
+
     // id 0 means the current view, or the first in the order when there is
     // none. False when no registered view has the id.
     bool SwitchToView(int viewId, bool push);

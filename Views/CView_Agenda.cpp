@@ -37,8 +37,6 @@ CView_Agenda::CView_Agenda()
 
 CView_Agenda::~CView_Agenda()
 {
-    // The threads go before the entries and days they read.
-    GetWorker().Stop();
     m_list.SetEntries(nullptr, nullptr);
     m_entries.Clear();
 }

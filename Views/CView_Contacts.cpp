@@ -54,8 +54,6 @@ CView_Contacts::CView_Contacts()
 
 CView_Contacts::~CView_Contacts()
 {
-    // The threads go before the strip and the search state they use.
-    GetWorker().Stop();
     if (m_rowHeightImages)
         ImageList_Destroy(m_rowHeightImages);
 }

@@ -66,8 +66,6 @@ CView_Month::CView_Month()
 
 CView_Month::~CView_Month()
 {
-    // The threads go before the buffers and entries they read.
-    GetWorker().Stop();
     m_previewList.SetEntries(nullptr, nullptr);
     m_previewEntries.Clear();
 }

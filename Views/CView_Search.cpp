@@ -63,8 +63,6 @@ CView_Search::CView_Search()
 
 CView_Search::~CView_Search()
 {
-    // The threads go before the entries and hits they fill.
-    GetWorker().Stop();
     m_list.GetList().SetEntries(nullptr, nullptr);
     m_entries.Clear();
     m_hits.RemoveAll();

@@ -41,8 +41,6 @@ CView_Tasks::CView_Tasks()
 
 CView_Tasks::~CView_Tasks()
 {
-    // The threads go before the entries, groups and array they read.
-    GetWorker().Stop();
     m_list.SetEntries(nullptr, nullptr);
     m_entries.Clear();
     m_grouping.FreeGroups();

@@ -60,8 +60,6 @@ CView_Today::CView_Today()
 
 CView_Today::~CView_Today()
 {
-    // The threads go before the entries and the day they read.
-    GetWorker().Stop();
     GetList().SetEntries(nullptr, nullptr);
     m_entries.Clear();
 }

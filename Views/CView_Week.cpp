@@ -53,11 +53,7 @@ CView_Week::CView_Week()
     CView_Week::InitDefaults();
 }
 
-CView_Week::~CView_Week()
-{
-    // The threads go before the days they read.
-    GetWorker().Stop();
-}
+CView_Week::~CView_Week() {}
 
 void CView_Week::InitDefaults()
 {

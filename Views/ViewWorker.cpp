@@ -117,13 +117,20 @@ void ViewWorker::Reset()
     ResetEvent(shared->quitEvent);
 }
 
+void ViewWorker::RequestStop()
+{
+    if (!m_started)
+        return;
+    ClearStillCurrent();
+    SetEvent(m_shared->quitEvent);
+}
+
 bool ViewWorker::Stop(DWORD waitMs)
 {
     if (!m_started)
         return true;
+    RequestStop();
     m_started = 0;
-    ClearStillCurrent();
-    SetEvent(m_shared->quitEvent);
     bool painterEnded = EndThread(m_painterThread, waitMs);
     bool loaderEnded = EndThread(m_loaderThread, waitMs);
     m_painterThreadId = m_loaderThreadId = 0;

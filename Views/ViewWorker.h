@@ -26,11 +26,16 @@ public:
     bool Start(CViewBase* view);
     // Clears the running and still-current flags and resets the three events.
     void Reset();
+    // Asks both threads to end without waiting for them, so that the views
+    // of a whole program end side by side.
+    void RequestStop();
     // Ends both threads and frees the events. A thread that has not ended
     // within the wait keeps the lock, the events and the flags it uses: they
     // are left for the process's end instead of being freed under it. True
     // when both threads ended.
     bool Stop(DWORD waitMs = kStopWaitMs);
+    // A thread outlived Stop: what it reads must stay until the process ends.
+    bool IsAbandoned() const { return m_abandoned; }
 
     // The view lock: exists from construction, so that UI-thread code may
     // take it before the first activation.

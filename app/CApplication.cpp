@@ -85,12 +85,35 @@ void CApplication::RegisterServices()
 
 CApplication::~CApplication()
 {
+    // The program's end stopped the views' threads already; an application
+    // object that never ran its loop joins its views' threads here, before
+    // any part goes.
+    for (CViewBase* view : OwnViews())
+        view->GetWorker().RequestStop();
+    for (CViewBase* view : OwnViews())
+        view->GetWorker().Stop(INFINITE);
     // The categories' colours and time windows are the one file the members
     // do not write themselves; the members follow in the reverse order of
-    // their declaration. A process that only handed its command line over has
-    // no file of its own to write, nor has one that runs an item verb.
+    // their declaration.
+    SaveCategoryColors();
+}
+
+void CApplication::SaveCategoryColors()
+{
+    // A process that only handed its command line over has no file of its
+    // own to write, nor has one that runs an item verb.
     if (m_paths.IsBuilt() && !m_options.IsHandedOver() && !m_itemVerbOnly)
         m_categories.WriteColorsFile(m_paths.GetDataFile(kCategoryInfoFile, false));
+}
+
+void CApplication::SaveFilesAtExit()
+{
+    // What the members' destructors would save, in their order.
+    SaveCategoryColors();
+    if (m_colors.Count())
+        m_colors.Save();
+    if (!m_options.IsHandedOver())
+        m_options.Save();
 }
 
 void CApplication::LoadColorsAndCategories()
@@ -116,11 +139,15 @@ const wchar_t* CApplication::LoadResString(UINT id, const wchar_t* defaultText) 
     return LoadResStringFrom(m_languageModule, id, defaultText);
 }
 
+std::array<CViewBase*, 7> CApplication::OwnViews()
+{
+    return {&m_todayView, &m_agendaView,   &m_weekView,  &m_monthView,
+            &m_tasksView, &m_contactsView, &m_searchView};
+}
+
 void CApplication::AddViews()
 {
-    CViewBase* const views[] = {&m_todayView, &m_agendaView,   &m_weekView,  &m_monthView,
-                                &m_tasksView, &m_contactsView, &m_searchView};
-    for (CViewBase* view : views)
+    for (CViewBase* view : OwnViews())
         m_viewManager.AddView(view);
     const int order[] = {kViewToday, kViewAgenda,   kViewWeek,  kViewMonth,
                          kViewTasks, kViewContacts, kViewSearch};

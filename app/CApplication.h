@@ -5,6 +5,8 @@
 #include <aygshell.h>
 #include <regext.h>
 
+#include <array>
+
 #include "Views/CViewManager.h"
 #include "Views/CView_Agenda.h"
 #include "Views/CView_Contacts.h"
@@ -154,6 +156,12 @@ private:
     // "_Event_" entry take from the scheme.
     void ApplySchemeColors();
     void InitHeaderBar();
+    // The seven views in the default order.
+    std::array<CViewBase*, 7> OwnViews();
+    void SaveCategoryColors();
+    // What the parts save when they are destroyed, for a process that ends
+    // without destroying them.
+    void SaveFilesAtExit();
 
     COptions m_options;
     CColorScheme m_colors;

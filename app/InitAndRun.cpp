@@ -14,12 +14,14 @@
 #include "app/CApplication.h"
 #include "app/IntegrationHooks.h"
 #include "app/MainWindow.h"
+#include "app/ShutDown.h"
 #include "app/StartUp.h"
 #include "controls/DatePicker.h"
 #include "core/AppMessages.h"
 #include "core/CFontCache.h"
 #include "core/ForegroundPopup.h"
 #include "core/InstanceMutex.h"
+#include "core/LanguageModule.h"
 #include "core/LogFile.h"
 #include "pim/AppointmentCache.h"
 #include "pim/AppointmentItem.h"
@@ -256,6 +258,8 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
 
     if (HandOverToRunningInstance())
         return 0;
+    // This process starts the program: a missing or wrong id is put right.
+    WriteLanguageId(language);
 
     if (!RegisterMainClass(instance))
         return 0;
@@ -286,13 +290,16 @@ int CApplication::InitAndRun(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, 
     InstallIntegrationHooks();
 
     SetTimer(m_mainWindow, kTimerStateNotify, kStateNotifyDelay, nullptr);
+    // The post-start step, and with it the first view switch, runs from the
+    // message loop even without the splash: the views are made and shown by
+    // the loop that serves their windows and the loads' messages.
     int splashDelay = m_options.App.SplashDelay.GetValue();
-    if (splashDelay != 0)
-        SetTimer(m_mainWindow, kTimerPostStart, splashDelay, nullptr);
-    else
-        PostStartup(this);
+    SetTimer(m_mainWindow, kTimerPostStart, static_cast<UINT>(splashDelay), nullptr);
 
     int result = RunMessageLoop();
     CloseStateNotifications();
+    StopViewsBeforeExit(
+        m_viewManager, ViewWorker::kStopWaitMs, [this] { SaveFilesAtExit(); },
+        static_cast<UINT>(result));
     return result;
 }

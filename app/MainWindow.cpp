@@ -195,7 +195,10 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
         app->m_cacheLoadFlags |= kAppointmentsLoaded;
         if (!app->StartTaskCacheLoad())
             app->StartContactCacheLoad();
-        views.PostToCurrentView(WM_VIEW_APPTS_LOADED, wParam, lParam);
+        // A failed load comes with no days: a view would only ask for the
+        // same range again.
+        if (wParam != 0 || lParam != 0)
+            views.PostToCurrentView(WM_VIEW_APPTS_LOADED, wParam, lParam);
         return 0;
     case WM_CONTACTS_LOADED:
         app->m_cacheLoadFlags |= kContactsLoaded;

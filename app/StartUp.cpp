@@ -31,7 +31,6 @@ HMODULE LoadStartupLanguage(LANGID* loadedId)
     }
     if (!module)
         return nullptr;
-    WriteLanguageId(id);
     if (loadedId)
         *loadedId = id;
     return module;

@@ -38,8 +38,10 @@ RunningInstance FindRunningInstance(bool mutexExisted, const std::function<HWND(
                                     const std::function<void(DWORD)>& sleep);
 
 // Loads the language module of "language.dat" (else the user-interface
-// language), falling back to 1033, and writes the id that loaded back so a
-// wrong id in the file is repaired. Null when no module can be used.
+// language), falling back to 1033. Null when no module can be used. The file
+// is left as it is: only the process that starts the program in full writes
+// the id that loaded back (WriteLanguageId), so that a wrong id is repaired
+// while a verb or a hand-over leaves the program's files alone.
 HMODULE LoadStartupLanguage(LANGID* loadedId);
 
 // A command-line date, or 0 when it lies outside 1 to 401768 (31 December

@@ -1,6 +1,7 @@
 # The layer check: every product folder, and the tests of the folders tested
 # alone, include headers of their own folder and of the folders below it on
-# the ladder only.
+# the ladder only, whether named in quotes or angle brackets, and wherever a
+# "../" leads.
 #   cmake -DSOURCE_DIR=<tree> -DLAYERS=<build>/layers.txt
 #         -DTESTED_ALONE=<folders> -P CheckLayers.cmake
 # LAYERS holds one line per folder, "folder|folders it may include from",
@@ -34,9 +35,22 @@ foreach(line IN LISTS lines)
     list(APPEND files ${found})
   endforeach()
   foreach(file IN LISTS files)
-    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    get_filename_component(file_dir "${file}" DIRECTORY)
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^\">]+[\">]")
     foreach(include IN LISTS includes)
-      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*" "\\1" header "${include}")
+      string(REGEX REPLACE "^[^<\"]*[<\"]([^\">]+)[\">].*" "\\1" written "${include}")
+      # A quoted name is looked for beside the file first, then, as an
+      # angle-bracket one, from the root of the tree; "../" is followed.
+      set(resolved "${SOURCE_DIR}/${written}")
+      if(include MATCHES "^[ \t]*#[ \t]*include[ \t]*\"" AND EXISTS "${file_dir}/${written}")
+        set(resolved "${file_dir}/${written}")
+      endif()
+      cmake_path(NORMAL_PATH resolved)
+      cmake_path(IS_PREFIX SOURCE_DIR "${resolved}" NORMALIZE inside)
+      if(NOT inside)
+        continue()
+      endif()
+      file(RELATIVE_PATH header "${SOURCE_DIR}" "${resolved}")
       string(REGEX REPLACE "/.*" "" top "${header}")
       foreach(home IN LISTS header_homes)
         if(home MATCHES "^${header}=(.*)$")
@@ -45,7 +59,7 @@ foreach(line IN LISTS lines)
       endforeach()
       if(top IN_LIST folders AND NOT top IN_LIST allowed)
         file(RELATIVE_PATH where "${SOURCE_DIR}" "${file}")
-        list(APPEND failures "${where} includes ${header} from above its layer")
+        list(APPEND failures "${where} includes ${written} (${header}) from above its layer")
       endif()
     endforeach()
   endforeach()

@@ -5,6 +5,7 @@
 
 #include "core/DateTime.h"
 #include "core/GuardedCall.h"
+#include "core/LogFile.h"
 #include "pim/AppointmentItem.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"
@@ -69,44 +70,37 @@ AppointmentCache::~AppointmentCache()
     if (m_calendar)
         m_calendar->Release();
     m_calendar = nullptr;
-    if (m_tags)
-        LocalFree(m_tags);
     DeleteCriticalSection(&m_tagLock);
 }
 
 void AppointmentCache::SetLoadFlags(DWORD flags)
 {
+    EnterCriticalSection(&m_tagLock);
     m_loadFlags = flags;
     m_rebuildTags = 1;
+    LeaveCriticalSection(&m_tagLock);
 }
 
-const CEPROPID* AppointmentCache::PropTags(int* count, bool rebuild)
+AppointmentPropTags AppointmentCache::PropTags(bool rebuild)
 {
     EnterCriticalSection(&m_tagLock);
-    if (!m_tags || rebuild || m_rebuildTags) {
-        if (m_tags)
-            LocalFree(m_tags);
+    if (m_tags.count == 0 || rebuild || m_rebuildTags) {
         m_rebuildTags = 0;
-        m_tagCount = 0;
-        m_tags = static_cast<CEPROPID*>(LocalAlloc(LPTR, 13 * sizeof(CEPROPID)));
-        if (m_tags) {
-            for (CEPROPID tag : kFixedTags)
-                m_tags[m_tagCount++] = tag;
-            for (const auto& optional : kOptionalTags)
-                if (m_loadFlags & optional.flag)
-                    m_tags[m_tagCount++] = optional.tag;
-        }
+        m_tags = {};
+        for (CEPROPID tag : kFixedTags)
+            m_tags.tags[m_tags.count++] = tag;
+        for (const auto& optional : kOptionalTags)
+            if (m_loadFlags & optional.flag)
+                m_tags.tags[m_tags.count++] = optional.tag;
     }
-    const CEPROPID* tags = m_tags;
-    if (count)
-        *count = m_tags ? m_tagCount : 0;
+    AppointmentPropTags copy = m_tags;
     LeaveCriticalSection(&m_tagLock);
-    return tags;
+    return copy;
 }
 
-const CEPROPID* GetAppointmentPropTags(AppointmentCache* cache, int* count, bool rebuild)
+AppointmentPropTags GetAppointmentPropTags(AppointmentCache* cache, bool rebuild)
 {
-    return cache->PropTags(count, rebuild);
+    return cache->PropTags(rebuild);
 }
 
 IPOutlookItemCollection* AppointmentCache::GetCalendarItems()
@@ -197,7 +191,6 @@ void OnAppointmentNotification(AppointmentCache* cache, CEOID oid, UINT message)
     VARIANT_BOOL recurring = VARIANT_FALSE;
     if (!a || FAILED(a->get_IsRecurring(&recurring)))
         return;
-    int count = 0;
     if (recurring) {
         ComPtr<IRecurrencePattern> pattern;
         if (FAILED(a->GetRecurrencePattern(pattern.Out())) || !pattern)
@@ -215,11 +208,11 @@ void OnAppointmentNotification(AppointmentCache* cache, CEOID oid, UINT message)
         if (!outside) {
             int firstDay = 0, lastDay = 0;
             store->GetSpan(&firstDay, &lastDay);
-            const CEPROPID* tags = GetAppointmentPropTags(cache, &count, false);
+            const AppointmentPropTags tags = GetAppointmentPropTags(cache, false);
             for (int day = firstDay; day <= lastDay; ++day) {
                 ComPtr<IAppointment> occurrence;
                 if (SUCCEEDED(pattern->GetOccurrence(day, occurrence.Out())) && occurrence)
-                    store->LoadFromPoom(occurrence.Get(), tags, count, true);
+                    store->LoadFromPoom(occurrence.Get(), tags.tags, tags.count, true);
             }
         }
         return;
@@ -229,9 +222,9 @@ void OnAppointmentNotification(AppointmentCache* cache, CEOID oid, UINT message)
     DATE start = 0, end = 0;
     a->get_Start(&start);
     a->get_End(&end);
-    const CEPROPID* tags = GetAppointmentPropTags(cache, &count, false);
+    const AppointmentPropTags tags = GetAppointmentPropTags(cache, false);
     if (store->IsAnyDayLoaded(start, end))
-        store->LoadFromPoom(a.Get(), tags, count, false);
+        store->LoadFromPoom(a.Get(), tags.tags, tags.count, false);
 }
 
 void SetLoaderOemText(const wchar_t* text)
@@ -276,8 +269,7 @@ void LoadRange(AppointmentCache* cache, RangeRequest request, BYTE* scratch)
     HWND window = cache->targetWindow;
     UINT message = cache->targetMessage;
     IPOutlookItemCollection* calendar = cache->GetCalendarItems();
-    int count = 0;
-    const CEPROPID* tags = GetAppointmentPropTags(cache, &count, false);
+    const AppointmentPropTags tags = GetAppointmentPropTags(cache, false);
     request.state = kRequestRunning;
     cache->GetRequestQueue()->Update(request);
 
@@ -294,9 +286,15 @@ void LoadRange(AppointmentCache* cache, RangeRequest request, BYTE* scratch)
     ComPtr<IPOutlookItemCollection> restricted;
     Bstr restriction(text);
     if (!calendar || FAILED(calendar->Restrict(restriction, restricted.Out())) || !restricted) {
-        // The range can be asked for again.
+        // The range can be asked for again. The caller still hears, with no
+        // days, as the contact and task loads answer a store out of reach:
+        // the chain of cache loads goes on from this message.
+        LogPrintf(L"Appointment load of days %d to %d: the restriction was refused",
+                  request.firstDay, request.lastDay);
         request.state = kRequestFree;
         cache->GetRequestQueue()->Update(request);
+        if (!g_loader.stop)
+            PostMessageW(window, message, 0, 0);
         return;
     }
     LoadedAppointments* store = cache->GetLoadedAppointments();
@@ -310,8 +308,8 @@ void LoadRange(AppointmentCache* cache, RangeRequest request, BYTE* scratch)
             break;
         auto* entry = new (std::nothrow) AppointmentItem();
         ULONG used = 0;
-        if (entry && entry->LoadFromItem(item.Get(), tags, count, true, scratch, kItemBufferSize,
-                                         false, 0, &used)) {
+        if (entry && entry->LoadFromItem(item.Get(), tags.tags, tags.count, true, scratch,
+                                         kItemBufferSize, false, 0, &used)) {
             // A reloaded range meets its own occurrences again: each one of a
             // series is kept once.
             if (!store->AppendOccurrence(entry, false))

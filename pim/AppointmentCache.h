@@ -10,6 +10,15 @@
 class AppointmentItem;
 class PimConnection;
 
+// The properties one load reads: the fixed ones, then those the load flags
+// ask for. A copy, so that a rebuild on another thread never changes the list
+// a reader holds.
+struct AppointmentPropTags {
+    static constexpr int kMaxTags = 13;
+    CEPROPID tags[kMaxTags] = {};
+    int count = 0;
+};
+
 // The fields the program's connection loads for its views: subject,
 // location, categories, meeting status and sensitivity, beside the times
 // and flags every load reads.
@@ -34,7 +43,7 @@ public:
     PimConnection* GetConnection() const { return m_connection; }
 
     // Shared with the loader.
-    const CEPROPID* PropTags(int* count, bool rebuild);
+    AppointmentPropTags PropTags(bool rebuild);
     volatile LONG continueFlag = 0;
     HWND targetWindow = nullptr;
     UINT targetMessage = 0;
@@ -43,15 +52,14 @@ private:
     DWORD m_loadFlags = 1;
     int m_rebuildTags = 1;
     PimConnection* m_connection = nullptr;
-    CEPROPID* m_tags = nullptr;
-    int m_tagCount = 0;
+    AppointmentPropTags m_tags;
     CRITICAL_SECTION m_tagLock;
     LoadedAppointments m_store;
     IPOutlookItemCollection* m_calendar = nullptr;
     RangeRequestQueue m_queue;
 };
 
-const CEPROPID* GetAppointmentPropTags(AppointmentCache* cache, int* count, bool rebuild);
+AppointmentPropTags GetAppointmentPropTags(AppointmentCache* cache, bool rebuild);
 int RequestAppointmentRange(AppointmentCache* cache, double first, double last, HWND window,
                             UINT message, int priority);
 void OnAppointmentNotification(AppointmentCache* cache, CEOID oid, UINT message);

@@ -99,7 +99,8 @@ public:
     bool Delete(const wchar_t* name, int* useCount, bool allowDelete, int* deleted);
     bool Remove(const wchar_t* name);
 
-    // The category information file.
+    // The category information file. One that is there but did not read
+    // cleanly is kept as "<path>.damaged" before the first write over it.
     int ReadColorsFile(const wchar_t* path);
     static BOOL OnColorsFileLine(const wchar_t* key, const wchar_t* value, void* table);
     // Written to a temporary file that then replaces the old one; false, with
@@ -130,6 +131,8 @@ private:
     CategoryInfo* m_entries = nullptr;
     wchar_t m_iconsFolder[MAX_PATH] = {};
     CategoryInfo m_specials[2];
+    // The colours file that did not read cleanly, until it is kept.
+    mutable wchar_t m_damagedFile[MAX_PATH] = {};
 };
 
 // Compares two category names as the table sorts them: in the user's

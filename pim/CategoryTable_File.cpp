@@ -56,7 +56,11 @@ bool WriteText(HANDLE file, const wchar_t* text)
 
 int CategoryTable::ReadColorsFile(const wchar_t* path)
 {
-    return ReadSettingsFile(path, OnColorsFileLine, this);
+    const int read = ReadSettingsFile(path, OnColorsFileLine, this);
+    m_damagedFile[0] = L'\0';
+    if (SettingsFileIsDamaged(path, read))
+        wcsncpy_s(m_damagedFile, MAX_PATH, path, _TRUNCATE);
+    return read;
 }
 
 BOOL CategoryTable::OnColorsFileLine(const wchar_t* key, const wchar_t* value, void* context)
@@ -113,6 +117,11 @@ bool CategoryTable::WriteColorsFile(const wchar_t* path) const
 {
     if (!path || !path[0])
         return false;
+    if (m_damagedFile[0] && _wcsicmp(m_damagedFile, path) == 0) {
+        if (!KeepDamagedSettingsFile(path))
+            return false;
+        m_damagedFile[0] = L'\0';
+    }
     wchar_t temporary[MAX_PATH + 8];
     if (swprintf(temporary, MAX_PATH + 8, L"%ls.tmp", path) < 0)
         return false;

@@ -112,33 +112,54 @@ const wchar_t* CSettingsStore::LoadResString(UINT id, int* length) const
     return text;
 }
 
+namespace {
+
+// Hands each pair to the store, counting those an item took.
+struct PairCounter {
+    CSettingsStore* store;
+    int handed;
+};
+
+BOOL CountPair(const wchar_t* key, const wchar_t* value, void* user)
+{
+    auto* c = static_cast<PairCounter*>(user);
+    if (c->store->FindByKey(key))
+        ++c->handed;
+    return CSettingsStore::OnFilePair(key, value, c->store);
+}
+
+} // namespace
+
 bool CSettingsStore::Load()
 {
     Revert(0);
     if (!HasFile())
         return false;
-    m_loaded = ReadSettingsFile(m_path, OnFilePair, this) != -1;
+    PairCounter counter{this, 0};
+    const int read = ReadSettingsFile(m_path, CountPair, &counter);
+    // A file of which no item took a line holds nothing the program knows:
+    // it is damaged, or another program's.
+    m_keepBeforeWrite = SettingsFileIsDamaged(m_path, read > 0 ? counter.handed : read);
+    m_loaded = read != -1;
     return m_loaded != 0;
 }
 
 bool CSettingsStore::Save()
 {
-    return !m_readOnly && HasFile() && WriteSettingsFile(this, m_path);
+    if (m_readOnly || !HasFile())
+        return false;
+    if (m_keepBeforeWrite) {
+        if (!KeepDamagedSettingsFile(m_path))
+            return false;
+        m_keepBeforeWrite = false;
+    }
+    return WriteSettingsFile(this, m_path);
 }
 
 int CSettingsStore::ParseText(const wchar_t* text, int lengthBytes)
 {
-    struct Counter {
-        CSettingsStore* store;
-        int handed;
-    } counter{this, 0};
-    auto onPair = [](const wchar_t* key, const wchar_t* value, void* user) -> BOOL {
-        auto* c = static_cast<Counter*>(user);
-        if (c->store->FindByKey(key))
-            ++c->handed;
-        return OnFilePair(key, value, c->store);
-    };
-    ParseSettingsText(text, lengthBytes, onPair, &counter);
+    PairCounter counter{this, 0};
+    ParseSettingsText(text, lengthBytes, CountPair, &counter);
     return counter.handed;
 }
 

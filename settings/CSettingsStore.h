@@ -33,8 +33,11 @@ public:
 
     const wchar_t* LoadResString(UINT id, int* length) const;
 
+    // A file that is there but did not read cleanly is kept as
+    // "<path>.damaged" before the first Save writes over it.
     bool Load();
-    // False without writing when the store is read-only.
+    // False without writing when the store is read-only, or when a damaged
+    // file could not be kept.
     bool Save();
     // A read-only store reads its file but never writes it.
     void SetReadOnly(bool on) { m_readOnly = on; }
@@ -72,4 +75,5 @@ private:
     int m_fileMajorVersion = 0;
     BOOL m_loaded = FALSE;
     bool m_readOnly = false;
+    bool m_keepBeforeWrite = false;
 };

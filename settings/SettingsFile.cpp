@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "core/LogFile.h"
 #include "core/RefString.h"
 #include "settings/CSettingsStore.h"
 #include "settings/SettingItem.h"
@@ -326,6 +327,29 @@ int ReadSettingsFile(const wchar_t* path, SettingsPairCallback callback, void* u
         result = ParseSettingsText(buffer, static_cast<int>(rest), callback, user);
     delete[] buffer;
     return result;
+}
+
+bool SettingsFileIsDamaged(const wchar_t* path, int readResult)
+{
+    if (readResult > 0 || !path || !*path)
+        return false;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data))
+        return false;
+    return !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (data.nFileSizeLow != 0 || data.nFileSizeHigh != 0);
+}
+
+bool KeepDamagedSettingsFile(const wchar_t* path)
+{
+    const std::wstring kept = std::wstring(path) + L".damaged";
+    if (!CopyFileW(path, kept.c_str(), FALSE)) {
+        LogPrintf(L"%ls did not read cleanly and could not be kept (%lu): it is not written over",
+                  path, GetLastError());
+        return false;
+    }
+    LogPrintf(L"%ls did not read cleanly: kept as %ls", path, kept.c_str());
+    return true;
 }
 
 bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path)

@@ -28,6 +28,14 @@ int ParseSettingsText(const wchar_t* text, int lengthBytes, SettingsPairCallback
 // was and the result is false.
 bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path);
 
+// Whether a file is there and holds bytes, and yet its reading gave nothing
+// (the reader's -1 or 0, or no line that was taken): what it held is still
+// the user's, and must be kept before the first write over it.
+bool SettingsFileIsDamaged(const wchar_t* path, int readResult);
+// Keeps the file beside itself as "<path>.damaged" (over an older copy) and
+// logs it; false when the copy could not be made.
+bool KeepDamagedSettingsFile(const wchar_t* path);
+
 // Reads a number as the file stores it: decimal, written signed, so a value
 // of 2^31 or more comes back as a negative number and wraps to its 32 bits.
 bool ParseSettingNumber(const wchar_t* text, DWORD* value);

@@ -1,6 +1,7 @@
 // Times the Agenda of the real program on the large generated device: from
-// the start of Tarvel.exe to the first painted Agenda, and one page step (the
-// Right key) to the next painted page. "Painted" is read off the screen: the
+// the start of Tarvel.exe to the first painted Agenda over five starts, each
+// of which must show it, and one page step (the Right key) to the next
+// painted page. "Painted" is read off the screen: the
 // list's background colour over the view, then a change of its pixels.
 //
 //   agenda_bench [--device <folder>]   (default: a fresh generated device)
@@ -18,17 +19,13 @@ namespace {
 
 using namespace bench;
 
-int Bench(const std::wstring& device)
+// Starts in a row: every one must show a painted Agenda, for a start that
+// races its first view switch is rare.
+constexpr int kStarts = 5;
+
+// The page steps of the Right key on a started program.
+double PageStep(const ProgramRun& program)
 {
-    ProgramRun program;
-    if (!program.Start(device, L"goto agenda"))
-        return 2;
-    const double firstPaint = program.WaitForView(L"Tvl:Agenda", ShowsList, 60000);
-    if (firstPaint < 0) {
-        std::fprintf(stderr, "agenda_bench: no painted Agenda within a minute\n");
-        return 1;
-    }
-    Row("start to the first painted Agenda", firstPaint, "ms", "< 1000 ms", firstPaint < 1000);
     // Let the start-up loads of the other caches settle first.
     Sleep(3000);
     HWND view = program.FindView(L"Tvl:Agenda");
@@ -43,7 +40,31 @@ int Bench(const std::wstring& device)
         steps.push_back(MsSince(stepStart));
         Sleep(500);
     }
-    const double step = Median(steps);
+    return Median(steps);
+}
+
+int Bench(const std::wstring& device)
+{
+    std::vector<double> firstPaints;
+    double step = -1;
+    for (int start = 1; start <= kStarts; ++start) {
+        ProgramRun program;
+        if (!program.Start(device, L"goto agenda"))
+            return 2;
+        const double firstPaint = program.WaitForView(L"Tvl:Agenda", ShowsList, 60000);
+        if (firstPaint < 0) {
+            std::fprintf(stderr,
+                         "agenda_bench: start %d of %d showed no painted Agenda within a minute\n",
+                         start, kStarts);
+            return 1;
+        }
+        firstPaints.push_back(firstPaint);
+        if (start == kStarts)
+            step = PageStep(program);
+    }
+    const double firstPaint = Median(firstPaints);
+    Row("start to the first painted Agenda (median of 5 starts)", firstPaint, "ms", "< 1000 ms",
+        firstPaint < 1000);
     Row("one page step (median of 5)", step, "ms", "< 100 ms", step < 100);
     return 0;
 }

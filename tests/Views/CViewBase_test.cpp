@@ -142,6 +142,7 @@ protected:
     }
     void TearDown() override
     {
+        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
         GetOptions()->App.PPCNavBar.SetValue(m_navBar);
         GetOptions()->App.ViewMenu.SetValue(m_viewMenu);
         DestroyWindow(m_main);

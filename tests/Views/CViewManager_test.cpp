@@ -17,7 +17,9 @@
 #include "app/CApplication.h"
 #include "core/AppMessages.h"
 #include "pim/PimEnvironment.h"
+#include "tests/Views/HeldLoadView.h"
 #include "tests/Views/ViewTestSupport.h"
+#include "tests/support/TarvelHarness.h"
 
 namespace {
 
@@ -481,3 +483,31 @@ TEST_F(HourStepTest, AViewsDaysAreAskedOfTheAppointmentCacheForTheMainWindow)
 }
 
 } // namespace
+
+// The workers of all views end in one place before any view goes; a view
+// whose loader does not end keeps its worker's lock and events, and the
+// others end all the same.
+TEST(CViewManager, StoppingTheWorkersEndsEveryViewAndKeepsTheOneWhoseLoaderDidNotEnd)
+{
+    tarvel::test::HeldLoadView held(kViewAgenda);
+    tarvel::test::HeldLoadView idle(kViewTasks);
+    CViewManager manager;
+    manager.AddView(&held);
+    manager.AddView(&idle);
+    ASSERT_TRUE(idle.GetWorker().Start(&idle));
+    ASSERT_TRUE(held.StartHeldLoad());
+
+    EXPECT_FALSE(manager.StopViewWorkers(200));
+    EXPECT_FALSE(idle.GetWorker().IsStarted());
+    EXPECT_FALSE(idle.GetWorker().IsAbandoned());
+    EXPECT_TRUE(held.GetWorker().IsAbandoned());
+    EXPECT_TRUE(held.GetWorker().IsLoaderRunning());
+
+    // The kept block still serves the loader: it ends once let go, and its
+    // lock is free again.
+    held.Release();
+    EXPECT_TRUE(tarvel::test::WaitFor([&] { return !held.GetWorker().IsLoaderRunning(); }, 10000));
+    EXPECT_TRUE(TryEnterCriticalSection(held.GetViewLock()));
+    LeaveCriticalSection(held.GetViewLock());
+    EXPECT_TRUE(manager.StopViewWorkers(200));
+}

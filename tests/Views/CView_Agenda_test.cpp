@@ -141,6 +141,7 @@ protected:
     }
     void TearDown() override
     {
+        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
         agenda.Deactivate();
         DestroyWindow(m_main);
         RestoreOptions(m_saved);

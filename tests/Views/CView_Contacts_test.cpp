@@ -101,6 +101,7 @@ protected:
     }
     void TearDown() override
     {
+        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
         view.Deactivate();
         DestroyWindow(m_main);
         ContactsOptions& o = GetOptions()->Contacts;

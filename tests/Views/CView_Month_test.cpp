@@ -86,6 +86,7 @@ protected:
     }
     void TearDown() override
     {
+        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
         month.Deactivate();
         DestroyWindow(m_main);
         COptions& o = *GetOptions();

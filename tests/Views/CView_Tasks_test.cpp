@@ -139,6 +139,7 @@ protected:
     }
     void TearDown() override
     {
+        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
         view.Deactivate();
         DestroyWindow(m_main);
         m_saved.Restore();

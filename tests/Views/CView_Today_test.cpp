@@ -159,6 +159,7 @@ protected:
     }
     void TearDown() override
     {
+        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
         view.Deactivate();
         DestroyWindow(m_main);
         RestoreOptions(m_saved);

@@ -244,6 +244,7 @@ protected:
     }
     void TearDown() override
     {
+        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
         week.Deactivate();
         DestroyWindow(m_main);
         GetOptions()->Week.TodayAtTop.SetValue(m_todayAtTop);

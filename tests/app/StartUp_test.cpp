@@ -53,15 +53,23 @@ protected:
     wchar_t m_path[MAX_PATH];
 };
 
-TEST_F(StartupLanguage, AMissingModuleFallsBackToEnglishAndRepairsTheFile)
+TEST_F(StartupLanguage, AMissingModuleFallsBackToEnglishAndLeavesTheFileToTheCaller)
 {
     // French is asked for; only the English module lies beside the program.
-    ASSERT_TRUE(WriteBytes(m_path, std::string("0\0004\0000\000c\000", 8)));
+    const std::string french("0\0004\0000\000c\000", 8);
+    ASSERT_TRUE(WriteBytes(m_path, french));
     LANGID loaded = 0;
     HMODULE module = LoadStartupLanguage(&loaded);
     ASSERT_NE(nullptr, module);
     EXPECT_EQ(1033, loaded);
-    EXPECT_EQ(std::string("0\0004\0000\0009\000", 8), ReadBytes(m_path));
+    // A verb process loads the language too and must not write.
+    EXPECT_EQ(french, ReadBytes(m_path));
+    FreeLibrary(module);
+    // A missing file stays missing.
+    ASSERT_TRUE(DeleteFileW(m_path));
+    module = LoadStartupLanguage(&loaded);
+    ASSERT_NE(nullptr, module);
+    EXPECT_FALSE(FileExists(m_path));
     FreeLibrary(module);
 }
 

@@ -143,7 +143,9 @@ TEST(Startup, VerbsOnUnknownItemsSaySoEndAndPrepareNothing)
         ASSERT_NE(nullptr, box) << Narrow(verb);
         TarvelHarness::Answer(box, IDOK);
         EXPECT_EQ(0, tarvel.WaitForExit()) << Narrow(verb);
-        EXPECT_EQ(0u, tarvel.Snapshot().count(L"Themes\\")) << Narrow(verb);
+        auto files = tarvel.Snapshot();
+        EXPECT_EQ(0u, files.count(L"Themes\\")) << Narrow(verb);
+        EXPECT_EQ(0u, files.count(L"language.dat")) << Narrow(verb);
     }
 }
 
@@ -172,6 +174,7 @@ TEST(Startup, NewAndEditOpenTheEditorsWithoutAMainWindow)
     EXPECT_EQ("cab", files[L"Updates\\TarvelUpdate.cab"]);
     EXPECT_EQ(0u, files.count(L"tarvelcolors.dat"));
     EXPECT_EQ(0u, files.count(L"categoryinfo.dat"));
+    EXPECT_EQ(0u, files.count(L"language.dat"));
 
     // "edit" of an appointment opens its editor; Cancel changes nothing.
     std::string oid;

@@ -5,6 +5,8 @@
 #include "pim/PimItemCache.h"
 #include "pim/TaskItem.h"
 
+#include <algorithm>
+
 using namespace tarvel::test;
 
 namespace {
@@ -267,4 +269,58 @@ TEST_F(AppointmentCacheTest, FindOccurrenceAroundMidnight)
             << c.oid << " " << c.date << " " << c.second;
     toMidnight->SetDeleted(true);
     EXPECT_EQ(Cache()->FindOccurrence(7, 0, false), morning);
+}
+
+// The UI thread and the loader both ask for the property list while an option
+// change rebuilds it: every list a reader holds stays whole.
+TEST_F(AppointmentCacheTest, APropertyListHeldByOneThreadOutlivesARebuildOnAnother)
+{
+    struct Shared {
+        AppointmentCache* cache;
+        volatile LONG stop;
+        volatile LONG torn;
+    } shared{Cache(), 0, 0};
+    auto reader = [](void* p) -> DWORD {
+        auto* s = static_cast<Shared*>(p);
+        const AppointmentPropTags first = s->cache->PropTags(false);
+        while (!s->stop) {
+            const AppointmentPropTags held = s->cache->PropTags(false);
+            // Both flag sets begin with the same fixed properties.
+            bool whole = (held.count == 7 || held.count == 13) &&
+                         std::equal(held.tags, held.tags + 7, first.tags);
+            if (!whole)
+                InterlockedIncrement(&s->torn);
+        }
+        return 0;
+    };
+    HANDLE thread = CreateThread(nullptr, 0, reader, &shared, 0, nullptr);
+    ASSERT_TRUE(thread);
+    for (int i = 0; i < 20000; ++i) {
+        Cache()->SetLoadFlags(i % 2 ? 0xFF : 0x00);
+        Cache()->PropTags(true);
+    }
+    InterlockedExchange(&shared.stop, 1);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_EQ(0, static_cast<LONG>(shared.torn));
+    Cache()->SetLoadFlags(0xFF);
+    EXPECT_EQ(13, Cache()->PropTags(false).count);
+}
+
+// A restriction the store refuses still answers the caller, with no days, so
+// that the chain of cache loads goes on.
+TEST_F(AppointmentCacheTest, ARefusedRestrictionPostsTheLoadedMessageWithNoDays)
+{
+    // Quoted dates of two-digit months and days make a restriction longer
+    // than the loader's text holds: the store is handed a cut text.
+    SetLoaderOemText(L"X02HT");
+    MSG msg{};
+    EXPECT_EQ(0, RequestAppointmentRange(Cache(), Day(2030, 12, 10), Day(2030, 12, 20), main.Get(),
+                                         kLoaded, 0));
+    EXPECT_TRUE(WaitForMessage(main.Get(), kLoaded, &msg));
+    EXPECT_EQ(0, static_cast<int>(msg.wParam));
+    EXPECT_EQ(0, static_cast<int>(msg.lParam));
+    SetLoaderOemText(nullptr);
+    // The range was given back: the loader goes on serving requests.
+    ASSERT_TRUE(Load(Day(2030, 3, 1), Day(2030, 3, 31)));
 }

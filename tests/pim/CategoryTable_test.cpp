@@ -356,5 +356,25 @@ TEST(CategoryTableScheme, EventEntryTakesTheSchemesEventColour)
     colors.SetFilePath((dir / L"out.dat").c_str());
 }
 
+TEST_F(CategoryTableTest, ADamagedInformationFileIsKeptBeforeTheFirstWriteOverIt)
+{
+    const std::wstring path = m_device / L"categoryinfo.dat";
+    const std::wstring kept = path + L".damaged";
+    const std::string damaged("B\0u\0s\0=\0f\0", 10); // no byte-order mark
+    ASSERT_TRUE(WriteBytes(path, damaged));
+    CategoryTable table;
+    EXPECT_EQ(-1, table.ReadColorsFile(path.c_str()));
+    ASSERT_TRUE(table.WriteColorsFile(path.c_str()));
+    EXPECT_EQ(damaged, ReadBytes(kept));
+    EXPECT_NE(damaged, ReadBytes(path));
+    // Whole again: the next write keeps nothing more, and a file that read
+    // well is never copied.
+    ASSERT_TRUE(DeleteFileW(kept.c_str()));
+    ASSERT_TRUE(table.WriteColorsFile(path.c_str()));
+    EXPECT_GT(table.ReadColorsFile(path.c_str()), 0);
+    ASSERT_TRUE(table.WriteColorsFile(path.c_str()));
+    EXPECT_FALSE(FileExists(kept));
+}
+
 }  // namespace
 }  // namespace tarvel::test

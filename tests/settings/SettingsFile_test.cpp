@@ -332,3 +332,58 @@ TEST(ParseSettingsText, SplitsLinesAndStopsWhenAsked)
 }
 
 } // namespace
+
+// What did not read cleanly is kept beside itself before the first write over
+// it, once; a file that read, or none at all, leaves no copy.
+TEST_F(SmallStore, ADamagedFileIsKeptBeforeTheFirstWriteOverIt)
+{
+    struct Case {
+        const char* what;
+        bool exists;
+        std::string bytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"no file", false, "", false},
+        {"a file that reads", true, "", false},
+        {"no byte-order mark", true, std::string("C\0a\0l\0.\0W\0=\0002\0", 14), true},
+        {"no line any item takes", true, std::string("\xFF\xFE\x01\x02\x03\x04\x05\x06", 8), true},
+        {"too short to read", true,
+         std::string("\xFF\xFE"
+                     "C",
+                     3),
+         true},
+    };
+    const std::wstring kept = m_path + L".damaged";
+    for (const Case& c : cases) {
+        DeleteFileW(m_path.c_str());
+        DeleteFileW(kept.c_str());
+        if (c.exists && c.bytes.empty())
+            WriteSettingsText(m_path, L"Cal.WeekOne=2\r\n", true);
+        else if (c.exists)
+            WriteBytes(m_path, c.bytes);
+        const std::string before = ReadBytes(m_path);
+        m_store.Load();
+        ASSERT_TRUE(m_store.Save()) << c.what;
+        EXPECT_EQ(c.kept, FileExists(kept)) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(before, ReadBytes(kept)) << c.what;
+        }
+        // The first write made the file whole: the copy is not made again.
+        DeleteFileW(kept.c_str());
+        ASSERT_TRUE(m_store.Save()) << c.what;
+        EXPECT_FALSE(FileExists(kept)) << c.what;
+    }
+}
+
+TEST_F(SmallStore, ADamagedFileThatCannotBeKeptIsNotWrittenOver)
+{
+    const std::string damaged("\xFF\xFE\x01\x02\x03\x04", 6);
+    WriteBytes(m_path, damaged);
+    m_store.Load();
+    // A folder of the copy's name keeps the copy from being made.
+    ASSERT_TRUE(CreateDirectoryW((m_path + L".damaged").c_str(), nullptr));
+    EXPECT_FALSE(m_store.Save());
+    EXPECT_EQ(damaged, ReadBytes(m_path));
+    RemoveDirectoryW((m_path + L".damaged").c_str());
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+#include <low/Fine.h>
+#include "../low/Fine.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+// Named in angle brackets, from above.
+#include <high/Top.h>
