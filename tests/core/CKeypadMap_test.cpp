@@ -341,6 +341,8 @@ TEST_F(BuiltInMap, KeyToDigitAndCharToDigit)
 
 TEST(KeypadMatching, KeyMatchesCharWithoutAMap)
 {
+    // A Smartphone device started before leaves its phone keys' letters.
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPhoneDigitsKey);
     CKeypadMap map;
     EXPECT_TRUE(KeyMatchesChar(map, L'#', L'#'));
     EXPECT_TRUE(KeyMatchesChar(map, L'*', L'*'));

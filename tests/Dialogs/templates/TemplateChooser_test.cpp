@@ -102,8 +102,8 @@ TEST(TemplateChooser, ManageModeListsBySubjectIgnoringCaseAndSkipsUnreadableFile
     const std::wstring noSubject = GetResString(2300);
     std::vector<std::wstring> expected = {L"Budget", L"Call back", L"dentist", noSubject};
     std::sort(expected.begin(), expected.end(), [](const std::wstring& a, const std::wstring& b) {
-        return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(),
-                              -1) == CSTR_LESS_THAN;
+        return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) ==
+               CSTR_LESS_THAN;
     });
     EXPECT_EQ(expected, rows);
     ASSERT_EQ(rows.size(), images.size());
@@ -117,9 +117,11 @@ TEST(TemplateChooser, DeleteRemovesTheSelectedTemplateWithoutAskingAndKeepsThePl
     // The unreadable file sorts first among the entries but has no row: the
     // rows must still lead to their own files.
     ASSERT_TRUE(WriteBytes(folder.Templates() + L"aaa.tti", "xx"));
-    std::wstring alpha = WriteTemplate(folder, L"010.ati", ItemTemplate::kKindAppointment, L"Alpha");
+    std::wstring alpha =
+        WriteTemplate(folder, L"010.ati", ItemTemplate::kKindAppointment, L"Alpha");
     std::wstring beta = WriteTemplate(folder, L"011.tti", ItemTemplate::kKindTask, L"Beta");
-    std::wstring gamma = WriteTemplate(folder, L"012.ati", ItemTemplate::kKindAppointment, L"Gamma");
+    std::wstring gamma =
+        WriteTemplate(folder, L"012.ati", ItemTemplate::kKindAppointment, L"Gamma");
 
     std::vector<std::wstring> afterMiddle, afterLast;
     DialogDriver driver({
@@ -167,7 +169,7 @@ TEST(TemplateChooser, ChooseModeOffersNoneFirstAndOnlyTheKindsTemplates)
 
     struct Case {
         const char* name;
-        int row;     // selected before the command, -1 for no selection
+        int row; // selected before the command, -1 for no selection
         UINT command;
         bool chosen;
     } cases[] = {
@@ -215,6 +217,9 @@ TEST(TemplateChooser, ActivatingARowChoosesIt)
 
 TEST(TemplateChooser, KeypadLettersSelectTheNextMatchingSubject)
 {
+    // Letters, not a Smartphone's phone keys, which a device started before
+    // may have left.
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Shell\\PhoneKeyMatch\\PhoneDigits");
     ProgramFolder folder;
     WriteTemplate(folder, L"000.ati", ItemTemplate::kKindAppointment, L"Alpha");
     WriteTemplate(folder, L"001.ati", ItemTemplate::kKindAppointment, L"\x00C9lan");
@@ -267,8 +272,8 @@ TEST(TemplateChooser, FileNameFilter)
         const wchar_t* name;
         bool accepted;
     } cases[] = {
-        {L"a.ati", true},  {L"B.TTI", true},    {L".ati", false},  {L"a.ati.bak", false},
-        {L"a.at", false},  {L"x.tti.tti", true}, {L"noext", false}, {nullptr, false},
+        {L"a.ati", true}, {L"B.TTI", true},     {L".ati", false},  {L"a.ati.bak", false},
+        {L"a.at", false}, {L"x.tti.tti", true}, {L"noext", false}, {nullptr, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.accepted, IsTemplateFileName(c.name)) << (c.name ? c.name : L"(null)");
