@@ -65,6 +65,7 @@ TEST_P(MessageBoxesE2E, TheFirstStartQuestionIsAnsweredOnTheScreen)
                 << id;
         }
     }
+    WaitForFinishedView(box);
     tarvel.Screenshot(std::wstring(L"messagebox-") + edition.name + L"-default-programs");
 
     if (edition.softKeys) {
