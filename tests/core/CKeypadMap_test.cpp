@@ -343,6 +343,7 @@ TEST(KeypadMatching, KeyMatchesCharWithoutAMap)
 {
     // A Smartphone device started before leaves its phone keys' letters.
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPhoneDigitsKey);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kPhoneDigitsKey);
     CKeypadMap map;
     EXPECT_TRUE(KeyMatchesChar(map, L'#', L'#'));
     EXPECT_TRUE(KeyMatchesChar(map, L'*', L'*'));

@@ -219,7 +219,9 @@ TEST(TemplateChooser, KeypadLettersSelectTheNextMatchingSubject)
 {
     // Letters, not a Smartphone's phone keys, which a device started before
     // may have left.
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Shell\\PhoneKeyMatch\\PhoneDigits");
+    const wchar_t* phoneKeys = L"Software\\Microsoft\\Shell\\PhoneKeyMatch\\PhoneDigits";
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, phoneKeys);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, phoneKeys);
     ProgramFolder folder;
     WriteTemplate(folder, L"000.ati", ItemTemplate::kKindAppointment, L"Alpha");
     WriteTemplate(folder, L"001.ati", ItemTemplate::kKindAppointment, L"\x00C9lan");
