@@ -97,7 +97,7 @@ TEST_P(ContactCardE2E, TheCardShowsEveryFieldAboveItsSoftKeys)
     EXPECT_GE(cardRect.top, main.top);
     EXPECT_EQ(cardRect.left, barRect.left);
     EXPECT_EQ(cardRect.right, barRect.right);
-    Sleep(300);
+    WaitForFinishedView(card);
     tarvel.Screenshot(L"contactcard-" + Name());
 
     Press(body, VK_F1);
@@ -114,7 +114,7 @@ TEST_P(ContactCardE2E, TheCardShowsEveryFieldAboveItsSoftKeys)
             return std::wstring(text) == L"John";
         },
         10000));
-    Sleep(300);
+    WaitForFinishedView(form);
     tarvel.Screenshot(L"contactcard-" + Name() + L"-edit");
     Press(firstName ? firstName : form, VK_F2);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(form); }, 10000)) << "Cancel closes the form";
