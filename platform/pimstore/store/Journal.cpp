@@ -193,6 +193,8 @@ bool ApplyCommits(VolumeData& data, const std::vector<JournalCommit>& commits, S
             }
             db.modified = e->modified;
             db.NoteChanged(oid);
+            if (db.links && db.linksStamp == db.stamp)
+                db.NoteLink(oid, !e->removed, e->props);
         }
         if (merged.empty()) {
             if (it != db.segments.end())
@@ -204,7 +206,7 @@ bool ApplyCommits(VolumeData& data, const std::vector<JournalCommit>& commits, S
         touched.insert(where.first);
     }
     for (uint32_t db : touched)
-        data.dbs[db].stamp = NextStamp();
+        data.dbs[db].Restamp();
     // A counter never goes back, whatever order the records came in.
     for (const JournalCommit& commit : commits) {
         data.nextOid = std::max(data.nextOid, commit.nextOid);

@@ -3,6 +3,7 @@
 #include "platform/pimstore/store/StoreFileParts.h"
 
 #include "platform/pimstore/store/CalendarIndex.h"
+#include "platform/pimstore/store/CategoryLinks.h"
 #include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/Props.h"
 
@@ -95,7 +96,9 @@ struct Section {
     uint32_t crc = 0;
 };
 constexpr uint32_t kFirstVersionWithSections = 3;
+constexpr uint32_t kFirstVersionWithLinks = 4;
 constexpr uint32_t kCalendarIndexSection = 1;
+constexpr uint32_t kCategoryLinksSection = 2;
 constexpr uint32_t kMostSections = 64;
 constexpr uint64_t kEntrySize = 24;       // of a segment or a section in the directory
 constexpr uint64_t kSectionTableHead = 8; // the number of sections and a reserved word
@@ -103,12 +106,20 @@ constexpr uint64_t kSectionTableHead = 8; // the number of sections and a reserv
 std::vector<Section> SectionsOf(const VolumeData& data, uint32_t version)
 {
     std::vector<Section> sections;
-    if (version < kFirstVersionWithSections || data.dbs.size() <= kAppointmentsDb)
-        return sections;
-    Section calendar{kCalendarIndexSection, kAppointmentsDb,
-                     CalendarIndex::Of(data.dbs[kAppointmentsDb])->Serialize(), 0};
-    calendar.crc = Crc32c(calendar.bytes.data(), calendar.bytes.size());
-    sections.push_back(std::move(calendar));
+    auto add = [&](uint32_t kind, uint32_t db, std::string bytes) {
+        const uint32_t crc = Crc32c(bytes.data(), bytes.size());
+        sections.push_back({kind, db, std::move(bytes), crc});
+    };
+    // The links go first: their length is a multiple of eight, so both
+    // sections start on an eight-byte bound.
+    if (version >= kFirstVersionWithLinks && data.dbs.size() > kCategoryAssocDb) {
+        const Database& links = data.dbs[kCategoryAssocDb];
+        links.LinksOfItem(0);
+        add(kCategoryLinksSection, kCategoryAssocDb, links.links->Serialize());
+    }
+    if (version >= kFirstVersionWithSections && data.dbs.size() > kAppointmentsDb)
+        add(kCalendarIndexSection, kAppointmentsDb,
+            CalendarIndex::Of(data.dbs[kAppointmentsDb])->Serialize());
     return sections;
 }
 
@@ -227,17 +238,24 @@ void TakeSections(const std::shared_ptr<const char[]>& owner, std::string_view b
         uint64_t offset = 0;
         if (!r.U32(kind) || !r.U32(db) || !r.U64(offset) || !r.U32(length) || !r.U32(crc))
             return;
-        if (kind != kCalendarIndexSection || db != kAppointmentsDb || db >= data.dbs.size())
+        const bool known = (kind == kCalendarIndexSection && db == kAppointmentsDb) ||
+                           (kind == kCategoryLinksSection && db == kCategoryAssocDb);
+        if (!known || db >= data.dbs.size())
             continue;
-        const Database& appointments = data.dbs[db];
-        if (offset <= bytes.size() && bytes.size() - offset >= length) {
-            const std::string_view body(bytes.data() + offset, length);
-            if (Crc32c(body.data(), body.size()) == crc)
-                appointments.calendar = CalendarIndex::Deserialize(body, appointments, owner);
+        const Database& target = data.dbs[db];
+        std::string_view body;
+        if (offset <= bytes.size() && bytes.size() - offset >= length)
+            body = std::string_view(bytes.data() + offset, length);
+        const bool whole = body.size() == length && Crc32c(body.data(), body.size()) == crc;
+        if (whole && kind == kCalendarIndexSection)
+            target.calendar = CalendarIndex::Deserialize(body, target, owner);
+        if (whole && kind == kCategoryLinksSection) {
+            target.links = CategoryLinks::Deserialize(body, target, owner);
+            target.linksStamp = target.stamp;
         }
-        if (!appointments.calendar)
-            OutputDebugStringW(L"pimstore: the file's calendar index is damaged or does not fit "
-                               L"its records; it is made again from the records\n");
+        if (kind == kCalendarIndexSection ? !target.calendar : !target.links)
+            OutputDebugStringW(L"pimstore: a section of the file is damaged or does not fit its "
+                               L"records; its data is made again from the records\n");
     }
 }
 

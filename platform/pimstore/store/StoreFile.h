@@ -23,9 +23,10 @@ struct StoreError {
 // Version 2 checksums with CRC-32C, which the processor computes; version 1
 // files (CRC-32) are still read. Version 3 adds sections of data derived
 // from the records (the appointments' calendar index), each with its own
-// checksum, so that an open need not work them out again. Older files are
-// written as the current version at the next checkpoint.
-constexpr uint32_t kStoreFormatVersion = 3;
+// checksum, so that an open need not work them out again; version 4 adds
+// the category links by item. Older files are written as the current
+// version at the next checkpoint.
+constexpr uint32_t kStoreFormatVersion = 4;
 constexpr uint32_t kOldestStoreFormatVersion = 1;
 
 // Parses a whole file; false with ERROR_FILE_CORRUPT and a message naming

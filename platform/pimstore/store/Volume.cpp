@@ -43,7 +43,7 @@ bool GetFileTime(const std::wstring& path, FILETIME& time)
 void Restamp(VolumeData& data)
 {
     for (Database& db : data.dbs)
-        db.stamp = NextStamp();
+        db.Restamp();
 }
 
 std::wstring Busy(const std::wstring& path)
