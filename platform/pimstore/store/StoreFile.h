@@ -68,6 +68,7 @@ std::string SerializeStore(const VolumeData& data, uint32_t version = kStoreForm
 // Makes the next writes stop after this many bytes as if the process had
 // been killed there (negative: no cut). For tests of the atomic write.
 void SetWriteCutOffForTesting(int64_t bytes);
+bool WriteCutOffSet();
 
 // Writes bytes at the file's position, honouring the cut-off above; false
 // with the last error set when the write fails or is cut.

@@ -142,10 +142,21 @@ struct Database {
     }
 };
 
+// A store file written from a snapshot while commits went on is followed by
+// the journal that holds them: the journal of the file named by journal,
+// from offset end on, whose records are numbered on from sequence. Once that
+// journal is written anew for the new file, it is not looked at again.
+struct JournalContinuation {
+    uint64_t journal = 0; // 0: none
+    uint64_t end = 0;
+    uint64_t sequence = 0;
+};
+
 // Everything the store file holds.
 struct VolumeData {
     uint32_t nextOid = 1;
     uint32_t nextCategoryId = 1;
+    JournalContinuation continuation;
     std::vector<Database> dbs;
 
     // -1 when there is none; names are compared without regard to case.
