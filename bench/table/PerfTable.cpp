@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "Views/ViewIds.h"
+#include "Views/base/ViewIds.h"
 #include "app/CApplication.h"
 #include "core/AppMessages.h"
 #include "core/DateTime.h"

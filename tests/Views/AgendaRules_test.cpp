@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Views/AgendaRules.h"
+#include "Views/agenda/AgendaRules.h"
 
 #include <string>
 
