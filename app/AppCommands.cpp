@@ -1,7 +1,7 @@
 #include "app/AppCommands.h"
 
-#include "Views/CViewBase.h"
-#include "Views/CViewManager.h"
+#include "Views/base/CViewBase.h"
+#include "Views/base/CViewManager.h"
 #include "app/CApplication.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"

@@ -3,8 +3,8 @@
 #include "app/CApplication.h"
 
 #include "Dialogs/pages/ThemeActions.h"
-#include "Views/ViewIds.h"
-#include "Views/ViewServices.h"
+#include "Views/base/ViewIds.h"
+#include "Views/base/ViewServices.h"
 #include "app/AppCommands.h"
 #include "controls/DlgBar.h"
 #include "controls/NumPad.h"

@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "Views/ViewIds.h"
+#include "Views/base/ViewIds.h"
 #include "app/StartUp.h"
 #include "core/AppMessages.h"
 #include "settings/COptions.h"

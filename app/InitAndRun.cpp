@@ -9,7 +9,7 @@
 #include "Dialogs/about/CAboutDialog.h"
 #include "Dialogs/pages/OptionsMenuDialog.h"
 #include "Dialogs/editors/TaskEditor.h"
-#include "Views/CViewManager.h"
+#include "Views/base/CViewManager.h"
 #include "app/AppCommands.h"
 #include "app/CApplication.h"
 #include "app/IntegrationHooks.h"

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "Views/ViewIds.h"
+#include "Views/base/ViewIds.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/ShutDown.h"
 
-#include "Views/CViewManager.h"
+#include "Views/base/CViewManager.h"
 #include "core/LogFile.h"
 
 void StopViewsBeforeExit(CViewManager& views, DWORD waitMs, const std::function<void()>& saveFiles,

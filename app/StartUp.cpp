@@ -1,7 +1,7 @@
 #include "app/StartUp.h"
 
-#include "Views/CViewManager.h"
-#include "Views/ViewIds.h"
+#include "Views/base/CViewManager.h"
+#include "Views/base/ViewIds.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
 

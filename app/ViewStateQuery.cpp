@@ -1,7 +1,7 @@
 #include "app/ViewStateQuery.h"
 
 #include "app/CApplication.h"
-#include "Views/CViewBase.h"
+#include "Views/base/CViewBase.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Views/CView_Contacts.h"
+#include "Views/contacts/CView_Contacts.h"
 #include "app/CApplication.h"
 #include "pim/ContactCache.h"
 #include "pim/PimConnection.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Views/CView_Month.h"
-#include "Views/ViewIds.h"
+#include "Views/month/CView_Month.h"
+#include "Views/base/ViewIds.h"
 #include "pim/ContactCache.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"

@@ -21,7 +21,7 @@
 #include "pim/PimItem.h"
 #include "pim/PimItemCache.h"
 #include "settings/COptions.h"
-#include "Views/SearchRules.h"
+#include "Views/search/SearchRules.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "bench/support/ContactsViewRig.h"
 
-#include "Views/ViewIds.h"
+#include "Views/base/ViewIds.h"
 #include "bench/support/BenchSupport.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "Views/CViewManager.h"
-#include "Views/CView_Contacts.h"
+#include "Views/base/CViewManager.h"
+#include "Views/contacts/CView_Contacts.h"
 #include "core/CKeypadMap.h"
 
 class PimConnection;

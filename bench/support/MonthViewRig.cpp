@@ -1,6 +1,6 @@
 #include "bench/support/MonthViewRig.h"
 
-#include "Views/ViewIds.h"
+#include "Views/base/ViewIds.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PimMeasures.h"
 #include "core/CMemoryDC.h"

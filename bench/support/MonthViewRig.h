@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "Views/CViewManager.h"
-#include "Views/CView_Month.h"
+#include "Views/base/CViewManager.h"
+#include "Views/month/CView_Month.h"
 #include "core/GdiHolders.h"
 
 #include <memory>

@@ -27,8 +27,8 @@
 #include "pim/PimEnvironment.h"
 #include "pim/TaskCache.h"
 #include "settings/COptions.h"
-#include "Views/DayEntries.h"
-#include "Views/ItemListCtrl.h"
+#include "Views/list/DayEntries.h"
+#include "Views/list/ItemListCtrl.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Views/CContactFaces.h"
+#include "Views/contacts/CContactFaces.h"
 #include "core/ScreenScaling.h"
 
 namespace tarvel::test {

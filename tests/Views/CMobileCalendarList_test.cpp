@@ -21,8 +21,8 @@
 #include "pim/TaskItem.h"
 #include "tests/platform/DeviceFolderScope.h"
 #include "tests/Views/ViewTestSupport.h"
-#include "Views/CMobileCalendarList.h"
-#include "Views/CViewBase.h"
+#include "Views/list/CMobileCalendarList.h"
+#include "Views/base/CViewBase.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "Views/AgendaRules.h"
-#include "Views/CViewBase.h"
-#include "Views/CViewManager.h"
-#include "Views/CView_Agenda.h"
-#include "Views/CView_Tasks.h"
-#include "Views/ViewIds.h"
+#include "Views/agenda/AgendaRules.h"
+#include "Views/base/CViewBase.h"
+#include "Views/base/CViewManager.h"
+#include "Views/agenda/CView_Agenda.h"
+#include "Views/tasks/CView_Tasks.h"
+#include "Views/base/ViewIds.h"
 #include "core/AppCommandIds.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"

@@ -6,10 +6,10 @@
 
 #include <deviceprofile.h>
 
-#include "Views/CViewManager.h"
-#include "Views/CView_Agenda.h"
-#include "Views/ViewCommands.h"
-#include "Views/ViewIds.h"
+#include "Views/base/CViewManager.h"
+#include "Views/agenda/CView_Agenda.h"
+#include "Views/base/ViewCommands.h"
+#include "Views/base/ViewIds.h"
 #include "core/AppMessages.h"
 #include "core/CommaList.h"
 #include "core/DateText.h"

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "Views/CViewManager.h"
-#include "Views/CView_Contacts.h"
-#include "Views/ViewCommands.h"
-#include "Views/ViewIds.h"
+#include "Views/base/CViewManager.h"
+#include "Views/contacts/CView_Contacts.h"
+#include "Views/base/ViewCommands.h"
+#include "Views/base/ViewIds.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
 #include "core/CKeypadMap.h"

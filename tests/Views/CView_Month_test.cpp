@@ -6,9 +6,9 @@
 
 #include <deviceprofile.h>
 
-#include "Views/CViewManager.h"
-#include "Views/CView_Month.h"
-#include "Views/ViewIds.h"
+#include "Views/base/CViewManager.h"
+#include "Views/month/CView_Month.h"
+#include "Views/base/ViewIds.h"
 #include "core/AppMessages.h"
 #include "core/CMemoryDC.h"
 #include "core/LanguageModule.h"

@@ -9,10 +9,10 @@
 #include <aygshell.h>
 #include <deviceprofile.h>
 
-#include "Views/CViewManager.h"
-#include "Views/CView_Search.h"
-#include "Views/ViewIds.h"
-#include "Views/ViewServices.h"
+#include "Views/base/CViewManager.h"
+#include "Views/search/CView_Search.h"
+#include "Views/base/ViewIds.h"
+#include "Views/base/ViewServices.h"
 #include "core/AppMessages.h"
 #include "core/CMemoryDC.h"
 #include "core/GdiHolders.h"

@@ -8,11 +8,11 @@
 
 #include <deviceprofile.h>
 
-#include "Views/CViewManager.h"
-#include "Views/CView_Tasks.h"
-#include "Views/TasksRules.h"
-#include "Views/ViewCommands.h"
-#include "Views/ViewIds.h"
+#include "Views/base/CViewManager.h"
+#include "Views/tasks/CView_Tasks.h"
+#include "Views/tasks/TasksRules.h"
+#include "Views/base/ViewCommands.h"
+#include "Views/base/ViewIds.h"
 #include "core/AppMessages.h"
 #include "core/CommaList.h"
 #include "pim/ItemCommands.h"

@@ -7,11 +7,11 @@
 
 #include <deviceprofile.h>
 
-#include "Views/CViewManager.h"
-#include "Views/CView_Today.h"
-#include "Views/TodayRules.h"
-#include "Views/ViewCommands.h"
-#include "Views/ViewIds.h"
+#include "Views/base/CViewManager.h"
+#include "Views/today/CView_Today.h"
+#include "Views/today/TodayRules.h"
+#include "Views/base/ViewCommands.h"
+#include "Views/base/ViewIds.h"
 #include "core/AppMessages.h"
 #include "core/DateText.h"
 #include "core/LanguageModule.h"

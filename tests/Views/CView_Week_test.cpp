@@ -6,11 +6,11 @@
 
 #include <deviceprofile.h>
 
-#include "Views/CViewManager.h"
-#include "Views/CView_Week.h"
-#include "Views/ViewCommands.h"
-#include "Views/ViewIds.h"
-#include "Views/WeekRules.h"
+#include "Views/base/CViewManager.h"
+#include "Views/week/CView_Week.h"
+#include "Views/base/ViewCommands.h"
+#include "Views/base/ViewIds.h"
+#include "Views/week/WeekRules.h"
 #include "core/AppMessages.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"

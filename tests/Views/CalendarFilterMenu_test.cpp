@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Views/CalendarFilterMenu.h"
+#include "Views/list/CalendarFilterMenu.h"
 
 #include <string>
 #include <vector>
 
-#include "Views/ViewCommands.h"
+#include "Views/base/ViewCommands.h"
 #include "core/CommaList.h"
 
 namespace {

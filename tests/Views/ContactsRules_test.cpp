@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Views/ContactsRules.h"
+#include "Views/contacts/ContactsRules.h"
 #include "tests/Views/ContactsTestSupport.h"
 
 namespace tarvel::test {

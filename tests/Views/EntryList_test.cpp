@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Views/DayEntries.h"
+#include "Views/list/DayEntries.h"
 #include "core/DateTime.h"
 #include "pim/AppointmentItem.h"
 #include "pim/ContactItem.h"

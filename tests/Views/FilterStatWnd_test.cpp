@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Views/CFilterStatWnd.h"
+#include "Views/bars/CFilterStatWnd.h"
 #include "core/BaseServices.h"
 #include "core/CImageCache.h"
 #include "tests/support/Canvas.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "Views/CViewBase.h"
+#include "Views/base/CViewBase.h"
 #include "core/CriticalSectionLock.h"
 
 namespace tarvel::test {

@@ -16,7 +16,7 @@
 #include "pim/TaskItem.h"
 #include "tests/support/Canvas.h"
 #include "tests/Views/ViewTestSupport.h"
-#include "Views/ItemListCtrl.h"
+#include "Views/list/ItemListCtrl.h"
 
 using tarvel::test::Canvas;
 

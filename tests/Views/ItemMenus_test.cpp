@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Views/ItemMenus.h"
+#include "Views/list/ItemMenus.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Views/ItemStyle.h"
+#include "Views/list/ItemStyle.h"
 #include "core/BaseServices.h"
 #include "settings/SettingsServices.h"
 #include "core/DateTime.h"

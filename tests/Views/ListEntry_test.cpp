@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Views/CViewBase.h"
+#include "Views/base/CViewBase.h"
 #include "app/CApplication.h"
 #include "pim/ListEntry.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Views/MonthDayBuffers.h"
-#include "Views/MonthGrid.h"
+#include "Views/month/MonthDayBuffers.h"
+#include "Views/month/MonthGrid.h"
 #include "core/CImageCache.h"
 #include "core/DateTime.h"
 

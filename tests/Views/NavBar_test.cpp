@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Views/CNavBar.h"
+#include "Views/bars/CNavBar.h"
 #include "core/AppMessages.h"
 #include "core/DateTime.h"
 #include "settings/CColorScheme.h"

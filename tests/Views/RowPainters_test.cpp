@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Views/CompactRowPainters.h"
-#include "Views/ItemRowPainters.h"
-#include "Views/ItemStyle.h"
-#include "Views/RowPaintText.h"
+#include "Views/list/CompactRowPainters.h"
+#include "Views/list/ItemRowPainters.h"
+#include "Views/list/ItemStyle.h"
+#include "Views/list/RowPaintText.h"
 #include "core/BaseServices.h"
 #include "settings/SettingsServices.h"
 #include "core/CFontCache.h"

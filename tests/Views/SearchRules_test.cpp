@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Views/SearchRules.h"
+#include "Views/search/SearchRules.h"
 #include "pim/AppointmentItem.h"
 #include "pim/ListEntry.h"
 #include "pim/PimItemCache.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Views/TasksRules.h"
+#include "Views/tasks/TasksRules.h"
 #include "pim/ListEntry.h"
 #include "pim/TaskGrouping.h"
 #include "pim/TaskItem.h"

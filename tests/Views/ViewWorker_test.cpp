@@ -3,8 +3,8 @@
 #include <atomic>
 #include <vector>
 
-#include "Views/CViewBase.h"
-#include "Views/ViewWorker.h"
+#include "Views/base/CViewBase.h"
+#include "Views/base/ViewWorker.h"
 #include "core/CriticalSectionLock.h"
 #include "tests/support/TarvelHarness.h"
 

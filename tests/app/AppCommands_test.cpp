@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Views/CViewBase.h"
-#include "Views/CViewManager.h"
+#include "Views/base/CViewBase.h"
+#include "Views/base/CViewManager.h"
 #include "app/AppCommands.h"
 #include "app/CApplication.h"
 #include "core/DateTime.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Views/ViewIds.h"
+#include "Views/base/ViewIds.h"
 #include "core/AppMessages.h"
 #include "app/CApplication.h"
 #include "app/MainWindow.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Views/CViewManager.h"
-#include "Views/ViewIds.h"
+#include "Views/base/CViewManager.h"
+#include "Views/base/ViewIds.h"
 #include "app/ShutDown.h"
 #include "tests/Views/HeldLoadView.h"
 

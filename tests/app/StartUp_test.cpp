@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "Views/CViewManager.h"
-#include "Views/CView_Agenda.h"
-#include "Views/CView_Tasks.h"
-#include "Views/CView_Today.h"
-#include "Views/ViewIds.h"
+#include "Views/base/CViewManager.h"
+#include "Views/agenda/CView_Agenda.h"
+#include "Views/tasks/CView_Tasks.h"
+#include "Views/today/CView_Today.h"
+#include "Views/base/ViewIds.h"
 #include "core/DateTime.h"
 #include "core/LanguageModule.h"
 #include "app/StartUp.h"

@@ -14,7 +14,7 @@
 #include "Dialogs/pages/OptionsMenuDialog.h"
 #include "Dialogs/pages/ThemesPage.h"
 #include "Dialogs/pages/ViewOrderPage.h"
-#include "Views/ViewIds.h"
+#include "Views/base/ViewIds.h"
 #include "core/AppMessages.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"

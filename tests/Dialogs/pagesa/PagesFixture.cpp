@@ -2,7 +2,7 @@
 
 #include <deviceprofile.h>
 
-#include "Views/ViewIds.h"
+#include "Views/base/ViewIds.h"
 #include "core/DeviceTraits.h"
 #include "pim/PimEnvironment.h"
 

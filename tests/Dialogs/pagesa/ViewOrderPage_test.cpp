@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Dialogs/pages/ViewOrderPage.h"
-#include "Views/ViewIds.h"
+#include "Views/base/ViewIds.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 

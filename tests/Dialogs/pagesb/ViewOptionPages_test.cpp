@@ -14,8 +14,8 @@
 #include "Dialogs/pages/ViewOptionRules.h"
 #include "Dialogs/pages/WeekOptionsPage.h"
 #include "PageFixture.h"
-#include "Views/CView_Agenda.h"
-#include "Views/CView_Month.h"
+#include "Views/agenda/CView_Agenda.h"
+#include "Views/month/CView_Month.h"
 
 using tarvel::test::DialogDriver;
 using tarvel::test::ListCount;

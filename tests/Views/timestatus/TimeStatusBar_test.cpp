@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Views/TimeStatusBar.h"
+#include "Views/bars/TimeStatusBar.h"
 #include "app/CApplication.h"
 #include "core/ScreenScaling.h"
 #include "pim/AppointmentItem.h"

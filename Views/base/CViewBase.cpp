@@ -1,0 +1,418 @@
+#include <devicecompat.h>
+
+#include "Views/base/CViewBase.h"
+
+#include <cwchar>
+
+#include "Views/base/CViewManager.h"
+#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewCommands.h"
+#include "Views/base/ViewServices.h"
+#include "core/AppCommandIds.h"
+#include "core/AppMessages.h"
+#include "core/BaseServices.h"
+#include "core/CommaList.h"
+#include "core/CriticalSectionLock.h"
+#include "core/LanguageModule.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+
+CViewBase::CViewBase() : m_module(GetExeModuleHandle()) {}
+
+CViewBase::~CViewBase()
+{
+    // The threads call into the view: they end before any of it goes.
+    m_worker.Stop();
+    for (HICON icon : m_icons)
+        if (icon)
+            DestroyIcon(icon);
+}
+
+void CViewBase::InitDefaults() {}
+
+double CViewBase::GetCurrentDate() const
+{
+    return m_manager ? m_manager->GetCurrentDate() : kNoDate;
+}
+
+bool CViewBase::SetActive(bool show, HWND parent)
+{
+    if (show) {
+        m_worker.Start(this);
+        return Activate(parent);
+    }
+    bool result = Deactivate();
+    if (m_worker.IsStarted())
+        m_worker.ClearStillCurrent();
+    return result;
+}
+
+int CViewBase::FirstDay()
+{
+    return WholeDay(DateToday());
+}
+
+int CViewBase::LastDay()
+{
+    return WholeDay(DateToday());
+}
+
+const wchar_t* CViewBase::GetName()
+{
+    return GetResString(m_nameStringId);
+}
+
+HICON CViewBase::GetIcon(int size)
+{
+    static const int kSizes[] = {16, 22, 32, 44, 64};
+    if (!m_iconId)
+        return nullptr;
+    if (size > 64)
+        return nullptr;
+    int slot = 0;
+    while (kSizes[slot] < size)
+        ++slot;
+    // The views are built with the application, before start-up knows the
+    // executable's module: a view made then asks for it at its first icon.
+    if (!m_module)
+        m_module = GetExeModuleHandle();
+    if (!m_icons[slot])
+        m_icons[slot] = static_cast<HICON>(LoadImageW(m_module, MAKEINTRESOURCEW(m_iconId),
+                                                      IMAGE_ICON, kSizes[slot], kSizes[slot], 0));
+    return m_icons[slot];
+}
+
+const wchar_t* CViewBase::GetTitle()
+{
+    const wchar_t* title = GetResString(m_titleStringId);
+    return *title ? title : GetName();
+}
+
+int CViewBase::ShowOptions(HWND)
+{
+    return kShowAllOptions;
+}
+
+void CViewBase::GetCategoryFilter(CommaList* list, int* includesUncategorised)
+{
+    if (list) {
+        list->Clear();
+        list->Assign(&m_categoryFilter);
+    }
+    if (includesUncategorised)
+        *includesUncategorised = 0;
+}
+
+bool CViewBase::GetNewItemTimes(double* start, double* end, double day)
+{
+    if (day == kNoDate)
+        day = GetCurrentDate();
+    SYSTEMTIME time;
+    DateToSystemTime(day, time);
+    if (IsToday(day)) {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        time.wHour = static_cast<WORD>(now.wHour + 2 > 22 ? 22 : now.wHour + 2);
+    } else {
+        time.wHour = 12;
+    }
+    time.wMinute = time.wSecond = time.wMilliseconds = 0;
+    double first = SystemTimeToDate(time);
+    double last = first;
+    AddMinutes(last, static_cast<int>(GetOptions()->App.DefApptReminder.GetValue()));
+    if (start)
+        *start = first;
+    if (end)
+        *end = last;
+    return true;
+}
+
+bool CViewBase::GetSelectedRange(double* first, double* last)
+{
+    double date = GetCurrentDate();
+    if (first)
+        *first = date;
+    if (last)
+        *last = date;
+    return true;
+}
+
+void CViewBase::OnDataChanged(int, int, int) {}
+
+void CViewBase::OnSettingsChanged() {}
+
+void CViewBase::OnAppointmentsLoaded(int, int) {}
+
+void CViewBase::OnContactsLoaded() {}
+
+void CViewBase::OnTasksLoaded() {}
+
+void CViewBase::OnCurrentDateChanged(double) {}
+
+void CViewBase::RedrawIfVisible(double) {}
+
+void CViewBase::SetCategoryFilter(CommaList*, int) {}
+
+void CViewBase::Reload() {}
+
+void CViewBase::ApplyFilter() {}
+
+void CViewBase::Redraw() {}
+
+bool CViewBase::HasFilter()
+{
+    return false;
+}
+
+void CViewBase::UpdateTitle() {}
+
+void CViewBase::UpdateMenuBar(bool) {}
+
+bool CViewBase::Paint(CMemoryDC&)
+{
+    return true;
+}
+
+bool CViewBase::LoadData()
+{
+    CriticalSectionLock lock(GetViewLock());
+    InterlockedExchange(&m_dataReady, 0);
+    return true;
+}
+
+void CViewBase::GetDayRange(int* first, int* last)
+{
+    if (first)
+        *first = FirstDay();
+    if (last)
+        *last = LastDay();
+}
+
+void CViewBase::RequestDayLoad()
+{
+    if (m_manager)
+        m_manager->RequestAppointmentLoad(FirstDay(), LastDay(), 0);
+    UpdateTitle();
+}
+
+void CViewBase::DropEntries()
+{
+    // On the UI thread: the wait answers a loader that resizes the list's
+    // scroll bar under the lock meanwhile.
+    UiViewLock lock(GetViewLock());
+    InterlockedExchange(&m_dataReady, 0);
+    ClearEntries();
+}
+
+void CViewBase::RedrawIfVisibleBody(double date)
+{
+    auto day = static_cast<unsigned>(WholeDay(date));
+    if (static_cast<unsigned>(FirstDay()) <= day && day <= static_cast<unsigned>(LastDay()))
+        WakePainter();
+}
+
+void CViewBase::ReloadOnOverlapBody(int firstDay, int lastDay)
+{
+    if (static_cast<unsigned>(firstDay) <= static_cast<unsigned>(LastDay()) &&
+        static_cast<unsigned>(lastDay) >= static_cast<unsigned>(FirstDay()))
+        WakeLoader();
+}
+
+void CViewBase::ReloadForEventsBody()
+{
+    if (GetOptions()->Cal.ShowEvents.GetValue())
+        WakeLoader();
+}
+
+void CViewBase::InvalidateBody()
+{
+    if (m_hwnd)
+        InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+bool CViewBase::HideBody()
+{
+    DestroyMenuBar();
+    bool result = CViewBase::Deactivate();
+    if (m_worker.IsStarted())
+        m_worker.ClearStillCurrent();
+    return result;
+}
+
+void CViewBase::PaintBackground(CMemoryDC& dc, HWND window)
+{
+    RECT client;
+    if (!window || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0)
+        return;
+    CMemoryDC* buffer = dc.CreateBuffer(client.right, client.bottom);
+    if (!buffer)
+        return;
+    FillRect(buffer->GetDC(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    dc.Blit(0, 0);
+    dc.FreeBuffer();
+}
+
+bool CViewBase::Activate(HWND)
+{
+    if (!m_hwnd)
+        return false;
+    if (!IsWindowVisible(m_hwnd))
+        m_blankOnShow = true;
+    ShowWindow(m_hwnd, SW_SHOW);
+    // The UI thread may wait for the view's first load next: the view, its
+    // children and its bar are drawn now, so that none of them waits for it
+    // half drawn over what was there before.
+    UpdateWindow(m_hwnd);
+    if (HWND bar = GetMenuBar())
+        UpdateWindow(bar);
+    return true;
+}
+
+bool CViewBase::Deactivate()
+{
+    if (!m_hwnd)
+        return false;
+    ShowWindow(m_hwnd, SW_HIDE);
+    return true;
+}
+
+bool CViewBase::CreateViewWindow(HWND parent, const wchar_t* className, const wchar_t* windowName,
+                                 DWORD style)
+{
+    // The painter draws through the view's own context: its children (the
+    // date band, the filter indicator) are left out of it. The window stays
+    // hidden until its activation has made them all and shows it: its scroll
+    // bar and band never stand alone over the splash or the view before.
+    if (!m_hwnd)
+        CreateWnd(className, windowName, (style & ~WS_VISIBLE) | WS_CLIPCHILDREN, 0, 0, 0, 0, 0,
+                  parent, 0, nullptr, 0, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (!m_hwnd)
+        return false;
+    FitToParent(true);
+    return true;
+}
+
+bool CViewBase::ActivateView(HWND parent, const wchar_t* className, const wchar_t* windowName,
+                             DWORD style, bool withNavBar)
+{
+    if (!CreateViewWindow(parent, className, windowName, style))
+        return false;
+    PrepareActivation(withNavBar);
+    return CViewBase::Activate(parent);
+}
+
+bool CViewBase::RunViewCommand(UINT id, HWND control, UINT code)
+{
+    UpdateMenuBar(false);
+    if (RunAppCommand(id, control, code))
+        return true;
+    if (id != kViewCmdMenu)
+        return false;
+    BuildFullMenu();
+    return true;
+}
+
+void CViewBase::BuildFullMenu()
+{
+    OpenStandardMenu();
+}
+
+void CViewBase::OnPaint(CMemoryDC&, PAINTSTRUCT&)
+{
+    WakePainterBody();
+}
+
+void CViewBase::OnEraseBkgnd(HDC)
+{
+    // A view just shown is blanked once, so that what lay under it (the
+    // splash, the view before) does not stay beneath its bars until the
+    // painter's first frame; after that the painter covers every pixel.
+    if (m_blankOnShow) {
+        m_blankOnShow = false;
+        return;
+    }
+    SwallowEraseBody();
+}
+
+void CViewBase::OnSize(UINT, int, int)
+{
+    FitChildrenBody();
+}
+
+void CViewBase::PlaceChildren()
+{
+    RECT client = {};
+    if (m_hwnd && GetClientRect(m_hwnd, &client))
+        OnSize(SIZE_RESTORED, client.right, client.bottom);
+}
+
+namespace {
+constexpr UINT_PTR kRelayoutTimer = 0x7E11;
+constexpr UINT kRelayoutMs = 50;
+} // namespace
+
+void CViewBase::LayoutListOrRetry()
+{
+    {
+        TryCriticalSectionLock lock(GetViewLock());
+        if (lock.Owns()) {
+            LayoutList();
+            if (m_hwnd)
+                ::KillTimer(m_hwnd, kRelayoutTimer);
+            return;
+        }
+    }
+    if (m_hwnd)
+        ::SetTimer(m_hwnd, kRelayoutTimer, kRelayoutMs, nullptr);
+}
+
+void CViewBase::OnTimer(UINT_PTR id)
+{
+    if (id == kRelayoutTimer)
+        LayoutListOrRetry();
+}
+
+bool CViewBase::RunAppCommand(UINT id, HWND control, UINT code)
+{
+    const ViewServices& services = GetViewServices();
+    return services.runAppCommand && services.runAppCommand(id, control, code);
+}
+
+void CViewBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (HandleViewMessage(message, wParam, lParam))
+        return;
+    // New colours or options: the view loads and draws again.
+    if (message == WM_RELOAD_COLORS)
+        Reload();
+}
+
+bool CViewBase::HandleViewMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_VIEW_APPTS_LOADED:
+        OnAppointmentsLoaded(static_cast<int>(wParam), static_cast<int>(lParam));
+        return true;
+    case WM_VIEW_TASKS_LOADED:
+        OnTasksLoaded();
+        return true;
+    case WM_VIEW_CONTACTS_LOADED:
+        OnContactsLoaded();
+        return true;
+    case WM_NAVBAR_HOT3:
+        PostMessageW(GetMainWindowHandle(), WM_COMMAND, kCmdToday, 0);
+        return true;
+    case WM_NAVBAR_TITLE:
+        PostMessageW(GetMainWindowHandle(), WM_COMMAND, kCmdGoToDate, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CViewBase::OnHotKey(int, UINT modifiers, UINT virtualKey)
+{
+    // The Back key acts when it is let go, as the shell's own Back does.
+    if ((modifiers & MOD_KEYUP) && virtualKey == VK_ESCAPE && m_manager)
+        m_manager->GoBack(true);
+}

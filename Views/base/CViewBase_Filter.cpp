@@ -1,0 +1,120 @@
+#include <devicecompat.h>
+
+#include "Views/base/CViewBase.h"
+
+#include "Dialogs/categories/CCategoriesDialog.h"
+#include "Views/list/CalendarFilterMenu.h"
+#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewCommands.h"
+#include "core/CommaList.h"
+#include "pim/PimEnvironment.h"
+#include "settings/COptions.h"
+#include "settings/SettingsServices.h"
+#include "settings/TextSetting.h"
+#include "settings/ToggleSetting.h"
+
+bool CViewBase::ChooseCategories(CommaList* list)
+{
+    return ChooseCategories(CCategoriesDialog::kChooseFilter, list, GetName());
+}
+
+bool CViewBase::ChooseCategories(int mode, CommaList* list, const wchar_t* name)
+{
+    return CCategoriesDialog::Show(m_hwnd, mode, GetPimCategories(), list, name) == 1;
+}
+
+void CViewBase::GetCategoryFilterBody(CommaList* list, int* noCategories,
+                                      const ToggleSetting& option)
+{
+    if (list) {
+        UiViewLock lock(GetViewLock());
+        list->Assign(&m_categoryFilter);
+    }
+    if (noCategories)
+        *noCategories = option.GetValue();
+}
+
+void CViewBase::SetCategoryFilterBody(CommaList* list, int noCategories, ToggleSetting& option)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        if (list)
+            m_categoryFilter.Assign(list);
+        else
+            m_categoryFilter.Clear();
+    }
+    option.SetValue(noCategories ? 1 : 0);
+}
+
+void CViewBase::ApplyFilterBody(TextSetting& categories)
+{
+    {
+        UiViewLock lock(GetViewLock());
+        categories.SetText(JoinFilterList(m_categoryFilter));
+    }
+    UpdateMenuBar(false);
+    Reload();
+    GetOptions()->Save();
+}
+
+void CViewBase::RunFilterCommandBody(UINT id, ToggleSetting& noCategories, ToggleSetting* showTasks)
+{
+    FilterFollowUp followUp;
+    {
+        UiViewLock lock(GetViewLock());
+        CalendarFilterState state{&m_categoryFilter, noCategories.IsOn(), m_timeWindowFilter != 0,
+                                  showTasks && showTasks->IsOn()};
+        followUp = RunCalendarFilterCommand(id, &state, m_recentFilters);
+        noCategories.SetValue(state.noCategories ? 1 : 0);
+        if (showTasks)
+            showTasks->SetValue(state.showTasks ? 1 : 0);
+        m_timeWindowFilter = state.timeWindow ? 1 : 0;
+    }
+    switch (followUp) {
+    case FilterFollowUp::ApplyFilter:
+        if (id == kViewCmdNoCategories)
+            UpdateMenuBar(false);
+        ApplyFilter();
+        break;
+    case FilterFollowUp::ApplyTimeWindows:
+        ApplyTimeWindowFilter(true);
+        break;
+    case FilterFollowUp::ChooseCategories: {
+        CommaList512 chosen;
+        {
+            UiViewLock lock(GetViewLock());
+            chosen.Assign(&m_categoryFilter);
+        }
+        if (!ChooseCategories(&chosen))
+            break;
+        {
+            UiViewLock lock(GetViewLock());
+            m_categoryFilter.Assign(&chosen);
+            m_timeWindowFilter = 0;
+        }
+        noCategories.SetValue(0);
+        if (chosen.GetCount() == 0)
+            ApplyTimeWindowFilter(false);
+        ApplyFilter();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool CViewBase::CreateFilteredViewWindow(HWND parent, const wchar_t* className,
+                                         const wchar_t* windowName, DWORD style,
+                                         const TextSetting& categories)
+{
+    if (m_hwnd)
+        return true;
+    {
+        UiViewLock lock(GetViewLock());
+        m_categoryFilter.Parse(categories.GetText());
+    }
+    if (!CreateViewWindow(parent, className, windowName, style))
+        return false;
+    ApplyTimeWindowFilter(false);
+    return true;
+}
