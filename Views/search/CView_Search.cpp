@@ -23,11 +23,10 @@
 #include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "Views/search/SearchIds.h"
 
 namespace {
 
-constexpr UINT kStrNotSearched = 21000;
-constexpr UINT kStrNothingFound = 21002;
 constexpr int kMaxResultLines = 2;
 constexpr int kFontBold = 1;
 constexpr int kDialogFontSize = 9;
@@ -133,18 +132,13 @@ bool CView_Search::Activate(HWND parent)
     InterlockedExchange(&m_searchActive, 0);
     {
         UiViewLock lock(GetViewLock());
-        m_list.GetList().SetEmptyText(GetResString(kStrNotSearched));
+        m_list.GetList().SetEmptyText(GetResString(IDS_SEARCH_NOT_SEARCHED));
     }
     UpdateMenuBar(false);
     FitToParent(true);
     UpdateTitle();
-    bool shown = CViewBase::Activate(parent);
-    // The window may have kept its size: the edit box and the list are placed
-    // whether or not a size message came.
-    RECT client = {};
-    GetClientRect(m_hwnd, &client);
-    OnSize(SIZE_RESTORED, client.right, client.bottom);
-    return shown;
+    PlaceChildren();
+    return CViewBase::Activate(parent);
 }
 
 bool CView_Search::StopSearch(DWORD firstWaitMs)
@@ -164,7 +158,7 @@ void CView_Search::EmptyResults()
     // first, then they are emptied while it cannot run.
     StopSearch(0);
     UiViewLock lock(GetViewLock());
-    m_list.GetList().SetEmptyText(GetResString(kStrNotSearched));
+    m_list.GetList().SetEmptyText(GetResString(IDS_SEARCH_NOT_SEARCHED));
     m_entries.Clear();
     m_list.GetList().SetEntries(&m_entries, nullptr);
     LayoutResults(kSelectFirstEntry);
@@ -321,7 +315,7 @@ bool CView_Search::LoadData()
         m_hits.RemoveAll();
         searched = Search(text);
         ApplyPendingDeletes();
-        m_list.GetList().SetEmptyText(GetResString(kStrNothingFound));
+        m_list.GetList().SetEmptyText(GetResString(IDS_SEARCH_NOTHING_FOUND));
         m_list.GetList().SetEntries(&m_entries, &settings);
         SetDataReady(true);
         // Laid out before the lock goes: the painter and the pen read the layout.
