@@ -14,6 +14,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -264,6 +265,20 @@ void StopAppointmentLoader(AppointmentCache* cache)
 
 namespace {
 
+// The restriction of the range's days in the form the device's store reads;
+// false when a day has no such form.
+bool RangeRestriction(const RangeRequest& request, std::wstring& text)
+{
+    // A date text is a short date and a time of at most 63 characters each.
+    constexpr int kDayChars = 132;
+    wchar_t from[kDayChars], to[kDayChars];
+    const auto format = UsesQuotedDates() ? FormatRestrictDateText : FormatRestrictDay;
+    if (!format(request.firstDay, from, kDayChars) || !format(request.lastDay + 1, to, kDayChars))
+        return false;
+    text = std::wstring(L"[End] >= ") + from + L" AND [Start] < " + to;
+    return true;
+}
+
 void LoadRange(AppointmentCache* cache, RangeRequest request, BYTE* scratch)
 {
     HWND window = cache->targetWindow;
@@ -273,23 +288,17 @@ void LoadRange(AppointmentCache* cache, RangeRequest request, BYTE* scratch)
     request.state = kRequestRunning;
     cache->GetRequestQueue()->Update(request);
 
-    wchar_t from[32], to[32];
-    if (UsesQuotedDates()) {
-        FormatRestrictDateText(request.firstDay, from, 32);
-        FormatRestrictDateText(request.lastDay + 1, to, 32);
-    } else {
-        FormatRestrictDay(request.firstDay, from, 32);
-        FormatRestrictDay(request.lastDay + 1, to, 32);
-    }
-    wchar_t text[64];
-    swprintf(text, 64, L"[End] >= %ls AND [Start] < %ls", from, to);
+    std::wstring text;
+    const bool written = RangeRestriction(request, text);
     ComPtr<IPOutlookItemCollection> restricted;
-    Bstr restriction(text);
-    if (!calendar || FAILED(calendar->Restrict(restriction, restricted.Out())) || !restricted) {
+    Bstr restriction(text.c_str());
+    if (!written || !calendar || FAILED(calendar->Restrict(restriction, restricted.Out())) ||
+        !restricted) {
         // The range can be asked for again. The caller still hears, with no
         // days, as the contact and task loads answer a store out of reach:
         // the chain of cache loads goes on from this message.
-        LogPrintf(L"Appointment load of days %d to %d: the restriction was refused",
+        LogPrintf(written ? L"Appointment load of days %d to %d: the restriction was refused"
+                          : L"Appointment load of days %d to %d: the days have no date text",
                   request.firstDay, request.lastDay);
         request.state = kRequestFree;
         cache->GetRequestQueue()->Update(request);

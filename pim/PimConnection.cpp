@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -494,22 +495,41 @@ bool HasNotesText(IItem* item)
     return hr == kInsufficientBuffer && size > sizeof(CEPROPVAL) + 10;
 }
 
-void FormatRestrictDay(double date, wchar_t* out, int size)
-{
-    swprintf(out, size, L"<%d.0", static_cast<int>(date));
-}
+namespace {
 
-void FormatRestrictDateText(double date, wchar_t* out, int size)
+// A restriction's value whole or not at all: a cut one would ask the store
+// for other days.
+bool CopyWhole(const std::wstring& text, wchar_t* out, int size)
 {
     if (!out || size <= 0)
-        return;
+        return false;
+    out[0] = 0;
+    if (text.size() >= static_cast<size_t>(size))
+        return false;
+    wmemcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+} // namespace
+
+bool FormatRestrictDay(double date, wchar_t* out, int size)
+{
+    return CopyWhole(L"<" + std::to_wstring(static_cast<int>(date)) + L".0", out, size);
+}
+
+bool FormatRestrictDateText(double date, wchar_t* out, int size)
+{
+    if (out && size > 0)
+        out[0] = 0;
     SYSTEMTIME st{};
-    VariantTimeToSystemTime(date, &st);
+    if (!VariantTimeToSystemTime(date, &st))
+        return false;
     st.wHour = st.wMinute = st.wSecond = st.wMilliseconds = 0;
     wchar_t day[64] = L"", time[64] = L"";
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, day, 64);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, time, 64);
-    swprintf(out, size, L"\"%ls %ls\"", day, time);
+    if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, day, 64) ||
+        !GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, time, 64))
+        return false;
+    return CopyWhole(L"\"" + std::wstring(day) + L" " + time + L"\"", out, size);
 }
 
 void SetNoDate(SYSTEMTIME& time)

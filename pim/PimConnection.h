@@ -155,10 +155,13 @@ private:
 // Small object-model helpers shared by the data layer.
 HRESULT SetFolderNotificationMask(IPOutlookApp2* app, int folder, DWORD mask);
 bool HasNotesText(IItem* item);
-// "<39448.0": the whole day number of the date.
-void FormatRestrictDay(double date, wchar_t* out, int size = 32);
-// A quoted short date and midnight time in the user's locale.
-void FormatRestrictDateText(double date, wchar_t* out, int size);
+// "<39448.0": the whole day number of the date. False, with an empty text,
+// when the text does not fit.
+bool FormatRestrictDay(double date, wchar_t* out, int size = 32);
+// A quoted short date and midnight time in the user's locale. False, with an
+// empty text, when the date has no such form (past the year 9999) or the
+// text does not fit.
+bool FormatRestrictDateText(double date, wchar_t* out, int size);
 void SetNoDate(SYSTEMTIME& time);
 bool IsYearInRange(const SYSTEMTIME& time);
 bool IsItemEntryKind(int kind);

@@ -307,15 +307,29 @@ TEST_F(AppointmentCacheTest, APropertyListHeldByOneThreadOutlivesARebuildOnAnoth
     EXPECT_EQ(13, Cache()->PropTags(false).count);
 }
 
-// A restriction the store refuses still answers the caller, with no days, so
-// that the chain of cache loads goes on.
-TEST_F(AppointmentCacheTest, ARefusedRestrictionPostsTheLoadedMessageWithNoDays)
+// The devices that ask their store with quoted dates get the days asked for,
+// whatever the length of the dates' texts.
+TEST_F(AppointmentCacheTest, QuotedDatesOfTwoDigitMonthsAndDaysLoadTheirRange)
 {
-    // Quoted dates of two-digit months and days make a restriction longer
-    // than the loader's text holds: the store is handed a cut text.
+    CEOID inside = SaveAppointment(L"In", Day(2030, 12, 15, 9), Day(2030, 12, 15, 10));
     SetLoaderOemText(L"X02HT");
     MSG msg{};
     EXPECT_EQ(0, RequestAppointmentRange(Cache(), Day(2030, 12, 10), Day(2030, 12, 20), main.Get(),
+                                         kLoaded, 0));
+    EXPECT_TRUE(WaitForMessage(main.Get(), kLoaded, &msg));
+    SetLoaderOemText(nullptr);
+    EXPECT_EQ(static_cast<int>(Day(2030, 12, 10)), static_cast<int>(msg.wParam));
+    EXPECT_EQ(1, Entries(inside));
+}
+
+// A restriction that cannot be made still answers the caller, with no days,
+// so that the chain of cache loads goes on.
+TEST_F(AppointmentCacheTest, ARefusedRestrictionPostsTheLoadedMessageWithNoDays)
+{
+    // The day after the last one asked for is past any quoted date.
+    SetLoaderOemText(L"X02HT");
+    MSG msg{};
+    EXPECT_EQ(0, RequestAppointmentRange(Cache(), Day(9999, 12, 30), Day(9999, 12, 31), main.Get(),
                                          kLoaded, 0));
     EXPECT_TRUE(WaitForMessage(main.Get(), kLoaded, &msg));
     EXPECT_EQ(0, static_cast<int>(msg.wParam));

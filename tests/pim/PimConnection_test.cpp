@@ -84,8 +84,17 @@ TEST(PimHelpers, RestrictionTextsAndDates)
     wchar_t text[32];
     FormatRestrictDay(39448.75, text);
     EXPECT_STREQ(text, L"<39448.0");
-    FormatRestrictDateText(39448.75, text, 32);
+    EXPECT_TRUE(FormatRestrictDateText(39448.75, text, 32));
     EXPECT_STREQ(text, L"\"1/1/2008 12:00 AM\"");
+    // Whole or not at all: a cut date would ask for other days.
+    EXPECT_TRUE(FormatRestrictDateText(47838, text, 22));
+    EXPECT_STREQ(text, L"\"12/21/2030 12:00 AM\"");
+    EXPECT_FALSE(FormatRestrictDateText(47838, text, 21));
+    EXPECT_STREQ(text, L"");
+    EXPECT_FALSE(FormatRestrictDay(39448.75, text, 8));
+    EXPECT_STREQ(text, L"");
+    // Past the year 9999 there is no date text.
+    EXPECT_FALSE(FormatRestrictDateText(2958466, text, 32));
 
     SYSTEMTIME none;
     SetNoDate(none);
