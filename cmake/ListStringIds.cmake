@@ -1,5 +1,6 @@
 # Lists the string ids that the product's code names, one "id," a line, for
-# the language module's test: constants kStr... = id, GetResString(id),
+# the language module's test: the id headers' IDS_... id, constants
+# kStr... = id, GetResString(id),
 # m_...StringId = id and the tables k...Texts[] = {id, ...}.
 #   cmake -DSOURCE_DIR=<tree> -DOUT=<file> -P ListStringIds.cmake
 
@@ -15,11 +16,14 @@ endforeach()
 set(ids "")
 foreach(file IN LISTS files)
   file(READ "${file}" text)
+  string(REGEX MATCHALL "#define IDS_[A-Z0-9_]+ +[0-9]+" defines "${text}")
+  # The name may hold digits: only the number after it counts.
+  string(REGEX REPLACE "#define IDS_[A-Z0-9_]+ +" "" defined "${defines}")
   string(REGEX MATCHALL "kStr[A-Z][A-Za-z0-9_]* = [0-9]+;" found "${text}")
   string(REGEX MATCHALL "GetResString\\([0-9]+\\)" calls "${text}")
   string(REGEX MATCHALL "StringId = [0-9]+;" members "${text}")
   string(REGEX MATCHALL "k[A-Za-z]*Texts\\[\\] = {[0-9, \n]+}" tables "${text}")
-  foreach(match IN LISTS found calls members tables)
+  foreach(match IN LISTS defined found calls members tables)
     string(REGEX MATCHALL "[0-9]+" numbers "${match}")
     list(APPEND ids ${numbers})
   endforeach()

@@ -48,7 +48,6 @@ constexpr int kHeaderIconAppointment = 276;
 constexpr int kMaxHeaderIcons = 12;
 constexpr int kMaxHeaderCategoryIcons = 3;
 
-constexpr UINT kStrCounterpartMade = 4706;
 constexpr COLORREF kDefaultColor = 0xFFFFFFFF;
 
 std::wstring Res(UINT id)
@@ -391,7 +390,7 @@ void ItemDetailsDialog::MakeCounterpart()
             made = task.CreateAppointment(m_hwnd);
     }
     if (made)
-        ResMessageBox(m_hwnd, kStrCounterpartMade, 0, MB_ICONASTERISK);
+        ResMessageBox(m_hwnd, IDS_PREVIEW_ITEM_CREATED, 0, MB_ICONASTERISK);
 }
 
 INT_PTR ItemDetailsDialog::EditItem()

@@ -8,7 +8,6 @@
 #include "core/DateText.h"
 #include "core/DateTime.h"
 #include "pim/DayQuery.h"
-#include "pim/PimItemCache.h"
 #include "settings/COptions.h"
 
 int AgendaDayCount(int daysOption)
@@ -60,13 +59,6 @@ bool TimesAfterAppointment(double appointmentStart, double appointmentEnd, int l
         AddMinutes(*end, lengthMinutes);
     }
     return true;
-}
-
-int ChooseCategoryFilterMode(bool hiddenByTimeWindows, bool noCategories)
-{
-    if (hiddenByTimeWindows)
-        return kFilterNotInCategories;
-    return noCategories ? kFilterNoCategories : kFilterInCategories;
 }
 
 void BuildAgendaDayQuery(const COptions& options, const CommaList* hiddenCategories,

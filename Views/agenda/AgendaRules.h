@@ -29,12 +29,6 @@ double RoundUpToHalfHour(double time);
 bool TimesAfterAppointment(double appointmentStart, double appointmentEnd, int lengthMinutes,
                            double* start, double* end);
 
-// The day query's category filter mode (pim/PimItemCache.h): the categories
-// that time windows hide now are left out, else only items without
-// categories with the no-categories switch, else the items in the view's
-// filter (every item when it is empty).
-int ChooseCategoryFilterMode(bool hiddenByTimeWindows, bool noCategories);
-
 // The one query of every day the Agenda shows, from its options: the
 // categories hidden by time windows (when any) take over from the view's own
 // filter.

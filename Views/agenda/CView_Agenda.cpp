@@ -21,11 +21,11 @@
 #include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "Views/base/ViewStringIds.h"
 
 namespace {
 
 constexpr int kMaxSubjectLines = 6;
-constexpr UINT kStrEmptyList = 10205;
 constexpr int kFontBold = 1;
 
 } // namespace
@@ -182,7 +182,7 @@ bool CView_Agenda::Activate(HWND parent)
                                   WS_CHILD | WS_VISIBLE | WS_VSCROLL,
                                   GetOptions()->Agenda.Categories))
         return false;
-    AttachListToWindow(m_list, kStrEmptyList);
+    AttachListToWindow(m_list, IDS_VIEW_EMPTY_LIST);
     UpdateMenuBar(true);
     // The band first, so that the title lands in it.
     FitToParent(true);

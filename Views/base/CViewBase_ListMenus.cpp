@@ -20,20 +20,13 @@
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 #include "settings/ToggleSetting.h"
+#include "Dialogs/editors/EditorIds.h"
+#include "Dialogs/previews/PreviewIds.h"
+#include "Dialogs/templates/TemplateIds.h"
+#include "Views/base/ViewStringIds.h"
 
 namespace {
 
-// Menu texts.
-constexpr UINT kStrNew = 418;
-constexpr UINT kStrNewAppointment = 480;
-constexpr UINT kStrNewTask = 481;
-constexpr UINT kStrNewAppointmentShort = 2408;
-constexpr UINT kStrNewTaskShort = 2409;
-constexpr UINT kStrComplete = 12002;
-constexpr UINT kStrShowTasks = 4302;
-constexpr UINT kStrToday = 1700;
-constexpr UINT kStrGoToDate = 1701;
-constexpr UINT kStrItemCreated = 4706;
 // The view's quick filters in its sub-menu.
 constexpr int kMaxViewQuickFilters = 4;
 
@@ -57,7 +50,7 @@ void CViewBase::EditItemCopy(CEOID oid, int kind, double day)
 
 void CViewBase::ShowItemCreated()
 {
-    ResMessageBox(m_hwnd, kStrItemCreated, 0, MB_ICONINFORMATION);
+    ResMessageBox(m_hwnd, IDS_PREVIEW_ITEM_CREATED, 0, MB_ICONINFORMATION);
 }
 
 void CViewBase::TrackMenu(HMENU menu, int screenX, int screenY)
@@ -88,7 +81,8 @@ void CViewBase::ShowListContextMenu(const ListSelection& selection, const UINT (
         AppendContactMenu(menu, selection.oid);
         break;
     case kEntryHeader:
-        AppendNewItems(menu, kStrNewAppointment, kStrNewTask);
+        AppendNewItems(menu, IDS_EDITOR_APPOINTMENT_EDITOR_NEW_TITLE,
+                       IDS_EDITOR_TASK_EDITOR_NEW_TITLE);
         break;
     default:
         break;
@@ -136,13 +130,13 @@ bool CViewBase::BuildCalendarListMenu(const ListSelection& selection,
         InsertMenuW(popup, position++, MF_BYPOSITION | flags, id, text);
     };
     insert(MF_STRING | (selection.kind == kEntryTask ? 0u : MF_GRAYED), kViewCmdCompleteTask,
-           GetResString(kStrComplete));
+           GetResString(IDS_VIEW_COMPLETE));
     bool anItem = selection.kind >= kEntryAppointment && selection.kind <= kEntryContact;
     if (HMENU items = BuildItemSubMenu(selection))
         insert(MF_POPUP | (anItem ? 0u : MF_GRAYED), reinterpret_cast<UINT_PTR>(items),
                GetResString(ItemSubMenuStringId(selection.kind)));
-    insert(MF_STRING, kViewCmdToday, GetResString(kStrToday));
-    insert(MF_STRING, kViewCmdGoToDate, GetResString(kStrGoToDate));
+    insert(MF_STRING, kViewCmdToday, GetResString(IDS_VIEW_TODAY));
+    insert(MF_STRING, kViewCmdGoToDate, GetResString(IDS_VIEW_GO_TO_DATE));
 
     HMENU view = m_menuBarRecord.subMenu;
     AppendCalendarViewItems(view, tasks.IsOn());
@@ -154,15 +148,15 @@ UINT CViewBase::InsertNewItemCommands(HMENU popup, UINT position)
 {
     if (IsLandscapeScreen()) {
         HMENU newItems = CreatePopupMenu();
-        AppendNewItems(newItems, kStrNewAppointmentShort, kStrNewTaskShort);
+        AppendNewItems(newItems, IDS_VIEW_NEW_APPOINTMENT_SHORT, IDS_VIEW_NEW_TASK_SHORT);
         InsertMenuW(popup, position++, MF_BYPOSITION | MF_POPUP,
-                    reinterpret_cast<UINT_PTR>(newItems), GetResString(kStrNew));
+                    reinterpret_cast<UINT_PTR>(newItems), GetResString(IDS_TEMPLATE_NEW));
         return position;
     }
     InsertMenuW(popup, position++, MF_BYPOSITION | MF_STRING, kViewCmdNewAppointment,
-                GetResString(kStrNewAppointment));
+                GetResString(IDS_EDITOR_APPOINTMENT_EDITOR_NEW_TITLE));
     InsertMenuW(popup, position++, MF_BYPOSITION | MF_STRING, kViewCmdNewTask,
-                GetResString(kStrNewTask));
+                GetResString(IDS_EDITOR_TASK_EDITOR_NEW_TITLE));
     return position;
 }
 
@@ -174,7 +168,7 @@ void CViewBase::AppendCalendarViewItems(HMENU view, bool tasks)
                                   &m_recentFilters, kMaxViewQuickFilters);
     }
     AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
-    AppendString(view, kViewCmdShowTasks, kStrShowTasks);
+    AppendString(view, kViewCmdShowTasks, IDS_VIEW_SHOW_TASKS);
 }
 
 bool CViewBase::CheckCalendarViewItems(HMENU menu, bool noCategories, bool tasks)

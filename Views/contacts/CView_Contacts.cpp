@@ -25,12 +25,11 @@
 #include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "Views/base/ViewStringIds.h"
+#include "Views/contacts/ContactsIds.h"
 
 namespace {
 
-constexpr UINT kStrTitleSearching = 1331;
-constexpr UINT kStrNoMatch = 10206;
-constexpr UINT kStrEmpty = 10205;
 constexpr int kContactsFolder = 10;
 constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL |
                              LVS_SHAREIMAGELISTS | LVS_OWNERDATA | LVS_NOCOLUMNHEADER |
@@ -175,7 +174,8 @@ bool CView_Contacts::Paint(CMemoryDC&)
 
 void CView_Contacts::UpdateTitle()
 {
-    SetTitleText(GetResString(m_search.Count() > 0 ? kStrTitleSearching : m_nameStringId));
+    SetTitleText(
+        GetResString(m_search.Count() > 0 ? IDS_CONTACTS_TITLE_SEARCHING : m_nameStringId));
 }
 
 void CView_Contacts::UpdateMenuBar(bool force)
@@ -609,12 +609,12 @@ void CView_Contacts::PaintBackground(HDC dc, const RECT& area)
     int folderCount = 0;
     PimConnection* connection = GetPimConnection();
     if (m_search.Count() > 0)
-        text = GetResString(kStrNoMatch);
+        text = GetResString(IDS_CONTACTS_NO_MATCH);
     else if (cache && cache->CountLive() == 0 && connection &&
              connection->GetFolderInfo(kContactsFolder, nullptr, &folderCount) && folderCount > 0)
         text = L"Loading...";
     else
-        text = GetResString(kStrEmpty);
+        text = GetResString(IDS_VIEW_EMPTY_LIST);
     if (!text || !text[0])
         text = L"No Items.";
     const int dpi = ScreenDpiX();

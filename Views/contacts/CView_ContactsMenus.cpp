@@ -26,6 +26,9 @@
 #include "pim/PimEnvironment.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "Views/base/ViewStringIds.h"
+#include "Views/contacts/ContactsIds.h"
+#include "Views/list/ListIds.h"
 
 namespace {
 
@@ -38,18 +41,6 @@ constexpr UINT kCmdNewMeetingWith = 14020;
 constexpr UINT kCmdContactNote = 14061;
 constexpr UINT kCmdNoContact = 9999;
 
-constexpr UINT kStrClearSearch = 14503;
-constexpr UINT kStrNote = 751;
-constexpr UINT kStrNewContact = 482;
-constexpr UINT kStrCopyContact = 484;
-constexpr UINT kStrNewMeeting = 1005;
-constexpr UINT kStrNewAppointment = 1003;
-constexpr UINT kStrNewTask = 1004;
-constexpr UINT kStrBeam = 4708;
-constexpr UINT kStrDelete = 492;
-constexpr UINT kStrCategories = 808;
-constexpr UINT kStrCallLog = 19306;
-constexpr UINT kStrAllContacts = 487;
 constexpr int kMaxViewQuickFilters = 5;
 
 bool DeviceHasPhone()
@@ -268,15 +259,15 @@ HMENU CView_Contacts::BuildContactSubMenu(CEOID contact, bool)
         AppendMenuW(menu, MF_STRING, kCmdNoContact, L"<>");
         return menu;
     }
-    Append(menu, kCmdNewMeetingWith, kStrNewMeeting);
-    Append(menu, kCmdNewAppointmentFor, kStrNewAppointment);
-    Append(menu, kCmdNewTaskFor, kStrNewTask);
+    Append(menu, kCmdNewMeetingWith, IDS_CONTACTS_NEW_MEETING);
+    Append(menu, kCmdNewAppointmentFor, IDS_CONTACTS_NEW_APPOINTMENT);
+    Append(menu, kCmdNewTaskFor, IDS_CONTACTS_NEW_TASK);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    Append(menu, kViewCmdBeamItem, kStrBeam);
-    Append(menu, kViewCmdDeleteItem, kStrDelete);
-    Append(menu, kViewCmdItemCategories, kStrCategories);
+    Append(menu, kViewCmdBeamItem, IDS_CONTACTS_BEAM_CONTACT);
+    Append(menu, kViewCmdDeleteItem, IDS_CONTACTS_DELETE_CONTACT);
+    Append(menu, kViewCmdItemCategories, IDS_LIST_CATEGORIES);
     if (DeviceHasPhone())
-        Append(menu, kCmdCallLog, kStrCallLog);
+        Append(menu, kCmdCallLog, IDS_CONTACTS_CALL_LOG);
     AppendContactMenu(menu, contact);
     return menu;
 }
@@ -295,11 +286,11 @@ void CView_Contacts::BuildFullMenu()
         InsertMenuW(popup, position++, MF_BYPOSITION | flags, id, text);
     };
     if (m_search.Count() > 0)
-        insert(MF_STRING, kCmdClearSearch, GetResString(kStrClearSearch));
+        insert(MF_STRING, kCmdClearSearch, GetResString(IDS_VIEW_CLEAR_SEARCH));
     if (!IsSimContact(contact))
-        insert(MF_STRING, kCmdContactNote, GetResString(kStrNote));
-    insert(MF_STRING, kCmdNewContact, GetResString(kStrNewContact));
-    insert(MF_STRING, kViewCmdEditCopy, GetResString(kStrCopyContact));
+        insert(MF_STRING, kCmdContactNote, GetResString(IDS_CONTACTS_NOTE));
+    insert(MF_STRING, kCmdNewContact, GetResString(IDS_CONTACTS_NEW_CONTACT));
+    insert(MF_STRING, kViewCmdEditCopy, GetResString(IDS_CONTACTS_COPY_CONTACT));
     if (HMENU items = BuildContactSubMenu(contact, false))
         insert(MF_POPUP | (contact ? 0u : MF_GRAYED), reinterpret_cast<UINT_PTR>(items),
                GetResString(ItemSubMenuStringId(kEntryContact)));
@@ -311,7 +302,7 @@ void CView_Contacts::BuildFullMenu()
     UiViewLock lock(GetViewLock());
     AppendCalendarFilterItems(view, kFilterFolderContacts, &m_recentFilters, kMaxViewQuickFilters);
     ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
-                kViewCmdShowAllCategories, GetResString(kStrAllContacts));
+                kViewCmdShowAllCategories, GetResString(IDS_CONTACTS_ALL_CONTACTS));
     CalendarFilterState state{&m_categoryFilter, noCategories != 0, m_timeWindowFilter != 0, false};
     CheckCalendarFilterItems(view, state, hiddenNow, categories && categories->HasTimeWindows(),
                              m_recentFilters);
@@ -349,25 +340,25 @@ void CView_Contacts::OnContextMenu(HWND, int screenX, int screenY, int, int, BOO
     if (!menu)
         return;
     if (!IsSimContact(contact))
-        Append(menu, kCmdContactNote, kStrNote);
-    Append(menu, kViewCmdEditCopy, kStrCopyContact);
-    Append(menu, kViewCmdBeamItem, kStrBeam);
-    Append(menu, kViewCmdDeleteItem, kStrDelete);
-    Append(menu, kViewCmdItemCategories, kStrCategories);
+        Append(menu, kCmdContactNote, IDS_CONTACTS_NOTE);
+    Append(menu, kViewCmdEditCopy, IDS_CONTACTS_COPY_CONTACT);
+    Append(menu, kViewCmdBeamItem, IDS_CONTACTS_BEAM_CONTACT);
+    Append(menu, kViewCmdDeleteItem, IDS_CONTACTS_DELETE_CONTACT);
+    Append(menu, kViewCmdItemCategories, IDS_LIST_CATEGORIES);
     if (DeviceHasPhone())
-        Append(menu, kCmdCallLog, kStrCallLog);
+        Append(menu, kCmdCallLog, IDS_CONTACTS_CALL_LOG);
     if (IsLandscapeScreen()) {
         HMENU sub = CreatePopupMenu();
-        Append(sub, kCmdNewMeetingWith, kStrNewMeeting);
-        Append(sub, kCmdNewAppointmentFor, kStrNewAppointment);
-        Append(sub, kCmdNewTaskFor, kStrNewTask);
+        Append(sub, kCmdNewMeetingWith, IDS_CONTACTS_NEW_MEETING);
+        Append(sub, kCmdNewAppointmentFor, IDS_CONTACTS_NEW_APPOINTMENT);
+        Append(sub, kCmdNewTaskFor, IDS_CONTACTS_NEW_TASK);
         AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
                     GetResString(ItemSubMenuStringId(kEntryContact)));
     } else {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        Append(menu, kCmdNewMeetingWith, kStrNewMeeting);
-        Append(menu, kCmdNewAppointmentFor, kStrNewAppointment);
-        Append(menu, kCmdNewTaskFor, kStrNewTask);
+        Append(menu, kCmdNewMeetingWith, IDS_CONTACTS_NEW_MEETING);
+        Append(menu, kCmdNewAppointmentFor, IDS_CONTACTS_NEW_APPOINTMENT);
+        Append(menu, kCmdNewTaskFor, IDS_CONTACTS_NEW_TASK);
     }
     AppendContactMenu(menu, contact);
     TrackMenu(menu, screenX, screenY);

@@ -9,6 +9,7 @@
 #include "core/CommaList.h"
 #include "pim/ContactCache.h"
 #include "pim/ContactItem.h"
+#include "Views/contacts/ContactsIds.h"
 
 namespace {
 
@@ -247,20 +248,20 @@ UINT ExtraFieldLabelId(CEPROPID tag)
 {
     switch (tag) {
     case 0x008A001F:
-        return 14025;
+        return IDS_CONTACTS_COMPANY;
     case 0x00A9001F:
-        return 14026;
+        return IDS_CONTACTS_JOB_TITLE;
     case 0x00AB001F:
-        return 14024;
+        return IDS_CONTACTS_DEPARTMENT;
     case 0x00C2001F:
     case 0x00D2001F:
-        return 14022;
+        return IDS_CONTACTS_CITY;
     case 0x00C3001F:
     case 0x00D3001F:
-        return 14023;
+        return IDS_CONTACTS_STATE;
     case 0x00C4001F:
     case 0x00D4001F:
-        return 14021;
+        return IDS_CONTACTS_POSTAL_CODE;
     default:
         return 0;
     }

@@ -16,11 +16,11 @@
 #include "pim/TaskItem.h"
 #include "Views/base/CViewBase.h"
 #include "Views/base/UiViewLock.h"
+#include "Views/base/ViewStringIds.h"
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"Crv.MobileCalendarList";
-constexpr UINT kStringEmptyList = 10205;
 // Arrows, tab, every key, the default button and characters.
 constexpr LRESULT kDialogCodes = 0x97;
 // A size change that found the lock busy is laid out again after this.
@@ -81,7 +81,7 @@ HWND CMobileCalendarList::Create(DWORD style, DWORD exStyle, int x, int y, int w
                    createValue, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))))
         return nullptr;
     m_list.SetWindow(m_hwnd, GetExeModule());
-    m_list.SetEmptyText(GetResString(kStringEmptyList));
+    m_list.SetEmptyText(GetResString(IDS_VIEW_EMPTY_LIST));
     return m_hwnd;
 }
 

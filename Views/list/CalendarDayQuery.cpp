@@ -1,9 +1,16 @@
 #include "Views/list/CalendarDayQuery.h"
 
-#include "Views/agenda/AgendaRules.h"
 #include "core/CommaList.h"
 #include "pim/DayQuery.h"
+#include "pim/PimItemCache.h"
 #include "settings/COptions.h"
+
+int ChooseCategoryFilterMode(bool hiddenByTimeWindows, bool noCategories)
+{
+    if (hiddenByTimeWindows)
+        return kFilterNotInCategories;
+    return noCategories ? kFilterNoCategories : kFilterInCategories;
+}
 
 void BuildCalendarDayQuery(const COptions& options, const CalendarQueryChoices& choices,
                            const CommaList* hiddenCategories, const CommaList* filter,

@@ -29,6 +29,12 @@ template <class ViewOptions> CalendarQueryChoices CalendarTaskChoices(const View
     return choices;
 }
 
+// The day query's category filter mode (pim/PimItemCache.h): the categories
+// that time windows hide now are left out, else only items without
+// categories with the no-categories switch, else the items in the view's
+// filter (every item when it is empty).
+int ChooseCategoryFilterMode(bool hiddenByTimeWindows, bool noCategories);
+
 // The query of one day of a calendar view: appointments, birthdays and
 // anniversaries with Cal.ShowEvents, tasks when chosen, sorted by the
 // CalTask keys, with conflicts and notes marked; the categories hidden by

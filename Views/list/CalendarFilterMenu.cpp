@@ -4,6 +4,7 @@
 #include "Views/base/ViewCommands.h"
 #include "core/CommaList.h"
 #include "core/LanguageModule.h"
+#include "Views/list/ListIds.h"
 
 namespace {
 
@@ -61,11 +62,12 @@ void AppendCalendarFilterItems(HMENU menu, int folders, CommaList* recentFilters
 {
     if (!menu)
         return;
-    AppendMenuW(menu, MF_STRING, kViewCmdShowAllCategories, GetResString(4300));
-    AppendMenuW(menu, MF_STRING, kViewCmdNoCategories, GetResString(1402));
-    AppendMenuW(menu, MF_STRING, kViewCmdTimeWindows, GetResString(1050));
+    AppendMenuW(menu, MF_STRING, kViewCmdShowAllCategories, GetResString(IDS_LIST_ALL_CATEGORIES));
+    AppendMenuW(menu, MF_STRING, kViewCmdNoCategories, GetResString(IDS_LIST_NO_CATEGORIES));
+    AppendMenuW(menu, MF_STRING, kViewCmdTimeWindows, GetResString(IDS_LIST_TIME_WINDOWS));
     AppendCategoryFilterItems(menu, folders, recentFilters, maxQuick);
-    AppendMenuW(menu, MF_STRING, kViewCmdChooseCategories, GetResString(4301));
+    AppendMenuW(menu, MF_STRING, kViewCmdChooseCategories,
+                GetResString(IDS_LIST_CHOOSE_CATEGORIES));
 }
 
 void CheckCalendarFilterItems(HMENU menu, const CalendarFilterState& state, bool hiddenNow,
@@ -76,7 +78,8 @@ void CheckCalendarFilterItems(HMENU menu, const CalendarFilterState& state, bool
     Check(menu, kViewCmdShowTasks, state.showTasks);
     Check(menu, kViewCmdNoCategories, state.noCategories && !hiddenNow);
     Check(menu, kViewCmdTimeWindows, hiddenNow);
-    EnableMenuItem(menu, kViewCmdTimeWindows, MF_BYCOMMAND | (hasTimeWindows ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, kViewCmdTimeWindows,
+                   MF_BYCOMMAND | (hasTimeWindows ? MF_ENABLED : MF_GRAYED));
     bool ownFilter = !hiddenNow && !state.noCategories;
     bool filterEmpty = !state.filter || state.filter->GetCount() == 0;
     Check(menu, kViewCmdShowAllCategories, ownFilter && filterEmpty);

@@ -16,13 +16,13 @@
 #include "Views/list/ItemRowPainters.h"
 #include "Views/list/ItemStyle.h"
 #include "Views/list/RowPaintText.h"
+#include "Dialogs/DialogIds.h"
 
 namespace {
 
 constexpr int kMaxLeftIcons = 4;
 constexpr int kMaxRightIcons = 16;
 constexpr int kTextChars = 256;
-constexpr UINT kNoSubjectId = 2300;
 
 struct IconRow {
     HICON icons[kMaxRightIcons] = {};
@@ -137,7 +137,7 @@ IconRow RightIcons(const std::vector<int>& candidates, const PimItem* item, int 
 void SubjectText(const wchar_t* subject, const wchar_t* location, wchar_t* out)
 {
     if (!subject || !*subject)
-        subject = GetResString(kNoSubjectId);
+        subject = GetResString(IDS_NO_SUBJECT);
     if (location && *location)
         swprintf(out, kTextChars, L"%ls (%ls)", subject, location);
     else

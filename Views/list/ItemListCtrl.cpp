@@ -17,10 +17,10 @@
 #include "settings/CColorScheme.h"
 #include "settings/SettingsServices.h"
 #include "Views/list/ItemStyle.h"
+#include "Dialogs/DialogIds.h"
 
 namespace {
 
-constexpr UINT kStringNoSubject = 2300;
 constexpr int kMeasureEditId = 0x7FF0;
 
 // The icon the image cache has for a line of that height, and its size.
@@ -236,7 +236,7 @@ const wchar_t* ItemListCtrl::EntryText(const ListEntry* entry, int* indent) cons
         auto* task = static_cast<const TaskItem*>(entry->item);
         *indent = m_metrics.itemIconStep * (m_settings.priorityColumn ? 2 : 1);
         const wchar_t* subject = task->GetSubject();
-        return subject && subject[0] ? subject : GetResString(kStringNoSubject);
+        return subject && subject[0] ? subject : GetResString(IDS_NO_SUBJECT);
     }
     case kEntryHeader:
         *indent = GetScale().X(1);

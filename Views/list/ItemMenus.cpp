@@ -9,6 +9,9 @@
 #include "pim/ListEntry.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
+#include "Dialogs/previews/PreviewIds.h"
+#include "Views/base/ViewStringIds.h"
+#include "Views/list/ListIds.h"
 
 namespace {
 
@@ -96,11 +99,11 @@ int AppendAppointmentMenu(HMENU menu, DWORD oid)
 {
     if (!menu)
         return 0;
-    int appended = AppendString(menu, kViewCmdDeleteItem, 490);
-    appended += AppendString(menu, kViewCmdEditCopy, 12100);
-    appended += AppendString(menu, kViewCmdBeamItem, 4700);
-    appended += AppendString(menu, kViewCmdTaskFromAppointment, 4702);
-    appended += AppendString(menu, kViewCmdItemCategories, 808);
+    int appended = AppendString(menu, kViewCmdDeleteItem, IDS_LIST_DELETE_APPOINTMENT);
+    appended += AppendString(menu, kViewCmdEditCopy, IDS_VIEW_EDIT_COPY);
+    appended += AppendString(menu, kViewCmdBeamItem, IDS_PREVIEW_BEAM_APPOINTMENT);
+    appended += AppendString(menu, kViewCmdTaskFromAppointment, IDS_PREVIEW_MAKE_TASK);
+    appended += AppendString(menu, kViewCmdItemCategories, IDS_LIST_CATEGORIES);
     return appended + AppendAddInItems(menu, oid, kAddInAppointmentBase, kAddInItemAppointment);
 }
 
@@ -108,29 +111,29 @@ int AppendTaskMenu(HMENU menu, DWORD oid, int importance)
 {
     if (!menu)
         return 0;
-    int appended = AppendString(menu, kViewCmdDeleteItem, 491);
-    appended += AppendString(menu, kViewCmdEditTaskCopy, 12100);
+    int appended = AppendString(menu, kViewCmdDeleteItem, IDS_VIEW_DELETE_TASK);
+    appended += AppendString(menu, kViewCmdEditTaskCopy, IDS_VIEW_EDIT_COPY);
     struct Level {
         UINT id;
         UINT stringId;
         int importance;
     };
     static const Level kLevels[] = {
-        {kViewCmdHighImportance, 473, 2},
-        {kViewCmdNormalImportance, 474, 1},
-        {kViewCmdLowImportance, 475, 0},
+        {kViewCmdHighImportance, IDS_LIST_HIGH, 2},
+        {kViewCmdNormalImportance, IDS_LIST_NORMAL, 1},
+        {kViewCmdLowImportance, IDS_LIST_LOW, 0},
     };
     for (const Level& level : kLevels) {
         wchar_t text[128] = {};
-        swprintf(text, std::size(text), L"%ls: %ls", GetResString(712),
+        swprintf(text, std::size(text), L"%ls: %ls", GetResString(IDS_LIST_IMPORTANCE),
                  GetResString(level.stringId));
         UINT flags = MF_STRING | (level.importance == importance ? MF_CHECKED : 0u);
         appended += AppendItem(menu, flags, level.id, text);
     }
     appended += AppendItem(menu, MF_SEPARATOR, 0, nullptr);
-    appended += AppendString(menu, kViewCmdBeamItem, 4701);
-    appended += AppendString(menu, kViewCmdAppointmentFromTask, 4703);
-    appended += AppendString(menu, kViewCmdItemCategories, 808);
+    appended += AppendString(menu, kViewCmdBeamItem, IDS_PREVIEW_BEAM_TASK);
+    appended += AppendString(menu, kViewCmdAppointmentFromTask, IDS_PREVIEW_MAKE_APPOINTMENT);
+    appended += AppendString(menu, kViewCmdItemCategories, IDS_LIST_CATEGORIES);
     return appended + AppendAddInItems(menu, oid, kAddInTaskBase, kAddInItemTask);
 }
 
@@ -143,18 +146,14 @@ int AppendContactMenu(HMENU menu, DWORD oid)
 
 UINT ItemSubMenuStringId(int entryKind)
 {
-    constexpr UINT kStrItemMenuNone = 4320;
-    constexpr UINT kStrItemMenuAppointment = 4321;
-    constexpr UINT kStrItemMenuTask = 4322;
-    constexpr UINT kStrItemMenuContact = 4323;
     switch (entryKind) {
     case kEntryAppointment:
-        return kStrItemMenuAppointment;
+        return IDS_LIST_ITEM_MENU_APPOINTMENT;
     case kEntryTask:
-        return kStrItemMenuTask;
+        return IDS_LIST_ITEM_MENU_TASK;
     case kEntryContact:
-        return kStrItemMenuContact;
+        return IDS_LIST_ITEM_MENU_CONTACT;
     default:
-        return kStrItemMenuNone;
+        return IDS_LIST_ITEM_MENU_NONE;
     }
 }

@@ -14,17 +14,14 @@
 #include "pim/TaskItem.h"
 #include "Views/list/ItemStyle.h"
 #include "Views/list/RowPaintText.h"
+#include "Dialogs/DialogIds.h"
+#include "Dialogs/previews/PreviewIds.h"
 
 namespace {
 
 constexpr int kMaxRowIcons = 16;
 constexpr int kRowCategoryIcons = 3;
 constexpr int kLineChars = 256;
-constexpr UINT kNoSubjectId = 2300;
-constexpr UINT kSameDayId = 405;
-constexpr UINT kDueId = 522;
-constexpr UINT kCompletedId = 526;
-constexpr UINT kNoDueDateId = 723;
 
 HFONT SettingsFont(const ListPaintContext& list, int which)
 {
@@ -126,31 +123,10 @@ void DrawTaskColumns(const ListPaintContext& list, HDC dc, const TaskItem* task,
 
 const wchar_t* SubjectOrDefault(const wchar_t* subject)
 {
-    return subject && *subject ? subject : GetResString(kNoSubjectId);
+    return subject && *subject ? subject : GetResString(IDS_NO_SUBJECT);
 }
 
 } // namespace
-
-bool MeasureText(HDC dc, const wchar_t* text, SIZE* size, int length)
-{
-    if (!dc || !text || !size)
-        return false;
-    const int count = length < 0 ? static_cast<int>(wcslen(text)) : length;
-    *size = {};
-    return GetTextExtentExPointW(dc, text, count, 0, nullptr, nullptr, size) != FALSE;
-}
-
-int TrimTextToWidth(HDC dc, wchar_t* text, int width)
-{
-    if (!text)
-        return 0;
-    int length = static_cast<int>(wcslen(text));
-    SIZE size = {};
-    while (length > 0 && MeasureText(dc, text, &size, length) && size.cx > width)
-        --length;
-    text[length] = L'\0';
-    return length;
-}
 
 void PaintAppointmentRow(const ListPaintContext& list, HDC dc, double day,
                          AppointmentItem* appointment, ListEntry* entry, const RECT& row,
@@ -237,12 +213,12 @@ void PaintTaskRow(const ListPaintContext& list, HDC dc, double day, TaskItem* ta
     wchar_t date[kLineChars] = L"";
     wchar_t line[kLineChars];
     if (task->IsComplete()) {
-        task->FormatCompletedDate(day, date, kLineChars, GetResString(kSameDayId));
-        swprintf(line, kLineChars, L"%ls: %ls", GetResString(kCompletedId), date);
+        task->FormatCompletedDate(day, date, kLineChars, GetResString(IDS_PREVIEW_TODAY));
+        swprintf(line, kLineChars, L"%ls: %ls", GetResString(IDS_PREVIEW_COMPLETED), date);
     } else {
-        task->FormatDueDate(day, date, kLineChars, GetResString(kSameDayId),
-                            GetResString(kNoDueDateId));
-        swprintf(line, kLineChars, L"%ls: %ls", GetResString(kDueId), date);
+        task->FormatDueDate(day, date, kLineChars, GetResString(IDS_PREVIEW_TODAY),
+                            GetResString(IDS_NONE));
+        swprintf(line, kLineChars, L"%ls: %ls", GetResString(IDS_PREVIEW_DUE), date);
     }
     const int width =
         DrawRowLine(dc, line, box.left, box.right, y, m.itemLineHeight,

@@ -16,12 +16,6 @@ struct ListEntry;
 // context inside the row rectangle. The list selects the fonts it needs
 // before each call; the painters restore nothing. Rectangles are inclusive.
 
-// The extent of the text (all of it for a length of -1) in the selected font.
-bool MeasureText(HDC dc, const wchar_t* text, SIZE* size, int length = -1);
-// Drops characters from the end of the text until it fits the width or is
-// empty; the new length.
-int TrimTextToWidth(HDC dc, wchar_t* text, int width);
-
 void PaintAppointmentRow(const ListPaintContext& list, HDC dc, double day,
                          AppointmentItem* appointment, ListEntry* entry, const RECT& row,
                          const RECT& inner, const RECT& text);

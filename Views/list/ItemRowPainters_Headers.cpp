@@ -24,13 +24,12 @@
 #include "Views/list/ItemStyle.h"
 #include "Views/list/RowPaintText.h"
 #include "Views/bars/TimeStatusBar.h"
+#include "Views/list/ListIds.h"
 
 namespace {
 
 constexpr int kMaxCategoryIcons = 12;
 constexpr int kListCategoryIcons = 3;
-constexpr UINT kBirthdayId = 4600;
-constexpr UINT kAnniversaryId = 4601;
 constexpr int kNameChars = 192;
 constexpr int kLabelChars = 32;
 constexpr int kValueChars = 128;
@@ -149,7 +148,7 @@ void PaintContactEventRow(HDC dc, ContactItem* contact, double day, const RECT& 
     DateToSystemTime(day, date);
     wchar_t text[256] = L"";
     contact->FormatEventText(true, date, text, 256, ContactItem::kEventEither,
-                             GetResString(kBirthdayId), GetResString(kAnniversaryId));
+                             GetResString(IDS_LIST_BIRTHDAY), GetResString(IDS_LIST_ANNIVERSARY));
 
     int room = rect.right - rect.left + 1 - eventSize - IconsWidth(count, categorySize, gap);
     if (eventSize > 0)

@@ -10,25 +10,16 @@
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
 #include "pim/TaskItem.h"
+#include "Dialogs/previews/PreviewIds.h"
+#include "Views/base/ViewStringIds.h"
+#include "Views/list/ListIds.h"
 
-namespace {
-
-constexpr UINT kStrHigh = 473;
-constexpr UINT kStrNormal = 474;
-constexpr UINT kStrLow = 475;
-constexpr UINT kStrDeleteTask = 491;
-constexpr UINT kStrComplete = 12002;
-constexpr UINT kStrEditCopy = 12100;
-constexpr UINT kStrBeamTask = 4701;
-constexpr UINT kStrAppointmentFromTask = 4703;
-
-} // namespace
-
-const UINT kTaskContextCommands[5][2] = {{kViewCmdCompleteTask, kStrComplete},
-                                         {kViewCmdEditTaskCopy, kStrEditCopy},
-                                         {kViewCmdDeleteItem, kStrDeleteTask},
-                                         {kViewCmdBeamItem, kStrBeamTask},
-                                         {kViewCmdAppointmentFromTask, kStrAppointmentFromTask}};
+const UINT kTaskContextCommands[5][2] = {
+    {kViewCmdCompleteTask, IDS_VIEW_COMPLETE},
+    {kViewCmdEditTaskCopy, IDS_VIEW_EDIT_COPY},
+    {kViewCmdDeleteItem, IDS_VIEW_DELETE_TASK},
+    {kViewCmdBeamItem, IDS_PREVIEW_BEAM_TASK},
+    {kViewCmdAppointmentFromTask, IDS_PREVIEW_MAKE_APPOINTMENT}};
 
 ListSelection ReadListSelection(const ListEntry* entry)
 {
@@ -93,9 +84,9 @@ void AppendTaskContextMenu(HMENU menu, const ListSelection& selection, const UIN
     for (int i = 0; i < count; ++i)
         AppendMenuW(menu, MF_STRING, commands[i][0], GetResString(commands[i][1]));
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    const UINT levels[3][2] = {{kViewCmdHighImportance, kStrHigh},
-                               {kViewCmdNormalImportance, kStrNormal},
-                               {kViewCmdLowImportance, kStrLow}};
+    const UINT levels[3][2] = {{kViewCmdHighImportance, IDS_LIST_HIGH},
+                               {kViewCmdNormalImportance, IDS_LIST_NORMAL},
+                               {kViewCmdLowImportance, IDS_LIST_LOW}};
     for (int i = 0; i < 3; ++i)
         AppendMenuW(menu, MF_STRING | (2 - i == selection.importance ? MF_CHECKED : 0u),
                     levels[i][0], GetResString(levels[i][1]));

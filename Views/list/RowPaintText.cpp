@@ -9,17 +9,36 @@
 #include "core/GdiHolders.h"
 #include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
-#include "Views/list/ItemRowPainters.h"
 #include "Views/list/ItemStyle.h"
+#include "Views/list/ListIds.h"
 
 namespace {
 
-constexpr UINT kAllDayId = 2403;
-constexpr UINT kOpenEndId = 2412;
 constexpr int kTimeTextChars = 32;
 constexpr int kLineChars = 256;
 
 } // namespace
+
+bool MeasureText(HDC dc, const wchar_t* text, SIZE* size, int length)
+{
+    if (!dc || !text || !size)
+        return false;
+    const int count = length < 0 ? static_cast<int>(wcslen(text)) : length;
+    *size = {};
+    return GetTextExtentExPointW(dc, text, count, 0, nullptr, nullptr, size) != FALSE;
+}
+
+int TrimTextToWidth(HDC dc, wchar_t* text, int width)
+{
+    if (!text)
+        return 0;
+    int length = static_cast<int>(wcslen(text));
+    SIZE size = {};
+    while (length > 0 && MeasureText(dc, text, &size, length) && size.cx > width)
+        --length;
+    text[length] = L'\0';
+    return length;
+}
 
 void FormatAppointmentTimeText(const AppointmentItem* appointment, double day, bool searchRow,
                                wchar_t* out, int size)
@@ -36,7 +55,7 @@ void FormatAppointmentTimeText(const AppointmentItem* appointment, double day, b
         wchar_t date[kTimeTextChars] = L"";
         FormatShortDate(appointment->start, date, kTimeTextChars);
         if (allDay)
-            swprintf(out, size, L"%ls   %ls", date, GetResString(kAllDayId));
+            swprintf(out, size, L"%ls   %ls", date, GetResString(IDS_LIST_ALL_DAY));
         else {
             FormatTime(appointment->start, start, false, kTimeTextChars);
             swprintf(out, size, L"%ls   %ls", date, start);
@@ -44,7 +63,7 @@ void FormatAppointmentTimeText(const AppointmentItem* appointment, double day, b
         return;
     }
     if (allDay) {
-        swprintf(out, size, L"%ls", GetResString(kAllDayId));
+        swprintf(out, size, L"%ls", GetResString(IDS_LIST_ALL_DAY));
         return;
     }
     FormatTimeShort(appointment->start, start, kTimeTextChars);
@@ -58,11 +77,11 @@ void FormatAppointmentTimeText(const AppointmentItem* appointment, double day, b
     }
     const int rowDay = WholeDay(day);
     if (WholeDay(appointment->start) >= rowDay)
-        swprintf(out, size, L"%ls-%ls", start, GetResString(kOpenEndId));
+        swprintf(out, size, L"%ls-%ls", start, GetResString(IDS_LIST_OPEN_END));
     else if (rowDay < WholeDay(appointment->end))
-        swprintf(out, size, L"%ls", GetResString(kAllDayId));
+        swprintf(out, size, L"%ls", GetResString(IDS_LIST_ALL_DAY));
     else
-        swprintf(out, size, L"%ls-%ls", GetResString(kOpenEndId), end);
+        swprintf(out, size, L"%ls-%ls", GetResString(IDS_LIST_OPEN_END), end);
 }
 
 void FormatLocationLine(HDC dc, const wchar_t* location, int width, HFONT font, wchar_t* out,

@@ -6,6 +6,12 @@ class AppointmentItem;
 
 // The texts of the list rows and how one line of them is drawn.
 
+// The extent of the text (all of it for a length of -1) in the selected font.
+bool MeasureText(HDC dc, const wchar_t* text, SIZE* size, int length = -1);
+// Drops characters from the end of the text until it fits the width or is
+// empty; the new length.
+int TrimTextToWidth(HDC dc, wchar_t* text, int width);
+
 // The time text of an appointment row for the row's day: the start time, a
 // range, "all day", or on a day inside a longer item the time it begins or
 // ends at with the open end marked; search rows put the short date in front.

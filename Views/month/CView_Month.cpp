@@ -18,10 +18,10 @@
 #include "settings/COptions.h"
 #include "settings/DateWithWeek.h"
 #include "settings/SettingsServices.h"
+#include "Views/base/ViewStringIds.h"
 
 namespace {
 
-constexpr UINT kStrEmptyPreview = 10205;
 constexpr int kTitleChars = 64;
 
 // The loader's view of the appointment cache and the day query.
@@ -260,7 +260,7 @@ bool CView_Month::Activate(HWND parent)
     if (!CreateFilteredViewWindow(parent, L"Tvl:Month", L"Month View", WS_CHILD | WS_VISIBLE,
                                   GetOptions()->Month.Categories))
         return false;
-    AttachListToWindow(m_previewList, kStrEmptyPreview);
+    AttachListToWindow(m_previewList, IDS_VIEW_EMPTY_LIST);
     SetDataReady(false);
     SetupPreviewList();
     BuildGrid();

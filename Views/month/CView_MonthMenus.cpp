@@ -15,13 +15,11 @@
 #include "pim/PimEnvironment.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "Views/base/ViewStringIds.h"
+#include "Views/month/MonthIds.h"
 
 namespace {
 
-constexpr UINT kStrToday = 1700;
-constexpr UINT kStrGoToDate = 1701;
-constexpr UINT kStrDisplayMenu = 13007;
-constexpr UINT kStrPreview = 13011;
 // The texts of the display commands, in menu order.
 constexpr UINT kDisplayTexts[] = {13000, 13001, 13002, 13003, 13004, 13005, 13006};
 
@@ -48,13 +46,13 @@ void CView_Month::UpdateMenuBar(bool)
         InsertMenuW(popup, position++, MF_BYPOSITION | flags, id, text);
     };
     HMENU display = CreatePopupMenu();
-    AppendMenuW(display, MF_STRING, kCmdPreview, GetResString(kStrPreview));
+    AppendMenuW(display, MF_STRING, kCmdPreview, GetResString(IDS_MONTH_PREVIEW));
     AppendMenuW(display, MF_SEPARATOR, 0, nullptr);
     for (size_t i = 0; i < std::size(kMonthDisplayMenuOrder); ++i)
         AppendMenuW(display, MF_STRING, kMonthDisplayMenuOrder[i], GetResString(kDisplayTexts[i]));
-    insert(MF_POPUP, reinterpret_cast<UINT_PTR>(display), GetResString(kStrDisplayMenu));
-    insert(MF_STRING, kViewCmdToday, GetResString(kStrToday));
-    insert(MF_STRING, kViewCmdGoToDate, GetResString(kStrGoToDate));
+    insert(MF_POPUP, reinterpret_cast<UINT_PTR>(display), GetResString(IDS_MONTH_DISPLAY_MENU));
+    insert(MF_STRING, kViewCmdToday, GetResString(IDS_VIEW_TODAY));
+    insert(MF_STRING, kViewCmdGoToDate, GetResString(IDS_VIEW_GO_TO_DATE));
 
     AppendCalendarViewItems(m_menuBarRecord.subMenu, options.Month.Tasks.IsOn());
     m_menuBarStale = 0;

@@ -28,6 +28,8 @@
 #include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "Dialogs/DialogIds.h"
+#include "Views/month/MonthIds.h"
 
 namespace {
 
@@ -35,8 +37,6 @@ constexpr UINT kCentred = 0x125;
 constexpr UINT kCountsFlags = 0x82A;
 constexpr UINT kLineFlags = 0x824;
 constexpr UINT kHintFlags = 0x829;
-constexpr UINT kStrHint = 19200;
-constexpr UINT kStrNoSubject = 2300;
 constexpr int kStyleNormal = 0;
 constexpr int kStyleBold = 1;
 constexpr int kStyleStrikeOut = 3;
@@ -326,7 +326,7 @@ void CView_Month::PaintPreviewPane(HDC dc, const TimeStatusBar* bar, double curr
         return;
     Fill(dc, l.previewArea, kBlack);
     Fill(dc, l.previewList, GetColorScheme()->List.Bkgd.GetValue());
-    Text(dc, GetResString(kStrHint), l.previewList, kHintFlags,
+    Text(dc, GetResString(IDS_MONTH_HINT), l.previewList, kHintFlags,
          GetSystemFontCache()->GetFont(8, kStyleNormal), kBlack);
 
     const MonthColors& colors = GetColorScheme()->Month;
@@ -544,7 +544,7 @@ void CView_Month::PaintCellItemLines(const MonthCell& cell, HDC dc, HFONT font, 
             contact->GetTitle(text, kLineChars);
         line(text);
     }
-    const wchar_t* noSubject = GetResString(kStrNoSubject);
+    const wchar_t* noSubject = GetResString(IDS_NO_SUBJECT);
     for (int i = 0; i < items.GetAppointmentCount() && y <= place.bottom; ++i) {
         const AppointmentItem* appointment = items.GetAppointment(i);
         if (!appointment)

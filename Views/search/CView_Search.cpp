@@ -23,11 +23,10 @@
 #include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "Views/search/SearchIds.h"
 
 namespace {
 
-constexpr UINT kStrNotSearched = 21000;
-constexpr UINT kStrNothingFound = 21002;
 constexpr int kMaxResultLines = 2;
 constexpr int kFontBold = 1;
 constexpr int kDialogFontSize = 9;
@@ -133,7 +132,7 @@ bool CView_Search::Activate(HWND parent)
     InterlockedExchange(&m_searchActive, 0);
     {
         UiViewLock lock(GetViewLock());
-        m_list.GetList().SetEmptyText(GetResString(kStrNotSearched));
+        m_list.GetList().SetEmptyText(GetResString(IDS_SEARCH_NOT_SEARCHED));
     }
     UpdateMenuBar(false);
     FitToParent(true);
@@ -164,7 +163,7 @@ void CView_Search::EmptyResults()
     // first, then they are emptied while it cannot run.
     StopSearch(0);
     UiViewLock lock(GetViewLock());
-    m_list.GetList().SetEmptyText(GetResString(kStrNotSearched));
+    m_list.GetList().SetEmptyText(GetResString(IDS_SEARCH_NOT_SEARCHED));
     m_entries.Clear();
     m_list.GetList().SetEntries(&m_entries, nullptr);
     LayoutResults(kSelectFirstEntry);
@@ -321,7 +320,7 @@ bool CView_Search::LoadData()
         m_hits.RemoveAll();
         searched = Search(text);
         ApplyPendingDeletes();
-        m_list.GetList().SetEmptyText(GetResString(kStrNothingFound));
+        m_list.GetList().SetEmptyText(GetResString(IDS_SEARCH_NOTHING_FOUND));
         m_list.GetList().SetEntries(&m_entries, &settings);
         SetDataReady(true);
         // Laid out before the lock goes: the painter and the pen read the layout.

@@ -16,22 +16,14 @@
 #include "pim/TaskItem.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "Dialogs/about/AboutIds.h"
+#include "Views/base/ViewStringIds.h"
+#include "Views/search/SearchIds.h"
 
 namespace {
 
 // Arrows, every key and characters, besides what the edit box asks for.
 constexpr LRESULT kEditDialogCodes = DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
-
-constexpr UINT kStrSearch = 14504;
-constexpr UINT kStrClear = 14503;
-constexpr UINT kStrMatch = 14502;
-constexpr UINT kStrContains = 14500;
-constexpr UINT kStrBeginsWith = 14501;
-constexpr UINT kStrAppointments = 16001;
-constexpr UINT kStrTasks = 16002;
-constexpr UINT kStrContacts = 16000;
-constexpr UINT kStrAllKinds = 14111;
-constexpr UINT kStrFutureOnly = 14505;
 
 constexpr UINT kKindCommands[] = {kSearchCmdAppointments, kSearchCmdTasks, kSearchCmdContacts,
                                   kSearchCmdAllKinds};
@@ -39,15 +31,15 @@ constexpr UINT kKindCommands[] = {kSearchCmdAppointments, kSearchCmdTasks, kSear
 HMENU BuildOptionsPopup()
 {
     HMENU popup = CreatePopupMenu();
-    AppendMenuW(popup, MF_STRING, kSearchCmdContains, GetResString(kStrContains));
-    AppendMenuW(popup, MF_STRING, kSearchCmdBeginsWith, GetResString(kStrBeginsWith));
+    AppendMenuW(popup, MF_STRING, kSearchCmdContains, GetResString(IDS_SEARCH_CONTAINS));
+    AppendMenuW(popup, MF_STRING, kSearchCmdBeginsWith, GetResString(IDS_SEARCH_BEGINS_WITH));
     AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(popup, MF_STRING, kSearchCmdAppointments, GetResString(kStrAppointments));
-    AppendMenuW(popup, MF_STRING, kSearchCmdTasks, GetResString(kStrTasks));
-    AppendMenuW(popup, MF_STRING, kSearchCmdContacts, GetResString(kStrContacts));
-    AppendMenuW(popup, MF_STRING, kSearchCmdAllKinds, GetResString(kStrAllKinds));
+    AppendMenuW(popup, MF_STRING, kSearchCmdAppointments, GetResString(IDS_ABOUT_CALENDAR_COUNT));
+    AppendMenuW(popup, MF_STRING, kSearchCmdTasks, GetResString(IDS_ABOUT_TASKS_COUNT));
+    AppendMenuW(popup, MF_STRING, kSearchCmdContacts, GetResString(IDS_ABOUT_CONTACTS_COUNT));
+    AppendMenuW(popup, MF_STRING, kSearchCmdAllKinds, GetResString(IDS_SEARCH_ALL_KINDS));
     AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(popup, MF_STRING, kSearchCmdFutureOnly, GetResString(kStrFutureOnly));
+    AppendMenuW(popup, MF_STRING, kSearchCmdFutureOnly, GetResString(IDS_SEARCH_FUTURE_ONLY));
     return popup;
 }
 
@@ -317,10 +309,13 @@ void CView_Search::UpdateMenuBar(bool)
 {
     if (m_manager && m_manager->BuildMenuBar(&m_menuBarRecord, false, true, false)) {
         HMENU right = m_menuBarRecord.rightPopup;
-        InsertMenuW(right, 0, MF_BYPOSITION | MF_STRING, kSearchCmdStart, GetResString(kStrSearch));
-        InsertMenuW(right, 1, MF_BYPOSITION | MF_STRING, kSearchCmdClear, GetResString(kStrClear));
+        InsertMenuW(right, 0, MF_BYPOSITION | MF_STRING, kSearchCmdStart,
+                    GetResString(IDS_SEARCH_START));
+        InsertMenuW(right, 1, MF_BYPOSITION | MF_STRING, kSearchCmdClear,
+                    GetResString(IDS_VIEW_CLEAR_SEARCH));
         InsertMenuW(right, 2, MF_BYPOSITION | MF_POPUP,
-                    reinterpret_cast<UINT_PTR>(BuildOptionsPopup()), GetResString(kStrMatch));
+                    reinterpret_cast<UINT_PTR>(BuildOptionsPopup()),
+                    GetResString(IDS_SEARCH_MATCH));
         DestroyMenuBar();
         CreateMenuBarFromRecord();
     }

@@ -20,14 +20,13 @@
 #include "pim/TaskItem.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "Dialogs/previews/PreviewIds.h"
+#include "Views/base/ViewStringIds.h"
 
 namespace {
 
 constexpr int kMaxSubjectLines = 6;
 constexpr int kFontBold = 1;
-constexpr UINT kStrEmptyList = 10205;
-constexpr UINT kStrTomorrow = 405;
-constexpr UINT kStrDays = 507;
 
 // Set at start: the first load takes the expanded groups from the options.
 std::atomic<bool> g_firstTasksLoad{true};
@@ -144,8 +143,8 @@ void CView_Tasks::UpdateTitle()
     wchar_t name[128] = {};
     wcsncpy(name, GetResString(m_nameStringId), std::size(name) - 1);
     wchar_t title[192] = {};
-    FormatTasksTitle(GetOptions()->Tasks.NDays.GetValue(), name, GetResString(kStrTomorrow),
-                     GetResString(kStrDays), title, static_cast<int>(std::size(title)));
+    FormatTasksTitle(GetOptions()->Tasks.NDays.GetValue(), name, GetResString(IDS_PREVIEW_TODAY),
+                     GetResString(IDS_VIEW_DAYS), title, static_cast<int>(std::size(title)));
     SetTitleText(title);
 }
 
@@ -160,7 +159,7 @@ bool CView_Tasks::Activate(HWND parent)
                                   WS_CHILD | WS_VISIBLE | WS_VSCROLL,
                                   GetOptions()->Tasks.Categories))
         return false;
-    AttachListToWindow(m_list, kStrEmptyList);
+    AttachListToWindow(m_list, IDS_VIEW_EMPTY_LIST);
     UpdateMenuBar(true);
     Reload();
     FitToParent(true);

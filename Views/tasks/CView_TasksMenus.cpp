@@ -16,21 +16,13 @@
 #include "pim/PimEnvironment.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "Dialogs/editors/EditorIds.h"
+#include "Dialogs/previews/PreviewIds.h"
+#include "Views/base/ViewStringIds.h"
+#include "Views/tasks/TasksIds.h"
 
 namespace {
 
-constexpr UINT kStrNewTask = 481;
-constexpr UINT kStrDeleteTask = 491;
-constexpr UINT kStrComplete = 12002;
-constexpr UINT kStrGroupBy = 715;
-constexpr UINT kStrReverseOrder = 729;
-constexpr UINT kStrAllCategories = 7513;
-constexpr UINT kStrShowCompleted = 12600;
-constexpr UINT kStrShowUndated = 3723;
-constexpr UINT kStrDaysMenu = 3735;
-constexpr UINT kStrAllTasks = 740;
-constexpr UINT kStrTomorrow = 405;
-constexpr UINT kStrDays = 507;
 // The texts of the grouping commands, in menu order.
 constexpr UINT kGroupingTexts[] = {724, 526, 712, 521, 727, 728, 714, 711, 7513};
 constexpr int kMaxViewQuickFilters = 4;
@@ -65,7 +57,7 @@ HMENU CView_Tasks::BuildGroupingMenu()
                      GroupingForCommand(id) == grouping ? MF_CHECKED : 0u);
     }
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendString(menu, kTasksCmdReverseGroups, kStrReverseOrder,
+    AppendString(menu, kTasksCmdReverseGroups, IDS_TASKS_REVERSE_ORDER,
                  grouping == kGroupNone ? MF_GRAYED : 0u);
     return menu;
 }
@@ -78,12 +70,12 @@ HMENU CView_Tasks::BuildDaysMenu()
     for (int days : kTasksDaysChoices) {
         UINT id = kTasksCmdDaysFirst + static_cast<UINT>(days);
         if (days == 0) {
-            AppendString(menu, id, kStrAllTasks);
+            AppendString(menu, id, IDS_TASKS_ALL_TASKS);
         } else if (days == 1) {
-            AppendString(menu, id, kStrTomorrow);
+            AppendString(menu, id, IDS_PREVIEW_TODAY);
         } else {
             wchar_t text[64] = {};
-            swprintf(text, std::size(text), L" %d %ls", days, GetResString(kStrDays));
+            swprintf(text, std::size(text), L" %d %ls", days, GetResString(IDS_VIEW_DAYS));
             AppendMenuW(menu, MF_STRING, id, text);
         }
     }
@@ -105,14 +97,16 @@ void CView_Tasks::BuildFullMenu()
     auto insert = [&](UINT flags, UINT_PTR id, const wchar_t* text) {
         InsertMenuW(popup, position++, MF_BYPOSITION | flags, id, text);
     };
-    insert(MF_STRING, kViewCmdNewTask, GetResString(kStrNewTask));
-    insert(MF_STRING | (aTask ? 0u : MF_GRAYED), kViewCmdDeleteItem, GetResString(kStrDeleteTask));
-    insert(MF_STRING | (aTask ? 0u : MF_GRAYED), kViewCmdCompleteTask, GetResString(kStrComplete));
+    insert(MF_STRING, kViewCmdNewTask, GetResString(IDS_EDITOR_TASK_EDITOR_NEW_TITLE));
+    insert(MF_STRING | (aTask ? 0u : MF_GRAYED), kViewCmdDeleteItem,
+           GetResString(IDS_VIEW_DELETE_TASK));
+    insert(MF_STRING | (aTask ? 0u : MF_GRAYED), kViewCmdCompleteTask,
+           GetResString(IDS_VIEW_COMPLETE));
     if (HMENU items = BuildItemSubMenu(selection))
         insert(MF_POPUP | (aTask ? 0u : MF_GRAYED), reinterpret_cast<UINT_PTR>(items),
                GetResString(ItemSubMenuStringId(selection.kind)));
     if (HMENU grouping = BuildGroupingMenu())
-        insert(MF_POPUP, reinterpret_cast<UINT_PTR>(grouping), GetResString(kStrGroupBy));
+        insert(MF_POPUP, reinterpret_cast<UINT_PTR>(grouping), GetResString(IDS_TASKS_GROUP_BY));
 
     HMENU view = m_menuBarRecord.subMenu;
     {
@@ -120,15 +114,16 @@ void CView_Tasks::BuildFullMenu()
         AppendCalendarFilterItems(view, kFilterFolderTasks, &m_recentFilters, kMaxViewQuickFilters);
     }
     ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
-                kViewCmdShowAllCategories, GetResString(kStrAllCategories));
+                kViewCmdShowAllCategories, GetResString(IDS_TASKS_ALL_CATEGORIES));
     CheckCalendarViewItems(view, noCategories != 0, false);
     AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
-    AppendString(view, kTasksCmdShowCompleted, kStrShowCompleted,
+    AppendString(view, kTasksCmdShowCompleted, IDS_TASKS_SHOW_COMPLETED,
                  options.Tasks.ShowDone.IsOn() ? MF_CHECKED : 0u);
-    AppendString(view, kTasksCmdShowUndated, kStrShowUndated,
+    AppendString(view, kTasksCmdShowUndated, IDS_TASKS_SHOW_UNDATED,
                  options.Tasks.Undated.IsOn() ? MF_CHECKED : 0u);
     if (HMENU days = BuildDaysMenu()) {
-        AppendMenuW(view, MF_POPUP, reinterpret_cast<UINT_PTR>(days), GetResString(kStrDaysMenu));
+        AppendMenuW(view, MF_POPUP, reinterpret_cast<UINT_PTR>(days),
+                    GetResString(IDS_VIEW_DAYS_AHEAD));
         CheckDaysMenu(days);
     }
     OpenFullMenu();

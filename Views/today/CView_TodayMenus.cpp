@@ -10,25 +10,18 @@
 #include "core/LanguageModule.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "Dialogs/previews/PreviewIds.h"
+#include "Views/base/ViewStringIds.h"
 
 namespace {
 
-// Menu texts.
-constexpr UINT kStrDeleteTask = 491;
-constexpr UINT kStrComplete = 12002;
-constexpr UINT kStrEditCopy = 12100;
-constexpr UINT kStrBeamTask = 4701;
-constexpr UINT kStrAppointmentFromTask = 4703;
-constexpr UINT kStrDaysMenu = 3735;
-constexpr UINT kStrTomorrow = 405;
-constexpr UINT kStrDays = 507;
-
 // A task's context menu, from the top: editing a copy comes first here.
-constexpr UINT kTodayTaskCommands[][2] = {{kViewCmdEditTaskCopy, kStrEditCopy},
-                                          {kViewCmdCompleteTask, kStrComplete},
-                                          {kViewCmdDeleteItem, kStrDeleteTask},
-                                          {kViewCmdBeamItem, kStrBeamTask},
-                                          {kViewCmdAppointmentFromTask, kStrAppointmentFromTask}};
+constexpr UINT kTodayTaskCommands[][2] = {
+    {kViewCmdEditTaskCopy, IDS_VIEW_EDIT_COPY},
+    {kViewCmdCompleteTask, IDS_VIEW_COMPLETE},
+    {kViewCmdDeleteItem, IDS_VIEW_DELETE_TASK},
+    {kViewCmdBeamItem, IDS_PREVIEW_BEAM_TASK},
+    {kViewCmdAppointmentFromTask, IDS_PREVIEW_MAKE_APPOINTMENT}};
 
 } // namespace
 
@@ -46,11 +39,11 @@ HMENU CView_Today::BuildDaysMenu()
     for (int days : kTodayDaysChoices) {
         UINT id = kTodayCmdDaysFirst + static_cast<UINT>(days);
         if (days == 1) {
-            AppendMenuW(menu, MF_STRING, id, GetResString(kStrTomorrow));
+            AppendMenuW(menu, MF_STRING, id, GetResString(IDS_PREVIEW_TODAY));
             continue;
         }
         wchar_t text[64] = {};
-        swprintf(text, std::size(text), L" %d %ls", days, GetResString(kStrDays));
+        swprintf(text, std::size(text), L" %d %ls", days, GetResString(IDS_VIEW_DAYS));
         AppendMenuW(menu, MF_STRING, id, text);
     }
     return menu;
@@ -82,7 +75,7 @@ void CView_Today::BuildFullMenu()
         return;
     if (HMENU days = BuildDaysMenu()) {
         AppendMenuW(m_menuBarRecord.subMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(days),
-                    GetResString(kStrDaysMenu));
+                    GetResString(IDS_VIEW_DAYS_AHEAD));
         CheckDaysMenu(days);
     }
     OpenFullMenu();

@@ -17,15 +17,8 @@
 #include "pim/PimEnvironment.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
-
-namespace {
-
-constexpr UINT kStrNewAppointment = 480;
-constexpr UINT kStrNewTask = 481;
-constexpr UINT kStrToday = 1700;
-constexpr UINT kStrGoToDate = 1701;
-
-} // namespace
+#include "Dialogs/editors/EditorIds.h"
+#include "Views/base/ViewStringIds.h"
 
 void CView_Week::PostToMain(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -109,10 +102,10 @@ void CView_Week::UpdateMenuBar(bool)
         !m_manager->BuildMenuBar(&m_menuBarRecord, IsFilterActive(noCategories), false, false))
         return;
     HMENU popup = m_menuBarRecord.rightPopup;
-    const UINT top[][2] = {{kViewCmdNewAppointment, kStrNewAppointment},
-                           {kViewCmdNewTask, kStrNewTask},
-                           {kViewCmdToday, kStrToday},
-                           {kViewCmdGoToDate, kStrGoToDate}};
+    const UINT top[][2] = {{kViewCmdNewAppointment, IDS_EDITOR_APPOINTMENT_EDITOR_NEW_TITLE},
+                           {kViewCmdNewTask, IDS_EDITOR_TASK_EDITOR_NEW_TITLE},
+                           {kViewCmdToday, IDS_VIEW_TODAY},
+                           {kViewCmdGoToDate, IDS_VIEW_GO_TO_DATE}};
     UINT position = 0;
     for (const auto& item : top)
         InsertMenuW(popup, position++, MF_BYPOSITION | MF_STRING, item[0], GetResString(item[1]));

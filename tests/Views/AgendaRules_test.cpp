@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Views/agenda/AgendaRules.h"
+#include "Views/list/CalendarDayQuery.h"
 
 #include <string>
 
