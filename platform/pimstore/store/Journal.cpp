@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -87,6 +88,39 @@ bool WholeRecordFollows(std::string_view bytes, size_t at)
     }
     return false;
 }
+
+// A buffer for the journal's bytes whose pages the process has touched
+// before: under Wine a read into fresh pages costs many times the read (as
+// for the store file), and an open with a full journal reads a quarter of
+// the store's size. Taken for one read and then kept for the next.
+struct SpareBytes {
+    std::string text;
+
+    SpareBytes()
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        text.swap(Kept());
+    }
+    ~SpareBytes()
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        if (text.capacity() > Kept().capacity())
+            text.swap(Kept());
+    }
+    SpareBytes(const SpareBytes&) = delete;
+    SpareBytes& operator=(const SpareBytes&) = delete;
+
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::string& Kept()
+    {
+        static std::string kept;
+        return kept;
+    }
+};
 
 Journal::Scan Refuse(StoreError& error, const wchar_t* why)
 {
@@ -374,13 +408,13 @@ Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
     from = std::max(from, kHeaderSize);
     if (from > fileSize)
         return Scan::Stale;
-    std::string bytes;
-    if (!ReadAt(from, static_cast<size_t>(fileSize - from), bytes)) {
+    SpareBytes bytes;
+    if (!ReadAt(from, static_cast<size_t>(fileSize - from), bytes.text)) {
         Fail(error, L"the store's journal cannot be read");
         return Scan::Damaged;
     }
     size_t whole = 0;
-    const Scan scan = ReadRecords(bytes, commits, whole, error);
+    const Scan scan = ReadRecords(bytes.text, commits, whole, error);
     if (scan != Scan::Read) {
         commits.clear();
         return scan;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 namespace tarvel::pimstore {
@@ -20,15 +21,69 @@ namespace {
 constexpr size_t kFirstPiece = 64 * 1024;
 constexpr size_t kPiece = 256 * 1024;
 
+// The pages of the last store file read whose data the process no longer
+// holds. Under Wine a read into pages the process has not touched yet costs
+// ten to fifty times what a read into pages it has: most of an open of a
+// large store went there. The next read of a file that fits takes them (its
+// bytes are all read and checked again). One buffer is kept, the largest.
+class SparePages {
+public:
+    static char* Take(size_t length, size_t& capacity)
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        Spare& spare = Kept();
+        // Far larger pages than the file needs are not held for it.
+        if (!spare.pages || spare.capacity < length || spare.capacity / 2 > length)
+            return nullptr;
+        capacity = spare.capacity;
+        return std::exchange(spare.pages, nullptr);
+    }
+
+    static void Give(char* pages, size_t capacity)
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        Spare& spare = Kept();
+        if (spare.pages && spare.capacity >= capacity) {
+            VirtualFree(pages, 0, MEM_RELEASE);
+            return;
+        }
+        if (spare.pages)
+            VirtualFree(spare.pages, 0, MEM_RELEASE);
+        spare = {pages, capacity};
+    }
+
+private:
+    struct Spare {
+        char* pages = nullptr;
+        size_t capacity = 0;
+    };
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static Spare& Kept()
+    {
+        static Spare spare;
+        return spare;
+    }
+};
+
 // Memory for a whole store file. Not a string, whose bytes would all be
-// cleared first.
-std::shared_ptr<char[]> ReadBuffer(size_t length)
+// cleared first. warm: the pages were read into before.
+std::shared_ptr<char[]> ReadBuffer(size_t length, bool& warm)
 {
-    auto* pages = static_cast<char*>(
-        VirtualAlloc(nullptr, length ? length : 1, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    size_t capacity = 0;
+    char* pages = SparePages::Take(length, capacity);
+    warm = pages != nullptr;
+    if (!pages) {
+        capacity = length ? length : 1;
+        pages = static_cast<char*>(
+            VirtualAlloc(nullptr, capacity, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    }
     if (!pages)
         return nullptr;
-    return std::shared_ptr<char[]>(pages, [](char* p) { VirtualFree(p, 0, MEM_RELEASE); });
+    return std::shared_ptr<char[]>(pages, [capacity](char* p) { SparePages::Give(p, capacity); });
 }
 
 // Reads the next length bytes of the file into at. Under Wine a read into
@@ -38,9 +93,9 @@ std::shared_ptr<char[]> ReadBuffer(size_t length)
 // memory) each page is touched. The pages stay locked while the buffer
 // lives: unlocking them again costs half a millisecond of the open, and the
 // store reads them for as long as it is open anyway.
-bool ReadPiece(HANDLE file, char* at, size_t length)
+bool ReadPiece(HANDLE file, char* at, size_t length, bool warm)
 {
-    if (!VirtualLock(at, length)) {
+    if (!warm && !VirtualLock(at, length)) {
         for (size_t page = 0; page < length; page += 4096)
             at[page] = 0;
     }
@@ -55,8 +110,7 @@ bool ReadPiece(HANDLE file, char* at, size_t length)
 class SegmentChecks final : public HelperJob {
 public:
     SegmentChecks(const StoreDirectory& dir, const std::shared_ptr<const char[]>& owner)
-        : m_dir(dir), m_owner(owner), m_segments(dir.segments.size()),
-          m_why(dir.segments.size())
+        : m_dir(dir), m_owner(owner), m_segments(dir.segments.size()), m_why(dir.segments.size())
     {
     }
 
@@ -128,7 +182,7 @@ bool Fail(StoreError& error, DWORD code, const wchar_t* message)
 // directory is in, the helper checks segments while the rest is read, and
 // this thread checks what is left when the read is done. The file is closed
 // as soon as its last byte is in, and on failure.
-bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t length,
+bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t length, bool warm,
                   VolumeData& data, StoreError& error)
 {
     struct Closer {
@@ -145,7 +199,7 @@ bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t len
     size_t have = 0;
     auto readMore = [&](size_t piece) {
         const size_t n = std::min(piece, length - have);
-        if (!ReadPiece(file, bytes + have, n))
+        if (!ReadPiece(file, bytes + have, n, warm))
             return false;
         have += n;
         return true;
@@ -207,15 +261,16 @@ bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error
     }
     LARGE_INTEGER size{};
     std::shared_ptr<char[]> buffer;
+    bool warm = false;
     if (GetFileSizeEx(file, &size) && size.QuadPart < (1LL << 31))
-        buffer = ReadBuffer(static_cast<size_t>(size.QuadPart));
+        buffer = ReadBuffer(static_cast<size_t>(size.QuadPart), warm);
     if (!buffer) {
         const DWORD code = GetLastError();
         CloseHandle(file);
         return Fail(error, code ? code : ERROR_READ_FAULT, L"the store cannot be read");
     }
     const size_t length = static_cast<size_t>(size.QuadPart);
-    if (!ReadAndParse(file, buffer, length, data, error))
+    if (!ReadAndParse(file, buffer, length, warm, data, error))
         return false;
     if (identity)
         *identity = IdentityOfHeader(std::string_view(buffer.get(), length));

@@ -117,6 +117,32 @@ TEST(StoreFile, ALongChecksumIsTheSameInOneGoAsInSmallPieces)
     }
 }
 
+// An open reads into the pages of a store read before, once it is let go:
+// every byte is read and checked again all the same.
+TEST(StoreFile, AReadIntoThePagesOfAnEarlierOneChecksEveryByte)
+{
+    TempDir dir;
+    const std::wstring path = dir / L"pim.vol";
+    const std::string good = SerializeStore(SampleData());
+    ASSERT_TRUE(WriteBytes(path, good));
+    StoreError error;
+    {
+        VolumeData read;
+        ASSERT_TRUE(ReadStoreFile(path, read, error));
+    }
+    std::string damaged = good;
+    damaged[damaged.size() - 10] ^= 0x20;
+    ASSERT_TRUE(WriteBytes(path, damaged));
+    VolumeData read;
+    EXPECT_FALSE(ReadStoreFile(path, read, error));
+    EXPECT_EQ(error.code, static_cast<DWORD>(ERROR_FILE_CORRUPT));
+
+    const std::string smaller = SerializeStore(SampleData(500));
+    ASSERT_TRUE(WriteBytes(path, smaller));
+    ASSERT_TRUE(ReadStoreFile(path, read, error));
+    EXPECT_EQ(SerializeStore(read), smaller);
+}
+
 TEST(StoreFile, RefusesDamagedForeignAndNewerFiles)
 {
     const std::string good = SerializeStore(SampleData());
