@@ -268,11 +268,49 @@ bool CViewBase::Activate(HWND)
     return true;
 }
 
+namespace {
+
+// Hides the view without the parent repainting everything below it: the
+// view that replaces it is shown first and paints itself, so only what
+// no visible sibling covers now is the parent's to paint again. A plain
+// hide repaints the parent and every child over the view's whole place,
+// the new view a second time with them.
+void HideLeavingNoHole(HWND window)
+{
+    HWND parent = GetParent(window);
+    RECT place{};
+    GetWindowRect(window, &place);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                     SWP_NOACTIVATE);
+    if (!parent)
+        return;
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    HRGN exposed = CreateRectRgnIndirect(&place);
+    if (!exposed)
+        return;
+    for (HWND sibling = GetWindow(parent, GW_CHILD); sibling;
+         sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        RECT covered{};
+        if (sibling == window || !IsWindowVisible(sibling) || !GetWindowRect(sibling, &covered))
+            continue;
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&covered), 2);
+        if (HRGN part = CreateRectRgnIndirect(&covered)) {
+            CombineRgn(exposed, exposed, part, RGN_DIFF);
+            DeleteObject(part);
+        }
+    }
+    RedrawWindow(parent, nullptr, exposed, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    DeleteObject(exposed);
+}
+
+} // namespace
+
 bool CViewBase::Deactivate()
 {
     if (!m_hwnd)
         return false;
-    ShowWindow(m_hwnd, SW_HIDE);
+    HideLeavingNoHole(m_hwnd);
     return true;
 }
 

@@ -235,15 +235,27 @@ TEST(CViewManager, CurrentDateIsAWholeDayAndTheCurrentViewHearsTheDateAsGiven)
     EXPECT_EQ(2u, view.dates.size());
 }
 
+// An Agenda and a Week view on a main window of their own.
+struct TwoViews {
+    explicit TwoViews(DWORD style)
+        : parent(CreateWindowExW(0, L"STATIC", L"", style, 0, 0, 100, 100, nullptr, nullptr,
+                                 nullptr, nullptr))
+    {
+        manager.SetMainWindow(parent);
+        manager.AddView(&a);
+        manager.AddView(&b);
+    }
+
+    HWND parent;
+    RecordingView a{kViewAgenda, 7};
+    RecordingView b{kViewWeek, 7};
+    CViewManager manager;
+};
+
 TEST(CViewManager, ShowingAViewFocusesItAndHidesTheOthers)
 {
-    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
-                                  nullptr, nullptr);
-    RecordingView a(kViewAgenda, 7), b(kViewWeek, 7);
-    CViewManager manager;
-    manager.SetMainWindow(parent);
-    manager.AddView(&a);
-    manager.AddView(&b);
+    TwoViews views(WS_POPUP);
+    auto& [parent, a, b, manager] = views;
 
     manager.SwitchToView(kViewAgenda, false);
     manager.SwitchToView(kViewWeek, true);
@@ -266,6 +278,32 @@ TEST(CViewManager, ShowingAViewFocusesItAndHidesTheOthers)
         EXPECT_EQ(140, client.bottom);
     }
     DestroyWindow(parent);
+}
+
+// The view left is hidden without the main window painting again where the
+// new view stands: only what the new view leaves uncovered is repainted.
+TEST(CViewManager, ASwitchRepaintsOnlyWhatTheNewViewLeavesUncovered)
+{
+    struct Case {
+        int newWidth;
+        RECT dirty;
+    };
+    for (const Case& c : {Case{10, RECT{}}, Case{6, RECT{6, 0, 10, 10}}}) {
+        TwoViews views(WS_POPUP | WS_VISIBLE);
+        auto& [parent, a, b, manager] = views;
+        manager.SwitchToView(kViewWeek, false);
+        MoveWindow(b.GetHwnd(), 0, 0, c.newWidth, 10, FALSE);
+        manager.SwitchToView(kViewAgenda, true);
+        RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+
+        manager.SwitchToView(kViewWeek, true);
+        RECT dirty{};
+        GetUpdateRect(parent, &dirty, FALSE);
+        EXPECT_TRUE(EqualRect(&c.dirty, &dirty))
+            << c.newWidth << ": " << dirty.left << "," << dirty.top << "," << dirty.right << ","
+            << dirty.bottom;
+        DestroyWindow(parent);
+    }
 }
 
 TEST(CViewManager, MessagesForAViewWithoutAWindowAreDropped)
