@@ -1,4 +1,4 @@
-# Shared by the scripts: paths, the build, the virtual display and Wine's server.
+# Shared by the scripts: paths, the build and the virtual display.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${TARVEL_BUILD:-$root/build}"
 
@@ -39,30 +39,7 @@ tarvel_display() {
   echo "no display: started a virtual one (Xvfb) on $DISPLAY" >&2
 }
 
-wineserver_started=""
-# One wineserver for the whole run instead of one per program.
-tarvel_wineserver() {
-  export WINEPREFIX="$build/wineprefix"
-  if [ ! -f "$WINEPREFIX/.tarvel-ready" ]; then
-    "$build/wine-run" cmd /c exit 0 >/dev/null 2>&1 || true
-    wineserver -w 2>/dev/null || true
-  fi
-  # A server that is already up (a program started by scripts/run) is left alone.
-  if wineserver -p 2>/dev/null; then
-    wineserver_started=1
-  fi
-  unset WINEPREFIX
-  # Wine's own services start with the first program and live as long as the
-  # server. Started here, they hold /dev/null instead of a test's output pipe,
-  # which ctest would otherwise wait on forever.
-  "$build/wine-run" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
-}
-
 tarvel_cleanup() {
-  if [ -n "$wineserver_started" ]; then
-    WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true
-    WINEPREFIX="$build/wineprefix" wineserver -w 2>/dev/null || true
-  fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true

@@ -71,8 +71,9 @@ public:
     // Refreshes the list with n rows at row r (selected, focused, in sight);
     // the list shows only with rows.
     void RefreshList(int count, int row, bool focus);
-    // The custom-draw answer for one list notification.
-    LRESULT PaintRow(NMLVCUSTOMDRAW* draw);
+    // The list's rows that meet the area, painted into the list's context
+    // off screen and copied in one piece.
+    void PaintList(HDC dc, const RECT& area);
     // The Talk key's action on a contact: dial, mail, message, web or card.
     void RunContactAction(CEOID oid);
 
@@ -119,6 +120,10 @@ private:
     void RunPicturePass(ContactCache* cache);
     void LayoutChildren(int width, int height);
     void PaintBackground(HDC dc, const RECT& area);
+    // The list's own painting, into the given context (WM_PRINTCLIENT) or
+    // its invalid part.
+    void PaintListWindow(HWND window, HDC given);
+    void PaintListRow(HDC dc, RECT row, int rowIndex, bool selected, bool last, bool readable);
     void PaintRowContent(HDC dc, const RECT& row, ContactItem* contact, int rowIndex);
     // Commands.
     bool RunContactsCommand(UINT id, HWND control, UINT code);

@@ -323,6 +323,15 @@ LRESULT CView_Contacts::OnListMessage(HWND window, UINT message, WPARAM wParam, 
     case WM_KEYUP:
         *consumed = OnListKeyUp(static_cast<UINT>(wParam));
         return 0;
+    case WM_ERASEBKGND:
+        // Every pixel is the painter's: an erase first would only flicker.
+        *consumed = true;
+        return 1;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        *consumed = true;
+        PaintListWindow(window, reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_CHAR:
         if (SendMessageW(window, LVM_GETITEMCOUNT, 0, 0) > 0)
             *consumed = OnListChar(static_cast<wchar_t>(wParam));

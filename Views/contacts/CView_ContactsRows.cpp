@@ -9,6 +9,7 @@
 #include "core/CFontCache.h"
 #include "core/CImageCache.h"
 #include "core/CKeypadMap.h"
+#include "core/CMemoryDC.h"
 #include "core/BaseServices.h"
 #include "core/CriticalSectionLock.h"
 #include "core/DrawHelpers.h"
@@ -156,32 +157,69 @@ void CView_Contacts::OnNotify(NMHDR* header, HWND, UINT_PTR senderId, UINT code)
         SetHandled(0);
         break;
     }
-    case NM_CUSTOMDRAW:
-        SetHandled(PaintRow(reinterpret_cast<NMLVCUSTOMDRAW*>(header)));
-        break;
     default:
         break;
     }
 }
 
-LRESULT CView_Contacts::PaintRow(NMLVCUSTOMDRAW* draw)
+void CView_Contacts::PaintList(HDC dc, const RECT& area)
 {
-    if (!draw)
-        return CDRF_DODEFAULT;
-    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
-        return CDRF_NOTIFYITEMDRAW;
-    if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT)
-        return CDRF_DODEFAULT;
-    const int rowIndex = static_cast<int>(draw->nmcd.dwItemSpec);
-    HDC dc = draw->nmcd.hdc;
-    RECT row{};
-    row.left = LVIR_BOUNDS;
-    SendMessageW(m_listWnd, LVM_GETITEMRECT, static_cast<WPARAM>(rowIndex),
-                 reinterpret_cast<LPARAM>(&row));
     RECT client{};
     GetClientRect(m_listWnd, &client);
-    // The client area already leaves the scroll bar out.
-    row.right = client.right;
+    if (client.right <= 0 || client.bottom <= 0)
+        return;
+    CMemoryDC target(dc);
+    CMemoryDC* buffer = target.CreateBuffer(client.right, client.bottom);
+    HDC canvas = buffer ? buffer->GetDC() : dc;
+    const CColorScheme& colors = *GetColorScheme();
+    FillColor(canvas, client, colors.List.Bkgd.GetValue());
+    // The list is asked for its place once for all rows, not row by row as
+    // its own painting would: under Wine each message to it runs the
+    // thread's window hooks, a few round trips to the server each, which
+    // cost more than painting the row.
+    const int count = static_cast<int>(SendMessageW(m_listWnd, LVM_GETITEMCOUNT, 0, 0));
+    const int top = static_cast<int>(SendMessageW(m_listWnd, LVM_GETTOPINDEX, 0, 0));
+    const int selected = GetSelectedRow();
+    RECT first{};
+    first.left = LVIR_BOUNDS;
+    if (count > 0 && SendMessageW(m_listWnd, LVM_GETITEMRECT, static_cast<WPARAM>(top),
+                                  reinterpret_cast<LPARAM>(&first))) {
+        const int height = first.bottom - first.top;
+        // Rows come from the cache under the view lock; a loader that has it
+        // now refreshes the list when it is done, so the rows are painted
+        // again then.
+        TryCriticalSectionLock lock(GetViewLock());
+        for (int index = top, y = first.top; height > 0 && index < count && y < area.bottom;
+             ++index, y += height) {
+            if (y + height <= area.top)
+                continue;
+            const RECT row{first.left, y, client.right, y + height};
+            PaintListRow(canvas, row, index, index == selected, index >= count - 1, lock.Owns());
+        }
+    }
+    if (buffer)
+        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, canvas,
+               area.left, area.top, SRCCOPY);
+}
+
+void CView_Contacts::PaintListWindow(HWND window, HDC given)
+{
+    if (given) {
+        RECT client{};
+        GetClientRect(window, &client);
+        PaintList(given, client);
+        return;
+    }
+    PAINTSTRUCT paint{};
+    if (HDC dc = BeginPaint(window, &paint)) {
+        PaintList(dc, paint.rcPaint);
+        EndPaint(window, &paint);
+    }
+}
+
+void CView_Contacts::PaintListRow(HDC dc, RECT row, int rowIndex, bool selected, bool last,
+                                  bool readable)
+{
     row.bottom -= 1;
     const CColorScheme& colors = *GetColorScheme();
     FillColor(dc, RECT{row.left, row.top, row.right, row.bottom + 1}, colors.List.Bkgd.GetValue());
@@ -189,9 +227,6 @@ LRESULT CView_Contacts::PaintRow(NMLVCUSTOMDRAW* draw)
     const int inset = (dpi * 3 + 48) / 96;
     row.left += inset;
     row.right -= inset;
-    const bool selected =
-        (SendMessageW(m_listWnd, LVM_GETITEMSTATE, static_cast<WPARAM>(rowIndex), LVIS_SELECTED) &
-         LVIS_SELECTED) != 0;
     if (selected) {
         RECT box = row;
         InflateRect(&box, -(inset / 2), -(inset / 2));
@@ -199,8 +234,7 @@ LRESULT CView_Contacts::PaintRow(NMLVCUSTOMDRAW* draw)
         InflateRect(&box, -1, -1);
         FillColor(dc, box, colors.List.HighlightBkgd.GetValue());
     }
-    const int count = static_cast<int>(SendMessageW(m_listWnd, LVM_GETITEMCOUNT, 0, 0));
-    if (rowIndex < count - 1) {
+    if (!last) {
         OwnedGdiObject<HPEN> pen(CreatePen(PS_DASH, 1, colors.List.Separators.GetValue()));
         ScopedSelectObject select(dc, pen.Get());
         SetBkMode(dc, OPAQUE);
@@ -208,16 +242,12 @@ LRESULT CView_Contacts::PaintRow(NMLVCUSTOMDRAW* draw)
         MoveToEx(dc, row.left, row.bottom, nullptr);
         LineTo(dc, row.right, row.bottom);
     }
-    // Rows come from the cache under the view lock; a loader that has it now
-    // refreshes the list when it is done, so the row is painted again then.
-    TryCriticalSectionLock lock(GetViewLock());
-    if (!lock.Owns())
-        return CDRF_SKIPDEFAULT;
+    if (!readable)
+        return;
     ContactCache* cache = GetCache();
     ContactItem* contact =
         cache ? cache->GetNthContact(rowIndex, true, m_search.Count(), nullptr) : nullptr;
     PaintRowContent(dc, row, contact, rowIndex);
-    return CDRF_SKIPDEFAULT;
 }
 
 void CView_Contacts::PaintRowContent(HDC dc, const RECT& row, ContactItem* contact, int)

@@ -2,9 +2,11 @@
 // 500 recurring series over three years, 5,000 contacts, 2,000 tasks):
 // opening and logging on, a six-week restriction with occurrences, reading
 // all contacts in file-as order through the database API, saving one item,
-// and the store's size on disk and in memory.
+// and the store's size on disk and in memory. With --store it prints only
+// the store's rows of the figures table (opens, first saves, saves, a run
+// through a checkpoint), which is quicker.
 //
-//   pimstore_bench [--device <folder>]   (default: a fresh generated device)
+//   pimstore_bench [--store] [--device <folder>]   (default: a fresh generated device)
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/StoreMeasures.h"
@@ -167,9 +169,28 @@ int Bench(const std::wstring& device)
     return 0;
 }
 
+int StoreOnly(const std::wstring& device)
+{
+    SetEnvironmentVariableW(L"TARVEL_DEVICE", device.c_str());
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    FigureTable table({"figure"});
+    table.Info("store file", StoreFileBytes(device) / 1048576.0, "MB");
+    const bool opened = StoreRows(table, device);
+    CoUninitialize();
+    if (!opened) {
+        std::fprintf(stderr, "pimstore_bench: the store cannot be opened\n");
+        return 2;
+    }
+    std::printf("\nThe store's figures (%ls)\n", device.c_str());
+    table.Print();
+    return table.AllMet() ? 0 : 1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    return RunOnDevice(argc, argv, "pimstore_bench", Bench);
+    const bool storeOnly = std::any_of(
+        argv + 1, argv + argc, [](const wchar_t* a) { return std::wstring(a) == L"--store"; });
+    return RunOnDevice(argc, argv, "pimstore_bench", storeOnly ? StoreOnly : Bench);
 }

@@ -131,4 +131,52 @@ double MedianAppointmentSaveMs(IPOutlookApp2* app, int runs)
     return Median(times);
 }
 
+bool StoreRows(FigureTable& table, const std::wstring& device)
+{
+    std::vector<double> opens;
+    std::vector<double> firstSaves;
+    IPOutlookApp2* app = nullptr;
+    for (int run = 0; run <= kStoreRuns; ++run) {
+        const double ms = TimeStoreOpen(&app);
+        if (ms < 0)
+            return false;
+        if (run > 0) {
+            opens.push_back(ms);
+            IAppointment* appointment = SavedAppointment(app);
+            firstSaves.push_back(appointment ? TimeAppointmentSave(appointment, run) : -1);
+            if (appointment)
+                appointment->Release();
+        }
+        if (run < kStoreRuns) {
+            app->Logoff();
+            app->Release();
+        }
+    }
+    table.Aimed("open the store (median of 11)", Median(opens), "ms", "<= 5 ms", 5);
+    table.Aimed("first save after an open (median of 11)", Median(firstSaves), "ms", "<= 1 ms", 1);
+    table.Aimed("save one appointment (median of 11)", MedianAppointmentSaveMs(app, 11), "ms",
+                "<= 0.3 ms", 0.3);
+    const SaveRun saves = SavesThroughCheckpoint(app, device, 200000);
+    table.Aimed("mean save over a run through one checkpoint", saves.meanMs, "ms", "<= 0.3 ms",
+                0.3);
+    table.Info("  saves in that run", saves.saves, "");
+    table.Aimed("checkpoint pause seen by a save (longest of the run)", saves.longestMs, "ms",
+                "<= 5 ms", 5);
+    const bool filled = FillJournalBelowBound(app, device);
+    app->Logoff();
+    app->Release();
+    std::vector<double> fullOpens;
+    for (int run = 0; filled && run < 5; ++run) {
+        const double ms = TimeStoreOpen(&app);
+        if (ms < 0)
+            break;
+        fullOpens.push_back(ms);
+        app->Logoff();
+        app->Release();
+    }
+    table.Aimed("open the store, journal just below its bound (median of 5)",
+                fullOpens.size() == 5 ? Median(fullOpens) : -1, "ms", "<= 10 ms", 10);
+    return true;
+}
+
 } // namespace bench

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "bench/support/FigureTable.h"
 #include "pimstore.h"
 
 #include <string>
 
 // What the benchmarks time on the store itself, through the object model.
 namespace bench {
+
+// Opens and first loads are timed this many times each: under Wine a run
+// now and then takes half as long again, and the median should not follow it.
+constexpr int kStoreRuns = 11;
 
 // Creates the application object and logs on: the whole store is read and
 // checked, unless the process holds it open already. The time in ms, or -1
@@ -35,5 +40,13 @@ bool FillJournalBelowBound(IPOutlookApp2* app, const std::wstring& device);
 // change of its subject: its records are appended to the journal and flushed;
 // past the journal's bound the store file is written whole and replaced.
 double MedianAppointmentSaveMs(IPOutlookApp2* app, int runs);
+
+// The store's rows of the figures table, timed on the device (whose store
+// TARVEL_DEVICE names): opening it kStoreRuns times after a first open that
+// loads the server and brings the file into the system's cache, each open
+// with its first save; then saves of one appointment, a run of saves through
+// a checkpoint, and opens with the journal just below its bound. False when
+// the store cannot be opened.
+bool StoreRows(FigureTable& table, const std::wstring& device);
 
 } // namespace bench

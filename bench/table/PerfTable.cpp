@@ -55,65 +55,6 @@ struct Figures {
     void Info(const char* what, double value, const char* unit) { table.Info(what, value, unit); }
 };
 
-// Opens and first loads are timed this many times each: under Wine a run
-// now and then takes half as long again, and the median should not follow it.
-constexpr int kStoreRuns = 11;
-
-// Opening the store kStoreRuns times after a first open that loads the
-// server and brings the file into the system's cache, each with its first
-// save; then saves of one appointment, a run of saves through a checkpoint,
-// and opens with the journal just below its bound.
-bool StoreRows(Figures& figures)
-{
-    std::vector<double> opens;
-    std::vector<double> firstSaves;
-    IPOutlookApp2* app = nullptr;
-    for (int run = 0; run <= kStoreRuns; ++run) {
-        const double ms = TimeStoreOpen(&app);
-        if (ms < 0) {
-            std::fprintf(stderr, "perf_table: the store cannot be opened\n");
-            return false;
-        }
-        if (run > 0) {
-            opens.push_back(ms);
-            IAppointment* appointment = SavedAppointment(app);
-            firstSaves.push_back(appointment ? TimeAppointmentSave(appointment, run) : -1);
-            if (appointment)
-                appointment->Release();
-        }
-        if (run < kStoreRuns) {
-            app->Logoff();
-            app->Release();
-        }
-    }
-    figures.Aimed("open the store (median of 11)", Median(opens), "ms", "<= 5 ms", 5);
-    figures.Aimed("first save after an open (median of 11)", Median(firstSaves), "ms", "<= 1 ms",
-                  1);
-    figures.Aimed("save one appointment (median of 11)", MedianAppointmentSaveMs(app, 11), "ms",
-                  "<= 0.3 ms", 0.3);
-    const SaveRun saves = SavesThroughCheckpoint(app, figures.device, 200000);
-    figures.Aimed("mean save over a run through one checkpoint", saves.meanMs, "ms", "<= 0.3 ms",
-                  0.3);
-    figures.Info("  saves in that run", saves.saves, "");
-    figures.Aimed("checkpoint pause seen by a save (longest of the run)", saves.longestMs, "ms",
-                  "<= 5 ms", 5);
-    const bool filled = FillJournalBelowBound(app, figures.device);
-    app->Logoff();
-    app->Release();
-    std::vector<double> fullOpens;
-    for (int run = 0; filled && run < 5; ++run) {
-        const double ms = TimeStoreOpen(&app);
-        if (ms < 0)
-            break;
-        fullOpens.push_back(ms);
-        app->Logoff();
-        app->Release();
-    }
-    figures.Aimed("open the store, journal just below its bound (median of 5)",
-                  fullOpens.size() == 5 ? Median(fullOpens) : -1, "ms", "<= 10 ms", 10);
-    return true;
-}
-
 // Logs on as the program does at start-up: its appointment cache is made
 // with the connection, with the program's fields, and its loader thread
 // starts then. The program asks for its first range only once its windows
@@ -326,7 +267,7 @@ int Bench(const std::wstring& device, FigureTable& table)
     BenchSettings settings;
 
     figures.Info("store file", figures.fileBytes / 1048576.0, "MB");
-    if (!StoreRows(figures)) {
+    if (!StoreRows(table, device)) {
         std::fprintf(stderr, "perf_table: the store cannot be read\n");
         return 2;
     }

@@ -88,6 +88,8 @@ TEST_P(ContactsE2E, SampleContactsNarrowByKeysAndOpenTheirCard)
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(strip) != FALSE; }, 20000))
         << "sample contacts have pictures";
     EXPECT_TRUE(WaitForFinishedView(view));
+    // The first rows come before the load has passed over every contact.
+    all = ListRows(list);
     tarvel.Screenshot(L"contacts-" + Name() + L"-list");
 
     // The keys of A and then D: names with a word that begins with A (or

@@ -32,6 +32,9 @@ TEST(Keypad, ASmartphoneFindsContactsByTheLettersOfItsKeys)
             return list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= 10;
         },
         30000));
+    // The contact loads that follow the first rows would show the whole list
+    // again over the keys' matches.
+    ASSERT_TRUE(WaitForIdleView(view, true));
     for (UINT key : {'7', '6'}) {
         PostMessageW(list, WM_KEYDOWN, key, 0);
         PostMessageW(list, WM_KEYUP, key, 0);

@@ -49,6 +49,8 @@ TEST_P(MessageBoxesE2E, TheFirstStartQuestionIsAnsweredOnTheScreen)
     HWND box = tarvel.WaitForMessageBox(kLinksCaption);
     ASSERT_NE(nullptr, box);
     EXPECT_NE(std::wstring::npos, TarvelHarness::MessageBoxText(box).find(L"Tarvel"));
+    // The box has its text before it has placed and shown its buttons.
+    WaitForFinishedView(box);
     const RECT outer = WindowRectOf(box);
     EXPECT_TRUE(Inside(outer, edition.screen))
         << outer.left << "," << outer.top << " - " << outer.right << "," << outer.bottom;
@@ -65,7 +67,6 @@ TEST_P(MessageBoxesE2E, TheFirstStartQuestionIsAnsweredOnTheScreen)
                 << id;
         }
     }
-    WaitForFinishedView(box);
     tarvel.Screenshot(std::wstring(L"messagebox-") + edition.name + L"-default-programs");
 
     if (edition.softKeys) {

@@ -193,6 +193,8 @@ bool ApplyCommits(VolumeData& data, const std::vector<JournalCommit>& commits, S
             }
             db.modified = e->modified;
             db.NoteChanged(oid);
+            if (db.links && db.linksStamp == db.stamp)
+                db.NoteLink(oid, !e->removed, e->props);
         }
         if (merged.empty()) {
             if (it != db.segments.end())
@@ -204,7 +206,7 @@ bool ApplyCommits(VolumeData& data, const std::vector<JournalCommit>& commits, S
         touched.insert(where.first);
     }
     for (uint32_t db : touched)
-        data.dbs[db].stamp = NextStamp();
+        data.dbs[db].Restamp();
     // A counter never goes back, whatever order the records came in.
     for (const JournalCommit& commit : commits) {
         data.nextOid = std::max(data.nextOid, commit.nextOid);
@@ -291,7 +293,8 @@ Journal::Scan Journal::CheckHeader(const std::string& header, const StoreIdentit
     if (version != kJournalVersion && version != kFirstJournalVersion)
         return Refuse(error, L"damaged: the store's journal is not readable");
     m_version = version;
-    if (ReadU64(header.data() + 16) != base.id)
+    m_named = ReadU64(header.data() + 16);
+    if (m_named != base.id)
         return hasRecords ? Scan::Foreign : Scan::Stale;
     return Scan::Read;
 }
@@ -341,7 +344,7 @@ Journal::Scan Journal::ReadRecords(std::string_view bytes, std::vector<JournalCo
 
 Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
                                  std::vector<JournalCommit>& commits, uint64_t& end,
-                                 StoreError& error)
+                                 StoreError& error, const JournalContinuation* continued)
 {
     commits.clear();
     end = 0;
@@ -359,9 +362,12 @@ Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
     }
     if (from <= kHeaderSize) {
         const Scan scan = CheckHeader(header, base, fileSize > kHeaderSize, error);
-        if (scan != Scan::Read)
+        const bool goesOn = (scan == Scan::Foreign || scan == Scan::Stale) && continued &&
+                            continued->journal == ReadU64(header.data() + 16);
+        if (scan != Scan::Read && !goesOn)
             return scan;
-        m_sequence = 0;
+        m_sequence = goesOn ? continued->sequence : 0;
+        from = goesOn ? continued->end : from;
     } else if (header.compare(16, 8, reinterpret_cast<const char*>(&base.id), 8) != 0) {
         return Scan::Stale; // written anew for another store file since it was last read
     }
@@ -459,6 +465,8 @@ bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalComm
     end = at + bytes.size();
     m_version = version;
     m_sequence = sequence;
+    if (fresh)
+        m_named = base.id;
     return true;
 }
 
@@ -476,6 +484,61 @@ bool Journal::Reset(const StoreIdentity& base, uint64_t& end, StoreError& error)
     end = kHeaderSize;
     m_version = kJournalVersion;
     m_sequence = 0;
+    m_named = base.id;
+    return true;
+}
+
+std::wstring JournalTempPath(const std::wstring& journalPath)
+{
+    return journalPath + L".tmp";
+}
+
+bool Journal::Rewrite(const StoreIdentity& base, uint64_t from, uint64_t sequence, uint64_t& end,
+                      StoreError& error)
+{
+    std::vector<JournalCommit> commits;
+    {
+        CloseAtEnd closer{*this};
+        LARGE_INTEGER size{};
+        std::string bytes;
+        size_t whole = 0;
+        if (!OpenToRead(error) || !GetFileSizeEx(m_file, &size) ||
+            static_cast<uint64_t>(size.QuadPart) < from ||
+            !ReadAt(from, static_cast<size_t>(size.QuadPart - from), bytes))
+            return Fail(error, L"the store's journal cannot be read");
+        m_sequence = sequence;
+        if (ReadRecords(bytes, commits, whole, error) != Scan::Read)
+            return false;
+    }
+    std::string bytes = Header(base);
+    for (size_t i = 0; i < commits.size(); ++i)
+        bytes += Record(commits[i], kJournalVersion, i + 1);
+    const std::wstring temp = JournalTempPath(m_path);
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return Fail(error, L"the store's journal cannot be written");
+    const bool written = WriteWithCutOff(file, bytes) && FlushFileBuffers(file);
+    const DWORD code = GetLastError();
+    CloseHandle(file);
+    SetLastError(code);
+    if (!written || !MoveFileExW(temp.c_str(), m_path.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD failed = GetLastError();
+        DeleteFileW(temp.c_str());
+        SetLastError(failed);
+        return Fail(error, L"the store's journal cannot be written anew");
+    }
+    // Its new name should be on the disk before a commit is appended to it:
+    // the old journal coming back after a power cut would lack that commit.
+    // The new one is in place either way.
+    if (!FlushStoreFolder(m_path))
+        RecordStoreError(m_path + L": the store's folder cannot be flushed (error " +
+                         std::to_wstring(GetLastError()) + L")");
+    end = bytes.size();
+    m_version = kJournalVersion;
+    m_sequence = commits.size();
+    m_named = base.id;
     return true;
 }
 

@@ -65,8 +65,23 @@ public:
     // Reads the records from offset from (0: all) of the journal that
     // continues the store file base; end is where the whole records stop.
     // A torn tail beyond end is cut off the file.
+    // With continued, a journal of the file it names is read from where
+    // it says on.
     Scan ReadAfter(const StoreIdentity& base, uint64_t from, std::vector<JournalCommit>& commits,
-                   uint64_t& end, StoreError& error);
+                   uint64_t& end, StoreError& error,
+                   const JournalContinuation* continued = nullptr);
+
+    // The store file the header names, of the journal read or written last.
+    uint64_t Named() const { return m_named; }
+    // The number of its last whole record.
+    uint64_t Sequence() const { return m_sequence; }
+
+    // Writes the journal anew for the store file base with the records it
+    // holds from offset from on (numbered on from sequence there), under a
+    // temporary name that then replaces it, so that a crash leaves the old
+    // journal or the new one; end is the new one's end.
+    bool Rewrite(const StoreIdentity& base, uint64_t from, uint64_t sequence, uint64_t& end,
+                 StoreError& error);
 
     // Appends the commit's record at end (0: the journal is started anew
     // for base) and flushes it; end moves past it.
@@ -104,6 +119,10 @@ private:
     HANDLE m_file = INVALID_HANDLE_VALUE;
     uint32_t m_version = 0;  // of the journal read or written last
     uint64_t m_sequence = 0; // the number of its last whole record
+    uint64_t m_named = 0;
 };
+
+// The temporary file Journal::Rewrite writes beside the journal.
+std::wstring JournalTempPath(const std::wstring& journalPath);
 
 } // namespace tarvel::pimstore

@@ -3,7 +3,9 @@
 #include "platform/pimstore/store/StoreFileParts.h"
 
 #include "platform/pimstore/store/CalendarIndex.h"
+#include "platform/pimstore/store/CategoryLinks.h"
 #include "platform/pimstore/store/Crc32.h"
+#include "platform/pimstore/store/PendingStoreFile.h"
 #include "platform/pimstore/store/Props.h"
 
 #include <atomic>
@@ -95,7 +97,10 @@ struct Section {
     uint32_t crc = 0;
 };
 constexpr uint32_t kFirstVersionWithSections = 3;
+constexpr uint32_t kFirstVersionWithLinks = 4;
 constexpr uint32_t kCalendarIndexSection = 1;
+constexpr uint32_t kCategoryLinksSection = 2;
+constexpr uint32_t kJournalContinuationSection = 3;
 constexpr uint32_t kMostSections = 64;
 constexpr uint64_t kEntrySize = 24;       // of a segment or a section in the directory
 constexpr uint64_t kSectionTableHead = 8; // the number of sections and a reserved word
@@ -103,12 +108,24 @@ constexpr uint64_t kSectionTableHead = 8; // the number of sections and a reserv
 std::vector<Section> SectionsOf(const VolumeData& data, uint32_t version)
 {
     std::vector<Section> sections;
-    if (version < kFirstVersionWithSections || data.dbs.size() <= kAppointmentsDb)
-        return sections;
-    Section calendar{kCalendarIndexSection, kAppointmentsDb,
-                     CalendarIndex::Of(data.dbs[kAppointmentsDb])->Serialize(), 0};
-    calendar.crc = Crc32c(calendar.bytes.data(), calendar.bytes.size());
-    sections.push_back(std::move(calendar));
+    auto add = [&](uint32_t kind, uint32_t db, std::string bytes) {
+        const uint32_t crc = Crc32c(bytes.data(), bytes.size());
+        sections.push_back({kind, db, std::move(bytes), crc});
+    };
+    // The links go first: their length is a multiple of eight, so both
+    // sections start on an eight-byte bound.
+    if (version >= kFirstVersionWithLinks && data.dbs.size() > kCategoryAssocDb) {
+        const Database& links = data.dbs[kCategoryAssocDb];
+        links.LinksOfItem(0);
+        add(kCategoryLinksSection, kCategoryAssocDb, links.links->Serialize());
+    }
+    if (version >= kFirstVersionWithLinks && data.continuation.journal)
+        add(kJournalContinuationSection, 0,
+            std::string(reinterpret_cast<const char*>(&data.continuation),
+                        sizeof(JournalContinuation)));
+    if (version >= kFirstVersionWithSections && data.dbs.size() > kAppointmentsDb)
+        add(kCalendarIndexSection, kAppointmentsDb,
+            CalendarIndex::Of(data.dbs[kAppointmentsDb])->Serialize());
     return sections;
 }
 
@@ -214,11 +231,12 @@ std::string SerializeStore(const VolumeData& data, uint32_t version)
 
 namespace {
 
-// Sections hold only what the records already say. One that is damaged or
-// does not fit the records is left out, and its data is worked out from the
-// records when it is next needed, as for a file of an older version: nothing
-// is lost, so the open goes on.
-void TakeSections(const std::shared_ptr<const char[]>& owner, std::string_view bytes, size_t at,
+// Sections of indexes hold only what the records already say. One that is
+// damaged or does not fit the records is left out, and its data is worked
+// out from the records when it is next needed, as for a file of an older
+// version: nothing is lost, so the open goes on. Where the journal goes on
+// is said nowhere else: a damaged one refuses the file (false).
+bool TakeSections(const std::shared_ptr<const char[]>& owner, std::string_view bytes, size_t at,
                   uint32_t count, VolumeData& data)
 {
     Reader r(bytes, at);
@@ -226,19 +244,34 @@ void TakeSections(const std::shared_ptr<const char[]>& owner, std::string_view b
         uint32_t kind = 0, db = 0, length = 0, crc = 0;
         uint64_t offset = 0;
         if (!r.U32(kind) || !r.U32(db) || !r.U64(offset) || !r.U32(length) || !r.U32(crc))
-            return;
-        if (kind != kCalendarIndexSection || db != kAppointmentsDb || db >= data.dbs.size())
+            return true;
+        if (kind == kJournalContinuationSection) {
+            if (length != sizeof(JournalContinuation) || offset > bytes.size() ||
+                bytes.size() - offset < length || Crc32c(bytes.data() + offset, length) != crc)
+                return false;
+            std::memcpy(&data.continuation, bytes.data() + offset, length);
             continue;
-        const Database& appointments = data.dbs[db];
-        if (offset <= bytes.size() && bytes.size() - offset >= length) {
-            const std::string_view body(bytes.data() + offset, length);
-            if (Crc32c(body.data(), body.size()) == crc)
-                appointments.calendar = CalendarIndex::Deserialize(body, appointments, owner);
         }
-        if (!appointments.calendar)
-            OutputDebugStringW(L"pimstore: the file's calendar index is damaged or does not fit "
-                               L"its records; it is made again from the records\n");
+        const bool known = (kind == kCalendarIndexSection && db == kAppointmentsDb) ||
+                           (kind == kCategoryLinksSection && db == kCategoryAssocDb);
+        if (!known || db >= data.dbs.size())
+            continue;
+        const Database& target = data.dbs[db];
+        std::string_view body;
+        if (offset <= bytes.size() && bytes.size() - offset >= length)
+            body = std::string_view(bytes.data() + offset, length);
+        const bool whole = body.size() == length && Crc32c(body.data(), body.size()) == crc;
+        if (whole && kind == kCalendarIndexSection)
+            target.calendar = CalendarIndex::Deserialize(body, target, owner);
+        if (whole && kind == kCategoryLinksSection) {
+            target.links = CategoryLinks::Deserialize(body, target, owner);
+            target.linksStamp = target.stamp;
+        }
+        if (kind == kCalendarIndexSection ? !target.calendar : !target.links)
+            OutputDebugStringW(L"pimstore: a section of the file is damaged or does not fit its "
+                               L"records; its data is made again from the records\n");
     }
+    return true;
 }
 
 } // namespace
@@ -374,7 +407,8 @@ bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
         if (!db.segments.emplace(dir.segments[i].key, std::move(segments[i])).second)
             return Fail(error, L"damaged: a block of \"" + db.name + L"\" is listed twice");
     }
-    TakeSections(owner, file, dir.sectionTableAt, dir.sectionCount, dir.data);
+    if (!TakeSections(owner, file, dir.sectionTableAt, dir.sectionCount, dir.data))
+        return Fail(error, L"damaged: the file's word on its journal does not match its checksum");
     data = std::move(dir.data);
     return true;
 }
@@ -466,54 +500,33 @@ bool WriteWholeFile(HANDLE file, const std::string& header, const std::vector<Se
 
 } // namespace
 
+bool WriteStoreTo(HANDLE file, const VolumeData& data, StoreIdentity& identity)
+{
+    const std::vector<Section> sections = SectionsOf(data, kStoreFormatVersion);
+    const std::string header = HeaderAndDirectory(data, kStoreFormatVersion, sections);
+    identity = IdentityOfHeader(header);
+    return WriteWholeFile(file, header, sections, data);
+}
+
 bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error,
                     StoreIdentity* identity)
 {
-    const std::wstring temp = TempStorePath(path);
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error.code = GetLastError();
-        error.message = L"the store cannot be written";
+    PendingStoreFile pending(path, TempStorePath(path));
+    if (!pending.Write(data, error) || !pending.PutInPlace(error))
         return false;
-    }
-    const bool testCut = g_writeCutOff.load() >= 0;
-    const std::vector<Section> sections = SectionsOf(data, kStoreFormatVersion);
-    const std::string header = HeaderAndDirectory(data, kStoreFormatVersion, sections);
-    bool ok = WriteWholeFile(file, header, sections, data);
-    DWORD writeError = GetLastError();
-    CloseHandle(file);
-    const bool stopped =
-        SaveStopsAt(SaveStep::CheckpointTemp) || (ok && SaveStopsAt(SaveStep::CheckpointReplace));
-    if (stopped) {
-        ok = false;
-        writeError = ERROR_WRITE_FAULT;
-    }
-    if (ok) {
-        ok = MoveFileExW(temp.c_str(), path.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-        if (!ok)
-            writeError = GetLastError();
-    }
-    if (!ok) {
-        error.code = writeError ? writeError : GetLastError();
-        if (!error.code)
-            error.code = ERROR_WRITE_FAULT;
-        error.message = L"the store cannot be written";
-        // A write cut off or stopped as by a killed process leaves its
-        // temporary file behind, as a crash would; any other failure cleans up.
-        if (!testCut && !stopped)
-            DeleteFileW(temp.c_str());
-        return false;
-    }
     if (identity)
-        *identity = IdentityOfHeader(header);
+        *identity = pending.Identity();
     return true;
 }
 
 void SetWriteCutOffForTesting(int64_t bytes)
 {
     g_writeCutOff = bytes;
+}
+
+bool WriteCutOffSet()
+{
+    return g_writeCutOff.load() >= 0;
 }
 
 void SetSaveStopForTesting(SaveStep step)

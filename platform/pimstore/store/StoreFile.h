@@ -23,9 +23,10 @@ struct StoreError {
 // Version 2 checksums with CRC-32C, which the processor computes; version 1
 // files (CRC-32) are still read. Version 3 adds sections of data derived
 // from the records (the appointments' calendar index), each with its own
-// checksum, so that an open need not work them out again. Older files are
-// written as the current version at the next checkpoint.
-constexpr uint32_t kStoreFormatVersion = 3;
+// checksum, so that an open need not work them out again; version 4 adds
+// the category links by item. Older files are written as the current
+// version at the next checkpoint.
+constexpr uint32_t kStoreFormatVersion = 4;
 constexpr uint32_t kOldestStoreFormatVersion = 1;
 
 // Parses a whole file; false with ERROR_FILE_CORRUPT and a message naming
@@ -67,6 +68,7 @@ std::string SerializeStore(const VolumeData& data, uint32_t version = kStoreForm
 // Makes the next writes stop after this many bytes as if the process had
 // been killed there (negative: no cut). For tests of the atomic write.
 void SetWriteCutOffForTesting(int64_t bytes);
+bool WriteCutOffSet();
 
 // Writes bytes at the file's position, honouring the cut-off above; false
 // with the last error set when the write fails or is cut.

@@ -55,6 +55,10 @@ bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
                  const std::shared_ptr<const char[]>& owner, std::string_view file,
                  VolumeData& data, StoreError& error);
 
+// Writes the whole store at the file's position and flushes it, honouring
+// the test hooks; identity is the written file's.
+bool WriteStoreTo(HANDLE file, const VolumeData& data, StoreIdentity& identity);
+
 // The identity of the file whose header is at the start of header.
 StoreIdentity IdentityOfHeader(std::string_view header);
 

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <map>
 #include <set>
+#include <system_error>
+#include <utility>
 
 namespace tarvel::pimstore {
 
@@ -43,7 +45,7 @@ bool GetFileTime(const std::wstring& path, FILETIME& time)
 void Restamp(VolumeData& data)
 {
     for (Database& db : data.dbs)
-        db.stamp = NextStamp();
+        db.Restamp();
 }
 
 std::wstring Busy(const std::wstring& path)
@@ -54,12 +56,17 @@ std::wstring Busy(const std::wstring& path)
 
 // A checkpoint's temporary file left by a process killed in the middle of
 // it; only called under the store's lock, when no checkpoint is under way.
+// A checkpoint on its own thread holds its file open until it is put in
+// place, so that this leaves it alone.
 void RemoveLeftTemp(const std::wstring& path)
 {
-    const std::wstring temp = TempStorePath(path);
-    if (DeleteFileW(temp.c_str()))
-        NoteStoreRepair(temp + L": left by a write that did not end; removed");
+    for (const std::wstring& temp :
+         {TempStorePath(path), CheckpointTempPath(path), JournalTempPath(JournalPath(path))})
+        if (DeleteFileW(temp.c_str()))
+            NoteStoreRepair(temp + L": left by a write that did not end; removed");
 }
+
+std::atomic<bool> g_holdCheckpoints{false};
 
 } // namespace
 
@@ -246,7 +253,15 @@ Volume::Volume(std::wstring path, VolumeData data)
     Restamp(m_data);
 }
 
-Volume::~Volume() = default;
+Volume::~Volume()
+{
+    WaitForCheckpointForTesting();
+}
+
+std::wstring CheckpointTempPath(const std::wstring& storePath)
+{
+    return storePath + L".checkpoint.tmp";
+}
 
 std::shared_ptr<Volume> Volume::Open(const std::wstring& deviceFolder, StoreError& error)
 {
@@ -329,7 +344,9 @@ bool Volume::LoadFiles(VolumeData& data, StoreError& error)
     // Without a store file, any journal there is of another one.
     uint64_t end = 0;
     std::vector<JournalCommit> commits;
-    const Journal::Scan scan = m_journal.ReadAfter(base, 0, commits, end, error);
+    const JournalContinuation continued = std::exchange(loaded.continuation, {});
+    const Journal::Scan scan =
+        m_journal.ReadAfter(base, 0, commits, end, error, continued.journal ? &continued : nullptr);
     if (scan == Journal::Scan::Damaged ||
         (scan == Journal::Scan::Foreign && !m_journal.SetAside(error)) ||
         !ApplyCommits(loaded, commits, error))
@@ -337,6 +354,9 @@ bool Volume::LoadFiles(VolumeData& data, StoreError& error)
     data = std::move(loaded);
     Restamp(data);
     m_base = base;
+    m_journalBase = base;
+    if (scan == Journal::Scan::Read)
+        m_journalBase.id = m_journal.Named();
     m_journalEnd = end;
     GetFileTime(m_path, m_fileTime);
     return true;
@@ -362,7 +382,8 @@ bool Volume::CatchUp()
     std::vector<JournalCommit> commits;
     uint64_t end = 0;
     StoreError error;
-    if (m_journal.ReadAfter(m_base, m_journalEnd, commits, end, error) != Journal::Scan::Read ||
+    if (m_journal.ReadAfter(m_journalBase, m_journalEnd, commits, end, error) !=
+            Journal::Scan::Read ||
         !ApplyCommits(m_data, commits, error))
         return false;
     m_journalEnd = end;
@@ -389,11 +410,103 @@ void Volume::Refresh()
     m_seenCommits = commits;
 }
 
+// A commit is in the file once its journal record is; past the journal's
+// bound the file is written anew on another thread, so that no commit waits
+// for the whole store to be written.
 bool Volume::CommitFile(const JournalCommit* commit, StoreError& error)
 {
-    if (commit && m_base.id && m_journalEnd < std::max(kJournalBound, m_base.size / 4))
-        return m_journal.Append(m_base, m_journalEnd, *commit, error);
-    return Checkpoint(error);
+    if (!commit || !m_base.id)
+        return Checkpoint(error);
+    if (m_journalEnd < Journal::kHeaderSize)
+        m_journalBase = m_base;
+    if (!m_journal.Append(m_journalBase, m_journalEnd, *commit, error))
+        return false;
+    if (m_journalEnd >= std::max(kJournalBound, m_base.size / 4))
+        StartCheckpoint();
+    return true;
+}
+
+void Volume::HoldCheckpointsForTesting(bool hold)
+{
+    g_holdCheckpoints = hold;
+    WakeByAddressAll(&g_holdCheckpoints);
+}
+
+void Volume::WaitForCheckpointForTesting()
+{
+    if (m_checkpointer.joinable())
+        m_checkpointer.join();
+}
+
+// Under both locks: the snapshot shares the records' segments, which never
+// change, and each index until one side changes it.
+void Volume::StartCheckpoint()
+{
+    if (m_checkpointing.exchange(true))
+        return;
+    if (m_checkpointer.joinable())
+        m_checkpointer.join(); // it has ended: only its last steps were left
+    auto snapshot = std::make_shared<VolumeData>(m_data);
+    snapshot->continuation = {m_journalBase.id, m_journalEnd, m_journal.Sequence()};
+    try {
+        m_checkpointer =
+            std::thread([this, snapshot, base = m_base] { RunCheckpoint(*snapshot, base); });
+    } catch (const std::system_error&) {
+        m_checkpointing = false; // the next commit tries again
+    }
+}
+
+void Volume::RunCheckpoint(const VolumeData& snapshot, StoreIdentity base)
+{
+    {
+        PendingStoreFile pending(m_path, CheckpointTempPath(m_path));
+        StoreError error;
+        const bool written = pending.Write(snapshot, error);
+        for (bool held = true; written && (held = g_holdCheckpoints.load());)
+            WaitOnAddress(&g_holdCheckpoints, &held, sizeof held, INFINITE);
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        SharedState::Lock shared(m_shared);
+        if (written && shared.Held()) {
+            Refresh();
+            // Another process may have written the file anew meanwhile.
+            if (!m_damaged && m_base.id == base.id && !FileTimeChanged())
+                SwapIn(pending, snapshot.continuation);
+        } else if (!written) {
+            RecordStoreError(m_path + L": " + error.message + L" (error " +
+                             std::to_wstring(error.code) + L")");
+        }
+    }
+    m_checkpointing = false;
+}
+
+// Each step leaves files that open with every commit: the new file goes on
+// with the old journal from the snapshot's end until the journal is written
+// anew for it.
+void Volume::SwapIn(PendingStoreFile& pending, const JournalContinuation& continuation)
+{
+    StoreError error;
+    if (!pending.PutInPlace(error))
+        return;
+    m_base = pending.Identity();
+    GetFileTime(m_path, m_fileTime);
+    m_seenCommits = m_shared.BumpCommitCount();
+    if (SaveStopsAt(SaveStep::CheckpointFolder))
+        return;
+    // The journal is written anew only once the new file's name is on the
+    // disk: a file system that wrote them in the other order could otherwise
+    // bring back the old file with a journal that does not go on from it.
+    if (!FlushStoreFolder(m_path)) {
+        RecordStoreError(m_path + L": the store's folder cannot be flushed (error " +
+                         std::to_wstring(GetLastError()) + L")");
+        return;
+    }
+    if (SaveStopsAt(SaveStep::JournalReset))
+        return;
+    uint64_t end = 0;
+    if (m_journal.Rewrite(m_base, continuation.end, continuation.sequence, end, error)) {
+        m_journalBase = m_base;
+        m_journalEnd = end;
+    }
 }
 
 bool Volume::Checkpoint(StoreError& error)
@@ -427,7 +540,8 @@ bool Volume::Checkpoint(StoreError& error)
     // A journal that cannot be emptied still names the old file, so it is
     // never replayed over the new one; the next commit starts it anew.
     StoreError resetError;
-    m_journal.Reset(base, m_journalEnd, resetError);
+    if (m_journal.Reset(base, m_journalEnd, resetError))
+        m_journalBase = base;
     return true;
 }
 

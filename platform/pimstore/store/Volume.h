@@ -1,14 +1,17 @@
 #pragma once
 
 #include "platform/pimstore/store/Journal.h"
+#include "platform/pimstore/store/PendingStoreFile.h"
 #include "platform/pimstore/store/SharedState.h"
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/VolumeData.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarvel::pimstore {
@@ -106,6 +109,13 @@ public:
     void BeginBulk();
     HRESULT EndBulk();
 
+    // A checkpoint writes the new store file on a thread of its own from a
+    // snapshot, while commits go on into the journal; tests may hold it
+    // once its file is written, before it is put in place, and wait for it.
+    static void HoldCheckpointsForTesting(bool hold);
+    void WaitForCheckpointForTesting();
+    bool CheckpointRunningForTesting() const { return m_checkpointing; }
+
     // Logged-on windows.
     DWORD AddSession(HWND hwnd);
     void RemoveSession(DWORD id);
@@ -119,6 +129,9 @@ private:
     bool CatchUp();
     bool CommitFile(const JournalCommit* commit, StoreError& error);
     bool Checkpoint(StoreError& error);
+    void StartCheckpoint();
+    void RunCheckpoint(const VolumeData& snapshot, StoreIdentity base);
+    void SwapIn(PendingStoreFile& pending, const JournalContinuation& continuation);
     bool FileTimeChanged();
     void PostChanges(const std::vector<ItemChange>& changes,
                      const std::vector<SharedState::Session>& sessions);
@@ -128,18 +141,24 @@ private:
     VolumeData m_data;
     SharedState m_shared;
     Journal m_journal;
-    StoreIdentity m_base;      // the store file the data and the journal continue
-    uint64_t m_journalEnd = 0; // the journal's records up to here are in m_data
+    StoreIdentity m_base;        // the store file the data continues
+    StoreIdentity m_journalBase; // the store file the journal's header names
+    uint64_t m_journalEnd = 0;   // the journal's records up to here are in m_data
     uint32_t m_seenCommits = 0;
     FILETIME m_fileTime{};
     bool m_damaged = false;
     int m_bulk = 0;
     std::vector<ItemChange> m_bulkChanges;
+    std::atomic<bool> m_checkpointing{false};
+    std::thread m_checkpointer;
 };
 
 // The journal is emptied into a new store file once it holds more than
 // this, or a quarter of the store file if that is more.
 constexpr uint64_t kJournalBound = 256 * 1024;
+
+// The temporary file a checkpoint on its own thread writes beside the store.
+std::wstring CheckpointTempPath(const std::wstring& storePath);
 
 // The journal of a store file.
 std::wstring JournalPath(const std::wstring& storePath);

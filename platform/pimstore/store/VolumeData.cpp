@@ -1,7 +1,9 @@
 #include "platform/pimstore/store/VolumeData.h"
 
+#include "platform/pimstore/store/CategoryLinks.h"
 #include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/Props.h"
+#include "platform/pimstore/store/Volume.h"
 
 #include "pimstore.h"
 
@@ -139,43 +141,35 @@ void Database::NoteChanged(CEOID oid) const
 
 void Database::NoteLinkChanged(CEOID record, uint64_t previousStamp) const
 {
-    if (linksStamp != previousStamp)
+    if (!links || linksStamp != previousStamp)
         return;
-    if (auto old = linkItems.find(record); old != linkItems.end()) {
-        auto [first, last] = itemLinks.equal_range(old->second);
-        for (auto it = first; it != last; ++it)
-            if (it->second == record) {
-                itemLinks.erase(it);
-                break;
-            }
-        linkItems.erase(old);
-    }
-    if (RecordRef r = Find(record)) {
-        CEOID item = GetU32(r.Props(), kAssocItemProp);
-        itemLinks.emplace(item, record);
-        linkItems.emplace(record, item);
-    }
+    const RecordRef r = Find(record);
+    NoteLink(record, static_cast<bool>(r), r.Props());
     linksStamp = stamp;
+}
+
+void Database::NoteLink(CEOID record, bool present, std::string_view props) const
+{
+    if (links.use_count() > 1)
+        links = std::make_shared<CategoryLinks>(*links);
+    links->Note(record, present ? GetU32(props, kAssocItemProp) : 0);
+}
+
+void Database::Restamp()
+{
+    const bool linksInStep = links && linksStamp == stamp;
+    stamp = NextStamp();
+    if (linksInStep)
+        linksStamp = stamp;
 }
 
 std::vector<CEOID> Database::LinksOfItem(CEOID item) const
 {
-    if (linksStamp != stamp || stamp == 0) {
-        itemLinks.clear();
-        linkItems.clear();
-        ForEach([&](const RecordRef& r) {
-            CEOID linked = GetU32(r.Props(), kAssocItemProp);
-            itemLinks.emplace(linked, r.Oid());
-            linkItems.emplace(r.Oid(), linked);
-        });
+    if (!links || linksStamp != stamp) {
+        links = CategoryLinks::Build(*this);
         linksStamp = stamp;
     }
-    std::vector<CEOID> records;
-    auto [first, last] = itemLinks.equal_range(item);
-    for (auto it = first; it != last; ++it)
-        records.push_back(it->second);
-    std::sort(records.begin(), records.end());
-    return records;
+    return links->Of(item);
 }
 
 int VolumeData::FindDatabase(std::wstring_view name) const

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tarvel::pimstore {
@@ -95,6 +94,7 @@ struct RecordRef {
 
 struct CachedOrder;
 class CalendarIndex;
+class CategoryLinks;
 
 struct Database {
     CEOID oid = 0;
@@ -113,18 +113,23 @@ struct Database {
     mutable std::shared_ptr<const CalendarIndex> calendar;
     mutable uint64_t calendarStamp = 0;
     mutable std::vector<CEOID> calendarChanges;
-    // "CategoryAssocDB": the link records of each item and the item of each
-    // link record, valid while linksStamp is stamp.
-    mutable std::unordered_multimap<CEOID, CEOID> itemLinks;
-    mutable std::unordered_map<CEOID, CEOID> linkItems;
+    // "CategoryAssocDB": the link records by item, valid while linksStamp
+    // is stamp. Copies of the database share it until one of them changes.
+    mutable std::shared_ptr<CategoryLinks> links;
     mutable uint64_t linksStamp = 0;
 
     void NoteChanged(CEOID oid) const;
+    // Moves the stamp on; a link index in step with the records before
+    // stays so (the caller has noted every changed link record).
+    void Restamp();
     // Keeps the link index in step with a change of record that moved the
     // stamp on from previousStamp; an index already out of step is left to
     // be made again when it is next asked.
     void NoteLinkChanged(CEOID record, uint64_t previousStamp) const;
-    // The link records of the item, in no particular order.
+    // Tells the link index that the record now has these properties, or
+    // is gone, whatever the stamps say.
+    void NoteLink(CEOID record, bool present, std::string_view props) const;
+    // The link records of the item, sorted.
     std::vector<CEOID> LinksOfItem(CEOID item) const;
 
     RecordRef Find(CEOID oid) const;
@@ -137,10 +142,21 @@ struct Database {
     }
 };
 
+// A store file written from a snapshot while commits went on is followed by
+// the journal that holds them: the journal of the file named by journal,
+// from offset end on, whose records are numbered on from sequence. Once that
+// journal is written anew for the new file, it is not looked at again.
+struct JournalContinuation {
+    uint64_t journal = 0; // 0: none
+    uint64_t end = 0;
+    uint64_t sequence = 0;
+};
+
 // Everything the store file holds.
 struct VolumeData {
     uint32_t nextOid = 1;
     uint32_t nextCategoryId = 1;
+    JournalContinuation continuation;
     std::vector<Database> dbs;
 
     // -1 when there is none; names are compared without regard to case.

@@ -186,36 +186,21 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder, const std::wstring
 
 TEST(Journal, ASaveStoppedAtAnyStepOpensAsTheOldOrTheNewStore)
 {
-    struct Case {
+    const struct {
         SaveStep step;
-        bool checkpoint; // the save writes the whole file (the journal is past its bound)
-        bool newState;   // what a killed process leaves on the disk at that step
-    };
-    const Case cases[] = {
-        {SaveStep::JournalAppend, false, false},  {SaveStep::JournalFlush, false, true},
-        {SaveStep::CheckpointTemp, true, false},  {SaveStep::CheckpointReplace, true, false},
-        {SaveStep::CheckpointFolder, true, true}, {SaveStep::JournalReset, true, true},
-    };
-    for (const Case& c : cases) {
+        bool newState; // what a killed process leaves on the disk at that step
+    } saves[] = {{SaveStep::JournalAppend, false}, {SaveStep::JournalFlush, true}};
+    for (const auto& c : saves) {
         const int step = static_cast<int>(c.step);
         StoreFiles files;
         std::set<std::wstring> before;
         {
             auto volume = files.Open();
             ASSERT_EQ(Add(*volume, L"first"), S_OK);
-            if (c.checkpoint) {
-                ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK);
-            }
             before = Subjects(*volume);
-            const std::string journal = ReadBytes(files.JournalFile());
             SetSaveStopForTesting(c.step);
             EXPECT_TRUE(FAILED(Add(*volume, L"new"))) << step;
             SetSaveStopForTesting(SaveStep::None);
-            // The journal is emptied only after the new file's name is on
-            // the disk.
-            if (c.checkpoint) {
-                EXPECT_EQ(ReadBytes(files.JournalFile()), journal) << step;
-            }
         }
         std::set<std::wstring> after = before;
         after.insert(L"new");
@@ -229,6 +214,51 @@ TEST(Journal, ASaveStoppedAtAnyStepOpensAsTheOldOrTheNewStore)
         ASSERT_TRUE(again) << step;
         EXPECT_EQ(Subjects(*again).count(L"later"), 1u) << step;
         EXPECT_EQ(Subjects(*again).size(), (c.newState ? after : before).size() + 1) << step;
+    }
+}
+
+// A checkpoint runs beside the saves: one stopped at any step, as if the
+// process were killed there, loses no save, neither the one that started it
+// nor those made while it wrote.
+TEST(Journal, ACheckpointStoppedAtAnyStepLosesNoSave)
+{
+    const struct {
+        SaveStep step;
+        bool newFile; // the store file was replaced when it stopped
+    } cases[] = {
+        {SaveStep::None, true},
+        {SaveStep::CheckpointTemp, false},
+        {SaveStep::CheckpointReplace, false},
+        {SaveStep::CheckpointFolder, true},
+        {SaveStep::JournalReset, true},
+    };
+    for (const auto& c : cases) {
+        const int step = static_cast<int>(c.step);
+        StoreFiles files;
+        {
+            auto volume = files.Open();
+            ASSERT_EQ(Add(*volume, L"first"), S_OK);
+            const std::string storeBefore = ReadBytes(files.Store());
+            Volume::HoldCheckpointsForTesting(true);
+            SetSaveStopForTesting(c.step);
+            ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK) << step;
+            ASSERT_EQ(Add(*volume, L"during"), S_OK) << step;
+            EXPECT_EQ(ReadBytes(files.Store()), storeBefore) << step;
+            Volume::HoldCheckpointsForTesting(false);
+            volume->WaitForCheckpointForTesting();
+            SetSaveStopForTesting(SaveStep::None);
+            EXPECT_EQ(ReadBytes(files.Store()) != storeBefore, c.newFile) << step;
+        }
+        const std::set<std::wstring> all{L"first", L"large", L"during"};
+        auto reopened = files.Open();
+        ASSERT_TRUE(reopened) << step;
+        EXPECT_EQ(Subjects(*reopened), all) << step;
+        ASSERT_EQ(Add(*reopened, L"later"), S_OK) << step;
+        reopened.reset();
+        auto again = files.Open();
+        ASSERT_TRUE(again) << step;
+        EXPECT_EQ(Subjects(*again).size(), all.size() + 1) << step;
+        EXPECT_TRUE(FilesIn(files.Folder(), L"*.tmp").empty()) << step;
     }
 }
 
@@ -285,10 +315,7 @@ TEST(Journal, ACommitPastTheBoundWritesTheStoreAnewAndEmptiesTheJournal)
     ASSERT_EQ(Add(*volume, L"first"), S_OK);
     const std::string storeBefore = ReadBytes(files.Store());
     ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK);
-    EXPECT_EQ(ReadBytes(files.Store()), storeBefore);
-    EXPECT_GT(FileSize(files.JournalFile()), kJournalBound);
-
-    ASSERT_EQ(Add(*volume, L"third"), S_OK);
+    volume->WaitForCheckpointForTesting();
     EXPECT_NE(ReadBytes(files.Store()), storeBefore);
     // The checkpoint flushed the folder before it emptied the journal; a
     // flush the system refused would have kept the journal.
@@ -297,7 +324,7 @@ TEST(Journal, ACommitPastTheBoundWritesTheStoreAnewAndEmptiesTheJournal)
     VolumeData fromFile;
     StoreError error;
     ASSERT_TRUE(ReadStoreFile(files.Store(), fromFile, error));
-    EXPECT_EQ(fromFile.dbs[kAppointmentsDb].count, 3u);
+    EXPECT_EQ(fromFile.dbs[kAppointmentsDb].count, 2u);
 }
 
 TEST(Journal, AnotherProcessesCommitsAreSeenBeforeTheNextAccess)
@@ -368,7 +395,7 @@ TEST(Journal, AJournalOfAnotherStoreFileIsSetAsideNeverWrittenOver)
         auto volume = other.Open();
         ASSERT_EQ(Add(*volume, L"theirs"), S_OK);
         ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK);
-        ASSERT_EQ(Add(*volume, L"checkpointed"), S_OK);
+        volume->WaitForCheckpointForTesting();
     }
     StoreFiles files;
     const std::string journal = ThreeAdds(files);
@@ -377,8 +404,7 @@ TEST(Journal, AJournalOfAnotherStoreFileIsSetAsideNeverWrittenOver)
     {
         auto volume = files.Open();
         ASSERT_TRUE(volume);
-        EXPECT_EQ(Subjects(*volume),
-                  (std::set<std::wstring>{L"theirs", L"large", L"checkpointed"}));
+        EXPECT_EQ(Subjects(*volume), (std::set<std::wstring>{L"theirs", L"large"}));
         ASSERT_EQ(Add(*volume, L"after"), S_OK);
     }
     const std::vector<std::wstring> aside = FilesIn(files.Folder(), L"*.aside");
