@@ -167,7 +167,7 @@ TEST_F(MonthViewTest, LoaderFillsTheDaysTheCacheHolds)
 TEST_F(MonthViewTest, LoaderRetriesWhenTheLockIsTaken)
 {
     struct Holder {
-        CRITICAL_SECTION* lock;
+        ViewLock* lock;
         HANDLE taken;
         HANDLE release;
     } holder{month.GetViewLock(), CreateEventW(nullptr, TRUE, FALSE, nullptr),
@@ -176,10 +176,9 @@ TEST_F(MonthViewTest, LoaderRetriesWhenTheLockIsTaken)
         nullptr, 0,
         [](void* p) -> DWORD {
             auto* h = static_cast<Holder*>(p);
-            EnterCriticalSection(h->lock);
+            ViewLock::Loader lock(h->lock);
             SetEvent(h->taken);
             WaitForSingleObject(h->release, INFINITE);
-            LeaveCriticalSection(h->lock);
             return 0;
         },
         &holder, 0, nullptr);
