@@ -255,7 +255,15 @@ bool CViewBase::Activate(HWND)
 {
     if (!m_hwnd)
         return false;
+    if (!IsWindowVisible(m_hwnd))
+        m_blankOnShow = true;
     ShowWindow(m_hwnd, SW_SHOW);
+    // The UI thread may wait for the view's first load next: the view, its
+    // children and its bar are drawn now, so that none of them waits for it
+    // half drawn over what was there before.
+    UpdateWindow(m_hwnd);
+    if (HWND bar = GetMenuBar())
+        UpdateWindow(bar);
     return true;
 }
 
@@ -271,10 +279,12 @@ bool CViewBase::CreateViewWindow(HWND parent, const wchar_t* className, const wc
                                  DWORD style)
 {
     // The painter draws through the view's own context: its children (the
-    // date band, the filter indicator) are left out of it.
+    // date band, the filter indicator) are left out of it. The window stays
+    // hidden until its activation has made them all and shows it: its scroll
+    // bar and band never stand alone over the splash or the view before.
     if (!m_hwnd)
-        CreateWnd(className, windowName, style | WS_CLIPCHILDREN, 0, 0, 0, 0, 0, parent, 0, nullptr,
-                  0, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        CreateWnd(className, windowName, (style & ~WS_VISIBLE) | WS_CLIPCHILDREN, 0, 0, 0, 0, 0,
+                  parent, 0, nullptr, 0, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     if (!m_hwnd)
         return false;
     FitToParent(true);
@@ -313,12 +323,26 @@ void CViewBase::OnPaint(CMemoryDC&, PAINTSTRUCT&)
 
 void CViewBase::OnEraseBkgnd(HDC)
 {
+    // A view just shown is blanked once, so that what lay under it (the
+    // splash, the view before) does not stay beneath its bars until the
+    // painter's first frame; after that the painter covers every pixel.
+    if (m_blankOnShow) {
+        m_blankOnShow = false;
+        return;
+    }
     SwallowEraseBody();
 }
 
 void CViewBase::OnSize(UINT, int, int)
 {
     FitChildrenBody();
+}
+
+void CViewBase::PlaceChildren()
+{
+    RECT client = {};
+    if (m_hwnd && GetClientRect(m_hwnd, &client))
+        OnSize(SIZE_RESTORED, client.right, client.bottom);
 }
 
 namespace {

@@ -230,6 +230,9 @@ protected:
     void PrepareActivation(bool withNavBar);
     // OnSize: the band and the indicator follow the window's new size.
     void FitChildrenBody();
+    // The window may have kept its size, so that no size message came: its
+    // children are placed before it shows, as a size message would.
+    void PlaceChildren();
     // Paint: the view's window filled with the background colour in one block.
     static void PaintBackground(CMemoryDC& dc, HWND window);
     // GetCategoryFilter and SetCategoryFilter of a view with a filter of its
@@ -366,6 +369,8 @@ protected:
     volatile LONG m_dataReady = 0;
     // Set while category time windows hide at least one category.
     int m_timeWindowFilter = 0;
+    // Set when the hidden window is shown: its next erase blanks it.
+    bool m_blankOnShow = false;
     MenuBarRecord m_menuBarRecord = {};
     CNavBar m_navBar;
     CFilterStatWnd m_filterIndicator;

@@ -117,6 +117,7 @@ bool CView_Contacts::Activate(HWND parent)
     UpdateMenuBar(true);
     ClearTypedKeys(true);
     FitToParent(true);
+    PlaceChildren();
     bool result = CViewBase::Activate(parent);
     if (m_listWnd)
         SetFocus(m_listWnd);

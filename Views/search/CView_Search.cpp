@@ -124,13 +124,8 @@ bool CView_Search::Activate(HWND parent)
     UpdateMenuBar(false);
     FitToParent(true);
     UpdateTitle();
-    bool shown = CViewBase::Activate(parent);
-    // The window may have kept its size: the edit box and the list are placed
-    // whether or not a size message came.
-    RECT client = {};
-    GetClientRect(m_hwnd, &client);
-    OnSize(SIZE_RESTORED, client.right, client.bottom);
-    return shown;
+    PlaceChildren();
+    return CViewBase::Activate(parent);
 }
 
 bool CView_Search::StopSearch(DWORD firstWaitMs)

@@ -261,10 +261,8 @@ bool CView_Today::Activate(HWND parent)
     RequestDayLoad();
     LayoutBand();
     UpdateFilterIndicator(GetOptions()->Today.NoCategories.GetValue());
+    PlaceChildren();
     bool shown = CViewBase::Activate(parent);
-    RECT client = {};
-    GetClientRect(m_hwnd, &client);
-    OnSize(SIZE_RESTORED, client.right, client.bottom);
     // The cache answers only once it has read its folder: the view loads what
     // it holds now too, and again on its answer.
     WakeLoader();

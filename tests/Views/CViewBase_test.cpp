@@ -18,6 +18,7 @@
 #include "pim/PimEnvironment.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "tests/support/Canvas.h"
 #include "tests/support/TarvelHarness.h"
 #include "tests/Views/ViewTestSupport.h"
 
@@ -123,6 +124,18 @@ TEST(CViewBase, AppointmentLoadsReloadAViewOnlyWhenTheirDaysMeetItsOwn)
     }
 }
 
+// The Agenda, noting whether its window already shows when its soft-key bar
+// is made.
+class WatchedAgenda : public CView_Agenda {
+public:
+    int barsMadeWhileShown = 0;
+    void UpdateMenuBar(bool force) override
+    {
+        barsMadeWhileShown += Shown(GetHwnd());
+        CView_Agenda::UpdateMenuBar(force);
+    }
+};
+
 // The Agenda and the Tasks view under a main window, on a Pocket PC, with the
 // language module's texts.
 class ViewActivationTest : public ::testing::Test {
@@ -148,7 +161,7 @@ protected:
         DestroyWindow(m_main);
     }
 
-    CView_Agenda agenda;
+    WatchedAgenda agenda;
     CView_Tasks tasks;
     CViewManager manager;
     HWND m_main = nullptr;
@@ -198,6 +211,31 @@ TEST_F(ViewActivationTest, EachActivationMakesTheSoftKeyBarAndEachDeactivationRe
     EXPECT_FALSE(IsWindow(agendaBar));
     EXPECT_FALSE(Shown(agenda.GetHwnd()));
     EXPECT_TRUE(Shown(tasks.GetHwnd()));
+}
+
+// The splash, or the view before, is never covered by a view's scroll bar,
+// band or bar alone: the window shows once activation has made them all, and
+// its first erase blanks it until the painter's first frame.
+TEST_F(ViewActivationTest, AViewShowsWholeAndIsBlankedOnceWhenShown)
+{
+    ASSERT_TRUE(manager.SwitchToView(kViewAgenda, false));
+    EXPECT_EQ(0, agenda.barsMadeWhileShown);
+    EXPECT_TRUE(Shown(agenda.GetHwnd()));
+    EXPECT_TRUE(Shown(agenda.GetMenuBar()));
+
+    // The main window is hidden here: the erase that showing asks for is
+    // left to the test.
+    tarvel::test::Canvas canvas(4, 4);
+    auto erased = [&] {
+        canvas.Fill(RGB(0, 0, 0));
+        SendMessageW(agenda.GetHwnd(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.Dc()), 0);
+        return canvas.Pixel(1, 1) == RGB(255, 255, 255);
+    };
+    EXPECT_TRUE(erased()) << "just shown";
+    EXPECT_FALSE(erased()) << "then the painter's";
+    ASSERT_TRUE(manager.SwitchToView(kViewTasks, true));
+    ASSERT_TRUE(manager.SwitchToView(kViewAgenda, true));
+    EXPECT_TRUE(erased()) << "shown again";
 }
 
 TEST_F(ViewActivationTest, TheBackKeyGoesBackWhenLetGo)

@@ -506,19 +506,20 @@ TEST_F(ContactsViewTest, TheStripStandsAboveTheListInPortraitAndBesideItInLandsc
 }
 
 // A row as the list paints it into a memory context: the name on the first
-// line, the number and its label on the second, and a typed match drawn
-// inverted over the name.
+// line, the number and its label on the second, a typed match drawn
+// inverted over the name, and "<?>" for a row whose contact is not found.
 TEST_F(ContactsViewTest, ARowShowsNameInfoLabelAndTheTypedMatch)
 {
     CColorScheme* scheme = GetColorScheme();
     scheme->Contacts.Name.SetValue(RGB(0, 0, 210));
     scheme->Contacts.Info.SetValue(RGB(0, 0, 220));
     scheme->List.Bkgd.SetValue(RGB(255, 255, 255));
+    ChoiceSetting& textSize = GetOptions()->Contacts.TextSize;
+    const int savedSize = textSize.GetValue();
+    textSize.SetValue(9);
     SaveContact(L"Bob Jones", {{kTagMobile, L"555 0100"}}, nullptr, kTagMobile);
     Load();
     HWND list = view.GetListWindow();
-    RECT row{};
-    ListView_GetItemRect(list, 0, &row, LVIR_BOUNDS);
     RECT client{};
     GetClientRect(list, &client);
     Canvas canvas(client.right, client.bottom);
@@ -526,26 +527,41 @@ TEST_F(ContactsViewTest, ARowShowsNameInfoLabelAndTheTypedMatch)
         canvas.Fill(RGB(255, 255, 255));
         SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
     };
-    auto count = [&](COLORREF color, int left, int top, int right, int bottom) {
+    // Pixels of the colour in the upper (name) or lower (info) line of a row,
+    // left or right of its middle or across it.
+    enum Part { kName, kInfoLeft, kInfoRight };
+    auto count = [&](int index, Part part, COLORREF color) {
+        RECT row{};
+        ListView_GetItemRect(list, index, &row, LVIR_BOUNDS);
+        const int middle = (row.top + row.bottom) / 2;
+        const int half = (row.left + row.right) / 2;
+        const int top = part == kName ? row.top : middle;
+        const int bottom = std::min<int>(part == kName ? middle : row.bottom, canvas.Height());
+        const int left = part == kInfoRight ? half : row.left;
+        const int right = std::min<int>(part == kInfoLeft ? half : row.right, canvas.Width());
         int n = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
                 n += canvas.Pixel(x, y) == color;
         return n;
     };
-    const int middle = (row.top + row.bottom) / 2;
-    const int half = (row.right - row.left) / 2;
     paint();
-    const int name = count(RGB(0, 0, 210), row.left, row.top, row.right, middle);
+    const int name = count(0, kName, RGB(0, 0, 210));
     EXPECT_GT(name, 0) << "the name";
-    EXPECT_GT(count(RGB(0, 0, 220), row.left, middle, half, row.bottom), 0) << "the number";
-    EXPECT_GT(count(RGB(0, 0, 220), half, middle, row.right, row.bottom), 0) << "its label";
+    EXPECT_GT(count(0, kInfoLeft, RGB(0, 0, 220)), 0) << "the number";
+    EXPECT_GT(count(0, kInfoRight, RGB(0, 0, 220)), 0) << "its label";
 
     // "J" is on key 5: the matched letter stands on a block of the name's colour.
     Type(L"5");
     paint();
-    EXPECT_GT(count(RGB(0, 0, 210), row.left, row.top, row.right, middle), name + 20)
-        << "the match";
+    EXPECT_GT(count(0, kName, RGB(0, 0, 210)), name + 40) << "the match";
+
+    // A row past the contacts the cache holds.
+    SendMessageW(list, LVM_SETITEMCOUNT, 2, 0);
+    paint();
+    EXPECT_GT(count(1, kName, RGB(0, 0, 210)), 0) << "<?>";
+    EXPECT_EQ(0, count(1, kInfoLeft, RGB(0, 0, 220)) + count(1, kInfoRight, RGB(0, 0, 220)));
+    textSize.SetValue(savedSize);
     scheme->Contacts.Name.RevertToDefault();
     scheme->Contacts.Info.RevertToDefault();
     scheme->List.Bkgd.RevertToDefault();

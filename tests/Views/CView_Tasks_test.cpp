@@ -16,6 +16,7 @@
 #include "core/AppMessages.h"
 #include "core/CommaList.h"
 #include "pim/ItemCommands.h"
+#include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
 #include "pim/TaskCache.h"
 #include "pim/TaskItem.h"
@@ -421,6 +422,26 @@ TEST_F(TasksViewTest, LeftKeyStepsImportanceAndCommandsActOnTheSelection)
     Select(L"report");
     view.OnCommand(kViewCmdDeleteItem, nullptr, 0);
     EXPECT_FALSE(Open<ITask>(oid, IID_ITask));
+}
+
+// Beam opens the task through a connection made for the call: the program's
+// own connection is neither used nor logged on for it, and the task still
+// reaches the infrared port, which this device lacks.
+TEST_F(TasksViewTest, BeamTakesAConnectionOfItsOwn)
+{
+    CEOID oid = SaveTask(L"report", today, today);
+    Load();
+    Select(L"report");
+    PimConnection unused;
+    SetPimConnection(&unused);
+    SetItemCommandsAppConnection(&unused);
+    view.OnCommand(kViewCmdBeamItem, nullptr, 0);
+    EXPECT_FALSE(unused.IsLoggedOn());
+    EXPECT_EQ(BeamItemByOid(oid), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
+    EXPECT_NE(BeamItemByOid(oid + 1), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
+    EXPECT_FALSE(unused.IsLoggedOn());
+    SetItemCommandsAppConnection(nullptr);
+    SetPimConnection(&connection);
 }
 
 TEST_F(TasksViewTest, MenuChecksTheOptionsAndResetsDaysAboveTheMenu)

@@ -142,6 +142,9 @@ void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pock
             [&] { return DarkPixels(bar, false) > 10 && DarkPixels(bar, true) > 10; }, 5000))
             << Narrow(v.windowClass);
         EXPECT_TRUE(WaitFor([&] { return LooksPainted(view); }, 5000)) << Narrow(v.windowClass);
+        // A view just shown is blank until its painter's first frame: the
+        // picture is of the finished one.
+        EXPECT_TRUE(tarvel::test::WaitForFinishedView(main)) << Narrow(v.windowClass);
         EXPECT_FALSE(tarvel.Screenshot(std::wstring(shotPrefix) + (v.windowClass + 4)).empty());
     }
 
