@@ -8,12 +8,11 @@
 #include "Dialogs/pages/AgendaOptionsPage.h"
 #include "Views/base/CViewManager.h"
 #include "Views/list/DayEntries.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewIds.h"
 #include "core/BaseServices.h"
 #include "core/CFontCache.h"
 #include "core/CommaList.h"
-#include "core/CriticalSectionLock.h"
 #include "core/DateText.h"
 #include "core/LanguageModule.h"
 #include "pim/PimConnection.h"
@@ -212,7 +211,7 @@ void CView_Agenda::MoveDays(int days)
     }
     Redraw();
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         m_list.SetKeepOid(0);
     }
     RequestDayLoad();
@@ -236,7 +235,7 @@ bool CView_Agenda::Paint(CMemoryDC& dc)
 {
     if (!IsDataReady())
         return true;
-    TryCriticalSectionLock lock(GetViewLock());
+    ViewLock::Painter lock(GetViewLock());
     if (!lock.Owns())
         return true;
     m_list.PaintEntries(dc, nullptr);
@@ -270,7 +269,7 @@ void CView_Agenda::FillListSettings(ListSettings* settings)
 bool CView_Agenda::LoadData()
 {
     SetDataReady(false);
-    CriticalSectionLock lock(GetViewLock());
+    ViewLock::Loader lock(GetViewLock());
     COptions* options = GetOptions();
     CommaList512 hidden;
     bool anyHidden = GetHiddenCategories(&hidden);

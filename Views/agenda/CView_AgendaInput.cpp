@@ -2,7 +2,7 @@
 
 #include "Views/agenda/CView_Agenda.h"
 
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
@@ -57,7 +57,7 @@ void CView_Agenda::LayoutList()
 
 void CView_Agenda::OnVScroll(HWND, UINT code, int position, SCROLLINFO& info)
 {
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     m_list.OnVScroll(HasVScrollStyle(m_hwnd), static_cast<int>(code), position, info);
 }
 

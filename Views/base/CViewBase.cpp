@@ -5,14 +5,13 @@
 #include <cwchar>
 
 #include "Views/base/CViewManager.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "Views/base/ViewServices.h"
 #include "core/AppCommandIds.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CommaList.h"
-#include "core/CriticalSectionLock.h"
 #include "core/LanguageModule.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
@@ -175,7 +174,7 @@ bool CViewBase::Paint(CMemoryDC&)
 
 bool CViewBase::LoadData()
 {
-    CriticalSectionLock lock(GetViewLock());
+    ViewLock::Loader lock(GetViewLock());
     InterlockedExchange(&m_dataReady, 0);
     return true;
 }
@@ -199,7 +198,7 @@ void CViewBase::DropEntries()
 {
     // On the UI thread: the wait answers a loader that resizes the list's
     // scroll bar under the lock meanwhile.
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     InterlockedExchange(&m_dataReady, 0);
     ClearEntries();
 }
@@ -392,7 +391,7 @@ constexpr UINT kRelayoutMs = 50;
 void CViewBase::LayoutListOrRetry()
 {
     {
-        TryCriticalSectionLock lock(GetViewLock());
+        ViewLock::Painter lock(GetViewLock());
         if (lock.Owns()) {
             LayoutList();
             if (m_hwnd)

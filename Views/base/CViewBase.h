@@ -56,7 +56,7 @@ public:
     // (CViewManager::StopViewWorkers); a view used without a manager is
     // stopped by its owner.
     ViewWorker& GetWorker() { return m_worker; }
-    CRITICAL_SECTION* GetViewLock() { return m_worker.GetLock(); }
+    ViewLock* GetViewLock() { return m_worker.GetLock(); }
     void WakePainter() { m_worker.WakePainter(); }
     void WakeLoader() { m_worker.WakeLoader(); }
     bool IsDataReady() const { return m_dataReady != 0; }

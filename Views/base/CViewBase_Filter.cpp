@@ -4,7 +4,7 @@
 
 #include "Dialogs/categories/CCategoriesDialog.h"
 #include "Views/list/CalendarFilterMenu.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "core/CommaList.h"
 #include "pim/PimEnvironment.h"
@@ -27,7 +27,7 @@ void CViewBase::GetCategoryFilterBody(CommaList* list, int* noCategories,
                                       const ToggleSetting& option)
 {
     if (list) {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         list->Assign(&m_categoryFilter);
     }
     if (noCategories)
@@ -37,7 +37,7 @@ void CViewBase::GetCategoryFilterBody(CommaList* list, int* noCategories,
 void CViewBase::SetCategoryFilterBody(CommaList* list, int noCategories, ToggleSetting& option)
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         if (list)
             m_categoryFilter.Assign(list);
         else
@@ -49,7 +49,7 @@ void CViewBase::SetCategoryFilterBody(CommaList* list, int noCategories, ToggleS
 void CViewBase::ApplyFilterBody(TextSetting& categories)
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         categories.SetText(JoinFilterList(m_categoryFilter));
     }
     UpdateMenuBar(false);
@@ -61,7 +61,7 @@ void CViewBase::RunFilterCommandBody(UINT id, ToggleSetting& noCategories, Toggl
 {
     FilterFollowUp followUp;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         CalendarFilterState state{&m_categoryFilter, noCategories.IsOn(), m_timeWindowFilter != 0,
                                   showTasks && showTasks->IsOn()};
         followUp = RunCalendarFilterCommand(id, &state, m_recentFilters);
@@ -82,13 +82,13 @@ void CViewBase::RunFilterCommandBody(UINT id, ToggleSetting& noCategories, Toggl
     case FilterFollowUp::ChooseCategories: {
         CommaList512 chosen;
         {
-            UiViewLock lock(GetViewLock());
+            ViewLock::Ui lock(GetViewLock());
             chosen.Assign(&m_categoryFilter);
         }
         if (!ChooseCategories(&chosen))
             break;
         {
-            UiViewLock lock(GetViewLock());
+            ViewLock::Ui lock(GetViewLock());
             m_categoryFilter.Assign(&chosen);
             m_timeWindowFilter = 0;
         }
@@ -110,7 +110,7 @@ bool CViewBase::CreateFilteredViewWindow(HWND parent, const wchar_t* className,
     if (m_hwnd)
         return true;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         m_categoryFilter.Parse(categories.GetText());
     }
     if (!CreateViewWindow(parent, className, windowName, style))

@@ -6,7 +6,7 @@
 #include "Dialogs/previews/ItemDetailsDialog.h"
 #include "Views/list/CMobileCalendarList.h"
 #include "Views/list/ItemListCtrl.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "Views/base/ViewKeys.h"
 #include "core/AppCommandIds.h"
@@ -47,7 +47,7 @@ bool CViewBase::HandleListViewMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 void CViewBase::AttachListToWindow(ItemListCtrl& list, UINT emptyTextId)
 {
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     list.SetWindow(m_hwnd, GetExeModule());
     list.SetEmptyText(GetResString(emptyTextId));
 }
@@ -115,7 +115,7 @@ void CViewBase::OpenListSelection(const ListSelection& selection)
 
 ListSelection CViewBase::ReadSelection(ItemListCtrl& list)
 {
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     return ReadListSelection(list.IsLaidOut() ? list.GetSelectedEntry() : nullptr);
 }
 
@@ -143,7 +143,7 @@ bool CViewBase::SelectedDayBody(ItemListCtrl& list, double* first, double* last)
 void CViewBase::DateChangedBody(ItemListCtrl& list)
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         list.SetKeepOid(0);
     }
     FirstDay();
@@ -154,7 +154,7 @@ void CViewBase::DateChangedBody(ItemListCtrl& list)
 void CViewBase::ReloadListBody(ItemListCtrl& list, int noCategories)
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         list.RememberSelection(false);
     }
     UpdateTitle();
@@ -166,7 +166,7 @@ bool CViewBase::ReloadOnChangeBody(ItemListCtrl& list)
 {
     SetDataReady(false);
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         list.RememberSelection(true);
     }
     if (!m_hwnd || !IsWindowVisible(m_hwnd))
@@ -180,7 +180,7 @@ void CViewBase::ToggleSelectedTaskBody(ItemListCtrl& list, bool beep)
     int toggled = -1;
     CEOID oid = 0;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         TaskItem* task = SelectedTask(list);
         if (!task)
             return;
@@ -209,7 +209,7 @@ bool CViewBase::RunCompleteCommand(UINT id, UINT code, ItemListCtrl& list, bool 
 
 void CViewBase::StepSelectionBody(ItemListCtrl& list, bool up)
 {
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     if (up)
         list.SelectPrev();
     else
@@ -221,7 +221,7 @@ void CViewBase::PenDownSelectBody(ItemListCtrl& list, int x, int y, int top)
 {
     UpdateMenuBar(false);
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         bool onBox = false;
         if (list.IsLaidOut())
             list.HitTestSelect(x, y - top, &onBox);
@@ -236,7 +236,7 @@ ListSelection CViewBase::TapListBody(ItemListCtrl& list, int x, int y, int top,
     int toggled = -1;
     ListSelection tapped;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         ListEntry* entry = list.IsLaidOut() ? list.HitTestBox(x, y - top, &onBox) : nullptr;
         if (!entry)
             return {};

@@ -5,7 +5,7 @@
 #include "Dialogs/categories/CCategoriesDialog.h"
 #include "Views/list/CalendarFilterMenu.h"
 #include "Views/list/ItemMenus.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "core/AppServices.h"
 #include "core/CDeviceInfo.h"
@@ -163,7 +163,7 @@ UINT CViewBase::InsertNewItemCommands(HMENU popup, UINT position)
 void CViewBase::AppendCalendarViewItems(HMENU view, bool tasks)
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         AppendCalendarFilterItems(view, kFilterFolderCalendar | (tasks ? kFilterFolderTasks : 0),
                                   &m_recentFilters, kMaxViewQuickFilters);
     }
@@ -178,7 +178,7 @@ bool CViewBase::CheckCalendarViewItems(HMENU menu, bool noCategories, bool tasks
     CommaList512 hidden;
     bool hiddenNow = GetHiddenCategories(&hidden);
     const CategoryTable* categories = GetPimCategories();
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     CalendarFilterState state{&m_categoryFilter, noCategories, m_timeWindowFilter != 0, tasks};
     CheckCalendarFilterItems(menu, state, hiddenNow, categories && categories->HasTimeWindows(),
                              m_recentFilters);
@@ -237,7 +237,7 @@ void CViewBase::ChooseItemCategories(const ListSelection& selection, EntryList& 
 {
     CommaList512 categories;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         ListEntry* entry = entries.FindByOid(selection.oid);
         if (entry && entry->item)
             categories.Assign(&static_cast<PimItem*>(entry->item)->Categories());

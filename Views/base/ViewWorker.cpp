@@ -8,21 +8,16 @@
 #include "core/GdiHolders.h"
 #include "core/LogFile.h"
 
-ViewWorker::ViewWorker() : m_shared(new Shared)
-{
-    InitializeCriticalSection(&m_shared->lock);
-}
+ViewWorker::ViewWorker() : m_shared(new Shared) {}
 
 ViewWorker::~ViewWorker()
 {
     Stop();
-    if (!m_abandoned) {
-        DeleteCriticalSection(&m_shared->lock);
+    if (!m_abandoned)
         delete m_shared;
-    }
 }
 
-CRITICAL_SECTION* ViewWorker::GetLock()
+ViewLock* ViewWorker::GetLock()
 {
     return &m_shared->lock;
 }
@@ -70,7 +65,6 @@ bool ViewWorker::Start(CViewBase* view)
     if (m_abandoned) {
         // The old block still belongs to a thread that never ended.
         m_shared = new Shared;
-        InitializeCriticalSection(&m_shared->lock);
         m_abandoned = false;
     }
     Shared* shared = m_shared;

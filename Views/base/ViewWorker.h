@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "Views/base/ViewLock.h"
+
 class CViewBase;
 
 // The lock and the two background threads of one view: the loader runs the
@@ -39,7 +41,7 @@ public:
 
     // The view lock: exists from construction, so that UI-thread code may
     // take it before the first activation.
-    CRITICAL_SECTION* GetLock();
+    ViewLock* GetLock();
     bool IsStarted() const;
 
     void WakeLoader();
@@ -63,7 +65,7 @@ private:
     // What the threads share with the worker: on the heap, so that a thread
     // that outlives Stop still finds it.
     struct Shared {
-        CRITICAL_SECTION lock;
+        ViewLock lock;
         HANDLE paintEvent = nullptr;
         HANDLE dataEvent = nullptr;
         HANDLE quitEvent = nullptr;

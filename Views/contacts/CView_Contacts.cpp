@@ -3,7 +3,7 @@
 #include "Views/contacts/CView_Contacts.h"
 
 #include "Dialogs/pages/ContactsOptionsPage.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewIds.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
@@ -12,7 +12,6 @@
 #include "core/CImageCache.h"
 #include "core/CKeypadMap.h"
 #include "core/CommaList.h"
-#include "core/CriticalSectionLock.h"
 #include "core/DrawHelpers.h"
 #include "core/GdiHolders.h"
 #include "core/LanguageModule.h"
@@ -213,7 +212,7 @@ void CView_Contacts::ApplyFilter()
 {
     COptions* options = GetOptions();
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         options->Contacts.Categories.SetText(JoinFilterList(m_categoryFilter));
     }
     ClearTypedKeys(true);
@@ -258,7 +257,7 @@ bool CView_Contacts::LoadData()
         }
         bool loaded = false;
         {
-            CriticalSectionLock lock(GetViewLock());
+            ViewLock::Loader lock(GetViewLock());
             if (cache)
                 ApplyFilterToCache(cache, 0, m_search.Count() == 0);
             loaded = cache && cache->IsLoaded();
@@ -314,7 +313,7 @@ void CView_Contacts::OnDataChanged(int folder, int oid, int message)
         int count = 0;
         int row = 0;
         {
-            UiViewLock lock(GetViewLock());
+            ViewLock::Ui lock(GetViewLock());
             ContactCache* cache = GetCache();
             const bool createOrChange = IsPimCreateMessage(static_cast<UINT>(message)) ||
                                         IsPimChangeMessage(static_cast<UINT>(message));
@@ -367,7 +366,7 @@ CEOID CView_Contacts::GetCurrentContact()
 {
     if (m_strip.GetHwnd() && GetFocus() == m_strip.GetHwnd())
         return m_strip.GetSelectedOid();
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     return GetRowContact(GetSelectedRow());
 }
 
@@ -488,7 +487,7 @@ void CView_Contacts::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // typed since then are counted.
         int count = 0;
         {
-            UiViewLock lock(GetViewLock());
+            ViewLock::Ui lock(GetViewLock());
             ContactCache* cache = GetCache();
             CKeypadMap* map = GetKeypadMap();
             if (cache && map && m_search.HasUnmatchedKeys())

@@ -10,12 +10,11 @@
 
 #include "Dialogs/optbase/CLetterIndexDialog.h"
 #include "Dialogs/previews/ContactCard.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
 #include "core/CKeypadMap.h"
-#include "core/CriticalSectionLock.h"
 #include "integration/Launchers.h"
 #include "integration/WebAccess.h"
 #include "pim/ContactCache.h"
@@ -83,13 +82,13 @@ wchar_t LandscapeKeyCharacter(UINT key)
 
 void CView_Contacts::ClearTypedKeys(bool resetMatches, bool resetCommTags)
 {
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     m_search.Clear(GetCache(), resetMatches, resetCommTags);
 }
 
 int CView_Contacts::CountMatches()
 {
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     ContactCache* cache = GetCache();
     return cache ? m_search.CountMatches(*cache) : 0;
 }
@@ -103,7 +102,7 @@ void CView_Contacts::AddTypedKey(wchar_t ch)
         // keeps the key in the buffer until a refresh counts it.
         int count = -1;
         {
-            TryCriticalSectionLock lock(GetViewLock());
+            ViewLock::Painter lock(GetViewLock());
             if (lock.Owns()) {
                 ContactCache* cache = GetCache();
                 CKeypadMap* map = GetKeypadMap();
@@ -124,7 +123,7 @@ int CView_Contacts::RemoveTypedKey()
 {
     int count = -1;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         ContactCache* cache = GetCache();
         if (!cache || m_search.Count() == 0)
             return -1;
@@ -139,7 +138,7 @@ wchar_t CView_Contacts::PickLetter(HWND parent)
 {
     wchar_t start = 0;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         ContactCache* cache = GetCache();
         const int row = GetSelectedRow();
         ContactItem* contact = cache && row >= 0
@@ -169,7 +168,7 @@ void CView_Contacts::JumpToLetter(HWND parent)
     int row = -1;
     int count = 0;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         ContactCache* cache = GetCache();
         if (cache) {
             // The jump walks every visible contact, whatever was typed.
@@ -194,7 +193,7 @@ void CView_Contacts::OnHotKey(int, UINT modifiers, UINT key)
     if (key == VK_F3) {
         CEOID contact = 0;
         if (onList) {
-            UiViewLock lock(GetViewLock());
+            ViewLock::Ui lock(GetViewLock());
             contact = GetRowContact(GetSelectedRow());
         } else {
             contact = m_strip.GetSelectedOid();
@@ -222,7 +221,7 @@ void CView_Contacts::RunContactAction(CEOID oid)
     std::wstring value;
     CEPROPID tag = 0;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         ContactCache* cache = GetCache();
         auto* contact = cache ? static_cast<ContactItem*>(cache->FindByOid(oid)) : nullptr;
         if (!contact)
@@ -405,7 +404,7 @@ bool CView_Contacts::OnListKeyDown(UINT key, LPARAM keyData)
 void CView_Contacts::StepDefaultField()
 {
     const int row = GetSelectedRow();
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     ContactCache* cache = GetCache();
     ContactItem* contact =
         cache && row >= 0 ? cache->GetNthContact(row, true, m_search.Count(), nullptr) : nullptr;

@@ -9,7 +9,7 @@
 #include "Dialogs/previews/CContactNoteDialog.h"
 #include "Views/list/CalendarFilterMenu.h"
 #include "Views/list/ItemMenus.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
@@ -85,7 +85,7 @@ bool CView_Contacts::RunContactsCommand(UINT id, HWND, UINT code)
     if (id == kListId && code == kCodeOpenCard) {
         CEOID contact = 0;
         {
-            UiViewLock lock(GetViewLock());
+            ViewLock::Ui lock(GetViewLock());
             contact = GetRowContact(GetSelectedRow());
         }
         if (contact)
@@ -194,7 +194,7 @@ void CView_Contacts::NewItemForContact(UINT id, CEOID oid)
 {
     std::wstring name;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         ContactCache* cache = GetCache();
         auto* contact = cache ? static_cast<ContactItem*>(cache->FindByOid(oid)) : nullptr;
         if (!contact)
@@ -222,7 +222,7 @@ void CView_Contacts::EditContactCategories(CEOID oid)
 {
     CommaList512 names;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         ContactCache* cache = GetCache();
         auto* contact = cache ? static_cast<ContactItem*>(cache->FindByOid(oid)) : nullptr;
         if (!contact)
@@ -234,7 +234,7 @@ void CView_Contacts::EditContactCategories(CEOID oid)
         return;
     std::wstring joined = JoinFilterList(names);
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         ContactCache* cache = GetCache();
         if (auto* contact = cache ? static_cast<ContactItem*>(cache->FindByOid(oid)) : nullptr)
             contact->Categories().Parse(joined.c_str());
@@ -244,7 +244,7 @@ void CView_Contacts::EditContactCategories(CEOID oid)
 
 bool CView_Contacts::IsSimContact(CEOID oid)
 {
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     ContactCache* cache = GetCache();
     auto* contact = cache && oid ? static_cast<ContactItem*>(cache->FindByOid(oid)) : nullptr;
     return contact && (contact->GetFlags() & kItemSimContact);
@@ -299,7 +299,7 @@ void CView_Contacts::BuildFullMenu()
     CommaList512 hidden;
     const bool hiddenNow = GetHiddenCategories(&hidden);
     const CategoryTable* categories = GetPimCategories();
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     AppendCalendarFilterItems(view, kFilterFolderContacts, &m_recentFilters, kMaxViewQuickFilters);
     ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
                 kViewCmdShowAllCategories, GetResString(IDS_CONTACTS_ALL_CONTACTS));

@@ -4,7 +4,6 @@
 
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
-#include "core/CriticalSectionLock.h"
 #include "core/DateTime.h"
 #include "core/DeviceTraits.h"
 #include "core/DrawHelpers.h"
@@ -15,7 +14,7 @@
 #include "pim/ListEntry.h"
 #include "pim/TaskItem.h"
 #include "Views/base/CViewBase.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewStringIds.h"
 
 namespace {
@@ -85,7 +84,7 @@ HWND CMobileCalendarList::Create(DWORD style, DWORD exStyle, int x, int y, int w
     return m_hwnd;
 }
 
-CRITICAL_SECTION* CMobileCalendarList::OwnerLock() const
+ViewLock* CMobileCalendarList::OwnerLock() const
 {
     return m_owner ? m_owner->GetViewLock() : nullptr;
 }
@@ -102,7 +101,7 @@ void CMobileCalendarList::OnPaint(CMemoryDC& dc, PAINTSTRUCT&)
     OffsetRect(&rect, -rect.left, -rect.top);
     // Never wait here: the loader holding the lock repaints when it is done.
     if (HasWorkers()) {
-        TryCriticalSectionLock lock(m_owner->GetViewLock());
+        ViewLock::Painter lock(m_owner->GetViewLock());
         if (lock.Owns())
             m_list.PaintEntries(dc, &rect);
     }
@@ -127,7 +126,7 @@ bool CMobileCalendarList::TryLayout()
     }
     // The size may come from a loader that shows the bar under the lock and
     // waits for this answer: try, and lay out again later when busy.
-    TryCriticalSectionLock lock(m_owner->GetViewLock());
+    ViewLock::Painter lock(m_owner->GetViewLock());
     if (!lock.Owns())
         return false;
     m_list.LayoutEntries(kRestoreSelection, 0, 0, &area);
@@ -150,7 +149,7 @@ void CMobileCalendarList::OnTimer(UINT_PTR id)
 
 void CMobileCalendarList::OnVScroll(HWND, UINT code, int position, SCROLLINFO& info)
 {
-    UiViewLock lock(OwnerLock());
+    ViewLock::Ui lock(OwnerLock());
     m_list.OnVScroll(HasVScrollStyle(m_hwnd), static_cast<int>(code), position, info);
 }
 
@@ -184,7 +183,7 @@ void CMobileCalendarList::OnPenDown(UINT, int x, int y, int screenX, int screenY
     if (IsWindow(m_hwnd))
         SetFocus(m_hwnd);
     {
-        UiViewLock lock(OwnerLock());
+        ViewLock::Ui lock(OwnerLock());
         bool onBox = false;
         ListEntry* entry = m_list.HitTestSelect(x, y, &onBox);
         m_pressed = {};
@@ -207,7 +206,7 @@ void CMobileCalendarList::OnPenDown(UINT, int x, int y, int screenX, int screenY
 
 bool CMobileCalendarList::FindTapTarget(int x, int y, TapTarget* target)
 {
-    UiViewLock lock(OwnerLock());
+    ViewLock::Ui lock(OwnerLock());
     bool onBox = false;
     ListEntry* entry = m_list.HitTestBox(x, y, &onBox);
     if (!entry || !m_pressed.set || entry->kind != m_pressed.kind ||

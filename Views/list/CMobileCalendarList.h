@@ -8,6 +8,7 @@
 #include "Views/list/ItemListCtrl.h"
 
 class CViewBase;
+class ViewLock;
 class TaskItem;
 
 // The item list in a window of its own, for the Today and Search views. The
@@ -68,7 +69,7 @@ private:
         int toggledState = -1; // a task's new completion, or -1 when not ticked
     };
 
-    CRITICAL_SECTION* OwnerLock() const;
+    ViewLock* OwnerLock() const;
     bool HasWorkers() const;
     // Lays the list out over the whole control; false when the lock was busy.
     bool TryLayout();

@@ -4,12 +4,11 @@
 
 #include "Dialogs/pages/MonthOptionsPage.h"
 #include "Views/base/CViewManager.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewIds.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CommaList.h"
-#include "core/CriticalSectionLock.h"
 #include "core/LanguageModule.h"
 #include "pim/AppointmentCache.h"
 #include "pim/PimConnection.h"
@@ -84,7 +83,7 @@ void CView_Month::InitDefaults()
 
 void CView_Month::BuildGrid()
 {
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     m_firstDayShown =
         MonthGridFirstDay(GetCurrentDate(), GetOptions()->Month.FirstDayOfWeek.GetValue());
     m_lastDayShown = m_firstDayShown + kMonthCells - 1;
@@ -95,7 +94,7 @@ void CView_Month::BuildGrid()
 void CView_Month::NumberCells()
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         NumberMonthCells(m_layout.cells, FirstDay());
     }
     UpdateTitle();
@@ -209,7 +208,7 @@ void CView_Month::OnCurrentDateChanged(double date)
 
 void CView_Month::ClearDayBuffers()
 {
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     m_buffers.Clear();
 }
 
@@ -253,7 +252,7 @@ void CView_Month::UpdateTitle()
 bool CView_Month::Activate(HWND parent)
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         m_previewList.SetNoSelectionMode(true);
         m_previewList.SetNoScrollingMode(true);
     }
@@ -341,7 +340,7 @@ bool CView_Month::LoadData()
     int first = 0;
     int last = 0;
     {
-        TryCriticalSectionLock lock(GetViewLock());
+        ViewLock::Painter lock(GetViewLock());
         if (!lock.Owns()) {
             // Never wait here: the UI thread may hold the lock while it waits
             // for this thread's load to stop.

@@ -3,7 +3,7 @@
 #include "Views/month/CView_Month.h"
 
 #include "Views/base/CViewManager.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "Views/base/ViewIds.h"
 #include "Views/base/ViewKeys.h"
@@ -116,7 +116,7 @@ void CView_Month::MoveSelection(int delta, bool defer)
             InterlockedExchange(&g_gridScrolled, 1);
             int step = MonthScrollDays(delta);
             {
-                UiViewLock lock(GetViewLock());
+                ViewLock::Ui lock(GetViewLock());
                 m_firstDayShown += step;
                 m_lastDayShown += step;
             }
@@ -191,7 +191,7 @@ int CView_Month::CellAt(int x, int y) const
 void CView_Month::OnPenDown(UINT, int x, int y, int, int)
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         m_pressedCell = CellAt(x, y);
     }
     RecognizeTapAndHold(x, y, 2);
@@ -205,7 +205,7 @@ void CView_Month::OnPenUp(UINT, int x, int y, int, int)
     int day = 0;
     bool inPreview = false;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         inPreview = preview && Contains(m_layout.previewArea, x, y);
         cell = CellAt(x, y);
         if (cell >= 0)
@@ -233,6 +233,6 @@ void CView_Month::OnPenUp(UINT, int x, int y, int, int)
             Redraw();
         }
     }
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     m_pressedCell = -1;
 }

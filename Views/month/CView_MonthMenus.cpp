@@ -6,7 +6,7 @@
 #include "Views/base/CViewManager.h"
 #include "Views/list/CalendarFilterMenu.h"
 #include "Views/list/ItemMenus.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "core/CDeviceInfo.h"
 #include "core/CommaList.h"

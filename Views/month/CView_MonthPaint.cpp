@@ -8,13 +8,12 @@
 #include "Views/list/DayEntries.h"
 #include "Views/list/ListSettings.h"
 #include "Views/bars/TimeStatusBar.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
 #include "core/CFontCache.h"
 #include "core/CImageCache.h"
 #include "core/CommaList.h"
-#include "core/CriticalSectionLock.h"
 #include "core/DateText.h"
 #include "core/DrawHelpers.h"
 #include "core/FitText.h"
@@ -153,7 +152,7 @@ void CView_Month::Layout()
             ClampFontSize(options.Month.TextSize.GetValue()), kStyleNormal);
         input.previewLineHeight = TextLineHeight(dc.Get(), preview);
     }
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     ComputeMonthLayout(input, &m_layout);
 }
 
@@ -195,7 +194,7 @@ void CView_Month::SetupPreviewList()
     LoadListColors(&settings);
     // The pane's list lies on the days' background.
     settings.colors[ListSettings::kColorBkgd] = GetColorScheme()->Month.Bkgd.GetValue();
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     m_previewList.SetEntries(&m_previewEntries, &settings);
 }
 
@@ -214,7 +213,7 @@ bool CView_Month::Paint(CMemoryDC& dc)
         LoadTimeStatusStyle(&style);
         bar.SetStyle(style);
     }
-    TryCriticalSectionLock lock(GetViewLock());
+    ViewLock::Painter lock(GetViewLock());
     // The loader holds the days: its redraw after it lets go paints again.
     if (!lock.Owns())
         return true;

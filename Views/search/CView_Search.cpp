@@ -7,7 +7,7 @@
 #include <new>
 
 #include "Dialogs/pages/SearchOptionsPage.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewIds.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
@@ -37,19 +37,6 @@ constexpr int kStopWaitSteps = 10;
 ScaledMetrics Scale()
 {
     return ScaledMetrics::ForDpi(ScreenDpiX(), ScreenDpiY());
-}
-
-// Waits while the condition holds, at most the time given, answering the
-// messages other threads send to this one meanwhile: the loader may be
-// waiting for this thread to resize the list's scroll bar.
-template <class Pred> void WaitWhile(Pred pred, DWORD timeoutMs)
-{
-    DWORD begin = GetTickCount();
-    while (pred() && GetTickCount() - begin < timeoutMs) {
-        MSG msg;
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, kStopWaitStepMs, QS_SENDMESSAGE);
-    }
 }
 
 } // namespace
@@ -131,7 +118,7 @@ bool CView_Search::Activate(HWND parent)
         return false;
     InterlockedExchange(&m_searchActive, 0);
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         m_list.GetList().SetEmptyText(GetResString(IDS_SEARCH_NOT_SEARCHED));
     }
     UpdateMenuBar(false);
@@ -147,8 +134,8 @@ bool CView_Search::StopSearch(DWORD firstWaitMs)
     if (!worker.IsStarted())
         return true;
     worker.ClearStillCurrent();
-    WaitWhile([&] { return worker.IsLoaderRunning(); },
-              firstWaitMs + kStopWaitSteps * kStopWaitStepMs);
+    WaitWhileAnswering([&] { return worker.IsLoaderRunning(); },
+                       firstWaitMs + kStopWaitSteps * kStopWaitStepMs, kStopWaitStepMs);
     return !worker.IsLoaderRunning();
 }
 
@@ -157,7 +144,7 @@ void CView_Search::EmptyResults()
     // The loader fills the entries and hits under the lock: it is stopped
     // first, then they are emptied while it cannot run.
     StopSearch(0);
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     m_list.GetList().SetEmptyText(GetResString(IDS_SEARCH_NOT_SEARCHED));
     m_entries.Clear();
     m_list.GetList().SetEntries(&m_entries, nullptr);
@@ -175,7 +162,7 @@ bool CView_Search::Deactivate()
         SHSipPreference(m_hwnd, SIP_FORCEDOWN);
     EmptyResults();
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         m_hits.RemoveAll();
     }
     return result;
@@ -205,7 +192,7 @@ void CView_Search::SetupResultList()
     ListSettings settings;
     FillListSettings(&settings);
     // A running search takes the new settings itself when it ends.
-    TryCriticalSectionLock lock(GetViewLock());
+    ViewLock::Painter lock(GetViewLock());
     if (!lock.Owns())
         return;
     ItemListCtrl& list = m_list.GetList();
@@ -309,7 +296,7 @@ bool CView_Search::LoadData()
     FillListSettings(&settings);
     bool searched = false;
     {
-        CriticalSectionLock lock(GetViewLock());
+        ViewLock::Loader lock(GetViewLock());
         m_list.GetList().SetEntries(&m_entries, nullptr);
         m_entries.Clear();
         m_hits.RemoveAll();
@@ -373,7 +360,7 @@ void CView_Search::ApplyPendingDeletes()
 void CView_Search::OnDataChanged(int, int oid, int message)
 {
     {
-        TryCriticalSectionLock lock(GetViewLock());
+        ViewLock::Painter lock(GetViewLock());
         if (lock.Owns())
             m_list.GetList().RememberSelection(true);
     }
@@ -383,7 +370,7 @@ void CView_Search::OnDataChanged(int, int oid, int message)
     if (!IsPimDeleteMessage(static_cast<UINT>(message)))
         return;
     {
-        TryCriticalSectionLock lock(GetViewLock());
+        ViewLock::Painter lock(GetViewLock());
         if (!lock.Owns()) {
             // A search holds the results: it drops the item when it ends.
             CriticalSectionLock textLock(&m_textLock);
@@ -414,7 +401,7 @@ void CView_Search::Reload()
 {
     {
         // A running search chooses the selection itself when it ends.
-        TryCriticalSectionLock lock(GetViewLock());
+        ViewLock::Painter lock(GetViewLock());
         if (lock.Owns())
             m_list.GetList().RememberSelection(false);
     }

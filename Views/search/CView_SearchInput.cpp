@@ -4,13 +4,12 @@
 
 #include "Dialogs/previews/ContactCard.h"
 #include "Dialogs/previews/ItemDetailsDialog.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "Views/base/ViewKeys.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
-#include "core/CriticalSectionLock.h"
 #include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
 #include "pim/TaskItem.h"
@@ -70,7 +69,7 @@ LRESULT CView_Search::OnEditMessage(HWND edit, UINT message, WPARAM wParam, LPAR
     case WM_KEYDOWN:
         if (wParam == VK_DOWN) {
             if (GetWorker().IsStarted()) {
-                TryCriticalSectionLock lock(GetViewLock());
+                ViewLock::Painter lock(GetViewLock());
                 if (lock.Owns() && m_entries.Head())
                     PostMessageW(m_hwnd, WM_SEARCH_FOCUS_LIST, 0, 0);
             }
@@ -105,7 +104,7 @@ void CView_Search::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SEARCH_FOCUS_LIST: {
         {
-            TryCriticalSectionLock lock(GetViewLock());
+            ViewLock::Painter lock(GetViewLock());
             if (lock.Owns())
                 m_list.GetList().SelectFirst();
         }
@@ -195,7 +194,7 @@ CView_Search::Selection CView_Search::GetSelection()
 {
     Selection selection;
     // A running search holds the results: nothing is selected meanwhile.
-    TryCriticalSectionLock lock(GetViewLock());
+    ViewLock::Painter lock(GetViewLock());
     if (!lock.Owns() || !m_list.GetList().IsLaidOut())
         return selection;
     const ListEntry* entry = m_list.GetList().GetSelectedEntry();
@@ -247,7 +246,7 @@ void CView_Search::OnKeyDown(UINT virtualKey, LPARAM)
     case VK_DOWN: {
         bool toEdit = false;
         {
-            TryCriticalSectionLock lock(GetViewLock());
+            ViewLock::Painter lock(GetViewLock());
             if (!lock.Owns())
                 return;
             ItemListCtrl& list = m_list.GetList();

@@ -7,12 +7,11 @@
 
 #include "Dialogs/pages/TasksOptionsPage.h"
 #include "Views/tasks/TasksRules.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewIds.h"
 #include "core/BaseServices.h"
 #include "core/CFontCache.h"
 #include "core/CommaList.h"
-#include "core/CriticalSectionLock.h"
 #include "core/LanguageModule.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
@@ -115,7 +114,7 @@ void CView_Tasks::OnTasksLoaded()
 void CView_Tasks::OnCurrentDateChanged(double)
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         m_list.SetKeepOid(0);
     }
     InvalidateBody();
@@ -184,7 +183,7 @@ bool CView_Tasks::Paint(CMemoryDC& dc)
 {
     if (!IsDataReady())
         return true;
-    TryCriticalSectionLock lock(GetViewLock());
+    ViewLock::Painter lock(GetViewLock());
     if (!lock.Owns())
         return true;
     m_list.PaintEntries(dc, nullptr);
@@ -210,7 +209,7 @@ void CView_Tasks::FillListSettings(ListSettings* settings)
 bool CView_Tasks::LoadData()
 {
     SetDataReady(false);
-    CriticalSectionLock lock(GetViewLock());
+    ViewLock::Loader lock(GetViewLock());
     const COptions& options = *GetOptions();
     const TasksOptions& o = options.Tasks;
 
@@ -273,7 +272,7 @@ bool CView_Tasks::LoadData()
 void CView_Tasks::RebuildEntries()
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         TaskRowKey selected = TaskRowKeyOf(m_list.GetSelectedEntry());
         int selectedIndex = m_list.GetSelectedIndex();
         m_list.RememberSelection(true);

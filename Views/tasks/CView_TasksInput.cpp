@@ -5,7 +5,7 @@
 #include "Dialogs/previews/ItemDetailsDialog.h"
 #include "Views/list/CMobileCalendarList.h"
 #include "Views/tasks/TasksRules.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "Views/base/ViewKeys.h"
 #include "core/AppMessages.h"
@@ -36,7 +36,7 @@ void CView_Tasks::LayoutList()
 
 void CView_Tasks::OnVScroll(HWND, UINT code, int position, SCROLLINFO& info)
 {
-    UiViewLock lock(GetViewLock());
+    ViewLock::Ui lock(GetViewLock());
     m_list.OnVScroll(HasVScrollStyle(m_hwnd), static_cast<int>(code), position, info);
 }
 
@@ -94,7 +94,7 @@ void CView_Tasks::RunKeyAction(int action)
         break;
     case kTaskActionPageUp:
     case kTaskActionPageDown: {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         if (action == kTaskActionPageUp)
             m_list.PageUpSelection();
         else
@@ -109,7 +109,7 @@ void CView_Tasks::RunKeyAction(int action)
 void CView_Tasks::ToggleSelectedGroup()
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         ListEntry* entry = m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr;
         if (!entry || entry->kind != kEntryHeader || !entry->item)
             return;
@@ -121,7 +121,7 @@ void CView_Tasks::ToggleSelectedGroup()
 void CView_Tasks::ToggleAllGroups()
 {
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         m_grouping.ToggleAllExpanded();
     }
     RebuildEntries();
@@ -132,7 +132,7 @@ void CView_Tasks::StepSelectedImportance()
     int importance = 1;
     CEOID oid = 0;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         TaskItem* task = SelectedTask(m_list);
         if (!task)
             return;

@@ -8,7 +8,7 @@
 #include "Views/list/CalendarFilterMenu.h"
 #include "Views/list/ItemMenus.h"
 #include "Views/tasks/TasksRules.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "core/CommaList.h"
 #include "core/LanguageModule.h"
@@ -110,7 +110,7 @@ void CView_Tasks::BuildFullMenu()
 
     HMENU view = m_menuBarRecord.subMenu;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         AppendCalendarFilterItems(view, kFilterFolderTasks, &m_recentFilters, kMaxViewQuickFilters);
     }
     ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
@@ -156,7 +156,7 @@ void CView_Tasks::OnCommand(UINT id, HWND control, UINT code)
     if (RunViewCommand(id, control, code) || RunCompleteCommand(id, code, m_list, false))
         return;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         m_list.RememberSelection(false);
     }
     if (RunTasksCommand(id) || RunListItemCommand(id, GetSelection(), m_entries))

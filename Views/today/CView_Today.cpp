@@ -12,14 +12,13 @@
 #include "Views/list/ListSettings.h"
 #include "Views/bars/TimeStatusBar.h"
 #include "Views/today/TodayRules.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewIds.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
 #include "core/CFontCache.h"
 #include "core/CMemoryDC.h"
 #include "core/CommaList.h"
-#include "core/CriticalSectionLock.h"
 #include "core/DateText.h"
 #include "core/DrawHelpers.h"
 #include "core/GdiHolders.h"
@@ -283,7 +282,7 @@ void CView_Today::MoveDay(int delta, bool defer)
     MoveCurrentDate(m_manager, delta);
     if (FirstDay() != before) {
         {
-            UiViewLock lock(GetViewLock());
+            ViewLock::Ui lock(GetViewLock());
             ClearEntries();
             GetList().SetKeepOid(0);
         }
@@ -349,7 +348,7 @@ bool CView_Today::Paint(CMemoryDC& dc)
     bar.SetStyle(style);
     bool drawn = false;
     if (IsDataReady()) {
-        TryCriticalSectionLock lock(GetViewLock());
+        ViewLock::Painter lock(GetViewLock());
         if (lock.Owns()) {
             PaintTimeStatusBar(&bar, *buffer, barRect, &m_day);
             drawn = true;
@@ -386,7 +385,7 @@ void CView_Today::FillListSettings(ListSettings* settings)
 bool CView_Today::LoadData()
 {
     SetDataReady(false);
-    CriticalSectionLock lock(GetViewLock());
+    ViewLock::Loader lock(GetViewLock());
     COptions* options = GetOptions();
     CommaList512 hidden;
     bool anyHidden = GetHiddenCategories(&hidden);

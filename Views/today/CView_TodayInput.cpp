@@ -3,7 +3,7 @@
 #include "Views/today/CView_Today.h"
 
 #include "Dialogs/previews/ItemDetailsDialog.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 
@@ -24,7 +24,7 @@ void CView_Today::OnSize(UINT, int width, int height)
     PlaceList(width, height);
     // A running load finishes first; the wait answers the list's own sizing.
     if (GetWorker().IsStarted()) {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
     }
     GetFilterIndicator().Place();
 }

@@ -7,13 +7,12 @@
 
 #include "Dialogs/pages/WeekOptionsPage.h"
 #include "Views/base/CViewManager.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewIds.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CFontCache.h"
 #include "core/CommaList.h"
-#include "core/CriticalSectionLock.h"
 #include "core/DrawHelpers.h"
 #include "core/GdiHolders.h"
 #include "core/ScreenScaling.h"
@@ -172,7 +171,7 @@ void CView_Week::RefreshWeek()
 {
     int first = FirstDay();
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         for (int i = 0; i < kWeekDays; ++i)
             m_cells[i].day = first + i;
         // Saturday and Sunday share a box only where the week puts them.
@@ -205,7 +204,7 @@ bool CView_Week::Activate(HWND parent)
     UpdateNavBar(0);
     RefreshWeek();
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         Layout();
     }
     UpdateFilterIndicator(GetOptions()->Week.NoCategories.GetValue());
@@ -319,7 +318,7 @@ void CView_Week::OnSize(UINT, int, int)
 {
     GetNavBar().FitWidth();
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         Layout();
     }
     GetFilterIndicator().Place();
@@ -329,7 +328,7 @@ void CView_Week::OnSize(UINT, int, int)
 bool CView_Week::LoadData()
 {
     SetDataReady(false);
-    CriticalSectionLock lock(GetViewLock());
+    ViewLock::Loader lock(GetViewLock());
     COptions* options = GetOptions();
     CommaList512 hidden;
     bool anyHidden = GetHiddenCategories(&hidden);

@@ -5,7 +5,7 @@
 #include "Views/list/CalendarFilterMenu.h"
 #include "Views/base/CViewManager.h"
 #include "Views/list/ItemMenus.h"
-#include "Views/base/UiViewLock.h"
+#include "Views/base/ViewLock.h"
 #include "Views/base/ViewCommands.h"
 #include "Views/base/ViewIds.h"
 #include "Views/base/ViewKeys.h"
@@ -74,7 +74,7 @@ void CView_Week::OnPenDown(UINT, int x, int y, int, int)
 {
     int day = 0;
     {
-        UiViewLock lock(GetViewLock());
+        ViewLock::Ui lock(GetViewLock());
         POINT point = {x, y};
         for (const DayCell& cell : m_cells) {
             RECT box = {cell.cell.left, cell.cell.top, cell.cell.right + 1, cell.cell.bottom + 1};

@@ -10,7 +10,6 @@
 #include "Views/bars/TimeStatusBar.h"
 #include "core/CFontCache.h"
 #include "core/CMemoryDC.h"
-#include "core/CriticalSectionLock.h"
 #include "core/DrawHelpers.h"
 #include "core/GdiHolders.h"
 #include "core/ScreenScaling.h"
@@ -91,7 +90,7 @@ bool CView_Week::Paint(CMemoryDC& dc)
 
     // The painter never waits: while the loader has the days, the boxes show
     // without their items and the band's bar empty.
-    TryCriticalSectionLock lock(GetViewLock());
+    ViewLock::Painter lock(GetViewLock());
     const bool withItems = IsDataReady() && lock.Owns();
     const int current = WholeDay(GetCurrentDate());
     DayCell* selected = nullptr;

@@ -8,7 +8,6 @@
 
 #include "core/AppMessages.h"
 #include "core/CMemoryDC.h"
-#include "core/CriticalSectionLock.h"
 #include "core/DateTime.h"
 #include "core/DrawHelpers.h"
 #include "core/GdiHolders.h"
@@ -295,7 +294,7 @@ TEST_F(CalendarListTest, KeysGoToTheOwnerAndPaintWaitsForTheLock)
         HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         std::thread loader([&] {
-            CriticalSectionLock lock(m_view.GetViewLock());
+            ViewLock::Loader lock(m_view.GetViewLock());
             SetEvent(held);
             WaitForSingleObject(release, 5000);
         });
@@ -330,7 +329,7 @@ TEST_F(CalendarListTest, ATapWaitsForALoaderThatShowsTheScrollBar)
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread loader([&] {
         {
-            CriticalSectionLock lock(m_view.GetViewLock());
+            ViewLock::Loader lock(m_view.GetViewLock());
             SetEvent(held);
             Sleep(200);
             m_list.GetList().SetEntries(&m_entries, &m_settings);

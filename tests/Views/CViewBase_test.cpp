@@ -375,16 +375,15 @@ private:
     bool TryEnterOtherThread()
     {
         struct Probe {
-            CRITICAL_SECTION* lock;
+            ViewLock* lock;
             bool entered;
         } probe{GetViewLock(), false};
         HANDLE thread = CreateThread(
             nullptr, 0,
             [](void* p) -> DWORD {
                 auto* asked = static_cast<Probe*>(p);
-                asked->entered = TryEnterCriticalSection(asked->lock) != FALSE;
-                if (asked->entered)
-                    LeaveCriticalSection(asked->lock);
+                ViewLock::Painter tried(asked->lock);
+                asked->entered = tried.Owns();
                 return 0;
             },
             &probe, 0, nullptr);

@@ -545,7 +545,6 @@ TEST(CViewManager, StoppingTheWorkersEndsEveryViewAndKeepsTheOneWhoseLoaderDidNo
     // lock is free again.
     held.Release();
     EXPECT_TRUE(tarvel::test::WaitFor([&] { return !held.GetWorker().IsLoaderRunning(); }, 10000));
-    EXPECT_TRUE(TryEnterCriticalSection(held.GetViewLock()));
-    LeaveCriticalSection(held.GetViewLock());
+    EXPECT_TRUE(ViewLock::Painter(held.GetViewLock()).Owns());
     EXPECT_TRUE(manager.StopViewWorkers(200));
 }

@@ -23,6 +23,7 @@
 #include "pim/TaskItem.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "tests/Views/ViewRig.h"
 #include "tests/Views/ViewTestSupport.h"
 #include "tests/pim/PimTestFixture.h"
 
@@ -98,32 +99,21 @@ protected:
 
 // An Agenda over a fresh store, its clock at midday of the store's today,
 // under a main window, loaded on the test's thread.
-class AgendaTest : public PimTest {
+class AgendaTest : public ViewRig {
 protected:
+    // The options the tests change, to put back.
+    static std::vector<SettingItem*> KeptOptions()
+    {
+        COptions& o = *GetOptions();
+        return {&o.Agenda.Days,         &o.Agenda.Tasks,        &o.Agenda.CompletedTasks,
+                &o.Agenda.OverdueTasks, &o.Agenda.UndatedTasks, &o.Cal.PastAppts,
+                &o.Cal.ShowEvents,      &o.Agenda.NoCategories, &o.App.ConfirmOnDelete,
+                &o.App.DefApptReminder, &o.Agenda.Categories};
+    }
     void SetUp() override
     {
-        SYSTEMTIME now{};
-        GetLocalTime(&now);
-        wchar_t profile[64];
-        swprintf(profile, 64, L"Device.Clock=%04u-%02u-%02u 12:00\n", now.wYear, now.wMonth,
-                 now.wDay);
-        ASSERT_TRUE(LoadDeviceProfileFromText(profile));
-        PimTest::SetUp();
-        m_language = LoadLanguageModule(0x409);
-        m_previousLanguage = GetLanguageModuleHandle();
-        SetLanguageModuleHandle(m_language);
-        SetPimConnection(&connection);
-        // What the program's cache loads, before the view asks for its days.
-        connection.GetAppointmentCache()->SetLoadFlags(kProgramAppointmentLoadFlags);
-        m_saved = SaveOptions();
-        SetPimEnvironment(GetOptions(), nullptr);
-        today = static_cast<int>(std::floor(DateNow()));
-        m_main = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 268, nullptr, nullptr,
-                                 nullptr, nullptr);
-        manager.SetMainWindow(m_main);
-        manager.AddView(&agenda);
-        const int order[] = {kViewAgenda};
-        manager.SetViewOrder(0, order, 1);
+        StartRig(agenda, kViewAgenda);
+        KeepOptions(KeptOptions());
         manager.SetCurrentDate(today, false);
         // The options' defaults that the tests rely on, and two days.
         COptions& o = *GetOptions();
@@ -139,52 +129,7 @@ protected:
         o.App.DefApptReminder.SetValue(60);
         o.App.ConfirmOnDelete.SetValue(0);
     }
-    void TearDown() override
-    {
-        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
-        agenda.Deactivate();
-        DestroyWindow(m_main);
-        RestoreOptions(m_saved);
-        SetPimEnvironment(nullptr, nullptr);
-        SetPimConnection(nullptr);
-        SetLanguageModuleHandle(m_previousLanguage);
-        if (m_language)
-            FreeLibrary(m_language);
-        PimTest::TearDown();
-        LoadDeviceProfileFromText(L"");
-    }
-
-    // The options the tests change, to put back.
-    struct Saved {
-        int days, tasks, completed, overdue, undated, pastAppts, events, noCategories, confirm;
-        DWORD length;
-        std::wstring filter;
-    };
-    static Saved SaveOptions()
-    {
-        COptions& o = *GetOptions();
-        return {o.Agenda.Days.GetValue(),           o.Agenda.Tasks.GetValue(),
-                o.Agenda.CompletedTasks.GetValue(), o.Agenda.OverdueTasks.GetValue(),
-                o.Agenda.UndatedTasks.GetValue(),   o.Cal.PastAppts.GetValue(),
-                o.Cal.ShowEvents.GetValue(),        o.Agenda.NoCategories.GetValue(),
-                o.App.ConfirmOnDelete.GetValue(),   o.App.DefApptReminder.GetValue(),
-                o.Agenda.Categories.GetText()};
-    }
-    static void RestoreOptions(const Saved& s)
-    {
-        COptions& o = *GetOptions();
-        o.Agenda.Days.SetValue(s.days);
-        o.Agenda.Tasks.SetValue(s.tasks);
-        o.Agenda.CompletedTasks.SetValue(s.completed);
-        o.Agenda.OverdueTasks.SetValue(s.overdue);
-        o.Agenda.UndatedTasks.SetValue(s.undated);
-        o.Cal.PastAppts.SetValue(s.pastAppts);
-        o.Cal.ShowEvents.SetValue(s.events);
-        o.Agenda.NoCategories.SetValue(s.noCategories);
-        o.App.ConfirmOnDelete.SetValue(s.confirm);
-        o.App.DefApptReminder.SetValue(s.length);
-        o.Agenda.Categories.SetText(s.filter.c_str());
-    }
+    void TearDown() override { StopRig(); }
 
     CEOID SaveIn(const wchar_t* subject, double start, double end, const wchar_t* names)
     {
@@ -274,15 +219,7 @@ protected:
     }
 
     RecordingAgenda agenda;
-    CViewManager manager;
     CategoryTable categories;
-    int today = 0;
-
-private:
-    HWND m_main = nullptr;
-    HMODULE m_language = nullptr;
-    HMODULE m_previousLanguage = nullptr;
-    Saved m_saved;
 };
 
 using Entries = std::vector<std::wstring>;
@@ -323,11 +260,11 @@ TEST_F(AgendaTest, EntriesFollowTheOptionsDayByDay)
          {L"H", L"due", L"done", L"H", L"tomorrow"}},
     };
     for (const Case& c : cases) {
-        Saved before = SaveOptions();
+        OptionsSnapshot before(KeptOptions());
         c.set(*GetOptions());
         Load();
         EXPECT_EQ(Shown(), c.expected) << c.name;
-        RestoreOptions(before);
+        before.Restore();
     }
 
     // The view's own filter: only Work's items.

@@ -245,10 +245,9 @@ TEST_F(ContactsViewTest, AKeyTypedWhileThePainterHoldsTheViewIsCountedAfter)
     HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread painter([&] {
-        EnterCriticalSection(view.GetViewLock());
+        ViewLock::Loader lock(view.GetViewLock());
         SetEvent(held);
         WaitForSingleObject(release, 20000);
-        LeaveCriticalSection(view.GetViewLock());
     });
     ASSERT_EQ(WaitForSingleObject(held, 20000), WAIT_OBJECT_0);
     Type(L"5");

@@ -17,6 +17,7 @@
 #include "settings/CColorScheme.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "tests/Views/ViewRig.h"
 #include "tests/pim/PimTestFixture.h"
 #include "pim/TaskCache.h"
 #include "tests/support/Canvas.h"
@@ -50,60 +51,25 @@ int Day(int year, int month, int day)
 
 // A Month view over a fresh store on Thursday 28 January 2027, weeks from
 // Sunday: its grid runs from 27 December 2026 to 6 February 2027.
-class MonthViewTest : public PimTest {
+class MonthViewTest : public ViewRig {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(LoadDeviceProfileFromText(L"Device.Clock=2027-01-28 12:00\n"));
-        PimTest::SetUp();
-        m_language = LoadLanguageModule(0x409);
-        m_previousLanguage = GetLanguageModuleHandle();
-        SetLanguageModuleHandle(m_language);
-        SetPimConnection(&connection);
-        connection.GetAppointmentCache()->SetLoadFlags(kProgramAppointmentLoadFlags);
-        SetPimEnvironment(GetOptions(), nullptr);
+        StartRig(month, kViewMonth, L"2027-01-28 12:00");
         COptions& o = *GetOptions();
-        const int saved[] = {o.Month.Preview.GetValue(),        o.Month.Display.GetValue(),
-                             o.Month.FirstDayOfWeek.GetValue(), o.Month.WkNumbers.GetValue(),
-                             o.Month.Tasks.GetValue(),          o.Cal.ShowEvents.GetValue()};
-        std::copy(std::begin(saved), std::end(saved), m_saved);
+        KeepOptions({&o.Month.Preview, &o.Month.Display, &o.Month.FirstDayOfWeek,
+                     &o.Month.WkNumbers, &o.Month.Tasks, &o.Cal.ShowEvents});
         o.Month.Preview.SetValue(0);
         o.Month.Display.SetValue(kMonthDisplayCounts);
         o.Month.FirstDayOfWeek.SetValue(0);
         o.Month.WkNumbers.SetValue(0);
         o.Month.Tasks.SetValue(0);
         o.Cal.ShowEvents.SetValue(0);
-        m_main = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 268, nullptr, nullptr,
-                                 nullptr, nullptr);
-        ASSERT_NE(m_main, nullptr);
-        manager.SetMainWindow(m_main);
-        manager.AddView(&month);
-        const int order[] = {kViewMonth};
-        manager.SetViewOrder(0, order, 1);
         manager.SetCurrentDate(Day(2027, 1, 28), false);
         ASSERT_TRUE(month.Activate(m_main));
         Drain();
     }
-    void TearDown() override
-    {
-        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
-        month.Deactivate();
-        DestroyWindow(m_main);
-        COptions& o = *GetOptions();
-        o.Month.Preview.SetValue(m_saved[0]);
-        o.Month.Display.SetValue(m_saved[1]);
-        o.Month.FirstDayOfWeek.SetValue(m_saved[2]);
-        o.Month.WkNumbers.SetValue(m_saved[3]);
-        o.Month.Tasks.SetValue(m_saved[4]);
-        o.Cal.ShowEvents.SetValue(m_saved[5]);
-        SetPimEnvironment(nullptr, nullptr);
-        SetPimConnection(nullptr);
-        SetLanguageModuleHandle(m_previousLanguage);
-        if (m_language)
-            FreeLibrary(m_language);
-        PimTest::TearDown();
-        LoadDeviceProfileFromText(L"");
-    }
+    void TearDown() override { StopRig(); }
 
     void SaveAppointment(const wchar_t* subject, double start, double end)
     {
@@ -161,14 +127,7 @@ protected:
     }
     int Current() { return WholeDay(manager.GetCurrentDate()); }
 
-    CViewManager manager;
     TestMonth month;
-    HWND m_main = nullptr;
-
-private:
-    HMODULE m_language = nullptr;
-    HMODULE m_previousLanguage = nullptr;
-    int m_saved[6] = {};
 };
 
 TEST_F(MonthViewTest, GridHoldsSixWeeksAroundTheCurrentDate)
@@ -208,7 +167,7 @@ TEST_F(MonthViewTest, LoaderFillsTheDaysTheCacheHolds)
 TEST_F(MonthViewTest, LoaderRetriesWhenTheLockIsTaken)
 {
     struct Holder {
-        CRITICAL_SECTION* lock;
+        ViewLock* lock;
         HANDLE taken;
         HANDLE release;
     } holder{month.GetViewLock(), CreateEventW(nullptr, TRUE, FALSE, nullptr),
@@ -217,10 +176,9 @@ TEST_F(MonthViewTest, LoaderRetriesWhenTheLockIsTaken)
         nullptr, 0,
         [](void* p) -> DWORD {
             auto* h = static_cast<Holder*>(p);
-            EnterCriticalSection(h->lock);
+            ViewLock::Loader lock(h->lock);
             SetEvent(h->taken);
             WaitForSingleObject(h->release, INFINITE);
-            LeaveCriticalSection(h->lock);
             return 0;
         },
         &holder, 0, nullptr);
@@ -423,15 +381,14 @@ TEST_F(MonthViewTest, CountsThatDoNotFitBesideTheDayNumberAreLeftOut)
     FillCache();
     ASSERT_TRUE(month.LoadData());
     const MonthLayout& layout = month.GetLayout();
-    ASSERT_LT(layout.detail.bottom, CellOf(Day(2027, 1, 20)).content.bottom -
-                                        CellOf(Day(2027, 1, 20)).content.top)
+    ASSERT_LT(layout.detail.bottom,
+              CellOf(Day(2027, 1, 20)).content.bottom - CellOf(Day(2027, 1, 20)).content.top)
         << "the counts' place lies beside the number";
     // Black is the counts' own colour here.
     MonthColors& colors = GetColorScheme()->Month;
     ColorSetting* backgrounds[] = {&colors.Bkgd, &colors.BkgdAlt, &colors.BkgdSel,
                                    &colors.BkgdToday};
-    ColorSetting* numbers[] = {&colors.DateWeek, &colors.DateSat, &colors.DateSun,
-                               &colors.DateSel};
+    ColorSetting* numbers[] = {&colors.DateWeek, &colors.DateSat, &colors.DateSun, &colors.DateSel};
     for (ColorSetting* color : backgrounds)
         color->SetValue(RGB(255, 255, 255));
     for (ColorSetting* color : numbers)
@@ -441,8 +398,8 @@ TEST_F(MonthViewTest, CountsThatDoNotFitBesideTheDayNumberAreLeftOut)
     Canvas canvas(176, 130);
     canvas.Fill(RGB(0, 0, 0));
     const RECT& quiet = CellOf(Day(2027, 1, 22)).cell;
-    for (int i = 0; i < 200 && canvas.Pixel(quiet.right - 1, quiet.bottom - 1) != RGB(255, 255, 255);
-         ++i) {
+    for (int i = 0;
+         i < 200 && canvas.Pixel(quiet.right - 1, quiet.bottom - 1) != RGB(255, 255, 255); ++i) {
         Sleep(10);
         CMemoryDC dc(canvas.Dc());
         month.Paint(dc);

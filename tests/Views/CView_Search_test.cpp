@@ -156,13 +156,13 @@ protected:
     std::vector<std::wstring> Rows()
     {
         std::vector<std::wstring> rows;
-        EXPECT_TRUE(TryEnterCriticalSection(view.GetViewLock()));
+        ViewLock::Painter lock(view.GetViewLock());
+        EXPECT_TRUE(lock.Owns());
         for (ListEntry* e = view.GetEntries().Head(); e; e = e->next) {
             wchar_t title[256] = {};
             static_cast<PimItem*>(e->item)->GetTitle(title, 256);
             rows.push_back(title);
         }
-        LeaveCriticalSection(view.GetViewLock());
         return rows;
     }
 

@@ -22,6 +22,7 @@
 #include "pim/TaskItem.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "tests/Views/ViewRig.h"
 #include "tests/Views/ViewTestSupport.h"
 #include "tests/pim/PimTestFixture.h"
 
@@ -99,27 +100,22 @@ private:
 
 // A Tasks view over a fresh store under a main window, loaded on the test's
 // thread.
-class TasksViewTest : public PimTest {
+class TasksViewTest : public ViewRig {
 protected:
+    // The options the tests change, to put back.
+    static std::vector<SettingItem*> KeptOptions()
+    {
+        TasksOptions& o = GetOptions()->Tasks;
+        return {&o.Grouping,   &o.GroupOrder,   &o.NDays,        &o.GroupExp,
+                &o.LeftKey,    &o.RightKey,     &o.Sort1,        &o.Order1,
+                &o.ShowDone,   &o.Undated,      &o.NoCategories, &GetOptions()->App.ConfirmOnDelete,
+                &o.Categories, &o.CategoriesExp};
+    }
     void SetUp() override
     {
-        SYSTEMTIME now{};
-        GetLocalTime(&now);
-        wchar_t profile[64];
-        swprintf(profile, 64, L"Device.Clock=%04u-%02u-%02u 12:00\n", now.wYear, now.wMonth,
-                 now.wDay);
-        ASSERT_TRUE(LoadDeviceProfileFromText(profile));
-        PimTest::SetUp();
-        SetPimConnection(&connection);
-        m_saved.Save();
-        SetPimEnvironment(GetOptions(), nullptr);
-        today = static_cast<int>(std::floor(DateNow()));
-        m_main = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 268, nullptr, nullptr,
-                                 nullptr, nullptr);
-        manager.SetMainWindow(m_main);
-        manager.AddView(&view);
-        const int order[] = {kViewTasks};
-        manager.SetViewOrder(0, order, 1);
+        // The texts come from the fixture's English texts.
+        StartRig(view, kViewTasks, kMiddayToday, false);
+        KeepOptions(KeptOptions());
         TasksOptions& o = GetOptions()->Tasks;
         o.Grouping.SetValue(kGroupNone);
         o.GroupOrder.SetValue(0);
@@ -140,55 +136,9 @@ protected:
     }
     void TearDown() override
     {
-        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
-        view.Deactivate();
-        DestroyWindow(m_main);
-        m_saved.Restore();
+        StopRig();
         CView_Tasks::SetFirstLoad(false);
-        SetPimEnvironment(nullptr, nullptr);
-        SetPimConnection(nullptr);
-        PimTest::TearDown();
-        LoadDeviceProfileFromText(L"");
     }
-
-    // The options the tests change, to put back.
-    struct Saved {
-        int values[16] = {};
-        std::wstring categories, expanded;
-        ChoiceSetting* Choices(int i)
-        {
-            TasksOptions& o = GetOptions()->Tasks;
-            ChoiceSetting* all[] = {&o.Grouping, &o.GroupOrder, &o.NDays, &o.GroupExp,
-                                    &o.LeftKey,  &o.RightKey,   &o.Sort1, &o.Order1};
-            return i < 8 ? all[i] : nullptr;
-        }
-        ToggleSetting* Toggles(int i)
-        {
-            TasksOptions& o = GetOptions()->Tasks;
-            ToggleSetting* all[] = {&o.ShowDone, &o.Undated, &o.NoCategories};
-            return i < 3 ? all[i] : nullptr;
-        }
-        void Save()
-        {
-            for (int i = 0; i < 8; ++i)
-                values[i] = Choices(i)->GetValue();
-            for (int i = 0; i < 3; ++i)
-                values[8 + i] = Toggles(i)->GetValue();
-            values[11] = GetOptions()->App.ConfirmOnDelete.GetValue();
-            categories = GetOptions()->Tasks.Categories.GetText();
-            expanded = GetOptions()->Tasks.CategoriesExp.GetText();
-        }
-        void Restore()
-        {
-            for (int i = 0; i < 8; ++i)
-                Choices(i)->SetValue(values[i]);
-            for (int i = 0; i < 3; ++i)
-                Toggles(i)->SetValue(values[8 + i]);
-            GetOptions()->App.ConfirmOnDelete.SetValue(values[11]);
-            GetOptions()->Tasks.Categories.SetText(categories.c_str());
-            GetOptions()->Tasks.CategoriesExp.SetText(expanded.c_str());
-        }
-    };
 
     CEOID SaveTask(const wchar_t* subject, double start, double due, bool complete = false,
                    const wchar_t* categories = nullptr, long importance = 1)
@@ -263,12 +213,6 @@ protected:
 
     EnglishTexts texts;
     RecordingTasks view;
-    CViewManager manager;
-    int today = 0;
-
-private:
-    HWND m_main = nullptr;
-    Saved m_saved;
 };
 
 using Entries = std::vector<std::wstring>;
@@ -317,8 +261,7 @@ TEST_F(TasksViewTest, ListFollowsTheFiltersAndTheGrouping)
          {L"?", L"e backwards", L"d in ten days", L"c undated", L"b done", L"a due"}},
     };
     for (const Case& c : cases) {
-        Saved before;
-        before.Save();
+        OptionsSnapshot before(KeptOptions());
         c.set(GetOptions()->Tasks);
         // Expanded groups from the options, as at start.
         CView_Tasks::SetFirstLoad(true);

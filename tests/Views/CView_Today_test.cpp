@@ -23,6 +23,7 @@
 #include "pim/TaskItem.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
+#include "tests/Views/ViewRig.h"
 #include "tests/pim/PimTestFixture.h"
 
 namespace tarvel::test {
@@ -117,31 +118,21 @@ protected:
 
 // A Today view over a fresh store, its clock at midday of the store's today,
 // under a main window, loaded on the test's thread.
-class TodayTest : public PimTest {
+class TodayTest : public ViewRig {
 protected:
+    // The options the tests change, to put back.
+    static std::vector<SettingItem*> KeptOptions()
+    {
+        COptions& o = *GetOptions();
+        return {&o.Today.Tasks,         &o.Today.CompletedTasks, &o.Today.OverdueTasks,
+                &o.Today.UndatedTasks,  &o.Today.TasksDays,      &o.Today.Timeline,
+                &o.Today.NoCategories,  &o.Cal.PastAppts,        &o.Cal.ShowEvents,
+                &o.App.ConfirmOnDelete, &o.App.DefApptReminder,  &o.Today.Categories};
+    }
     void SetUp() override
     {
-        SYSTEMTIME now{};
-        GetLocalTime(&now);
-        wchar_t profile[64];
-        swprintf(profile, 64, L"Device.Clock=%04u-%02u-%02u 12:00\n", now.wYear, now.wMonth,
-                 now.wDay);
-        ASSERT_TRUE(LoadDeviceProfileFromText(profile));
-        PimTest::SetUp();
-        m_language = LoadLanguageModule(0x409);
-        m_previousLanguage = GetLanguageModuleHandle();
-        SetLanguageModuleHandle(m_language);
-        SetPimConnection(&connection);
-        connection.GetAppointmentCache()->SetLoadFlags(kProgramAppointmentLoadFlags);
-        m_saved = SaveOptions();
-        SetPimEnvironment(GetOptions(), nullptr);
-        today = static_cast<int>(std::floor(DateNow()));
-        m_main = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 268, nullptr, nullptr,
-                                 nullptr, nullptr);
-        manager.SetMainWindow(m_main);
-        manager.AddView(&view);
-        const int order[] = {kViewToday};
-        manager.SetViewOrder(0, order, 1);
+        StartRig(view, kViewToday);
+        KeepOptions(KeptOptions());
         manager.SetCurrentDate(today, false);
         COptions& o = *GetOptions();
         o.Today.Tasks.SetValue(1);
@@ -157,61 +148,7 @@ protected:
         o.App.DefApptReminder.SetValue(60);
         o.App.ConfirmOnDelete.SetValue(0);
     }
-    void TearDown() override
-    {
-        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
-        view.Deactivate();
-        DestroyWindow(m_main);
-        RestoreOptions(m_saved);
-        SetPimEnvironment(nullptr, nullptr);
-        SetPimConnection(nullptr);
-        SetLanguageModuleHandle(m_previousLanguage);
-        if (m_language)
-            FreeLibrary(m_language);
-        PimTest::TearDown();
-        LoadDeviceProfileFromText(L"");
-    }
-
-    // The options the tests change, to put back.
-    struct Saved {
-        int tasks, completed, overdue, undated, days, timeline, noCategories, past, events, confirm;
-        DWORD length;
-        std::wstring filter;
-    };
-    static Saved SaveOptions()
-    {
-        COptions& o = *GetOptions();
-        const TodayOptions& t = o.Today;
-        return {t.Tasks.GetValue(),
-                t.CompletedTasks.GetValue(),
-                t.OverdueTasks.GetValue(),
-                t.UndatedTasks.GetValue(),
-                t.TasksDays.GetValue(),
-                t.Timeline.GetValue(),
-                t.NoCategories.GetValue(),
-                o.Cal.PastAppts.GetValue(),
-                o.Cal.ShowEvents.GetValue(),
-                o.App.ConfirmOnDelete.GetValue(),
-                o.App.DefApptReminder.GetValue(),
-                t.Categories.GetText()};
-    }
-    static void RestoreOptions(const Saved& s)
-    {
-        COptions& o = *GetOptions();
-        TodayOptions& t = o.Today;
-        t.Tasks.SetValue(s.tasks);
-        t.CompletedTasks.SetValue(s.completed);
-        t.OverdueTasks.SetValue(s.overdue);
-        t.UndatedTasks.SetValue(s.undated);
-        t.TasksDays.SetValue(s.days);
-        t.Timeline.SetValue(s.timeline);
-        t.NoCategories.SetValue(s.noCategories);
-        o.Cal.PastAppts.SetValue(s.past);
-        o.Cal.ShowEvents.SetValue(s.events);
-        o.App.ConfirmOnDelete.SetValue(s.confirm);
-        o.App.DefApptReminder.SetValue(s.length);
-        t.Categories.SetText(s.filter.c_str());
-    }
+    void TearDown() override { StopRig(); }
 
     CEOID SaveIn(const wchar_t* subject, double start, double end)
     {
@@ -299,14 +236,6 @@ protected:
     }
 
     RecordingToday view;
-    CViewManager manager;
-    int today = 0;
-
-private:
-    HWND m_main = nullptr;
-    HMODULE m_language = nullptr;
-    HMODULE m_previousLanguage = nullptr;
-    Saved m_saved;
 };
 
 using Entries = std::vector<std::wstring>;

@@ -24,6 +24,7 @@
 #include "settings/CColorScheme.h"
 #include "settings/SettingsServices.h"
 #include "tests/Views/ViewTestSupport.h"
+#include "tests/Views/ViewRig.h"
 #include "tests/pim/PimTestFixture.h"
 #include "tests/support/Canvas.h"
 
@@ -186,8 +187,8 @@ TEST(WeekRules, DayQueryFollowsTheOptions)
     options.Week.UndatedTasks.SetValue(0);
     DayQuery query{};
     BuildWeekDayQuery(options, nullptr, nullptr, &query);
-    EXPECT_EQ(query.kinds, DayQuery::kKindAppointments | DayQuery::kKindContacts |
-                               DayQuery::kKindTasks);
+    EXPECT_EQ(query.kinds,
+              DayQuery::kKindAppointments | DayQuery::kKindContacts | DayQuery::kKindTasks);
     EXPECT_EQ(query.busySlots, 1);
     EXPECT_EQ(query.conflicts, 1);
     EXPECT_EQ(query.markNotes, 1);
@@ -218,44 +219,18 @@ public:
 };
 
 // The Week view under a main window that keeps what is posted to it.
-class WeekTest : public PimTest {
+class WeekTest : public ViewRig {
 protected:
     void SetUp() override
     {
-        PimTest::SetUp();
-        m_language = LoadLanguageModule(0x409);
-        m_previousLanguage = GetLanguageModuleHandle();
-        SetLanguageModuleHandle(m_language);
-        SetPimConnection(&connection);
-        SetPimEnvironment(GetOptions(), nullptr);
-        COptions& o = *GetOptions();
-        m_todayAtTop = o.Week.TodayAtTop.GetValue();
-        m_timeline = o.Week.Timeline.GetValue();
-        o.Week.TodayAtTop.SetValue(0);
-        o.Week.Timeline.SetValue(kWeekTimelineCells);
-        m_main = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 268, nullptr, nullptr,
-                                 nullptr, nullptr);
-        manager.SetMainWindow(m_main);
-        manager.AddView(&week);
-        const int order[] = {kViewWeek};
-        manager.SetViewOrder(0, order, 1);
+        StartRig(week, kViewWeek, kUnpinnedClock);
+        KeepOptions({&GetOptions()->Week.TodayAtTop, &GetOptions()->Week.Timeline});
+        GetOptions()->Week.TodayAtTop.SetValue(0);
+        GetOptions()->Week.Timeline.SetValue(kWeekTimelineCells);
         manager.SetCurrentDate(kMonday + 2, false);
         ASSERT_TRUE(week.Activate(m_main));
     }
-    void TearDown() override
-    {
-        manager.StopViewWorkers(ViewWorker::kStopWaitMs);
-        week.Deactivate();
-        DestroyWindow(m_main);
-        GetOptions()->Week.TodayAtTop.SetValue(m_todayAtTop);
-        GetOptions()->Week.Timeline.SetValue(m_timeline);
-        SetPimEnvironment(nullptr, nullptr);
-        SetPimConnection(nullptr);
-        SetLanguageModuleHandle(m_previousLanguage);
-        if (m_language)
-            FreeLibrary(m_language);
-        PimTest::TearDown();
-    }
+    void TearDown() override { StopRig(); }
     // Whether the view asked the main window for the Today view.
     bool SwitchedToToday()
     {
@@ -272,14 +247,6 @@ protected:
     }
 
     TestWeek week;
-    CViewManager manager;
-
-private:
-    HWND m_main = nullptr;
-    HMODULE m_language = nullptr;
-    HMODULE m_previousLanguage = nullptr;
-    int m_todayAtTop = 0;
-    int m_timeline = 0;
 };
 
 TEST_F(WeekTest, ATapSelectsTheDayAndASecondOneOpensToday)
@@ -374,9 +341,8 @@ TEST_F(WeekTest, PaintShowsBoxesDatesBarsAndItemLines)
     CColorScheme* scheme = GetColorScheme();
     WeekColors& colors = scheme->Week;
     const std::pair<ColorSetting*, COLORREF> set[] = {
-        {&colors.Border, kBorder},   {&colors.Date, kDate},
-        {&colors.BkgdSel, kSelected}, {&colors.BkgdToday, kWeekday},
-        {&colors.BkgdWkDay, kWeekday}, {&colors.BkgdWkEnd, kWeekend},
+        {&colors.Border, kBorder},     {&colors.Date, kDate},         {&colors.BkgdSel, kSelected},
+        {&colors.BkgdToday, kWeekday}, {&colors.BkgdWkDay, kWeekday}, {&colors.BkgdWkEnd, kWeekend},
         {&scheme->Appt.Busy, kSubject}};
     for (const auto& [color, value] : set)
         color->SetValue(value);

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "Views/base/CViewBase.h"
-#include "core/CriticalSectionLock.h"
 
 namespace tarvel::test {
 
@@ -39,7 +38,7 @@ public:
     bool LoadData() override
     {
         SetEvent(m_entered);
-        CriticalSectionLock lock(GetViewLock());
+        ViewLock::Loader lock(GetViewLock());
         while (WaitForSingleObject(m_gate, 1) == WAIT_TIMEOUT) {
             if (!m_dataAlive) {
                 std::fputs("the view's data was freed under its loader\n", stderr);

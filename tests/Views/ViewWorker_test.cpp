@@ -5,7 +5,6 @@
 
 #include "Views/base/CViewBase.h"
 #include "Views/base/ViewWorker.h"
-#include "core/CriticalSectionLock.h"
 #include "tests/support/TarvelHarness.h"
 
 namespace {
@@ -32,8 +31,10 @@ public:
     bool LoadData() override
     {
         ++loads;
+        // Entered once it holds the lock, so that a paint woken next finds
+        // it taken.
+        ViewLock::Loader lock(GetViewLock());
         SetEvent(m_entered);
-        CriticalSectionLock lock(GetViewLock());
         WaitForSingleObject(m_gate, INFINITE);
         for (int step = 0; step < 3; ++step) {
             if (!GetWorker().IsLoaderStillCurrent()) {
@@ -49,7 +50,7 @@ public:
     bool Paint(CMemoryDC&) override
     {
         // A painter never waits for the lock: a busy lock skips the frame.
-        TryCriticalSectionLock lock(GetViewLock());
+        ViewLock::Painter lock(GetViewLock());
         if (!lock.Owns()) {
             ++skipped;
             return true;
@@ -98,7 +99,7 @@ TEST(ViewWorker, NothingRunsBeforeTheStart)
     view.WakePainter();
     EXPECT_FALSE(view.GetWorker().IsStarted());
     // The lock exists already: UI-thread code may take it at any time.
-    CriticalSectionLock lock(view.GetViewLock());
+    ViewLock::Loader lock(view.GetViewLock());
     Sleep(50);
     EXPECT_EQ(0, view.loads);
     EXPECT_TRUE(view.GetWorker().Stop());
@@ -170,7 +171,7 @@ TEST(ViewWorker, StopEndsIdleThreadsAndFreesTheirEvents)
 TEST(ViewWorker, AThreadThatDoesNotEndInTimeKeepsWhatItUses)
 {
     WorkerView view;
-    CRITICAL_SECTION* lock = view.GetViewLock();
+    ViewLock* lock = view.GetViewLock();
     ASSERT_TRUE(view.StartHeldLoad());
     // The loader holds the lock and waits on the gate past the stop's wait.
     EXPECT_FALSE(view.GetWorker().Stop(50));
@@ -181,8 +182,7 @@ TEST(ViewWorker, AThreadThatDoesNotEndInTimeKeepsWhatItUses)
     view.ReleaseLoads();
     EXPECT_TRUE(WaitFor([&] { return view.stopped == 1; }, 10000));
     EXPECT_TRUE(WaitFor([&] { return !view.GetWorker().IsLoaderRunning(); }, 10000));
-    EXPECT_TRUE(TryEnterCriticalSection(lock));
-    LeaveCriticalSection(lock);
+    EXPECT_TRUE(ViewLock::Painter(lock).Owns());
 }
 
 // A worker whose n-th event or thread cannot be made.

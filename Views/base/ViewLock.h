@@ -1,0 +1,98 @@
+#pragma once
+
+#include <windows.h>
+
+// Waits while the condition holds, at most the time given (INFINITE: until it
+// fails), answering the messages other threads send to this one meanwhile: a
+// loader that shows or hides a list's scroll bar under the view lock sends
+// the window its new frame and waits for this thread's answer. True when the
+// condition no longer holds.
+template <class Pred> bool WaitWhileAnswering(Pred pred, DWORD timeoutMs, DWORD stepMs)
+{
+    const DWORD begin = GetTickCount();
+    while (pred()) {
+        if (timeoutMs != INFINITE && GetTickCount() - begin >= timeoutMs)
+            return false;
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, stepMs, QS_SENDMESSAGE);
+    }
+    return true;
+}
+
+// The lock of one view's data, which its UI thread, its loader and its
+// painter share, with one entry for each of them. Each entry holds the lock
+// for one scope; a null lock holds nothing.
+class ViewLock {
+public:
+    ViewLock() { InitializeCriticalSection(&m_section); }
+    ~ViewLock() { DeleteCriticalSection(&m_section); }
+    ViewLock(const ViewLock&) = delete;
+    ViewLock& operator=(const ViewLock&) = delete;
+
+    // What the entries share: each holds the lock from its construction,
+    // when it got it, to the end of its scope.
+    class Entry {
+    public:
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+
+        bool Owns() const { return m_lock != nullptr; }
+
+    protected:
+        explicit Entry(ViewLock* held) : m_lock(held) {}
+        ~Entry()
+        {
+            if (m_lock)
+                m_lock->Leave();
+        }
+
+    private:
+        ViewLock* m_lock;
+    };
+
+    // The UI thread's entry: while a worker has the lock, the wait answers
+    // the messages other threads send to this one. Handlers reached that way
+    // must not wait for the lock themselves (they try it).
+    class Ui : public Entry {
+    public:
+        explicit Ui(ViewLock* lock) : Entry(Wait(lock)) {}
+
+    private:
+        static constexpr DWORD kPollMs = 5;
+        static ViewLock* Wait(ViewLock* lock)
+        {
+            if (lock)
+                WaitWhileAnswering([lock] { return !lock->TryEnter(); }, INFINITE, kPollMs);
+            return lock;
+        }
+    };
+
+    // The loader's entry: it blocks until the lock is free.
+    class Loader : public Entry {
+    public:
+        explicit Loader(ViewLock* lock) : Entry(Block(lock)) {}
+
+    private:
+        static ViewLock* Block(ViewLock* lock)
+        {
+            if (lock)
+                lock->Enter();
+            return lock;
+        }
+    };
+
+    // The painter's entry: it tries once and skips its frame when the
+    // loader holds the data.
+    class Painter : public Entry {
+    public:
+        explicit Painter(ViewLock* lock) : Entry(lock && lock->TryEnter() ? lock : nullptr) {}
+    };
+
+private:
+    bool TryEnter() { return TryEnterCriticalSection(&m_section) != FALSE; }
+    void Enter() { EnterCriticalSection(&m_section); }
+    void Leave() { LeaveCriticalSection(&m_section); }
+
+    CRITICAL_SECTION m_section;
+};
