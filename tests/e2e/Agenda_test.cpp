@@ -5,6 +5,7 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
 using tarvel::test::Band;
 using tarvel::test::CountRows;
 using tarvel::test::Key;
@@ -106,7 +107,7 @@ TEST_P(AgendaE2E, ShowsTheDaysItemsAndTheDownKeyAndMenuWork)
     // The right soft key builds the view's menu and opens it.
     PostMessageW(view, WM_COMMAND, 14048, 0);
     HWND menu = nullptr;
-    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", 10000)) != nullptr);
+    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", kStateWaitMs)) != nullptr);
     tarvel.Screenshot(L"agenda-" + Name() + L"-menu");
     if (menu)
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -140,7 +141,7 @@ TEST_P(AgendaE2E, TapsOpenDetailsAndTickTasksAndOutsideItemsAppear)
     ASSERT_NE(nullptr, details) << "no details dialog";
     tarvel.Screenshot(L"agenda-" + Name() + L"-details");
     PostMessageW(details, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(details) || !IsWindow(details); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(details) || !IsWindow(details); }, kStateWaitMs));
 
     // Added from outside while the program runs, the appointment shows
     // without a restart.
@@ -167,7 +168,7 @@ TEST_P(AgendaE2E, TapsOpenDetailsAndTickTasksAndOutsideItemsAppear)
             tarvel.RunDeviceTool(L"dump", L"", &dump);
             return dump.find("complete=1") != std::string::npos;
         },
-        10000))
+        kStateWaitMs))
         << dump;
     tarvel.Screenshot(L"agenda-" + Name() + L"-ticked");
 }

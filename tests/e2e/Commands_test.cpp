@@ -4,6 +4,7 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
 using tarvel::test::FindShownView;
 using tarvel::test::Narrow;
 using tarvel::test::OptionsFileBytes;
@@ -21,7 +22,7 @@ constexpr WPARAM kCmdAllOptions = 9600;
 bool WaitForPostStart(TarvelHarness& tarvel)
 {
     return WaitFor([&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel"; },
-                   10000);
+                   kStateWaitMs);
 }
 
 // The title an option page shows in its header bar, once the page made it.
@@ -34,7 +35,7 @@ std::wstring HeaderTitle(HWND page)
             title = header ? TarvelHarness::WindowText(header) : L"";
             return !title.empty();
         },
-        5000);
+        kStateWaitMs);
     return title;
 }
 
@@ -50,7 +51,7 @@ TEST(Commands, OptionsOffersTheViewsPageThenAllOptionsAndSavesWhenClosed)
     ASSERT_TRUE(WriteBytes(path, written));
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
-    ASSERT_TRUE(WaitFor([&] { return FindShownView(tarvel.MainWindow()) != nullptr; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FindShownView(tarvel.MainWindow()) != nullptr; }, kStateWaitMs));
 
     PostMessageW(tarvel.MainWindow(), WM_COMMAND, kCmdOptions, 0);
     HWND viewPage = tarvel.WaitForShownDialog();
@@ -61,7 +62,7 @@ TEST(Commands, OptionsOffersTheViewsPageThenAllOptionsAndSavesWhenClosed)
 
     // The page's "all options" item hands over to the full options dialog.
     PostMessageW(viewPage, WM_COMMAND, kCmdAllOptions, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(viewPage); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(viewPage); }, kStateWaitMs));
     HWND options = tarvel.WaitForShownDialog();
     ASSERT_NE(nullptr, options);
     EXPECT_EQ(tarvel.MainWindow(), GetWindow(options, GW_OWNER));
@@ -72,14 +73,14 @@ TEST(Commands, OptionsOffersTheViewsPageThenAllOptionsAndSavesWhenClosed)
     EXPECT_EQ(written, ReadBytes(path)) << "nothing is saved while the dialog is open";
 
     PostMessageW(options, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(options); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(options); }, kStateWaitMs));
     std::string saved;
     EXPECT_TRUE(WaitFor(
         [&] {
             saved = ReadBytes(path);
             return saved.size() > written.size();
         },
-        5000));
+        kStateWaitMs));
     std::wstring text(reinterpret_cast<const wchar_t*>(saved.data()), saved.size() / 2);
     EXPECT_NE(std::wstring::npos, text.find(L"Application=Tarvel\r\n"));
     EXPECT_NE(std::wstring::npos, text.find(L"\r\nAgenda.Days=9\r\n"));

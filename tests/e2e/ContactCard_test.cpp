@@ -7,6 +7,8 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
+
 namespace tarvel::test {
 namespace {
 
@@ -58,7 +60,7 @@ protected:
         WaitForStillView(view);
         for (UINT key : {'S', 'M', 'I'})
             Press(list, key);
-        return WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, 10000);
+        return WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, kStateWaitMs);
     }
 
     TarvelHarness tarvel;
@@ -82,7 +84,7 @@ TEST_P(ContactCardE2E, TheCardShowsEveryFieldAboveItsSoftKeys)
             body = card ? FindWindowExW(card, nullptr, L"Tarvel.ItemCard", nullptr) : nullptr;
             return body != nullptr;
         },
-        10000));
+        kStateWaitMs));
     const std::wstring text = TarvelHarness::WindowText(body);
     for (const wchar_t* shown :
          {L"John Smith", L"Mobile: (555) 010-1063", L"E-mail: John.Smith@example.com",
@@ -90,7 +92,7 @@ TEST_P(ContactCardE2E, TheCardShowsEveryFieldAboveItsSoftKeys)
         EXPECT_NE(text.find(shown), std::wstring::npos) << Narrow(shown) << "\n" << Narrow(text);
 
     HWND bar = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (bar = FindSoftKeyBar(card)) != nullptr; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return (bar = FindSoftKeyBar(card)) != nullptr; }, kStateWaitMs));
     RECT main = WindowRect(tarvel.MainWindow()), cardRect = WindowRect(card),
          barRect = WindowRect(bar);
     EXPECT_EQ(cardRect.bottom, barRect.top) << "the card ends where its soft keys begin";
@@ -103,7 +105,7 @@ TEST_P(ContactCardE2E, TheCardShowsEveryFieldAboveItsSoftKeys)
     Press(body, VK_F1);
     HWND form = nullptr;
     ASSERT_TRUE(
-        WaitFor([&] { return (form = FindShownOwned(card, L"#32770")) != nullptr; }, 10000));
+        WaitFor([&] { return (form = FindShownOwned(card, L"#32770")) != nullptr; }, kStateWaitMs));
     HWND firstName = nullptr;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -113,14 +115,14 @@ TEST_P(ContactCardE2E, TheCardShowsEveryFieldAboveItsSoftKeys)
                 SendMessageW(firstName, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
             return std::wstring(text) == L"John";
         },
-        10000));
+        kStateWaitMs));
     WaitForFinishedView(form);
     tarvel.Screenshot(L"contactcard-" + Name() + L"-edit");
     Press(firstName ? firstName : form, VK_F2);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(form); }, 10000)) << "Cancel closes the form";
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(form); }, kStateWaitMs)) << "Cancel closes the form";
 
     Press(body, VK_ESCAPE);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(card); }, 10000)) << "Back closes the card";
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(card); }, kStateWaitMs)) << "Back closes the card";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ContactCardE2E,

@@ -7,6 +7,8 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
+
 namespace tarvel::test {
 namespace {
 
@@ -51,7 +53,7 @@ protected:
                 strip = FindWindowExW(view, nullptr, L"ContactFaces", nullptr);
                 return list && strip;
             },
-            10000);
+            kStateWaitMs);
         if (!list || !strip) {
             ADD_FAILURE() << "the view lacks its list or its picture strip";
             return false;
@@ -101,7 +103,7 @@ TEST_P(ContactsE2E, SampleContactsNarrowByKeysAndOpenTheirCard)
             narrowed = ListRows(list);
             return narrowed > 0 && narrowed < all;
         },
-        10000))
+        kStateWaitMs))
         << narrowed;
     Press('D');
     int narrower = 0;
@@ -110,20 +112,20 @@ TEST_P(ContactsE2E, SampleContactsNarrowByKeysAndOpenTheirCard)
             narrower = ListRows(list);
             return narrower > 0 && narrower < narrowed;
         },
-        10000))
+        kStateWaitMs))
         << narrower;
     EXPECT_TRUE(WaitForFinishedView(view));
     tarvel.Screenshot(L"contacts-" + Name() + L"-typed");
 
     Press(VK_BACK);
-    EXPECT_TRUE(WaitFor([&] { return ListRows(list) == narrowed; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ListRows(list) == narrowed; }, kStateWaitMs));
 
     SetForegroundWindow(tarvel.MainWindow());
     PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
     PostMessageW(list, WM_KEYUP, VK_RETURN, 0);
     HWND card = nullptr;
     EXPECT_TRUE(WaitFor(
-        [&] { return (card = tarvel.WaitForMessageBox(L"Contacts", 0)) != nullptr; }, 10000));
+        [&] { return (card = tarvel.WaitForMessageBox(L"Contacts", 0)) != nullptr; }, kStateWaitMs));
     tarvel.Screenshot(L"contacts-" + Name() + L"-card");
     if (card)
         PostMessageW(card, WM_COMMAND, IDCANCEL, 0);

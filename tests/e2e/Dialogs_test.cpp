@@ -5,6 +5,7 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
 using tarvel::test::FindShownView;
 using tarvel::test::FindSoftKeyBar;
 using tarvel::test::Narrow;
@@ -74,8 +75,8 @@ HWND OpenRightMenu(TarvelHarness& tarvel, HWND dialog)
     const LPARAM at = MAKELPARAM(r.right - 10, r.bottom / 2);
     PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(bar, WM_LBUTTONUP, 0, at);
-    HWND menu = tarvel.WaitForWindow(L"#32768", 10000);
-    WaitFor([&] { return menu && IsWindowVisible(menu); }, 5000);
+    HWND menu = tarvel.WaitForWindow(L"#32768", kStateWaitMs);
+    WaitFor([&] { return menu && IsWindowVisible(menu); }, kStateWaitMs);
     return menu;
 }
 
@@ -131,7 +132,7 @@ TEST_P(Dialogs, TheDetailsPageSitsOnTheScreenAndBackClosesOnlyItsMenu)
     EXPECT_FALSE(
         tarvel.Screenshot(std::wstring(L"e2e-dialogs-") + edition.name + L"-details-menu").empty());
     PressBack(menu);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, kStateWaitMs));
     // The release of Back comes after the press that closed the menu: the
     // page has had it once its pixels hold.
     WaitForFinishedView(page);
@@ -168,7 +169,7 @@ TEST_P(Dialogs, TheEditorAndTheOptionsListShowOnTheScreen)
     HWND viewPage = tarvel.WaitForShownDialog();
     ASSERT_NE(nullptr, viewPage);
     PostMessageW(viewPage, WM_COMMAND, kCmdAllOptions, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(viewPage); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(viewPage); }, kStateWaitMs));
     HWND options = tarvel.WaitForShownDialog();
     ASSERT_NE(nullptr, options);
     EXPECT_TRUE(Inside(options, edition.screen));
@@ -176,7 +177,7 @@ TEST_P(Dialogs, TheEditorAndTheOptionsListShowOnTheScreen)
     EXPECT_FALSE(
         tarvel.Screenshot(std::wstring(L"e2e-dialogs-") + edition.name + L"-options").empty());
     PostMessageW(options, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(options); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(options); }, kStateWaitMs));
     EXPECT_EQ(1, tarvel.Stop());
 }
 

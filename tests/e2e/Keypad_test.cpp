@@ -7,6 +7,8 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
+
 namespace tarvel::test {
 namespace {
 
@@ -44,7 +46,7 @@ TEST(Keypad, ASmartphoneFindsContactsByTheLettersOfItsKeys)
     int rows = 0;
     EXPECT_TRUE(WaitFor(
         [&] { return (rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0))) == 3; },
-        10000))
+        kStateWaitMs))
         << rows;
     WaitForStillView(view);
     tarvel.Screenshot(L"keypad-smartphone-76");

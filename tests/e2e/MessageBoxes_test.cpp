@@ -6,6 +6,8 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
+
 namespace tarvel::test {
 namespace {
 
@@ -75,10 +77,10 @@ TEST_P(MessageBoxesE2E, TheFirstStartQuestionIsAnsweredOnTheScreen)
     } else {
         PostMessageW(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
     }
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, kStateWaitMs));
     // No takes nothing over, so no confirmation stops the first start on its
     // way to the first view.
-    EXPECT_TRUE(WaitFor([&] { return FindShownView(tarvel.MainWindow()) != nullptr; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return FindShownView(tarvel.MainWindow()) != nullptr; }, kStateWaitMs));
     EXPECT_EQ(nullptr, tarvel.WaitForMessageBox(kLinksCaption, 0));
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
 using tarvel::test::Key;
 using tarvel::test::Narrow;
 using tarvel::test::OptionsFileBytes;
@@ -230,7 +231,7 @@ TEST_P(MonthE2E, ShowsTheSampleMonthAndMovesAcrossItsEnd)
             shot = GridShot(view);
             return shot.HasGrid() && shot.SelectedCell() == start + steps;
         },
-        10000))
+        kStateWaitMs))
         << shot.SelectedCell() << " instead of " << start + steps;
     EXPECT_EQ(shot.Background(start + steps - 1), kOtherMonth) << "the old month's last day";
     if (start + steps + 1 < 42) {
@@ -238,7 +239,7 @@ TEST_P(MonthE2E, ShowsTheSampleMonthAndMovesAcrossItsEnd)
     }
     tarvel.Screenshot(L"month-" + Name() + L"-next-month");
     Key(view, VK_LEFT);
-    EXPECT_TRUE(WaitFor([&] { return GridShot(view).SelectedCell() == start + steps - 1; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return GridShot(view).SelectedCell() == start + steps - 1; }, kStateWaitMs));
 
     // The preview pane comes with the space key.
     Key(view, VK_SPACE);
@@ -252,7 +253,7 @@ TEST_P(MonthE2E, ShowsTheSampleMonthAndMovesAcrossItsEnd)
     PostMessageW(bar, WM_HOTKEY, VK_F2, MAKELPARAM(0, VK_F2));
     PostMessageW(bar, WM_HOTKEY, VK_F2, MAKELPARAM(0x1000, VK_F2));
     HWND menu = nullptr;
-    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", 10000)) != nullptr);
+    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", kStateWaitMs)) != nullptr);
     if (menu)
         tarvel::test::WaitForFinishedView(menu);
     tarvel.Screenshot(L"month-" + Name() + L"-menu");
@@ -298,7 +299,7 @@ TEST_P(MonthE2E, PaintsWhenSwitchedToFromAnotherView)
     ASSERT_TRUE(WaitFor([&] { return tarvel::test::FindShownView(main) != nullptr; }, 20000));
     PostMessageW(main, 0x801E, 6, 0); // WM_SWITCH_VIEW to the Month
     ASSERT_TRUE(WaitFor([&] { return (view = FindMonth(main)) != nullptr; }, 20000));
-    bool painted = WaitFor([&] { return GridShot(view).SelectedCell() >= 0; }, 10000);
+    bool painted = WaitFor([&] { return GridShot(view).SelectedCell() >= 0; }, kStateWaitMs);
     tarvel.Screenshot(L"month-" + Name() + L"-switched");
     EXPECT_TRUE(painted) << GridShot(view).Describe();
 }

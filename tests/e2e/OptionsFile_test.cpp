@@ -4,6 +4,7 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
 using tarvel::test::FileExists;
 using tarvel::test::Narrow;
 using tarvel::test::OptionsFileBytes;
@@ -33,7 +34,7 @@ int CountLines(const std::wstring& text)
 bool WaitForPostStart(TarvelHarness& tarvel)
 {
     return WaitFor([&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel"; },
-                   10000);
+                   kStateWaitMs);
 }
 
 TEST(OptionsFile, WrittenAtExitWithItsHeaderAndEveryOption)
@@ -46,7 +47,7 @@ TEST(OptionsFile, WrittenAtExitWithItsHeaderAndEveryOption)
     HWND question = tarvel.WaitForMessageBox(L"Default Programs");
     ASSERT_NE(nullptr, question);
     TarvelHarness::Answer(question, IDNO);
-    EXPECT_TRUE(WaitFor([&] { return FileExists(tarvel.AppFile(L"Tarvel-NewTask.lnk")); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return FileExists(tarvel.AppFile(L"Tarvel-NewTask.lnk")); }, kStateWaitMs));
     // The message loop's result is the process's exit code.
     EXPECT_EQ(1, tarvel.Stop());
 
@@ -81,7 +82,7 @@ TEST(OptionsFile, ASecondStartHandsSaveAndLoadOver)
             text = Utf16(ReadBytes(path));
             return text.find(L"Application=Tarvel") != std::wstring::npos;
         },
-        10000));
+        kStateWaitMs));
     EXPECT_NE(std::wstring::npos, text.find(L"\r\nAgenda.Days=9\r\n"));
     EXPECT_NE(std::wstring::npos, text.find(L"\r\nAgenda.TextSize=8\r\n"));
     EXPECT_TRUE(tarvel.IsRunning());

@@ -6,6 +6,8 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
+
 namespace tarvel::test {
 namespace {
 
@@ -92,7 +94,7 @@ TEST_P(RecurringTaskE2E, CompletingFromTheTasksViewKeepsTheOccurrenceAndMovesThe
 
     PostMessageW(view, WM_COMMAND, kCompleteCommand, 0);
     std::vector<std::string> after;
-    EXPECT_TRUE(WaitFor([&] { return (after = Tasks()).size() == 2; }, 10000)) << after.size();
+    EXPECT_TRUE(WaitFor([&] { return (after = Tasks()).size() == 2; }, kStateWaitMs)) << after.size();
     int kept = 0, series = 0;
     for (const std::string& line : after) {
         if (Has(line, "recurrence=")) {

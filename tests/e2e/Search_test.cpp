@@ -4,6 +4,8 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
+
 namespace tarvel::test {
 namespace {
 
@@ -102,7 +104,7 @@ TEST_P(SearchE2E, FindsASampleAppointmentByAWordOfItsNotesAndOpensIt)
     tarvel.Screenshot(L"search-" + Name() + L"-empty");
 
     Type(L"insurance");
-    EXPECT_TRUE(WaitFor([&] { return EditText(edit) == L"Insurance"; }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return EditText(edit) == L"Insurance"; }, kStateWaitMs))
         << Narrow(EditText(edit));
     Key(edit, VK_RETURN);
     // The band is read off a finished frame: one read while a frame reached
@@ -171,7 +173,7 @@ TEST_P(SearchE2E, RightSoftKeyOpensTheSearchMenu)
             options = OtherShownMenu(menu);
             return options != nullptr;
         },
-        10000))
+        kStateWaitMs))
         << "no match options";
     if (options)
         WaitForFinishedView(options);

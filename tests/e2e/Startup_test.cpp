@@ -4,6 +4,7 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
 using tarvel::test::FindShownView;
 using tarvel::test::FindSoftKeyBar;
 using tarvel::test::Narrow;
@@ -17,7 +18,7 @@ namespace {
 bool WaitForPostStart(TarvelHarness& tarvel)
 {
     return WaitFor([&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel"; },
-                   10000);
+                   kStateWaitMs);
 }
 
 constexpr wchar_t kLinksCaption[] = L"Default Programs";
@@ -54,7 +55,7 @@ TEST(Startup, AFirstStartMakesItsFoldersAndRemembersItsLanguage)
     // Without an options file the post-start step writes the shortcuts, once
     // the question of the default links is answered.
     EXPECT_TRUE(WaitFor(
-        [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-NewTask.lnk")); }, 3000));
+        [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-NewTask.lnk")); }, kStateWaitMs));
 
     auto files = tarvel.Snapshot();
     EXPECT_EQ(1u, files.count(L"Tarvel-today.lnk"));
@@ -89,7 +90,7 @@ TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
     // The window is found as soon as it exists, maybe before its title is set.
     EXPECT_TRUE(WaitFor(
         [&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel 2.1.8274"; },
-        3000));
+        kStateWaitMs));
     // The window covers the work area below the title strip down to its
     // soft-key bar, once start-up has made the bar and fitted the window
     // above it.
@@ -101,7 +102,7 @@ TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
             GetWindowRect(tarvel.MainWindow(), &window);
             return bar && GetWindowRect(bar, &barRect) && barRect.top == window.bottom;
         },
-        5000));
+        kStateWaitMs));
     ASSERT_NE(nullptr, bar);
     EXPECT_EQ(240, window.right - window.left);
     EXPECT_EQ(barRect.top, window.bottom);
@@ -112,8 +113,8 @@ TEST(Startup, TheSplashShowsTheVersionAndTheSoftKeyBarUntilTheFirstKey)
     // the main window's own bar away.
     PostMessageW(tarvel.MainWindow(), WM_KEYUP, VK_DOWN, 0);
     EXPECT_TRUE(
-        WaitFor([&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel"; }, 3000));
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(bar); }, 3000));
+        WaitFor([&] { return TarvelHarness::WindowText(tarvel.MainWindow()) == L"Tarvel"; }, kStateWaitMs));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(bar); }, kStateWaitMs));
     // With an options file found, no shortcut is written.
     EXPECT_EQ(0u, tarvel.Snapshot().count(L"Tarvel-today.lnk"));
     EXPECT_EQ(1, tarvel.Stop());
@@ -129,7 +130,7 @@ TEST(Startup, TheRunningInstanceSavesItsSettingsWhenASecondStartSaysSo)
 
     EXPECT_EQ(0, tarvel.RunSecond(L"save"));
     EXPECT_TRUE(WaitFor(
-        [&] { return tarvel::test::FileExists(tarvel.AppFile(L"tarvelcolors.dat")); }, 5000));
+        [&] { return tarvel::test::FileExists(tarvel.AppFile(L"tarvelcolors.dat")); }, kStateWaitMs));
     EXPECT_TRUE(tarvel.IsRunning());
     EXPECT_EQ(1, tarvel.Stop());
 }
@@ -205,7 +206,7 @@ TEST(Startup, ASecondStartHandsOverAndWritesNothing)
     // The post-start step ends with the shortcut files: nothing more is written
     // by the running instance after them.
     ASSERT_TRUE(WaitFor(
-        [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-NewTask.lnk")); }, 5000));
+        [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-NewTask.lnk")); }, kStateWaitMs));
     // A package the running instance may be about to install.
     ASSERT_TRUE(tarvel::test::WriteBytes(tarvel.AppFile(L"Updates\\TarvelUpdate.cab"), "cab"));
     auto before = tarvel.Snapshot();
@@ -217,7 +218,7 @@ TEST(Startup, ASecondStartHandsOverAndWritesNothing)
             GetClassNameW(FindShownView(tarvel.MainWindow()), name, 32);
             return wcscmp(name, L"Tvl:Today") == 0;
         },
-        5000));
+        kStateWaitMs));
     EXPECT_EQ(0, tarvel.RunSecond(L""));
     EXPECT_TRUE(tarvel.IsRunning());
     EXPECT_TRUE(before == tarvel.Snapshot());
@@ -314,7 +315,7 @@ TEST(Startup, YesTakesTheDefaultLinksOverAndTheQuestionIsNotAskedAgain)
         TarvelHarness::Answer(question, IDYES);
 
         // The confirmation comes once the links are changed.
-        WaitFor([&] { return !IsWindow(question); }, 5000);
+        WaitFor([&] { return !IsWindow(question); }, kStateWaitMs);
         HWND done = tarvel.WaitForMessageBox(kLinksCaption);
         ASSERT_NE(nullptr, done);
         std::wstring program = L"\"" + tarvel.AppFile(L"Tarvel.exe") + L"\"";
@@ -331,7 +332,7 @@ TEST(Startup, YesTakesTheDefaultLinksOverAndTheQuestionIsNotAskedAgain)
         TarvelHarness tarvel;
         ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
         EXPECT_TRUE(WaitFor(
-            [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-today.lnk")); }, 10000));
+            [&] { return tarvel::test::FileExists(tarvel.AppFile(L"Tarvel-today.lnk")); }, kStateWaitMs));
         EXPECT_EQ(1, tarvel.Stop());
     }
 }
@@ -357,7 +358,7 @@ TEST(Startup, TheExitCommandsEndTheProgramThroughTheShownView)
                 return view && GetClientRect(view, &shown) && shown.right == client.right &&
                        shown.bottom == client.bottom && client.bottom > 0;
             },
-            5000))
+            kStateWaitMs))
             << shown.right << "x" << shown.bottom;
 
         PostMessageW(tarvel.MainWindow(), WM_COMMAND, command, 0);
@@ -382,7 +383,7 @@ TEST(Startup, OpenShowsTheItemWithoutAMainWindow)
     ASSERT_NE(nullptr, dialog);
     // The page's control is made while the dialog starts.
     EXPECT_TRUE(WaitFor(
-        [&] { return FindWindowExW(dialog, nullptr, L"DISPLAYCLASS", nullptr) != nullptr; }, 5000));
+        [&] { return FindWindowExW(dialog, nullptr, L"DISPLAYCLASS", nullptr) != nullptr; }, kStateWaitMs));
     EXPECT_EQ(nullptr, tarvel.WaitForWindow(L"Corv.Tarvel", 0));
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-open-task").empty());
 
@@ -396,7 +397,7 @@ TEST(Startup, TheAboutCommandOpensTheAboutDialogOverTheMainWindow)
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
     ASSERT_TRUE(WaitForPostStart(tarvel));
     DeclineDefaultLinks(tarvel);
-    ASSERT_TRUE(WaitFor([&] { return FindShownView(tarvel.MainWindow()) != nullptr; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FindShownView(tarvel.MainWindow()) != nullptr; }, kStateWaitMs));
 
     PostMessageW(tarvel.MainWindow(), WM_COMMAND, 10001, 0);
     HWND about = tarvel.WaitForShownDialog();
@@ -404,6 +405,6 @@ TEST(Startup, TheAboutCommandOpensTheAboutDialogOverTheMainWindow)
     EXPECT_EQ(tarvel.MainWindow(), GetWindow(about, GW_OWNER));
     EXPECT_FALSE(tarvel.Screenshot(L"e2e-about").empty());
     PostMessageW(about, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }, kStateWaitMs));
     EXPECT_EQ(1, tarvel.Stop());
 }

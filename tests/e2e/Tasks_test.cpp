@@ -4,6 +4,8 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
+
 namespace tarvel::test {
 namespace {
 
@@ -52,7 +54,7 @@ protected:
                 tarvel.RunDeviceTool(L"dump", L"", &dump);
                 return dump.find(text) != std::string::npos;
             },
-            10000);
+            kStateWaitMs);
     }
     void BackToTop() { MoveToTop(view); }
 
@@ -77,12 +79,12 @@ TEST_P(TasksE2E, SampleTasksInGroupsThatCollapseAndExpand)
     BackToTop();
     Key(view, VK_RETURN);
     int collapsed = 0;
-    EXPECT_TRUE(WaitFor([&] { return (collapsed = CountRows(view)) < open; }, 10000)) << collapsed;
+    EXPECT_TRUE(WaitFor([&] { return (collapsed = CountRows(view)) < open; }, kStateWaitMs)) << collapsed;
     BackToTop();
     tarvel.Screenshot(L"tasks-" + Name() + L"-collapsed");
     Key(view, VK_RETURN);
     int again = 0;
-    EXPECT_TRUE(WaitFor([&] { return (again = CountRows(view)) == open; }, 10000)) << again;
+    EXPECT_TRUE(WaitFor([&] { return (again = CountRows(view)) == open; }, kStateWaitMs)) << again;
 }
 
 // One open task in the one group of all tasks: its box (or the right key on
@@ -114,7 +116,7 @@ TEST_P(TasksE2E, CompletingByBoxOrKeyAndByMenuChangesTheStore)
     // The right soft key opens the view's menu.
     PostMessageW(view, WM_COMMAND, 14048, 0);
     HWND menu = nullptr;
-    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", 10000)) != nullptr);
+    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", kStateWaitMs)) != nullptr);
     tarvel.Screenshot(L"tasks-" + Name() + L"-menu");
     if (menu)
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);

@@ -5,6 +5,7 @@
 #include "tests/e2e/ViewTitles.h"
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
 using tarvel::test::FindShownView;
 using tarvel::test::IsTitleOf;
 using tarvel::test::kSwitchView;
@@ -105,7 +106,7 @@ TEST_P(TitleStrip, EveryViewsTitleIsOnTheScreen)
                            << Narrow(view ? BandTitle(view) : L"") << "\"";
         EXPECT_EQ(TarvelHarness::WindowText(main), TarvelHarness::WindowText(strip))
             << "the strip shows the main window's caption";
-        EXPECT_TRUE(WaitFor([&] { return CaptionPixels(strip) > 20; }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return CaptionPixels(strip) > 20; }, kStateWaitMs))
             << Narrow(v.windowClass) << ": the caption is drawn";
         EXPECT_FALSE(
             tarvel
@@ -118,7 +119,7 @@ TEST_P(TitleStrip, EveryViewsTitleIsOnTheScreen)
     ASSERT_NE(nullptr, page);
     const std::wstring caption = TarvelHarness::WindowText(page);
     EXPECT_FALSE(caption.empty());
-    EXPECT_TRUE(WaitFor([&] { return TarvelHarness::WindowText(strip) == caption; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return TarvelHarness::WindowText(strip) == caption; }, kStateWaitMs))
         << Narrow(TarvelHarness::WindowText(strip));
     RECT pageRect{};
     GetWindowRect(page, &pageRect);

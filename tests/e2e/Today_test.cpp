@@ -4,6 +4,8 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
+
 namespace tarvel::test {
 namespace {
 
@@ -97,7 +99,7 @@ TEST_P(TodayE2E, ShowsTodaysItemsAndStepsToTomorrow)
     // The right soft key opens the view's menu.
     PostMessageW(view, WM_COMMAND, 14048, 0);
     HWND menu = nullptr;
-    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", 10000)) != nullptr);
+    EXPECT_TRUE((menu = tarvel.WaitForWindow(L"#32768", kStateWaitMs)) != nullptr);
     if (menu)
         WaitForFinishedView(menu);
     tarvel.Screenshot(L"today-" + Name() + L"-menu");

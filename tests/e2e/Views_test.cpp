@@ -5,6 +5,7 @@
 #include "tests/e2e/ViewTitles.h"
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
 using tarvel::test::FindShownView;
 using tarvel::test::FindSoftKeyBar;
 using tarvel::test::IsTitleOf;
@@ -139,9 +140,9 @@ void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pock
         }
         // Both soft keys carry a text once the bar has painted.
         EXPECT_TRUE(WaitFor(
-            [&] { return DarkPixels(bar, false) > 10 && DarkPixels(bar, true) > 10; }, 5000))
+            [&] { return DarkPixels(bar, false) > 10 && DarkPixels(bar, true) > 10; }, kStateWaitMs))
             << Narrow(v.windowClass);
-        EXPECT_TRUE(WaitFor([&] { return LooksPainted(view); }, 5000)) << Narrow(v.windowClass);
+        EXPECT_TRUE(WaitFor([&] { return LooksPainted(view); }, kStateWaitMs)) << Narrow(v.windowClass);
         // A view just shown is blank until its painter's first frame: the
         // picture is of the finished one.
         EXPECT_TRUE(tarvel::test::WaitForFinishedView(main)) << Narrow(v.windowClass);
@@ -156,12 +157,12 @@ void CheckEveryView(const wchar_t* profile, const wchar_t* shotPrefix, bool pock
     LPARAM at = MAKELPARAM(r.right - 10, r.bottom / 2);
     PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(bar, WM_LBUTTONUP, 0, at);
-    HWND menu = tarvel.WaitForWindow(L"#32768", 10000);
+    HWND menu = tarvel.WaitForWindow(L"#32768", kStateWaitMs);
     EXPECT_NE(nullptr, menu);
-    EXPECT_TRUE(WaitFor([&] { return menu && IsWindowVisible(menu); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return menu && IsWindowVisible(menu); }, kStateWaitMs));
     EXPECT_FALSE(tarvel.Screenshot(std::wstring(shotPrefix) + L"menu").empty());
     PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_TRUE(WaitFor([&] { return !menu || !IsWindowVisible(menu); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !menu || !IsWindowVisible(menu); }, kStateWaitMs));
     EXPECT_EQ(1, tarvel.Stop());
 }
 

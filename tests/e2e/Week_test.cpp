@@ -4,6 +4,8 @@
 
 #include "tests/support/TarvelHarness.h"
 
+using tarvel::test::kStateWaitMs;
+
 namespace tarvel::test {
 namespace {
 
@@ -93,7 +95,7 @@ TEST_P(WeekE2E, ShowsThisWeeksItems)
     int ink = 0;
     EXPECT_TRUE(WaitFor(
         [&] { return (ink = CountInkInRows(view, contentTop, contentTop + 12, selected)) > 20; },
-        10000))
+        kStateWaitMs))
         << ink << " at " << contentTop;
 
     // The Right key selects the next box; today's line stays.
