@@ -255,13 +255,11 @@ bool CViewBase::Activate(HWND)
 {
     if (!m_hwnd)
         return false;
-    if (!IsWindowVisible(m_hwnd))
-        m_blankOnShow = true;
     ShowWindow(m_hwnd, SW_SHOW);
-    // The UI thread may wait for the view's first load next: the view, its
-    // children and its bar are drawn now, so that none of them waits for it
-    // half drawn over what was there before.
-    UpdateWindow(m_hwnd);
+    // The UI thread may wait for the view's first load next: its bar is drawn
+    // now, so that it does not wait for it half drawn. The view itself is
+    // left to the message loop, as its painter answers a paint only once
+    // the data are in.
     if (HWND bar = GetMenuBar())
         UpdateWindow(bar);
     return true;
@@ -361,13 +359,10 @@ void CViewBase::OnPaint(CMemoryDC&, PAINTSTRUCT&)
 
 void CViewBase::OnEraseBkgnd(HDC)
 {
-    // A view just shown is blanked once, so that what lay under it (the
-    // splash, the view before) does not stay beneath its bars until the
-    // painter's first frame; after that the painter covers every pixel.
-    if (m_blankOnShow) {
-        m_blankOnShow = false;
-        return;
-    }
+    // Never blanked: the painter covers every pixel, and until its first
+    // frame what lay there before stays. A blank could outlive that frame
+    // when the painter finds the view busy and leaves the frame to the next
+    // change, and a view left white is worse than one shown late.
     SwallowEraseBody();
 }
 

@@ -369,8 +369,6 @@ protected:
     volatile LONG m_dataReady = 0;
     // Set while category time windows hide at least one category.
     int m_timeWindowFilter = 0;
-    // Set when the hidden window is shown: its next erase blanks it.
-    bool m_blankOnShow = false;
     MenuBarRecord m_menuBarRecord = {};
     CNavBar m_navBar;
     CFilterStatWnd m_filterIndicator;

@@ -216,7 +216,7 @@ TEST_F(ViewActivationTest, EachActivationMakesTheSoftKeyBarAndEachDeactivationRe
 // The splash, or the view before, is never covered by a view's scroll bar,
 // band or bar alone: the window shows once activation has made them all, and
 // its first erase blanks it until the painter's first frame.
-TEST_F(ViewActivationTest, AViewShowsWholeAndIsBlankedOnceWhenShown)
+TEST_F(ViewActivationTest, AViewShowsWholeAndItsEraseLeavesThePainterTheWindow)
 {
     ASSERT_TRUE(manager.SwitchToView(kViewAgenda, false));
     EXPECT_EQ(0, agenda.barsMadeWhileShown);
@@ -224,18 +224,18 @@ TEST_F(ViewActivationTest, AViewShowsWholeAndIsBlankedOnceWhenShown)
     EXPECT_TRUE(Shown(agenda.GetMenuBar()));
 
     // The main window is hidden here: the erase that showing asks for is
-    // left to the test.
+    // left to the test. A blank erase could outlive the painter's frame
+    // when the painter finds the view busy; the erase leaves every pixel.
     tarvel::test::Canvas canvas(4, 4);
     auto erased = [&] {
         canvas.Fill(RGB(0, 0, 0));
         SendMessageW(agenda.GetHwnd(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.Dc()), 0);
-        return canvas.Pixel(1, 1) == RGB(255, 255, 255);
+        return canvas.Pixel(1, 1) != RGB(0, 0, 0);
     };
-    EXPECT_TRUE(erased()) << "just shown";
-    EXPECT_FALSE(erased()) << "then the painter's";
+    EXPECT_FALSE(erased()) << "just shown";
     ASSERT_TRUE(manager.SwitchToView(kViewTasks, true));
     ASSERT_TRUE(manager.SwitchToView(kViewAgenda, true));
-    EXPECT_TRUE(erased()) << "shown again";
+    EXPECT_FALSE(erased()) << "shown again";
 }
 
 TEST_F(ViewActivationTest, TheBackKeyGoesBackWhenLetGo)
