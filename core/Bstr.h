@@ -10,6 +10,12 @@ public:
     Bstr() = default;
     // A copy of the text; the empty text for null.
     explicit Bstr(const wchar_t* text) : m_b(SysAllocString(text ? text : L"")) {}
+    // The bytes as they stand, with no text meaning: an ink note. Null bytes
+    // give a zeroed string of that many bytes.
+    Bstr(const void* bytes, UINT size)
+        : m_b(SysAllocStringByteLen(static_cast<const char*>(bytes), size))
+    {
+    }
     ~Bstr() { SysFreeString(m_b); }
     Bstr(const Bstr&) = delete;
     Bstr& operator=(const Bstr&) = delete;

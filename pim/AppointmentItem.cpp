@@ -460,10 +460,7 @@ CEOID AppointmentItem::CreateTask(HWND)
     t->put_Sensitivity(sensitivity);
     t->put_Importance(olImportanceNormal);
     if (m_notesBlob) {
-        BSTR ink = SysAllocStringByteLen(reinterpret_cast<const char*>(m_notesBlob),
-                                         m_notesBlobSize);
-        t->put_BodyInk(ink);
-        SysFreeString(ink);
+        t->put_BodyInk(Bstr(m_notesBlob, m_notesBlobSize));
     } else if (m_notesText && m_notesText[0]) {
         t->put_Body(Bstr(m_notesText));
     }

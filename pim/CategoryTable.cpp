@@ -155,7 +155,8 @@ void CategoryTable::Load(const wchar_t* iconsFolder, PimConnection* connection)
         const int records = db.GetInfo(&info, true) ? static_cast<int>(info.dwNumRecords) : 0;
         if (Allocate(records + kSpareEntries)) {
             db.SeekFirst();
-            BYTE* buffer = static_cast<BYTE*>(LocalAlloc(LPTR, kRecordBufferBytes));
+            LocalMemory block(LPTR, kRecordBufferBytes);
+            BYTE* buffer = block.As<BYTE>();
             for (int i = 0; buffer && i < records; ++i) {
                 WORD count = 0;
                 if (ReadRecord(db, buffer, &count)) {
@@ -173,8 +174,6 @@ void CategoryTable::Load(const wchar_t* iconsFolder, PimConnection* connection)
                 }
                 db.SeekNext();
             }
-            if (buffer)
-                LocalFree(buffer);
         }
         db.Close();
     } else {

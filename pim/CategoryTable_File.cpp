@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "core/LocalMemory.h"
 #include "settings/SettingsFile.h"
 
 namespace {
@@ -125,15 +126,14 @@ bool CategoryTable::WriteColorsFile(const wchar_t* path) const
     wchar_t temporary[MAX_PATH + 8];
     if (swprintf(temporary, MAX_PATH + 8, L"%ls.tmp", path) < 0)
         return false;
-    wchar_t* line = static_cast<wchar_t*>(LocalAlloc(LMEM_FIXED, kLineChars * sizeof(wchar_t)));
+    LocalMemory lineBlock(LMEM_FIXED, kLineChars * sizeof(wchar_t));
+    wchar_t* line = lineBlock.As<wchar_t>();
     if (!line)
         return false;
     HANDLE file = CreateFileW(temporary, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        LocalFree(line);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
-    }
     const BYTE bom[2] = {0xFF, 0xFE};
     DWORD written = 0;
     bool ok = WriteFile(file, bom, 2, &written, nullptr) && written == 2;
@@ -161,7 +161,6 @@ bool CategoryTable::WriteColorsFile(const wchar_t* path) const
             ok = WriteText(file, line);
         }
     }
-    LocalFree(line);
     ok = CloseHandle(file) && ok;
     if (ok)
         ok = MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

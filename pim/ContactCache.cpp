@@ -75,7 +75,8 @@ const CEPROPID* ContactCache::GetPropTags(int* count, bool rebuild)
 {
     if (!m_propTags || rebuild || m_rebuildTags == 1) {
         m_rebuildTags = 0;
-        auto* tags = static_cast<CEPROPID*>(LocalAlloc(LMEM_FIXED, kMaxTags * sizeof(CEPROPID)));
+        LocalMemory block(LMEM_FIXED, kMaxTags * sizeof(CEPROPID));
+        auto* tags = block.As<CEPROPID>();
         int n = 0;
         if (tags) {
             const bool japanese = IsJapaneseInterface();
@@ -118,7 +119,7 @@ const CEPROPID* ContactCache::GetPropTags(int* count, bool rebuild)
                     tags[n++] = tag;
             }
         }
-        SetPropTagList(tags, tags ? n : 0);
+        SetPropTagList(static_cast<CEPROPID*>(block.Release()), tags ? n : 0);
     }
     if (count)
         *count = m_tagCount;

@@ -255,23 +255,19 @@ HBITMAP DecodePictureFitted(IStream* stream, int width, int height, SIZE* size)
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap) {
-        HGDIOBJ old = SelectObject(dc, bitmap);
+    OwnedMemoryDC dc(nullptr);
+    OwnedBitmap bitmap(CreateDIBSection(dc.Get(), &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap)
+        return nullptr;
+    {
+        ScopedSelectObject drawn(dc.Get(), bitmap.Get());
         RECT target{0, 0, w, h};
-        if (FAILED(image->Draw(dc, &target, nullptr))) {
-            SelectObject(dc, old);
-            DeleteObject(bitmap);
-            bitmap = nullptr;
-        } else {
-            SelectObject(dc, old);
-        }
+        if (FAILED(image->Draw(dc.Get(), &target, nullptr)))
+            return nullptr;
     }
-    DeleteDC(dc);
-    if (bitmap && size)
+    if (size)
         *size = SIZE{w, h};
-    return bitmap;
+    return bitmap.Release();
 }
 
 ContactItem::ContactItem()
@@ -288,13 +284,10 @@ ContactItem::~ContactItem()
 void ContactItem::Reset(bool freeTexts)
 {
     m_recordId = 0;
-    if (freeTexts) {
-        if (m_picture)
-            DeleteObject(m_picture);
+    if (freeTexts)
         ClearBase();
-    }
     m_texts.Clear();
-    m_picture = nullptr;
+    m_picture.Reset();
     NoDateTime(m_birthday, m_birthdayDay);
     NoDateTime(m_anniversary, m_anniversaryDay);
     m_defaultCommTag = 0;
@@ -420,14 +413,12 @@ void ContactItem::LoadPictureOnLoad(IItem* item)
     ULARGE_INTEGER end{};
     if (FAILED(stream->Seek(zero, STREAM_SEEK_END, &end)) || end.QuadPart == 0)
         return;
-    if (m_picture)
-        DeleteObject(m_picture);
-    m_picture = nullptr;
+    m_picture.Reset();
     const int dpiX = ScreenDpiX();
     const int dpiY = ScreenDpiY();
     const int width = MulDivRound((32 * dpiX + 48) / 96, dpiX, 96);
     const int height = MulDivRound((32 * dpiY + 48) / 96, dpiY, 96);
-    m_picture = DecodePictureFitted(stream.Get(), width, height, nullptr);
+    m_picture.Reset(DecodePictureFitted(stream.Get(), width, height, nullptr));
 }
 
 bool ContactItem::Open(PimConnection* connection, HWND owner, CEOID oid, DWORD loadFlags,
@@ -672,15 +663,14 @@ HIMAGELIST ContactItem::LoadPicture(PimConnection* connection, int width, int he
     if (FAILED(stream->Seek(zero, STREAM_SEEK_END, &end)) || end.QuadPart == 0)
         return nullptr;
     SIZE size{};
-    HBITMAP bitmap = DecodePictureFitted(stream.Get(), width, height, &size);
+    OwnedBitmap bitmap(DecodePictureFitted(stream.Get(), width, height, &size));
     if (!bitmap)
         return nullptr;
     HIMAGELIST list = ImageList_Create(size.cx, size.cy, ILC_COLOR32, 0, 1);
-    if (list && ImageList_Add(list, bitmap, nullptr) < 0) {
+    if (list && ImageList_Add(list, bitmap.Get(), nullptr) < 0) {
         ImageList_Destroy(list);
         list = nullptr;
     }
-    DeleteObject(bitmap);
     return list;
 }
 

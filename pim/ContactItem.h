@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "core/GdiHolders.h"
 #include "pim/PackedTexts.h"
 #include "pim/PimItem.h"
 #include "core/DateTime.h"
@@ -87,7 +88,7 @@ public:
     double GetBirthdayDay() const { return m_birthdayDay; }
     const SYSTEMTIME& GetAnniversary() const { return m_anniversary; }
     double GetAnniversaryDay() const { return m_anniversaryDay; }
-    HBITMAP GetPicture() const { return m_picture; }
+    HBITMAP GetPicture() const { return m_picture.Get(); }
     BOOL GetFlag101C() const { return m_flag101C; }
     DWORD GetRecordId() const { return m_recordId; }
     ListState& State() { return m_state; }
@@ -103,7 +104,7 @@ private:
     double m_birthdayDay = kNoDate;
     SYSTEMTIME m_anniversary{};
     double m_anniversaryDay = kNoDate;
-    HBITMAP m_picture = nullptr;
+    OwnedBitmap m_picture;
     ListState m_state{};
     CEPROPID m_defaultCommTag = 0;
     BOOL m_flag101C = FALSE;

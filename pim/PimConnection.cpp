@@ -5,6 +5,7 @@
 #include "core/CommaList.h"
 #include "core/CriticalSectionLock.h"
 #include "core/GuardedCall.h"
+#include "core/LocalMemory.h"
 #include "pim/AppointmentCache.h"
 #include "pim/PimCom.h"
 #include "pim/PimItemCache.h"
@@ -76,9 +77,9 @@ bool PimConnection::Logon(HWND window, bool withNotificationWindow, HINSTANCE in
         if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)))
             break;
         if (FAILED(CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IPOutlookApp2, reinterpret_cast<void**>(&m_app))) ||
+                                    IID_IPOutlookApp2, reinterpret_cast<void**>(m_app.Out()))) ||
             !m_app) {
-            m_app = nullptr;
+            m_app.Reset();
             break;
         }
         HWND logonWindow = window;
@@ -108,8 +109,7 @@ bool PimConnection::Logon(HWND window, bool withNotificationWindow, HINSTANCE in
             break;
         }
         m_logonError = logon;
-        m_app->Release();
-        m_app = nullptr;
+        m_app.Reset();
         DestroyNotificationWindow();
     } while (false);
     return result;
@@ -173,17 +173,13 @@ void PimConnection::Logoff()
     }
     m_loggedOn = false;
     if (m_app) {
-        for (IFolder** f : {&m_tasksFolder, &m_calendarFolder, &m_contactsFolder,
-                            &m_infraredFolder}) {
-            if (*f)
-                (*f)->Release();
-            *f = nullptr;
-        }
+        for (ComPtr<IFolder>* f :
+             {&m_tasksFolder, &m_calendarFolder, &m_contactsFolder, &m_infraredFolder})
+            f->Reset();
         DestroyCaches();
         m_app->Logoff();
-        m_app->Release();
     }
-    m_app = nullptr;
+    m_app.Reset();
     m_logonTime = SYSTEMTIME{};
 }
 
@@ -191,7 +187,7 @@ bool PimConnection::EnsureLoggedOn(bool logOnIfNeeded)
 {
     if (!m_loggedOn && logOnIfNeeded)
         Logon(nullptr, false, nullptr, 0, nullptr);
-    return m_app != nullptr;
+    return m_app.Get() != nullptr;
 }
 
 PimItemCache* PimConnection::GetTaskCache()
@@ -224,32 +220,32 @@ AppointmentItem* PimConnection::FindCachedAppointment(CEOID oid, double date, bo
     return cache ? cache->FindOccurrence(oid, date, secondMatch) : nullptr;
 }
 
-IFolder* PimConnection::FolderSlot(int folder, IFolder** slot)
+IFolder* PimConnection::FolderSlot(int folder, ComPtr<IFolder>& slot)
 {
-    if (*slot)
-        return *slot;
+    if (slot)
+        return slot.Get();
     if (!EnsureLoggedOn())
         return nullptr;
-    if (FAILED(m_app->GetDefaultFolder(folder, slot)))
-        *slot = nullptr;
-    return *slot;
+    if (FAILED(m_app->GetDefaultFolder(folder, slot.Out())))
+        slot.Reset();
+    return slot.Get();
 }
 
 IFolder* PimConnection::GetCalendarFolder()
 {
-    return FolderSlot(kFolderCalendar, &m_calendarFolder);
+    return FolderSlot(kFolderCalendar, m_calendarFolder);
 }
 IFolder* PimConnection::GetContactsFolder()
 {
-    return FolderSlot(kFolderContacts, &m_contactsFolder);
+    return FolderSlot(kFolderContacts, m_contactsFolder);
 }
 IFolder* PimConnection::GetTasksFolder()
 {
-    return FolderSlot(kFolderTasks, &m_tasksFolder);
+    return FolderSlot(kFolderTasks, m_tasksFolder);
 }
 IFolder* PimConnection::GetInfraredFolder()
 {
-    return FolderSlot(kFolderInfrared, &m_infraredFolder);
+    return FolderSlot(kFolderInfrared, m_infraredFolder);
 }
 
 IFolder* PimConnection::GetFolder(int folder)
@@ -309,7 +305,8 @@ bool PimConnection::GetFolderInfo(int folder, CommaList* categories, int* count)
     if (item->GetProps(tags, 0, 2, &buffer, &size, nullptr) != kInsufficientBuffer)
         return false;
     ULONG allocated = size + 32;
-    buffer = static_cast<CEPROPVAL*>(LocalAlloc(LPTR, allocated));
+    LocalMemory block(LPTR, allocated);
+    buffer = block.As<CEPROPVAL>();
     if (!buffer)
         return false;
     size = allocated;
@@ -320,33 +317,29 @@ bool PimConnection::GetFolderInfo(int folder, CommaList* categories, int* count)
             buffer[0].val.lpwstr[0])
             categories->Parse(buffer[0].val.lpwstr);
     }
-    LocalFree(buffer);
     return result;
 }
 
 template <class T> static T* CreateTyped(IPOutlookApp2* app, int type, REFIID iid)
 {
-    IDispatch* d = nullptr;
-    if (!app || FAILED(app->CreateItem(type, &d)) || !d)
+    ComPtr<IDispatch> d;
+    if (!app || FAILED(app->CreateItem(type, d.Out())) || !d)
         return nullptr;
-    T* typed = nullptr;
-    d->QueryInterface(iid, reinterpret_cast<void**>(&typed));
-    d->Release();
-    return typed;
+    return d.As<T>(iid).Detach();
 }
 
 IAppointment* PimConnection::CreateAppointment()
 {
-    return m_loggedOn ? CreateTyped<IAppointment>(m_app, olAppointmentItem, IID_IAppointment)
+    return m_loggedOn ? CreateTyped<IAppointment>(m_app.Get(), olAppointmentItem, IID_IAppointment)
                       : nullptr;
 }
 IContact* PimConnection::CreateContact()
 {
-    return m_loggedOn ? CreateTyped<IContact>(m_app, olContactItem, IID_IContact) : nullptr;
+    return m_loggedOn ? CreateTyped<IContact>(m_app.Get(), olContactItem, IID_IContact) : nullptr;
 }
 ITask* PimConnection::CreateTask()
 {
-    return m_loggedOn ? CreateTyped<ITask>(m_app, olTaskItem, IID_ITask) : nullptr;
+    return m_loggedOn ? CreateTyped<ITask>(m_app.Get(), olTaskItem, IID_ITask) : nullptr;
 }
 
 HRESULT PimConnection::GetItemFromOid(CEOID oid, IDispatch** item)

@@ -6,6 +6,8 @@
 
 #include <deque>
 
+#include "pim/PimCom.h"
+
 class AppointmentCache;
 class CategoryTable;
 class CommaList;
@@ -62,7 +64,7 @@ public:
     // Why the store could not be reached: the last failed logon's code (a
     // damaged store's, say), or E_FAIL when no reason is known.
     HRESULT GetLogonError() const { return FAILED(m_logonError) ? m_logonError : E_FAIL; }
-    IPOutlookApp2* GetApplication() const { return m_app; }
+    IPOutlookApp2* GetApplication() const { return m_app.Get(); }
     HWND GetNotificationWindow() const { return m_notifyWindow; }
     const SYSTEMTIME& GetLogonTime() const { return m_logonTime; }
 
@@ -118,7 +120,7 @@ public:
 
 private:
     explicit PimConnection(HWND owner);
-    IFolder* FolderSlot(int folder, IFolder** slot);
+    IFolder* FolderSlot(int folder, ComPtr<IFolder>& slot);
     bool CreateNotificationWindow(HWND parent, HINSTANCE instance, int childId,
                                   const wchar_t* title);
     void DestroyNotificationWindow();
@@ -142,11 +144,11 @@ private:
     HWND m_notifyWindow = nullptr;
     bool m_ownsWindow = false;
     SYSTEMTIME m_logonTime{};
-    IPOutlookApp2* m_app = nullptr;
-    IFolder* m_calendarFolder = nullptr;
-    IFolder* m_contactsFolder = nullptr;
-    IFolder* m_tasksFolder = nullptr;
-    IFolder* m_infraredFolder = nullptr;
+    ComPtr<IPOutlookApp2> m_app;
+    ComPtr<IFolder> m_calendarFolder;
+    ComPtr<IFolder> m_contactsFolder;
+    ComPtr<IFolder> m_tasksFolder;
+    ComPtr<IFolder> m_infraredFolder;
     bool m_loggedOn = false;
     HRESULT m_logonError = S_OK;
     CRITICAL_SECTION m_logonLock;

@@ -55,7 +55,7 @@ bool PimConnection::SetFolderNotifications(int folder, DWORD mask)
                   : folder == kFolderContacts ? &m_owner->m_contactsMask
                   : folder == kFolderTasks    ? &m_owner->m_tasksMask
                                               : nullptr;
-    if (!slot || FAILED(SetFolderNotificationMask(m_owner->m_app, folder, mask)))
+    if (!slot || FAILED(SetFolderNotificationMask(m_owner->m_app.Get(), folder, mask)))
         return false;
     *slot = mask;
     return true;
@@ -74,7 +74,7 @@ void PimConnection::DisableAllNotifications()
     // Called under the logon lock of logoff: the masks go straight to the
     // store without another logon.
     for (int folder : {kFolderCalendar, kFolderContacts, kFolderTasks}) {
-        if (SUCCEEDED(SetFolderNotificationMask(m_app, folder, 0))) {
+        if (SUCCEEDED(SetFolderNotificationMask(m_app.Get(), folder, 0))) {
             if (folder == kFolderCalendar)
                 m_calendarMask = 0;
             else if (folder == kFolderContacts)

@@ -177,7 +177,5 @@ template <class T> void PimItem::WriteNotes(T* item, bool isNew) const
         Bstr empty(L"");
         item->put_Body(empty);
     }
-    BSTR noInk = SysAllocStringByteLen(nullptr, 0);
-    item->put_BodyInk(noInk);
-    SysFreeString(noInk);
+    item->put_BodyInk(Bstr(nullptr, 0));
 }

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/LocalMemory.h"
 #include "pim/CCedbDatabase.h"
 #include "pim/PimItem.h"
 
@@ -43,7 +44,8 @@ template <class Visit> void ForEachRecord(int kind, BYTE* buffer, Visit visit)
 
 void AttachStoreCategories(PimItem* head)
 {
-    BYTE* buffer = static_cast<BYTE*>(LocalAlloc(LPTR, kBufferBytes));
+    LocalMemory block(LPTR, kBufferBytes);
+    BYTE* buffer = block.As<BYTE>();
     if (!buffer)
         return;
     std::unordered_map<long, CategoryName> names;
@@ -66,10 +68,8 @@ void AttachStoreCategories(PimItem* head)
         if (hasId && hasName)
             names.emplace(id, name);
     });
-    if (names.empty()) {
-        LocalFree(buffer);
+    if (names.empty())
         return;
-    }
     std::unordered_map<CEOID, std::vector<long>> uses;
     ForEachRecord(kDbCategoryAssoc, buffer, [&](const CEPROPVAL* props, WORD count) {
         bool hasId = false, hasOid = false;
@@ -89,7 +89,7 @@ void AttachStoreCategories(PimItem* head)
         if (hasId && hasOid)
             uses[oid].push_back(id);
     });
-    LocalFree(buffer);
+    block.Reset();
     for (PimItem* item = head; item; item = item->next) {
         auto found = uses.find(item->GetOid());
         if (found == uses.end())

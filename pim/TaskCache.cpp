@@ -111,10 +111,11 @@ const CEPROPID* TaskCache::GetPropTags(int* count, bool rebuild)
 {
     if (!m_propTags || rebuild) {
         const int n = sizeof(kTaskTags) / sizeof(kTaskTags[0]);
-        auto* tags = static_cast<CEPROPID*>(LocalAlloc(LMEM_FIXED, sizeof(kTaskTags)));
-        if (tags)
-            memcpy(tags, kTaskTags, sizeof(kTaskTags));
-        SetPropTagList(tags, tags ? n : 0);
+        LocalMemory block(LMEM_FIXED, sizeof(kTaskTags));
+        if (block)
+            memcpy(block.Get(), kTaskTags, sizeof(kTaskTags));
+        const int held = block ? n : 0;
+        SetPropTagList(static_cast<CEPROPID*>(block.Release()), held);
     }
     if (count)
         *count = m_tagCount;

@@ -325,10 +325,7 @@ CEOID TaskItem::CreateAppointment(HWND)
     a->put_Subject(Bstr(m_subject));
     a->put_Sensitivity(sensitivity);
     if (m_notesBlob) {
-        BSTR ink = SysAllocStringByteLen(reinterpret_cast<const char*>(m_notesBlob),
-                                         m_notesBlobSize);
-        a->put_BodyInk(ink);
-        SysFreeString(ink);
+        a->put_BodyInk(Bstr(m_notesBlob, m_notesBlobSize));
     } else if (m_notesText && m_notesText[0]) {
         a->put_Body(Bstr(m_notesText));
     }

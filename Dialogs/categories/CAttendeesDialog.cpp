@@ -14,6 +14,7 @@
 #include "core/LanguageModule.h"
 #include "core/ProgramModule.h"
 #include "pim/AttendeeList.h"
+#include "pim/ContactChoice.h"
 #include "Dialogs/DialogIds.h"
 #include "Dialogs/categories/CategoryIds.h"
 
@@ -144,26 +145,22 @@ void CAttendeesDialog::WriteBack()
 void CAttendeesDialog::AddFromContacts()
 {
     const CEPROPID wanted = PIMPR_ALL_EMAIL;
-    CHOOSECONTACT chooser = {};
-    chooser.cbSize = sizeof(chooser);
-    chooser.dwFlags = CCF_RETURNCONTACTNAME | CCF_RETURNPROPERTYVALUE | CCF_HIDENEW |
-                      CCF_CHOOSEPROPERTYONLY;
-    chooser.rgpropidRequiredProperties = &wanted;
-    chooser.cRequiredProperties = 1;
-    const HRESULT result = ChooseContact(&chooser);
+    ContactChoice chooser(nullptr, CCF_RETURNCONTACTNAME | CCF_RETURNPROPERTYVALUE | CCF_HIDENEW |
+                                       CCF_CHOOSEPROPERTYONLY);
+    chooser->rgpropidRequiredProperties = &wanted;
+    chooser->cRequiredProperties = 1;
+    const CHOOSECONTACT& chosen = chooser.Get();
     // Only a chosen contact counts; a cancelled chooser answers S_FALSE.
-    if (result == S_OK) {
+    if (chooser.Show() == S_OK) {
         const int count = m_list.GetCount();
         auto* items = new (std::nothrow) TwoLineItem[count + 1];
         if (items) {
             const int copied = m_list.GetItems(items, count);
-            CopyText(items[copied].first, chooser.bstrContactName);
-            CopyText(items[copied].second, chooser.bstrPropertyValueSelected);
+            CopyText(items[copied].first, chosen.bstrContactName);
+            CopyText(items[copied].second, chosen.bstrPropertyValueSelected);
             if (m_list.SetItems(items, copied + 1))
                 m_changed = 1;
             delete[] items;
         }
     }
-    SysFreeString(chooser.bstrContactName);
-    SysFreeString(chooser.bstrPropertyValueSelected);
 }

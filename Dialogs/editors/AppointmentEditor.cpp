@@ -13,6 +13,7 @@
 #include "core/ProgramModule.h"
 #include "core/RefString.h"
 #include "pim/AppointmentItem.h"
+#include "pim/ContactChoice.h"
 #include "pim/ContactItem.h"
 #include "pim/ItemTemplate.h"
 #include "pim/PimConnection.h"
@@ -112,27 +113,23 @@ INT_PTR AppointmentEditor::EditItem(HWND owner, CEOID oid, double occurrenceDate
 
 void AppointmentEditor::AddContactAttendee(HWND owner, CEOID contactOid)
 {
-    CHOOSECONTACT chooser{};
-    chooser.cbSize = sizeof chooser;
-    chooser.hwndOwner = owner;
-    chooser.dwFlags = CCF_CHOOSEPROPERTYONLY | CCF_RETURNPROPERTYVALUE;
-    chooser.rgpropidRequiredProperties = &kAttendeeAddressProperty;
-    chooser.cRequiredProperties = 1;
-    chooser.oidContactID = contactOid;
-    HRESULT hr = ChooseContact(&chooser);
-    if (hr == S_OK && chooser.bstrPropertyValueSelected && chooser.bstrPropertyValueSelected[0]) {
+    ContactChoice chooser(owner, CCF_CHOOSEPROPERTYONLY | CCF_RETURNPROPERTYVALUE);
+    chooser->rgpropidRequiredProperties = &kAttendeeAddressProperty;
+    chooser->cRequiredProperties = 1;
+    chooser->oidContactID = contactOid;
+    const CHOOSECONTACT& chosen = chooser.Get();
+    if (chooser.Show() == S_OK && chosen.bstrPropertyValueSelected &&
+        chosen.bstrPropertyValueSelected[0]) {
         AttendeeEntry entry{};
         PimItemCache* contacts = GetPimConnection()->GetContactCache();
         auto* contact = contacts ? static_cast<ContactItem*>(contacts->FindByOid(contactOid))
                                  : nullptr;
         if (contact)
             wcsncpy_s(entry.name, contact->GetPropTextOrEmpty(kFileAsProperty), _TRUNCATE);
-        wcsncpy_s(entry.address, chooser.bstrPropertyValueSelected, _TRUNCATE);
+        wcsncpy_s(entry.address, chosen.bstrPropertyValueSelected, _TRUNCATE);
         m_item->attendees.BeginEdit(1);
         m_item->attendees.AddEditedEntry(&entry);
     }
-    SysFreeString(chooser.bstrContactName);
-    SysFreeString(chooser.bstrPropertyValueSelected);
 }
 
 int AppointmentEditor::AddRows(HWND dialog, WPARAM, LPARAM)

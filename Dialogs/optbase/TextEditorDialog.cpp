@@ -18,6 +18,7 @@
 #include "core/ProgramModule.h"
 #include "core/RefString.h"
 #include "core/ScreenScaling.h"
+#include "pim/ContactChoice.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
 #include "settings/COptions.h"
@@ -289,33 +290,28 @@ void TextEditorDialog::InsertText(const wchar_t* text)
 
 void TextEditorDialog::InsertContact(bool withValue)
 {
-    CHOOSECONTACT chooser = {};
-    chooser.cbSize = sizeof(chooser);
-    chooser.hwndOwner = m_hwnd;
-    chooser.dwFlags = withValue ? kChooseContactValue : kChooseContactName;
+    ContactChoice chooser(m_hwnd, withValue ? kChooseContactValue : kChooseContactName);
     CEPROPID required = kContactValueProperty;
     if (withValue) {
-        chooser.rgpropidRequiredProperties = &required;
-        chooser.cRequiredProperties = 1;
+        chooser->rgpropidRequiredProperties = &required;
+        chooser->cRequiredProperties = 1;
     }
-    HRESULT result = ChooseContact(&chooser);
+    const CHOOSECONTACT& chosen = chooser.Get();
     RefString insertion;
-    if (result == S_OK) {
-        std::wstring name = ContactFileAs(chooser.oidContactID);
+    if (chooser.Show() == S_OK) {
+        std::wstring name = ContactFileAs(chosen.oidContactID);
         if (!name.empty()) {
             insertion = MakeRefStringFromAnsi("[", 1);
             insertion.Append(name.c_str());
             RefString close = MakeRefStringFromAnsi("]", 1);
             insertion.Append(close);
         }
-        if (withValue && chooser.bstrPropertyValueSelected) {
+        if (withValue && chosen.bstrPropertyValueSelected) {
             if (!insertion.IsEmpty())
                 insertion.Append(L" ");
-            insertion.Append(chooser.bstrPropertyValueSelected);
+            insertion.Append(chosen.bstrPropertyValueSelected);
         }
     }
-    SysFreeString(chooser.bstrContactName);
-    SysFreeString(chooser.bstrPropertyValueSelected);
     if (!insertion.IsEmpty()) {
         insertion.Append(L" ");
         InsertText(insertion);

@@ -22,6 +22,7 @@
 #include "core/RefString.h"
 #include "core/ScreenScaling.h"
 #include "pim/PimCom.h"
+#include "pim/ContactChoice.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
 #include "settings/COptions.h"
@@ -84,38 +85,30 @@ void EnableCommand(HMENU menu, UINT id, bool on)
 // chosen.
 std::wstring ChooseContactText(HWND owner, bool withValue)
 {
-    CHOOSECONTACT chooser = {};
-    chooser.cbSize = sizeof(chooser);
-    chooser.hwndOwner = owner;
-    chooser.dwFlags = withValue ? kChooseValueFlags : kChooseContactFlags;
+    ContactChoice chooser(owner, withValue ? kChooseValueFlags : kChooseContactFlags);
     if (withValue) {
-        chooser.rgpropidRequiredProperties = &kValueProperty;
-        chooser.cRequiredProperties = 1;
+        chooser->rgpropidRequiredProperties = &kValueProperty;
+        chooser->cRequiredProperties = 1;
     }
     // S_FALSE is a cancel, not a choice.
-    if (ChooseContact(&chooser) != S_OK) {
-        SysFreeString(chooser.bstrContactName);
-        SysFreeString(chooser.bstrPropertyValueSelected);
+    if (chooser.Show() != S_OK)
         return std::wstring();
-    }
+    const CHOOSECONTACT& chosen = chooser.Get();
     std::wstring text;
     PimConnection* connection = GetPimConnection();
     ComPtr<IDispatch> item;
-    if (chooser.oidContactID && connection && connection->EnsureLoggedOn() &&
-        SUCCEEDED(connection->GetItemFromOid(chooser.oidContactID, item.Out())) && item) {
+    if (chosen.oidContactID && connection && connection->EnsureLoggedOn() &&
+        SUCCEEDED(connection->GetItemFromOid(chosen.oidContactID, item.Out())) && item) {
         ComPtr<IContact> contact = item.As<IContact>(IID_IContact);
-        BSTR name = nullptr;
-        if (contact && SUCCEEDED(contact->get_FileAs(&name)) && name && *name)
-            text = L"[" + std::wstring(name) + L"]";
-        SysFreeString(name);
+        Bstr name;
+        if (contact && SUCCEEDED(contact->get_FileAs(name.Out())) && !name.IsEmpty())
+            text = L"[" + std::wstring(name.Text()) + L"]";
     }
-    if (withValue && chooser.bstrPropertyValueSelected && *chooser.bstrPropertyValueSelected) {
+    if (withValue && chosen.bstrPropertyValueSelected && *chosen.bstrPropertyValueSelected) {
         if (!text.empty())
             text += L' ';
-        text += chooser.bstrPropertyValueSelected;
+        text += chosen.bstrPropertyValueSelected;
     }
-    SysFreeString(chooser.bstrContactName);
-    SysFreeString(chooser.bstrPropertyValueSelected);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/Bstr.h"
 
 TEST(Bstr, AssignCopiesAndTakesItsOwnText)
@@ -24,4 +26,18 @@ TEST(Bstr, AssignCopiesAndTakesItsOwnText)
     EXPECT_TRUE(empty.IsEmpty());
     *empty.Out() = SysAllocString(L"filled");
     EXPECT_STREQ(L"filled", empty.Text());
+}
+
+TEST(Bstr, BytesAreHeldAsTheyStand)
+{
+    // Ink is no text: its bytes keep their count, odd ones and zeros included.
+    const unsigned char ink[] = {0x01, 0x00, 0xFE};
+    Bstr held(ink, sizeof ink);
+    ASSERT_NE(nullptr, held.Get());
+    ASSERT_EQ(3u, SysStringByteLen(held));
+    EXPECT_EQ(0, memcmp(ink, held.Get(), sizeof ink));
+
+    Bstr none(nullptr, 0);
+    ASSERT_NE(nullptr, none.Get());
+    EXPECT_EQ(0u, SysStringByteLen(none));
 }
