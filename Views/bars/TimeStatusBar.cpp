@@ -221,33 +221,18 @@ COLORREF TimeStatusAllDayColor(const CategoryTable* categories, const DayItemLis
     return CategoryColour(categories, day.GetAllDayColor());
 }
 
-TimeStatusBar::~TimeStatusBar()
-{
-    DeleteBrushes();
-}
-
-void TimeStatusBar::DeleteBrushes()
-{
-    for (HBRUSH& brush : m_brushes) {
-        if (brush)
-            DeleteObject(brush);
-        brush = nullptr;
-    }
-}
-
 void TimeStatusBar::SetStyle(const TimeStatusStyle& style)
 {
-    DeleteBrushes();
     m_style = style;
-    m_brushes[0] = CreateSolidBrush(style.freeColor);
-    m_brushes[1] = CreateSolidBrush(style.tentativeColor);
-    m_brushes[2] = CreateSolidBrush(style.busyColor);
-    m_brushes[3] = CreateSolidBrush(style.outOfOfficeColor);
+    m_brushes[0].Reset(CreateSolidBrush(style.freeColor));
+    m_brushes[1].Reset(CreateSolidBrush(style.tentativeColor));
+    m_brushes[2].Reset(CreateSolidBrush(style.busyColor));
+    m_brushes[3].Reset(CreateSolidBrush(style.outOfOfficeColor));
 }
 
 HBRUSH TimeStatusBar::GetStatusBrush(int status) const
 {
-    return status >= 0 && status < 4 ? m_brushes[status] : nullptr;
+    return status >= 0 && status < 4 ? m_brushes[status].Get() : nullptr;
 }
 
 void PaintTimeStatusBar(const TimeStatusBar* bar, HDC dc, const RECT& rect, const DayItemList* day)
@@ -272,11 +257,9 @@ void PaintTimeStatusBar(const TimeStatusBar* bar, HDC dc, const RECT& rect, cons
 
 void FillRectWithColor(HDC dc, const RECT& rect, COLORREF color)
 {
-    HBRUSH brush = CreateSolidBrush(color);
-    if (!brush)
-        return;
-    FillRectWithBrush(dc, rect, brush);
-    DeleteObject(brush);
+    OwnedBrush brush(CreateSolidBrush(color));
+    if (brush)
+        FillRectWithBrush(dc, rect, brush.Get());
 }
 
 void FillRectWithBrush(HDC dc, const RECT& rect, HBRUSH brush)

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/GdiHolders.h"
+
 class CategoryTable;
 class DayItemList;
 
@@ -74,7 +76,6 @@ COLORREF TimeStatusAllDayColor(const CategoryTable* categories, const DayItemLis
 class TimeStatusBar {
 public:
     TimeStatusBar() = default;
-    ~TimeStatusBar();
     TimeStatusBar(const TimeStatusBar&) = delete;
     TimeStatusBar& operator=(const TimeStatusBar&) = delete;
 
@@ -85,10 +86,8 @@ public:
     HBRUSH GetStatusBrush(int status) const;
 
 private:
-    void DeleteBrushes();
-
     TimeStatusStyle m_style{};
-    HBRUSH m_brushes[4] = {};
+    OwnedBrush m_brushes[4];
 };
 
 // Draws the bar centred in the (inclusive) rectangle for the day, or the empty

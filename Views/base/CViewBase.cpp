@@ -12,6 +12,7 @@
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CommaList.h"
+#include "core/GdiHolders.h"
 #include "core/LanguageModule.h"
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
@@ -22,9 +23,6 @@ CViewBase::~CViewBase()
 {
     // The threads call into the view: they end before any of it goes.
     m_worker.Stop();
-    for (HICON icon : m_icons)
-        if (icon)
-            DestroyIcon(icon);
 }
 
 void CViewBase::InitDefaults() {}
@@ -76,9 +74,9 @@ HICON CViewBase::GetIcon(int size)
     if (!m_module)
         m_module = GetExeModuleHandle();
     if (!m_icons[slot])
-        m_icons[slot] = static_cast<HICON>(LoadImageW(m_module, MAKEINTRESOURCEW(m_iconId),
-                                                      IMAGE_ICON, kSizes[slot], kSizes[slot], 0));
-    return m_icons[slot];
+        m_icons[slot].Reset(static_cast<HICON>(LoadImageW(
+            m_module, MAKEINTRESOURCEW(m_iconId), IMAGE_ICON, kSizes[slot], kSizes[slot], 0)));
+    return m_icons[slot].Get();
 }
 
 const wchar_t* CViewBase::GetTitle()
@@ -283,7 +281,7 @@ void HideLeavingNoHole(HWND window)
     if (!parent)
         return;
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
-    HRGN exposed = CreateRectRgnIndirect(&place);
+    OwnedGdiObject<HRGN> exposed(CreateRectRgnIndirect(&place));
     if (!exposed)
         return;
     for (HWND sibling = GetWindow(parent, GW_CHILD); sibling;
@@ -292,13 +290,11 @@ void HideLeavingNoHole(HWND window)
         if (sibling == window || !IsWindowVisible(sibling) || !GetWindowRect(sibling, &covered))
             continue;
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&covered), 2);
-        if (HRGN part = CreateRectRgnIndirect(&covered)) {
-            CombineRgn(exposed, exposed, part, RGN_DIFF);
-            DeleteObject(part);
-        }
+        OwnedGdiObject<HRGN> part(CreateRectRgnIndirect(&covered));
+        if (part)
+            CombineRgn(exposed.Get(), exposed.Get(), part.Get(), RGN_DIFF);
     }
-    RedrawWindow(parent, nullptr, exposed, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    DeleteObject(exposed);
+    RedrawWindow(parent, nullptr, exposed.Get(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "controls/CBaseWindow.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
+#include "core/OwnedIcon.h"
 
 class EntryList;
 class ItemListCtrl;
@@ -353,7 +354,7 @@ protected:
     int m_interestMask = 0;
     int m_firstDataNeed = 0;
     int m_iconId = 0;
-    HICON m_icons[5] = {};
+    OwnedIcon m_icons[5];
     UINT m_nameStringId = 0;
     UINT m_titleStringId = 0;
     HMODULE m_module = nullptr;

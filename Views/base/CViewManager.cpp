@@ -12,6 +12,7 @@
 #include "Views/base/ViewServices.h"
 #include "core/AppMessages.h"
 #include "core/LanguageModule.h"
+#include "core/LocalMemory.h"
 #include "core/LogFile.h"
 #include "core/RefString.h"
 #include "pim/AppointmentCache.h"
@@ -181,6 +182,7 @@ int CViewManager::FormatViewOrder(RefString& text, bool includeDisabled)
     text.Assign(L"");
     ViewListEntry* list = nullptr;
     int listed = GetViewList(nullptr, &list, includeDisabled);
+    LocalMemory held(list);
     int written = 0;
     for (int i = 0; i < listed; ++i) {
         if (!FindView(list[i].viewId))
@@ -190,8 +192,6 @@ int CViewManager::FormatViewOrder(RefString& text, bool includeDisabled)
         text.Append(number);
         ++written;
     }
-    if (list)
-        LocalFree(list);
     return written;
 }
 

@@ -4,17 +4,17 @@
 #include "Views/base/CViewManager.h"
 #include "Views/bars/TimeStatusBar.h"
 #include "Views/base/ViewIds.h"
+#include "core/LocalMemory.h"
 #include "core/RefString.h"
 
 std::vector<ViewRow> ViewManagerAccess::ListViews(bool includeDisabled)
 {
     std::vector<ViewRow> rows;
     ViewListEntry* list = nullptr;
-    if (!m_manager || m_manager->GetViewList(nullptr, &list, includeDisabled) == 0 || !list) {
-        if (list)
-            LocalFree(list);
+    const int listed = m_manager ? m_manager->GetViewList(nullptr, &list, includeDisabled) : 0;
+    LocalMemory held(list);
+    if (listed == 0 || !list)
         return rows;
-    }
     for (int i = 0; i < CViewManager::kMaxViews; ++i) {
         const ViewListEntry& entry = list[i];
         if (entry.viewId == 0 || (!entry.enabled && !includeDisabled))
@@ -22,7 +22,6 @@ std::vector<ViewRow> ViewManagerAccess::ListViews(bool includeDisabled)
         rows.push_back({entry.viewId, entry.enabled != 0,
                         *entry.name ? entry.name : ViewNameFromId(entry.viewId), entry.title});
     }
-    LocalFree(list);
     return rows;
 }
 
