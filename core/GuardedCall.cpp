@@ -4,7 +4,7 @@
 
 #include "core/LogFile.h"
 
-void LogStoppedException(const wchar_t* where) noexcept
+void LogStoppedException(const wchar_t* where, int line) noexcept
 {
     // A standard exception carries its own text; anything else is named only
     // by the boundary that stopped it.
@@ -17,5 +17,6 @@ void LogStoppedException(const wchar_t* where) noexcept
         what[ARRAYSIZE(what) - 1] = 0;
     } catch (...) {
     }
-    LogException(0, L"%s\tFile:%s", what[0] ? what : L"Exception thrown.", where ? where : L"");
+    LogException(0, L"%s\tFile:%s Line %d", what[0] ? what : L"Exception thrown.",
+                 where ? where : L"", line);
 }

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <source_location>
 #include <utility>
 
 // No exception may cross into the system: a window or dialog procedure, a
@@ -11,25 +12,29 @@
 // Each such boundary runs its work through GuardedCall, which logs what was
 // stopped and answers as the system would have without the work.
 
-// Writes the catch-block entry for the exception being handled, naming the
-// boundary that stopped it. Never throws.
-void LogStoppedException(const wchar_t* where) noexcept;
+// Writes the catch-block entry for the exception being handled as every catch
+// of the program writes it, "%s\tFile:%s Line %d": the exception's own text
+// ("Exception thrown." when it has none), the boundary that stopped it and the
+// line of the guarded call. Never throws.
+void LogStoppedException(const wchar_t* where, int line) noexcept;
 
 // The result of body(); when it throws, the exception is logged under where and
-// fallback() answers instead.
+// the caller's line, and fallback() answers instead.
 template <class Body, class Fallback>
-auto GuardedCall(const wchar_t* where, Body&& body, Fallback&& fallback) -> decltype(body())
+auto GuardedCall(const wchar_t* where, Body&& body, Fallback&& fallback,
+                 std::source_location site = std::source_location::current()) -> decltype(body())
 {
     try {
         return std::forward<Body>(body)();
     } catch (...) {
-        LogStoppedException(where);
+        LogStoppedException(where, static_cast<int>(site.line()));
         return std::forward<Fallback>(fallback)();
     }
 }
 
 // The name a boundary logs, given where it is installed:
-// GuardedWindowProc<NumPadProc, L"NumPadProc">.
+// GuardedWindowProc<NumPadProc, L"NumPadProc">. The procedures below log the
+// line of their own guarded call: the name tells them apart.
 template <std::size_t N> struct GuardName {
     constexpr GuardName(const wchar_t (&name)[N])
     {
