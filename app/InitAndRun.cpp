@@ -20,6 +20,7 @@
 #include "core/AppMessages.h"
 #include "core/CFontCache.h"
 #include "core/ForegroundPopup.h"
+#include "core/GuardedCall.h"
 #include "core/InstanceMutex.h"
 #include "core/LanguageModule.h"
 #include "core/LogFile.h"
@@ -99,7 +100,7 @@ bool RegisterMainClass(HINSTANCE instance)
 {
     WNDCLASSW wc{};
     wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = MainWndProc;
+    wc.lpfnWndProc = GuardedWindowProc<MainWndProc, L"MainWndProc">;
     wc.hInstance = instance;
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kMainIconId));
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));

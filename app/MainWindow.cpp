@@ -110,30 +110,23 @@ void OnTimer(CApplication* app, HWND window, UINT_PTR id)
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // No exception may cross into the system's dispatcher.
-    try {
-        if (message == WM_CREATE) {
-            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            g_mainApp = static_cast<CApplication*>(create->lpCreateParams);
-            if (g_mainApp) {
-                g_mainApp->SetMainWindow(window);
-                return OnMainMessage(g_mainApp, message, wParam, lParam);
-            }
+    if (message == WM_CREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        g_mainApp = static_cast<CApplication*>(create->lpCreateParams);
+        if (g_mainApp) {
+            g_mainApp->SetMainWindow(window);
+            return OnMainMessage(g_mainApp, message, wParam, lParam);
         }
-        if (!g_mainApp || g_mainApp->GetMainWindow() != window)
-            return DefWindowProcW(window, message, wParam, lParam);
-        if (message == ViewStateMessage())
-            return AnswerViewState(g_mainApp);
-        if (message == WM_INITMENUPOPUP) {
-            g_mainApp->GetViewManager().PostToCurrentView(message, wParam, lParam);
-            return 0;
-        }
-        return OnMainMessage(g_mainApp, message, wParam, lParam);
-    } catch (...) {
-        LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\core\\MainWindow",
-                     __LINE__);
+    }
+    if (!g_mainApp || g_mainApp->GetMainWindow() != window)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == ViewStateMessage())
+        return AnswerViewState(g_mainApp);
+    if (message == WM_INITMENUPOPUP) {
+        g_mainApp->GetViewManager().PostToCurrentView(message, wParam, lParam);
         return 0;
     }
+    return OnMainMessage(g_mainApp, message, wParam, lParam);
 }
 
 LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lParam)

@@ -5,7 +5,8 @@
 class CApplication;
 
 // The main window's procedure: binds the application object on WM_CREATE and
-// hands everything else to OnMainMessage.
+// hands everything else to OnMainMessage. Its class installs it under the
+// guard, which stops and logs what it lets out.
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lParam);
 

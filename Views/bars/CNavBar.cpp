@@ -14,7 +14,7 @@
 #include "core/DateText.h"
 #include "core/DrawHelpers.h"
 #include "core/GdiHolders.h"
-#include "core/LogFile.h"
+#include "core/GuardedCall.h"
 #include "core/ScreenScaling.h"
 #include "settings/CColorScheme.h"
 #include "settings/SettingsServices.h"
@@ -120,7 +120,7 @@ HWND CNavBar::Create(HWND parent, DWORD style, int controlId, HINSTANCE module, 
         module = GetExeModule();
     if (!module)
         module = GetModuleHandleW(nullptr);
-    if (!RegisterBandClass(module, WindowProc))
+    if (!RegisterBandClass(module, GuardedWindowProc<WindowProc, L"CNavBar::WindowProc">))
         return nullptr;
 
     int letterCell = 0;
@@ -351,27 +351,21 @@ LRESULT CNavBar::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK CNavBar::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    try {
-        if (message == WM_NCCREATE) {
-            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            auto* band = static_cast<CNavBar*>(create->lpCreateParams);
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(band));
-            if (band)
-                band->m_hwnd = window;
-        }
-        auto* band = reinterpret_cast<CNavBar*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (!band)
-            return DefWindowProcW(window, message, wParam, lParam);
-        if (message == WM_NCDESTROY) {
-            // The band may go with its parent: the object then forgets it.
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            band->m_hwnd = nullptr;
-            return DefWindowProcW(window, message, wParam, lParam);
-        }
-        return band->OnWindowMessage(message, wParam, lParam);
-    } catch (...) {
-        LogException(0, L"%s\tFile:%s Line %d", L"Exception thrown.", L".\\Views\\CNavBar",
-                     __LINE__);
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        auto* band = static_cast<CNavBar*>(create->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(band));
+        if (band)
+            band->m_hwnd = window;
+    }
+    auto* band = reinterpret_cast<CNavBar*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!band)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // The band may go with its parent: the object then forgets it.
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        band->m_hwnd = nullptr;
         return DefWindowProcW(window, message, wParam, lParam);
     }
+    return band->OnWindowMessage(message, wParam, lParam);
 }

@@ -143,10 +143,8 @@ void CView_Contacts::CreateChildren()
     column.fmt = LVCFMT_LEFT;
     column.cx = 150;
     SendMessageW(m_listWnd, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    SetWindowLongPtrW(m_listWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SendMessageW(m_listWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, kListExStyle, kListExStyle);
-    m_listOldProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(m_listWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListProc)));
+    SetWindowSubclass(m_listWnd, ListHook(), 0, reinterpret_cast<DWORD_PTR>(this));
     UpdateListMetrics();
 }
 

@@ -107,7 +107,10 @@ protected:
     void OpenFullMenu() override;
 
 private:
-    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR data);
+    // The guarded hook the list is subclassed with, and taken off by.
+    static SUBCLASSPROC ListHook();
     LRESULT OnListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* consumed);
     bool OnListKeyDown(UINT key, LPARAM keyData);
     bool OnListKeyUp(UINT key);
@@ -136,7 +139,6 @@ private:
     HMENU BuildContactSubMenu(CEOID contact, bool asPopupItems);
 
     HWND m_listWnd = nullptr;
-    WNDPROC m_listOldProc = nullptr;
     ContactSearch m_search;
     CContactFaces m_strip;
     int m_picturesLoaded = 0;

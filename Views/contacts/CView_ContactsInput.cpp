@@ -14,6 +14,7 @@
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
+#include "core/GuardedCall.h"
 #include "core/CKeypadMap.h"
 #include "integration/Launchers.h"
 #include "integration/WebAccess.h"
@@ -288,24 +289,25 @@ void CView_Contacts::ComposeTextMessage(const wchar_t* recipient)
     MailComposeMessage(&fields);
 }
 
-LRESULT CALLBACK CView_Contacts::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+SUBCLASSPROC CView_Contacts::ListHook()
 {
-    auto* view = reinterpret_cast<CView_Contacts*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!view || !view->m_listOldProc) {
-        auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
-        if (procedure == &ListProc)
-            return DefWindowProcW(window, message, wParam, lParam);
-        return CallWindowProcW(procedure, window, message, wParam, lParam);
-    }
-    try {
+    return GuardedSubclassProc<ListProc, L"CView_Contacts::ListProc">;
+}
+
+// A failed key or pen step is logged by the guard and leaves the message to
+// the list's own handling.
+LRESULT CALLBACK CView_Contacts::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR id, DWORD_PTR data)
+{
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, ListHook(), id);
+    } else if (auto* view = reinterpret_cast<CView_Contacts*>(data)) {
         bool consumed = false;
         LRESULT result = view->OnListMessage(window, message, wParam, lParam, &consumed);
         if (consumed)
             return result;
-    } catch (...) {
-        // A failed key or pen step leaves the list to its own handling.
     }
-    return CallWindowProcW(view->m_listOldProc, window, message, wParam, lParam);
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 LRESULT CView_Contacts::OnListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -315,7 +317,7 @@ LRESULT CView_Contacts::OnListMessage(HWND window, UINT message, WPARAM wParam, 
     switch (message) {
     case WM_GETDLGCODE:
         *consumed = true;
-        return CallWindowProcW(m_listOldProc, window, message, wParam, lParam) | 0x85;
+        return DefSubclassProc(window, message, wParam, lParam) | 0x85;
     case WM_KEYDOWN:
         *consumed = OnListKeyDown(static_cast<UINT>(wParam), lParam);
         return 0;

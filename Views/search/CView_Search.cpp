@@ -102,9 +102,7 @@ bool CView_Search::CreateControls()
     SendMessageW(m_edit, EM_SETEXTENDEDSTYLE, ES_EX_CLEARONBACKPRESSHOLD,
                  ES_EX_CLEARONBACKPRESSHOLD);
     GetOptions()->ApplyEditInputMode(m_edit);
-    SetWindowLongPtrW(m_edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_oldEditProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(m_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc)));
+    SetWindowSubclass(m_edit, EditHook(), 0, reinterpret_cast<DWORD_PTR>(this));
     return true;
 }
 
@@ -170,9 +168,8 @@ bool CView_Search::Deactivate()
 
 void CView_Search::OnDestroy()
 {
-    if (m_edit && m_oldEditProc)
-        SetWindowLongPtrW(m_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldEditProc));
-    m_oldEditProc = nullptr;
+    if (m_edit)
+        RemoveWindowSubclass(m_edit, EditHook(), 0);
 }
 
 void CView_Search::FillListSettings(ListSettings* settings)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <pimstore.h>
 
@@ -86,7 +87,10 @@ private:
     // usual bounded wait.
     static constexpr DWORD kFirstStopWaitMs = 250;
 
-    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR data);
+    // The guarded hook the edit box is subclassed with, and taken off by.
+    static SUBCLASSPROC EditHook();
     LRESULT OnEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     bool CreateControls();
     void FillListSettings(ListSettings* settings);
@@ -108,7 +112,6 @@ private:
     // list then asks for a text to search.
     void EmptyResults();
 
-    WNDPROC m_oldEditProc = nullptr;
     volatile LONG m_starting = 0;
     CMobileCalendarList m_list;
     RECT m_separator = {};

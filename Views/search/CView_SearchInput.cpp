@@ -10,6 +10,7 @@
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
+#include "core/GuardedCall.h"
 #include "core/LanguageModule.h"
 #include "pim/AppointmentItem.h"
 #include "pim/TaskItem.h"
@@ -44,28 +45,24 @@ HMENU BuildOptionsPopup()
 
 } // namespace
 
-LRESULT CALLBACK CView_Search::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+SUBCLASSPROC CView_Search::EditHook()
 {
-    auto* view = reinterpret_cast<CView_Search*>(GetWindowLongPtrW(edit, GWLP_USERDATA));
-    if (!view || !view->m_oldEditProc) {
-        WNDCLASSW info = {};
-        GetClassInfoW(nullptr, L"CAPEDIT", &info);
-        return info.lpfnWndProc ? CallWindowProcW(info.lpfnWndProc, edit, message, wParam, lParam)
-                                : DefWindowProcW(edit, message, wParam, lParam);
-    }
-    // No exception leaves a window procedure.
-    try {
-        return view->OnEditMessage(edit, message, wParam, lParam);
-    } catch (...) {
-        return 0;
-    }
+    return GuardedSubclassProc<EditProc, L"CView_Search::EditProc">;
+}
+
+LRESULT CALLBACK CView_Search::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR data)
+{
+    auto* view = reinterpret_cast<CView_Search*>(data);
+    return view ? view->OnEditMessage(edit, message, wParam, lParam)
+                : DefSubclassProc(edit, message, wParam, lParam);
 }
 
 LRESULT CView_Search::OnEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_GETDLGCODE:
-        return CallWindowProcW(m_oldEditProc, edit, message, wParam, lParam) | kEditDialogCodes;
+        return DefSubclassProc(edit, message, wParam, lParam) | kEditDialogCodes;
     case WM_KEYDOWN:
         if (wParam == VK_DOWN) {
             if (GetWorker().IsStarted()) {
@@ -90,7 +87,7 @@ LRESULT CView_Search::OnEditMessage(HWND edit, UINT message, WPARAM wParam, LPAR
     default:
         break;
     }
-    return CallWindowProcW(m_oldEditProc, edit, message, wParam, lParam);
+    return DefSubclassProc(edit, message, wParam, lParam);
 }
 
 void CView_Search::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)

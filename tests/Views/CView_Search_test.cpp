@@ -369,6 +369,19 @@ TEST_F(SearchViewTest, BackEditsTheBoxAndLeavesOnlyFromAnEmptyOne)
     EXPECT_EQ(g_navigatedBack, 1);
 }
 
+// The edit box is hooked: the hook asks for every key, and what it leaves
+// still reaches the box itself.
+TEST_F(SearchViewTest, TheHookedEditBoxAsksForEveryKeyAndStillTakesTyping)
+{
+    HWND edit = view.GetEditBox();
+    constexpr LRESULT kWanted = DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    EXPECT_EQ(kWanted, SendMessageW(edit, WM_GETDLGCODE, 0, 0) & kWanted);
+    SetWindowTextW(edit, L"");
+    for (wchar_t ch : std::wstring(L"due"))
+        SendMessageW(edit, WM_CHAR, ch, 0);
+    EXPECT_EQ(0, _wcsicmp(EditText().c_str(), L"due")) << EditText();
+}
+
 TEST_F(SearchViewTest, MenuMarksTheOptionsAndItsCommandsChangeThem)
 {
     HMENU menu = CreatePopupMenu();
