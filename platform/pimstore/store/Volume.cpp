@@ -2,6 +2,7 @@
 
 #include "platform/pimstore/store/DeviceFolder.h"
 #include "platform/pimstore/store/PendingJournal.h"
+#include "platform/pimstore/store/ReplacedFileName.h"
 #include "platform/pimstore/store/StoreErrors.h"
 
 #include "pimstore.h"
@@ -62,7 +63,8 @@ std::wstring Busy(const std::wstring& path)
 void RemoveLeftTemp(const std::wstring& path)
 {
     for (const std::wstring& temp :
-         {TempStorePath(path), CheckpointTempPath(path), JournalTempPath(JournalPath(path))})
+         {TempStorePath(path), CheckpointTempPath(path), JournalTempPath(JournalPath(path)),
+          ReplacedFileNamePath(path), ReplacedFileNamePath(JournalPath(path))})
         if (DeleteFileW(temp.c_str()))
             NoteStoreRepair(temp + L": left by a write that did not end; removed");
 }
@@ -486,6 +488,7 @@ bool Volume::PlaceCheckpoint(const VolumeData& snapshot, StoreIdentity base, Sto
         return false;
     }
     WaitWhileHeld(CheckpointHold::BeforeFile);
+    const ReplacedFileName old(m_path);
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     SharedState::Lock shared(m_shared);
     if (!shared.Held())
@@ -517,6 +520,7 @@ void Volume::MoveJournalOn(StoreIdentity placed, const JournalContinuation& cont
     StoreError error;
     if (!next.Write(continuation, error))
         return;
+    const ReplacedFileName old(JournalPath(m_path));
     WaitWhileHeld(CheckpointHold::BeforeJournal);
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     SharedState::Lock shared(m_shared);

@@ -1,6 +1,7 @@
 #include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/Journal.h"
 #include "platform/pimstore/store/Props.h"
+#include "platform/pimstore/store/ReplacedFileName.h"
 #include "platform/pimstore/store/SharedState.h"
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/Volume.h"
@@ -281,9 +282,14 @@ TEST(Journal, SavesMadeWhileTheJournalIsWrittenAnewAreCarriedIntoIt)
             Sleep(1);
         ASSERT_NE(GetFileAttributesW(temp.c_str()), INVALID_FILE_ATTRIBUTES);
         ASSERT_EQ(Add(*volume, L"between"), S_OK);
+        // The old journal keeps a second name until it has been replaced,
+        // so that the rename under the store's lock does not free it.
+        const std::wstring second = ReplacedFileNamePath(files.JournalFile());
+        EXPECT_EQ(ReadBytes(second), ReadBytes(files.JournalFile()));
         Volume::HoldCheckpointsForTesting(CheckpointHold::None);
         volume->WaitForCheckpointForTesting();
         EXPECT_EQ(RecordOffsets(ReadBytes(files.JournalFile())).size(), 1u);
+        EXPECT_TRUE(FilesIn(files.Folder(), L"*.tmp").empty());
         ASSERT_EQ(Add(*volume, L"after"), S_OK);
     }
     auto reopened = files.Open();
@@ -509,10 +515,12 @@ TEST(Journal, TheOpenRemovesATemporaryFileLeftByAKilledCheckpoint)
 {
     StoreFiles files;
     ThreeAdds(files);
-    const std::wstring temp = TempStorePath(files.Store());
-    ASSERT_TRUE(WriteBytes(temp, "left by a killed checkpoint"));
+    for (const std::wstring& temp :
+         {TempStorePath(files.Store()), JournalTempPath(files.JournalFile()),
+          ReplacedFileNamePath(files.Store()), ReplacedFileNamePath(files.JournalFile())})
+        ASSERT_TRUE(WriteBytes(temp, "left by a killed checkpoint"));
     ASSERT_TRUE(files.Open());
-    EXPECT_FALSE(tarvel::test::FileExists(temp));
+    EXPECT_TRUE(FilesIn(files.Folder(), L"*.tmp").empty());
 }
 
 TEST(Journal, ACommitWaitsForAnotherHolderOfTheStoreOnlySoLong)
