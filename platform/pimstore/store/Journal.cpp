@@ -389,7 +389,6 @@ Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
                                  std::vector<JournalCommit>& commits, uint64_t& end,
                                  StoreError& error, const JournalContinuation* continued)
 {
-    Close();
     commits.clear();
     end = 0;
     CloseAtEnd closer{*this};
@@ -446,7 +445,6 @@ bool Journal::CutTail(uint64_t offset, uint64_t fileSize, const wchar_t* why)
 
 bool Journal::SetAside(StoreError& error)
 {
-    Close();
     const std::wstring stem = m_path + L".";
     std::string header;
     uint64_t base = 0;
@@ -473,20 +471,9 @@ bool Journal::SetAside(StoreError& error)
 }
 
 bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalCommit& commit,
-                     StoreError& error, bool keepOpen)
+                     StoreError& error)
 {
-    // Only an append that went through leaves the file open, with its end
-    // at end and the file's position there.
-    const bool kept = m_file != INVALID_HANDLE_VALUE;
-    struct Closer {
-        Journal& journal;
-        bool keep = false;
-        ~Closer()
-        {
-            if (!keep)
-                journal.Close();
-        }
-    } closer{*this};
+    CloseAtEnd closer{*this};
     if (!EnsureOpen(true, error))
         return false;
     const bool fresh = end < kHeaderSize;
@@ -495,7 +482,20 @@ bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalComm
     std::string bytes = fresh ? JournalHeader(base) + JournalRecord(commit, version, sequence)
                               : JournalRecord(commit, version, sequence);
     const uint64_t at = fresh ? 0 : end;
-    if ((!kept || fresh) && !MoveToEnd(at, fresh))
+    // Whatever lies past the known end is a torn record of an earlier,
+    // failed append: the new record takes its place.
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(m_file, &size))
+        return Fail(error, L"the store's journal cannot be written");
+    const uint64_t had = static_cast<uint64_t>(size.QuadPart);
+    const bool cut =
+        had == at ||
+        (had > at && !fresh ? CutTail(at, had, L"a record of a failed commit") : CutAt(at));
+    if (!cut)
+        return Fail(error, L"the store's journal cannot be written");
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(at);
+    if (!SetFilePointerEx(m_file, position, nullptr, FILE_BEGIN))
         return Fail(error, L"the store's journal cannot be written");
     if (SaveStopsAt(SaveStep::JournalAppend))
         bytes.resize(bytes.size() / 2);
@@ -510,29 +510,11 @@ bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalComm
     m_sequence = sequence;
     if (fresh)
         m_named = base.id;
-    closer.keep = keepOpen;
     return true;
-}
-
-// Whatever lies past the known end is a torn record of an earlier, failed
-// append: the new record takes its place.
-bool Journal::MoveToEnd(uint64_t at, bool fresh)
-{
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(m_file, &size))
-        return false;
-    const uint64_t had = static_cast<uint64_t>(size.QuadPart);
-    const bool cut =
-        had == at ||
-        (had > at && !fresh ? CutTail(at, had, L"a record of a failed commit") : CutAt(at));
-    LARGE_INTEGER position;
-    position.QuadPart = static_cast<LONGLONG>(at);
-    return cut && SetFilePointerEx(m_file, position, nullptr, FILE_BEGIN);
 }
 
 bool Journal::Reset(const StoreIdentity& base, uint64_t& end, StoreError& error)
 {
-    Close();
     end = 0;
     CloseAtEnd closer{*this};
     if (!EnsureOpen(true, error) || !CutAt(0))

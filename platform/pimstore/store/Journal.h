@@ -84,12 +84,9 @@ public:
     void Replaced(const StoreIdentity& base, uint64_t sequence);
 
     // Appends the commit's record at end (0: the journal is started anew
-    // for base) and flushes it; end moves past it. With keepOpen the file
-    // stays open for the next append, which then needs neither to open it
-    // nor to look for a torn tail: only a failed append leaves one, and any
-    // other use of the journal closes it first.
+    // for base) and flushes it; end moves past it.
     bool Append(const StoreIdentity& base, uint64_t& end, const JournalCommit& commit,
-                StoreError& error, bool keepOpen = false);
+                StoreError& error);
 
     // Empties the journal for a new store file; end is its header's end.
     bool Reset(const StoreIdentity& base, uint64_t& end, StoreError& error);
@@ -99,21 +96,16 @@ public:
     // it cannot be moved.
     bool SetAside(StoreError& error);
 
-    // Lets go of a file kept open by an append: a file held open cannot be
-    // replaced by a rename.
-    void Close();
-
 private:
-    // The file is opened for each use and closed after it, but for appends
-    // that keep it open: a journal that cannot be written at the moment
-    // refuses that commit, not every later one.
+    // The file is opened for each use and closed after it: a journal that
+    // cannot be written at the moment refuses that commit, not every later one.
     struct CloseAtEnd {
         Journal& journal;
         ~CloseAtEnd() { journal.Close(); }
     };
     bool EnsureOpen(bool create, StoreError& error);
     bool OpenToRead(StoreError& error);
-    bool MoveToEnd(uint64_t at, bool fresh);
+    void Close();
     bool ReadAt(uint64_t offset, size_t size, std::string& out);
     bool CutAt(uint64_t offset);
     bool CutTail(uint64_t offset, uint64_t fileSize, const wchar_t* why);

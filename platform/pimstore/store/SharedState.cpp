@@ -12,8 +12,7 @@ std::atomic<DWORD> g_lockWait{SharedState::kLockWait};
 struct SharedState::Block {
     volatile LONG commits;
     volatile LONG nextSessionId;
-    volatile LONG users; // the processes' stores open on it
-    LONG reserved;
+    LONG reserved[2];
     struct Slot {
         DWORD id; // 0: free
         DWORD pid;
@@ -48,14 +47,10 @@ SharedState::SharedState(const std::wstring& storePath)
     if (m_mapping)
         m_block =
             static_cast<Block*>(MapViewOfFile(m_mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Block)));
-    if (m_block)
-        InterlockedIncrement(&m_block->users);
 }
 
 SharedState::~SharedState()
 {
-    if (m_block)
-        InterlockedDecrement(&m_block->users);
     if (m_block)
         UnmapViewOfFile(m_block);
     if (m_mapping)
@@ -87,11 +82,6 @@ SharedState::Lock::~Lock()
 uint32_t SharedState::CommitCount() const
 {
     return m_block ? static_cast<uint32_t>(InterlockedCompareExchange(&m_block->commits, 0, 0)) : 0;
-}
-
-bool SharedState::Alone() const
-{
-    return m_block && InterlockedCompareExchange(&m_block->users, 0, 0) == 1;
 }
 
 uint32_t SharedState::BumpCommitCount()

@@ -58,9 +58,6 @@ public:
     static void SetLockWaitForTesting(DWORD milliseconds);
 
     uint32_t CommitCount() const;
-    // No other process has the store open. One that died with it open is
-    // counted until every process has let the shared objects go.
-    bool Alone() const;
     // Under Lock: marks a commit.
     uint32_t BumpCommitCount();
 

@@ -429,10 +429,7 @@ bool Volume::CommitFile(const JournalCommit* commit, StoreError& error)
         return Checkpoint(error);
     if (m_journalEnd < Journal::kHeaderSize)
         m_journalBase = m_base;
-    // The journal is kept open between commits while no other process may
-    // want to replace it: a file held open cannot be renamed over. Opening
-    // it took most of a commit besides its flush.
-    if (!m_journal.Append(m_journalBase, m_journalEnd, *commit, error, m_shared.Alone()))
+    if (!m_journal.Append(m_journalBase, m_journalEnd, *commit, error))
         return false;
     if (m_journalEnd >= std::max(kJournalBound, m_base.size / 4))
         StartCheckpoint();
@@ -459,19 +456,6 @@ void Volume::StartCheckpoint()
         return;
     if (m_checkpointer.joinable())
         m_checkpointer.join(); // it has ended: only its last steps were left
-    // The store file is new; only its journal is left to be written anew.
-    if (m_unmoved.journal && m_unmoved.journal == m_journalBase.id &&
-        m_unmovedBase.id == m_base.id) {
-        try {
-            m_checkpointer = std::thread([this, base = m_base, from = m_unmoved] {
-                MoveJournalOn(base, from);
-                m_checkpointing = false;
-            });
-        } catch (const std::system_error&) {
-            m_checkpointing = false;
-        }
-        return;
-    }
     auto snapshot = std::make_shared<VolumeData>(m_data);
     snapshot->continuation = {m_journalBase.id, m_journalEnd, m_journal.Sequence()};
     try {
@@ -489,14 +473,8 @@ void Volume::StartCheckpoint()
 void Volume::RunCheckpoint(const VolumeData& snapshot, StoreIdentity base)
 {
     StoreIdentity placed;
-    if (PlaceCheckpoint(snapshot, base, placed) && !MoveJournalOn(placed, snapshot.continuation)) {
-        // Another process may hold the journal open for a while: the next
-        // commit past the bound tries again to write it anew, without
-        // writing the whole store anew as well.
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        m_unmovedBase = placed;
-        m_unmoved = snapshot.continuation;
-    }
+    if (PlaceCheckpoint(snapshot, base, placed))
+        MoveJournalOn(placed, snapshot.continuation);
     m_checkpointing = false;
 }
 
@@ -525,7 +503,7 @@ bool Volume::PlaceCheckpoint(const VolumeData& snapshot, StoreIdentity base, Sto
     return !SaveStopsAt(SaveStep::CheckpointFolder);
 }
 
-bool Volume::MoveJournalOn(StoreIdentity placed, const JournalContinuation& continuation)
+void Volume::MoveJournalOn(StoreIdentity placed, const JournalContinuation& continuation)
 {
     // The journal is written anew only once the new file's name is on the
     // disk: a file system that wrote them in the other order could otherwise
@@ -533,35 +511,32 @@ bool Volume::MoveJournalOn(StoreIdentity placed, const JournalContinuation& cont
     if (!FlushStoreFolder(m_path)) {
         RecordStoreError(m_path + L": the store's folder cannot be flushed (error " +
                          std::to_wstring(GetLastError()) + L")");
-        return false;
+        return;
     }
     if (SaveStopsAt(SaveStep::JournalReset))
-        return false;
+        return;
     // Should any step fail, the old journal goes on, as the new file says.
     PendingJournal next(JournalPath(m_path), placed);
     StoreError error;
     if (!next.Write(continuation, error))
-        return false;
+        return;
     const ReplacedFileName old(JournalPath(m_path));
     WaitWhileHeld(CheckpointHold::BeforeJournal);
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     SharedState::Lock shared(m_shared);
     if (!shared.Held())
-        return false;
+        return;
     Refresh();
     if (m_damaged || m_base.id != placed.id || m_journalBase.id != continuation.journal ||
         FileTimeChanged())
-        return false;
-    m_journal.Close();
+        return;
     if (!next.PutInPlace(m_journalEnd, error))
-        return false;
-    m_unmoved = {};
+        return;
     m_journal.Replaced(placed, next.Sequence());
     m_journalBase = placed;
     m_journalEnd = next.End();
     // Other processes append at their journal's end: they must read it anew.
     m_seenCommits = m_shared.BumpCommitCount();
-    return true;
 }
 
 bool Volume::Checkpoint(StoreError& error)

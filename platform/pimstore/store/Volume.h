@@ -136,7 +136,7 @@ private:
     void StartCheckpoint();
     void RunCheckpoint(const VolumeData& snapshot, StoreIdentity base);
     bool PlaceCheckpoint(const VolumeData& snapshot, StoreIdentity base, StoreIdentity& placed);
-    bool MoveJournalOn(StoreIdentity placed, const JournalContinuation& continuation);
+    void MoveJournalOn(StoreIdentity placed, const JournalContinuation& continuation);
     bool FileTimeChanged();
     void PostChanges(const std::vector<ItemChange>& changes,
                      const std::vector<SharedState::Session>& sessions);
@@ -155,10 +155,6 @@ private:
     int m_bulk = 0;
     std::vector<ItemChange> m_bulkChanges;
     std::atomic<bool> m_checkpointing{false};
-    // A checkpoint's new file whose journal could not be written anew, and
-    // where that file says the old journal goes on.
-    StoreIdentity m_unmovedBase;
-    JournalContinuation m_unmoved;
     std::thread m_checkpointer;
 };
 

@@ -299,33 +299,6 @@ TEST(Journal, SavesMadeWhileTheJournalIsWrittenAnewAreCarriedIntoIt)
     EXPECT_TRUE(FilesIn(files.Folder(), L"*.tmp").empty());
 }
 
-// Another process may hold the journal open, which keeps a rename from
-// replacing it: the new file goes on with the old journal, and the next
-// commit past the bound writes only the journal anew, not the whole store.
-TEST(Journal, AJournalThatCannotBeReplacedIsWrittenAnewByALaterCommit)
-{
-    StoreFiles files;
-    auto volume = files.Open();
-    ASSERT_EQ(Add(*volume, L"first"), S_OK);
-    HANDLE held = CreateFileW(files.JournalFile().c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK);
-    volume->WaitForCheckpointForTesting();
-    CloseHandle(held);
-    const std::string store = ReadBytes(files.Store());
-    EXPECT_GT(FileSize(files.JournalFile()), kJournalBound);
-    ASSERT_EQ(Add(*volume, L"later"), S_OK);
-    volume->WaitForCheckpointForTesting();
-    EXPECT_EQ(ReadBytes(files.Store()), store);
-    EXPECT_EQ(RecordOffsets(ReadBytes(files.JournalFile())).size(), 1u);
-    volume.reset();
-    auto reopened = files.Open();
-    ASSERT_TRUE(reopened);
-    EXPECT_EQ(Subjects(*reopened), (std::set<std::wstring>{L"first", L"large", L"later"}));
-}
-
 TEST(Journal, OpeningReplaysEveryCommitAndCutsATornTail)
 {
     StoreFiles files;
