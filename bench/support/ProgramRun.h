@@ -43,6 +43,8 @@ public:
     double MsSinceStart() const;
     // The program's committed private memory; 0 when it cannot be read.
     SIZE_T PrivateBytes() const;
+    // The program's process, null before Start; for reading its memory.
+    HANDLE Process() const { return m_process.hProcess; }
 
 private:
     std::wstring m_folder;

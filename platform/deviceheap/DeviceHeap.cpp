@@ -95,9 +95,10 @@ void* Allocate(std::size_t size)
 void Free(void* p)
 {
     if (DeviceHeapHolds(p)) {
-        const std::size_t chunk = static_cast<std::size_t>(
-            static_cast<const char*>(p) - g_classes.base.load(std::memory_order_relaxed)) /
-                                  kChunkBytes;
+        const std::size_t chunk =
+            static_cast<std::size_t>(static_cast<const char*>(p) -
+                                     g_classes.base.load(std::memory_order_relaxed)) /
+            kChunkBytes;
         InterlockedPushEntrySList(&g_classes.freeBlocks[g_classes.classOfChunk[chunk]],
                                   static_cast<PSLIST_ENTRY>(p));
         return;
@@ -134,6 +135,38 @@ bool DeviceHeapHolds(const void* p)
     const auto base =
         reinterpret_cast<std::uintptr_t>(g_classes.base.load(std::memory_order_relaxed));
     return p && base && at >= base && at - base < kReservedBytes;
+}
+
+DeviceHeapUse DeviceHeapUsage()
+{
+    DeviceHeapUse use;
+    if (!g_classes.base.load(std::memory_order_acquire))
+        return use;
+    EnterCriticalSection(&g_classes.lock);
+    for (std::size_t cls = 0; cls < kClassCount; ++cls) {
+        const std::size_t bytes = (cls + 1) * kGranule;
+        for (std::size_t chunk = 0; chunk < g_classes.chunksUsed; ++chunk)
+            if (g_classes.classOfChunk[chunk] == cls)
+                use.cutBytes += kChunkBytes;
+        use.cutBytes -= static_cast<std::size_t>(g_classes.end[cls] - g_classes.next[cls]);
+        // Taken off whole, counted while reversed, and pushed back one by
+        // one, which restores the order.
+        PSLIST_ENTRY reversed = nullptr;
+        for (PSLIST_ENTRY entry = InterlockedFlushSList(&g_classes.freeBlocks[cls]); entry;) {
+            PSLIST_ENTRY next = entry->Next;
+            entry->Next = reversed;
+            reversed = entry;
+            entry = next;
+            use.freeBytes += bytes;
+        }
+        while (reversed) {
+            PSLIST_ENTRY next = reversed->Next;
+            InterlockedPushEntrySList(&g_classes.freeBlocks[cls], reversed);
+            reversed = next;
+        }
+    }
+    LeaveCriticalSection(&g_classes.lock);
+    return use;
 }
 
 void* operator new(std::size_t size)

@@ -14,3 +14,13 @@ constexpr std::size_t kDeviceHeapLargestBlock = 1024;
 
 // Whether p is a block of the size classes (for tests).
 bool DeviceHeapHolds(const void* p);
+
+// What the size classes hold: the bytes cut from their chunks, and of
+// those the bytes back on the free lists, which only blocks of the same
+// class can take again. For benchmarks: it walks the free lists, and no
+// other thread may allocate or free meanwhile.
+struct DeviceHeapUse {
+    std::size_t cutBytes = 0;
+    std::size_t freeBytes = 0;
+};
+DeviceHeapUse DeviceHeapUsage();

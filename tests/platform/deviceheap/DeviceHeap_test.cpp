@@ -40,6 +40,28 @@ TEST(DeviceHeap, SizesTakeTheirClassOrTheCHeap)
     }
 }
 
+// The usage counts what is cut and what is free, and leaves the free list
+// as it was: the blocks come back last freed first.
+TEST(DeviceHeap, UsageCountsFreeBlocksAndKeepsTheirOrder)
+{
+    std::vector<void*> blocks;
+    for (int i = 0; i < 10; ++i)
+        blocks.push_back(::operator new(712));
+    const DeviceHeapUse before = DeviceHeapUsage();
+    for (void* p : blocks)
+        ::operator delete(p);
+    const DeviceHeapUse after = DeviceHeapUsage();
+    EXPECT_EQ(after.cutBytes, before.cutBytes);
+    EXPECT_EQ(after.freeBytes, before.freeBytes + 10 * 720);
+    for (int i = 9; i >= 0; --i) {
+        void* again = ::operator new(712);
+        EXPECT_EQ(again, blocks[static_cast<size_t>(i)]);
+        blocks[static_cast<size_t>(i)] = again;
+    }
+    for (void* p : blocks)
+        ::operator delete(p);
+}
+
 // A freed block is handed out again for its own class only; blocks in use
 // never overlap.
 TEST(DeviceHeap, FreedBlocksComeBackToTheirClass)
