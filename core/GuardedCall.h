@@ -1,15 +1,14 @@
 #pragma once
 
-#include <windows.h>
-#include <commctrl.h>
+#include <DeviceGuard.h>
 
-#include <cstddef>
 #include <utility>
 
 // No exception may cross into the system: a window or dialog procedure, a
 // subclass procedure or a thread entry that lets one out ends the program.
 // Each such boundary runs its work through GuardedCall, which logs what was
-// stopped and answers as the system would have without the work.
+// stopped and answers as the system would have without the work; the
+// guards are the device's, with the program's log.
 
 // Writes the catch-block entry for the exception being handled, naming the
 // boundary that stopped it. Never throws.
@@ -20,58 +19,22 @@ void LogStoppedException(const wchar_t* where) noexcept;
 template <class Body, class Fallback>
 auto GuardedCall(const wchar_t* where, Body&& body, Fallback&& fallback) -> decltype(body())
 {
-    try {
-        return std::forward<Body>(body)();
-    } catch (...) {
-        LogStoppedException(where);
-        return std::forward<Fallback>(fallback)();
-    }
+    return GuardedBy<LogStoppedException>(where, std::forward<Body>(body),
+                                          std::forward<Fallback>(fallback));
 }
 
-// The name a boundary logs, given where it is installed:
-// GuardedWindowProc<NumPadProc, L"NumPadProc">.
-template <std::size_t N> struct GuardName {
-    constexpr GuardName(const wchar_t (&name)[N])
-    {
-        for (std::size_t i = 0; i < N; ++i)
-            text[i] = name[i];
-    }
-    wchar_t text[N] = {};
-};
-
-// A window procedure whose failures get the default procedure's answer.
-template <WNDPROC Proc, GuardName Name>
-LRESULT CALLBACK GuardedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return GuardedCall(
-        Name.text, [&] { return Proc(window, message, wParam, lParam); },
-        [&] { return DefWindowProcW(window, message, wParam, lParam); });
-}
-
-// A dialog procedure whose failures leave the message to the dialog manager.
-template <DLGPROC Proc, GuardName Name>
-INT_PTR CALLBACK GuardedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return GuardedCall(
-        Name.text, [&] { return Proc(dialog, message, wParam, lParam); },
-        [] { return static_cast<INT_PTR>(FALSE); });
-}
-
-// A subclass procedure (SetWindowSubclass) whose failures get the control's
-// own answer.
-template <SUBCLASSPROC Proc, GuardName Name>
-LRESULT CALLBACK GuardedSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR data)
-{
-    return GuardedCall(
-        Name.text, [&] { return Proc(window, message, wParam, lParam, id, data); },
-        [&] { return DefSubclassProc(window, message, wParam, lParam); });
-}
-
-// A thread entry that ends with exit code 0 when its work fails.
-template <LPTHREAD_START_ROUTINE Entry, GuardName Name>
-DWORD WINAPI GuardedThreadEntry(void* parameter)
-{
-    return GuardedCall(
-        Name.text, [&] { return Entry(parameter); }, [] { return static_cast<DWORD>(0); });
-}
+// The boundaries, each given where it is installed and the name it logs:
+// GuardedWindowProc<NumPadProc, L"NumPadProc">. A window procedure's failures
+// get the default procedure's answer, a dialog procedure's leave the message
+// to the dialog manager, a subclass procedure's get the control's own answer,
+// and a thread entry's end the thread with exit code 0.
+template <WNDPROC Proc, BoundaryName Name>
+inline constexpr WNDPROC GuardedWindowProc = GuardedWindowProcBy<LogStoppedException, Proc, Name>;
+template <DLGPROC Proc, BoundaryName Name>
+inline constexpr DLGPROC GuardedDialogProc = GuardedDialogProcBy<LogStoppedException, Proc, Name>;
+template <SUBCLASSPROC Proc, BoundaryName Name>
+inline constexpr SUBCLASSPROC GuardedSubclassProc =
+    GuardedSubclassProcBy<LogStoppedException, Proc, Name>;
+template <LPTHREAD_START_ROUTINE Entry, BoundaryName Name>
+inline constexpr LPTHREAD_START_ROUTINE GuardedThreadEntry =
+    GuardedThreadEntryBy<LogStoppedException, Entry, Name>;
