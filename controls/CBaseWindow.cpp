@@ -1,5 +1,6 @@
 #include "controls/CBaseWindow.h"
 
+#include <aygshellext.h>
 #include <devicecompat.h>
 
 #include <initializer_list>
@@ -175,7 +176,8 @@ HWND CBaseWindow::CreateMenuBar(HINSTANCE resources, UINT_PTR menu, BOOL keepSip
 
 void CBaseWindow::DestroyMenuBar()
 {
-    if (m_menuBar)
+    // A bar that another window has taken over is that window's now.
+    if (m_menuBar && GetSoftKeyBarParent(m_menuBar) == m_hwnd)
         DestroyWindow(m_menuBar);
     m_menuBar = nullptr;
 }

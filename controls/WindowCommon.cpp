@@ -1,5 +1,6 @@
 #include "controls/WindowCommon.h"
 
+#include <aygshellext.h>
 #include <devicecompat.h>
 
 #include "core/DeviceTraits.h"
@@ -7,6 +8,10 @@
 
 HWND ReplaceMenuBar(HWND* bar, SHMENUBARINFO* info)
 {
+    // Changing the bar in place spares making a new top-level window, which
+    // costs tens of milliseconds under a busy X server.
+    if (*bar && info && ResetSoftKeyBar(*bar, info))
+        return *bar;
     if (*bar)
         DestroyWindow(*bar);
     *bar = nullptr;

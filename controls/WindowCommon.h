@@ -6,8 +6,9 @@
 // What the window and dialog base classes both do with their soft-key bar
 // and the control-colour messages.
 
-// Destroys the bar held in *bar, then creates the one the record describes
-// and holds it there. Returns the new bar, null when none was created.
+// Makes the bar held in *bar the one the record describes, in place where
+// the shell can, else by destroying it and creating another held there.
+// Returns the bar, null when none was created.
 HWND ReplaceMenuBar(HWND* bar, SHMENUBARINFO* info);
 
 // The same for a bar of the parent built from a menu resource (or, with

@@ -1,7 +1,10 @@
 #include "Views/base/CViewBase.h"
 
+#include <aygshellext.h>
+
 #include <cwchar>
 
+#include "Views/base/CViewManager.h"
 #include "Views/base/ViewCommands.h"
 #include "core/BaseServices.h"
 #include "core/CDeviceInfo.h"
@@ -125,8 +128,30 @@ void CViewBase::UpdateFilterIndicator(int force)
     ShowWindow(indicator, icon ? SW_SHOWNA : SW_HIDE);
 }
 
+// The view shown takes over the bar of the view it replaces, which is hidden
+// after it: the bar then changes its keys rather than a new one being made.
+// The view left lets go of a bar that serves another window.
+namespace {
+
+HWND BarOfTheViewLeft(const CViewManager* manager, const CViewBase* shown)
+{
+    if (!manager || manager->GetCurrentView() != shown)
+        return nullptr;
+    for (int index = 0; index < CViewManager::kMaxViews; ++index) {
+        const CViewBase* view = manager->FindView(manager->GetOrderViewId(index));
+        if (view && view != shown && view->GetMenuBar() &&
+            GetSoftKeyBarParent(view->GetMenuBar()) == view->GetHwnd())
+            return view->GetMenuBar();
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void CViewBase::CreateMenuBarFromRecord(bool keepSipButton)
 {
+    if (!m_menuBar)
+        m_menuBar = BarOfTheViewLeft(m_manager, this);
     if (m_menuBarRecord.bar &&
         !CreateMenuBar(nullptr, reinterpret_cast<UINT_PTR>(m_menuBarRecord.bar),
                        keepSipButton ? TRUE : FALSE, SHCMBF_HMENU))

@@ -1,5 +1,6 @@
 #include "SoftKeyBar.h"
 #include "aygshell.h"
+#include "aygshellext.h"
 
 BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO* info)
 {
@@ -9,6 +10,16 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO* info)
 HWND WINAPI SHFindMenuBar(HWND hwnd)
 {
     return SoftKeyBar::Find(hwnd);
+}
+
+BOOL WINAPI ResetSoftKeyBar(HWND bar, SHMENUBARINFO* info)
+{
+    return SoftKeyBar::Reset(bar, info);
+}
+
+HWND WINAPI GetSoftKeyBarParent(HWND bar)
+{
+    return SoftKeyBar::ParentOf(bar);
 }
 
 // A device library that shows forms of its own (the PIM store's) runs in the

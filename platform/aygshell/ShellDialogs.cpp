@@ -7,12 +7,18 @@
 #include <deviceapi.h>
 #include <deviceprofile.h>
 
+#include "platform/devicefiles/DeviceGuard.h"
 #include <commctrl.h>
 
 namespace {
 
+LRESULT CALLBACK CaptionOkWork(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR);
+constexpr SUBCLASSPROC CaptionOkProc =
+    GuardedSubclassProcBy<ReportDeviceFault, CaptionOkWork, L"CaptionOkProc">;
+
 // The caption's close box stands for the device's OK button.
-LRESULT CALLBACK CaptionOkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+LRESULT CALLBACK CaptionOkWork(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                DWORD_PTR)
 {
     if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {

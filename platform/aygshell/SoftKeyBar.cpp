@@ -7,7 +7,7 @@
 #include <deviceprofile.h>
 #include <devicesoftkeys.h>
 
-#include <commctrl.h>
+#include "platform/devicefiles/DeviceGuard.h"
 
 #include <algorithm>
 #include <mutex>
@@ -20,6 +20,11 @@ constexpr wchar_t kClassName[] = L"Tarvel.SoftKeyBar";
 // Every live bar, oldest first.
 std::mutex g_barsLock;
 std::vector<HWND> g_bars;
+
+// Each thread's look at the ends of its windows, for the bars made for them.
+// Not a subclass of the bar's parent: under Wine a subclass costs every
+// message the parent receives a few server round trips.
+thread_local HHOOK t_partingHook;
 
 void RegisterBarClass()
 {
@@ -60,6 +65,25 @@ std::vector<HWND> LiveBarsNewestFirst()
     return std::vector<HWND>(g_bars.rbegin(), g_bars.rend());
 }
 
+bool IsValidRecord(const SHMENUBARINFO* info)
+{
+    if (!info || info->cbSize < sizeof(SHMENUBARINFO) || !IsWindow(info->hwndParent)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
+
+// The record's menu, or null with the error set when it names none.
+HMENU TakeMenuOf(const SHMENUBARINFO& info, bool* failed)
+{
+    HMENU menu = MenuOf(info);
+    *failed = !menu && !(info.dwFlags & SHCMBF_EMPTYBAR);
+    if (*failed)
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return menu;
+}
+
 } // namespace
 
 int SoftKeyBar::Height()
@@ -74,21 +98,15 @@ int SoftKeyBar::SipButtonWidth() const
 
 BOOL SoftKeyBar::Create(SHMENUBARINFO* info)
 {
-    if (!info || info->cbSize < sizeof(SHMENUBARINFO) || !IsWindow(info->hwndParent)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!IsValidRecord(info))
         return FALSE;
-    }
-    HMENU menu = MenuOf(*info);
-    if (!menu && !(info->dwFlags & SHCMBF_EMPTYBAR)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    bool failed = false;
+    HMENU menu = TakeMenuOf(*info, &failed);
+    if (failed)
         return FALSE;
-    }
     RegisterBarClass();
     HWND root = GetAncestor(info->hwndParent, GA_ROOT);
-    auto* bar = new SoftKeyBar(info->hwndParent, root, menu);
-    // A Smartphone has no input panel, so no button for it.
-    bar->m_sipButton =
-        !GetDeviceProfile().IsSmartphone() && !(info->dwFlags & SHCMBF_HIDESIPBUTTON);
+    auto* bar = new SoftKeyBar(info->hwndParent, root, nullptr);
     RECT screen = GetDeviceScreenRect();
     int height = Height();
     HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, L"", WS_POPUP,
@@ -96,30 +114,106 @@ BOOL SoftKeyBar::Create(SHMENUBARINFO* info)
                                 height, root, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) {
         // A menu handle stays the caller's when no bar took it over.
-        if (info->dwFlags & SHCMBF_HMENU)
-            bar->m_menu = nullptr;
+        if (menu && !(info->dwFlags & SHCMBF_HMENU))
+            DestroyMenu(menu);
         delete bar;
         return FALSE;
     }
     bar->m_hwnd = hwnd;
+    bar->Take(menu, *info);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
-    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc));
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(
+                          GuardedWindowProcBy<ReportDeviceFault, WindowProc, L"SoftKeyBar">));
     {
         std::lock_guard<std::mutex> lock(g_barsLock);
         g_bars.push_back(hwnd);
     }
-    // A bar made for a child window goes when that window goes.
-    SetWindowSubclass(info->hwndParent, ParentProc, reinterpret_cast<UINT_PTR>(bar),
-                      reinterpret_cast<DWORD_PTR>(hwnd));
+    WatchPartings();
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
-    // The Smartphone shell keeps top-level windows above the bar itself; on a
-    // Pocket PC only the full-screen dialogs, and programs shrink their own
-    // main window.
-    if (GetDeviceProfile().IsSmartphone() || GetPropW(root, kFullScreenDialogProp))
-        FitAbove(root);
+    bar->Place();
     EnsureShellHook();
     info->hwndMB = hwnd;
     return TRUE;
+}
+
+BOOL SoftKeyBar::Reset(HWND hwnd, SHMENUBARINFO* info)
+{
+    if (!IsValidRecord(info))
+        return FALSE;
+    auto* bar = IsWindow(hwnd)
+                    ? reinterpret_cast<SoftKeyBar*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))
+                    : nullptr;
+    // The bar's owner is fixed when it is made, and a bar answers on its own
+    // thread only.
+    if (!bar || bar->m_destroyed || bar->m_depth > 0 ||
+        GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId() ||
+        GetAncestor(info->hwndParent, GA_ROOT) != bar->m_root) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    bool failed = false;
+    HMENU menu = TakeMenuOf(*info, &failed);
+    if (failed)
+        return FALSE;
+    if (bar->m_menu && bar->m_menu != menu)
+        DestroyMenu(bar->m_menu);
+    bar->m_parent = info->hwndParent;
+    bar->Take(menu, *info);
+    {
+        // It answers SHFindMenuBar as the bar made last.
+        std::lock_guard<std::mutex> lock(g_barsLock);
+        g_bars.erase(std::remove(g_bars.begin(), g_bars.end(), hwnd), g_bars.end());
+        g_bars.push_back(hwnd);
+    }
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    bar->Place();
+    InvalidateRect(hwnd, nullptr, FALSE);
+    info->hwndMB = hwnd;
+    return TRUE;
+}
+
+void SoftKeyBar::Take(HMENU menu, const SHMENUBARINFO& info)
+{
+    m_menu = menu;
+    m_overrides.clear();
+    m_held.clear();
+    m_pressedPart = -1;
+    // A Smartphone has no input panel, so no button for it.
+    m_sipButton = !GetDeviceProfile().IsSmartphone() && !(info.dwFlags & SHCMBF_HIDESIPBUTTON);
+}
+
+void SoftKeyBar::Place()
+{
+    if (GetWindow(m_hwnd, GW_HWNDPREV))
+        SetWindowPos(m_hwnd, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    // The Smartphone shell keeps top-level windows above the bar itself; on a
+    // Pocket PC only the full-screen dialogs, and programs shrink their own
+    // main window.
+    if (GetDeviceProfile().IsSmartphone() || GetPropW(m_root, kFullScreenDialogProp))
+        FitAbove(m_root);
+}
+
+void SoftKeyBar::WatchPartings()
+{
+    if (!t_partingHook)
+        t_partingHook = SetWindowsHookExW(WH_CBT, PartingHook, nullptr, GetCurrentThreadId());
+}
+
+// A bar made for a child window goes when that window goes.
+LRESULT CALLBACK SoftKeyBar::PartingHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_DESTROYWND) {
+        HWND parting = reinterpret_cast<HWND>(wParam);
+        for (HWND hwnd : LiveBarsNewestFirst()) {
+            auto* bar = reinterpret_cast<SoftKeyBar*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+            if (bar && bar->m_parent == parting && hwnd != parting)
+                DestroyWindow(hwnd);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 SoftKeyBar::~SoftKeyBar()
@@ -134,6 +228,16 @@ HWND SoftKeyBar::Find(HWND parent)
         auto* bar = reinterpret_cast<SoftKeyBar*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (bar && (!parent || bar->m_parent == parent))
             return hwnd;
+    }
+    return nullptr;
+}
+
+HWND SoftKeyBar::ParentOf(HWND hwnd)
+{
+    for (HWND live : LiveBarsNewestFirst()) {
+        auto* bar = reinterpret_cast<SoftKeyBar*>(GetWindowLongPtrW(live, GWLP_USERDATA));
+        if (live == hwnd && bar)
+            return bar->m_parent;
     }
     return nullptr;
 }
@@ -184,14 +288,6 @@ LRESULT CALLBACK SoftKeyBar::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     if (--bar->m_depth == 0 && bar->m_destroyed)
         delete bar;
     return result;
-}
-
-LRESULT CALLBACK SoftKeyBar::ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                        DWORD_PTR data)
-{
-    if (msg == WM_DESTROY && IsWindow(reinterpret_cast<HWND>(data)))
-        DestroyWindow(reinterpret_cast<HWND>(data));
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 int SoftKeyBar::PartAt(int x) const
@@ -248,7 +344,6 @@ LRESULT SoftKeyBar::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_NCDESTROY:
-        RemoveWindowSubclass(m_parent, ParentProc, reinterpret_cast<UINT_PTR>(this));
         SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
         m_destroyed = true;
         break;

@@ -20,8 +20,13 @@ public:
     };
 
     static BOOL Create(SHMENUBARINFO* info);
+    // Makes the live bar `hwnd` of this thread what Create(info) would make,
+    // keeping its window; false, with the bar as it was, when it cannot.
+    static BOOL Reset(HWND hwnd, SHMENUBARINFO* info);
     // The bar created last for `parent`, or the last of all for null.
     static HWND Find(HWND parent);
+    // The window the live bar `hwnd` serves; null for any other window.
+    static HWND ParentOf(HWND hwnd);
     // The bar that takes the keys typed at `target`: the last live bar whose
     // owner is the top-level window of `target`.
     static SoftKeyBar* ForKeysOf(HWND target);
@@ -40,8 +45,14 @@ private:
     ~SoftKeyBar();
 
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK PartingHook(int code, WPARAM wParam, LPARAM lParam);
+    static void WatchPartings();
+    // Takes the record's menu and flags, for a new bar or one reset.
+    void Take(HMENU menu, const SHMENUBARINFO& info);
+    // Brings the bar to where a new one would show: above the other bars,
+    // and on a Smartphone or over a full-screen dialog with its owner above
+    // it.
+    void Place();
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnKey(UINT vk, UINT modifiers);
     void Activate(int index);

@@ -10,6 +10,7 @@
 #include "deviceapi.h"
 #include "deviceprofile.h"
 #include "devicesoftkeys.h"
+#include "platform/devicefiles/DeviceGuard.h"
 
 namespace {
 
@@ -228,7 +229,9 @@ int WINAPI DeviceMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT typ
     if (box.softKeys && !t_boxKeys)
         t_boxKeys = SetWindowsHookExW(WH_MSGFILTER, BoxKeysFilter, nullptr, GetCurrentThreadId());
     const DialogTemplate dialog = BoxTemplate(box);
-    const INT_PTR result = ::DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner,
-                                                     BoxProc, reinterpret_cast<LPARAM>(&box));
+    const INT_PTR result = ::DialogBoxIndirectParamW(
+        GetModuleHandleW(nullptr), dialog.Get(), owner,
+        GuardedDialogProcBy<ReportDeviceFault, BoxProc, L"DeviceMessageBox">,
+        reinterpret_cast<LPARAM>(&box));
     return result > 0 ? static_cast<int>(result) : 0;
 }

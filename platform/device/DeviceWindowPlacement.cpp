@@ -6,6 +6,7 @@
 #include "TitleStrip.h"
 #include "deviceapi.h"
 
+#include "platform/devicefiles/DeviceGuard.h"
 #include <commctrl.h>
 
 #include <string>
@@ -56,8 +57,13 @@ Child ChildOf(HWND parent, HWND child)
     return c;
 }
 
-LRESULT CALLBACK KeepOnScreen(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                              DWORD_PTR)
+LRESULT CALLBACK KeepOnScreenWork(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR id, DWORD_PTR);
+constexpr SUBCLASSPROC KeepOnScreen =
+    GuardedSubclassProcBy<ReportDeviceFault, KeepOnScreenWork, L"KeepOnScreen">;
+
+LRESULT CALLBACK KeepOnScreenWork(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR id, DWORD_PTR)
 {
     if (message == WM_WINDOWPOSCHANGING) {
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);

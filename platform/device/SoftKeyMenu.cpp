@@ -198,7 +198,12 @@ BOOL TrackSoftKeyMenu(HMENU menu, UINT flags, int x, int y, HWND owner)
     // Read by the menu's own loop once the menu is up.
     PostMessageW(owner, OpenedNote(), 0, reinterpret_cast<LPARAM>(menu));
     const BOOL result = TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
-    if (--t_track.depth == 0)
+    if (--t_track.depth == 0) {
         RestoreItems();
+        // The look at every message sent is for the menus alone: under Wine
+        // it costs each message on the thread several server round trips.
+        UnhookWindowsHookEx(t_track.afterSent);
+        t_track.afterSent = nullptr;
+    }
     return result;
 }

@@ -4,6 +4,8 @@
 #include "devicehooks.h"
 #include "deviceprofile.h"
 
+#include "platform/devicefiles/DeviceGuard.h"
+
 #include <mutex>
 #include <set>
 
@@ -12,6 +14,7 @@ namespace {
 constexpr UINT kRefreshMessage = WM_USER + 1;
 constexpr UINT kCloseMessage = WM_USER + 2;
 constexpr UINT_PTR kClockTimer = 1;
+constexpr UINT kTickMs = 100;
 constexpr int kCaptionChars = 256;
 
 // The strip is one for the whole program, while the windows it serves live
@@ -22,9 +25,13 @@ HWND g_strip;
 HWND g_source;
 std::set<HWND> g_holders;
 
-// Each thread's look at its windows' messages, made once per thread. A hook
-// rather than a subclass: the program subclasses its windows itself, and a
-// chain of both kinds breaks when one side unhooks out of order.
+// Each thread's look at the ends of its windows and the moves of its focus,
+// made once per thread. Not a look at every message sent (WM_SETTEXT,
+// WM_NCDESTROY): under Wine a hook or subclass that sees each sent message
+// adds several server round trips to every one of them, while the windows
+// are made, destroyed and focused seldom. A caption changed meanwhile shows
+// with the strip's next tick, as the device's shell learns of it after the
+// program's call has returned.
 thread_local HHOOK t_watchHook;
 
 bool OnThisThread(HWND hwnd)
@@ -71,6 +78,26 @@ int ClockText(const SYSTEMTIME& now, wchar_t* text, int size)
 {
     const LCID locale = MAKELCID(DeviceGetUserDefaultLangID(), SORT_DEFAULT);
     return GetTimeFormatW(locale, TIME_NOSECONDS, &now, nullptr, text, size);
+}
+
+// Never a message to the source: it may belong to a thread that is waiting
+// on this one.
+void ShowSourceCaption(HWND strip)
+{
+    HWND source;
+    {
+        std::lock_guard<std::recursive_mutex> guard(g_lock);
+        source = g_source;
+    }
+    wchar_t caption[kCaptionChars] = L"";
+    if (source)
+        InternalGetWindowText(source, caption, kCaptionChars);
+    wchar_t shown[kCaptionChars] = L"";
+    GetWindowTextW(strip, shown, kCaptionChars);
+    if (lstrcmpW(caption, shown) != 0) {
+        SetWindowTextW(strip, caption);
+        InvalidateRect(strip, nullptr, FALSE);
+    }
 }
 
 LONG_PTR MinuteOf(const SYSTEMTIME& now)
@@ -127,8 +154,7 @@ void TitleStrip::Follow(HWND window)
 void TitleStrip::WatchThread()
 {
     if (!t_watchHook)
-        t_watchHook =
-            SetWindowsHookExW(WH_CALLWNDPROCRET, WatchHook, nullptr, GetCurrentThreadId());
+        t_watchHook = SetWindowsHookExW(WH_CBT, WatchHook, nullptr, GetCurrentThreadId());
 }
 
 void TitleStrip::Refresh()
@@ -164,7 +190,7 @@ HWND TitleStrip::Create()
     std::call_once(once, [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = WindowProc;
+        wc.lpfnWndProc = GuardedWindowProcBy<ReportDeviceFault, WindowProc, L"TitleStrip">;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = kClassName;
@@ -181,20 +207,10 @@ HWND TitleStrip::Create()
 
 LRESULT CALLBACK TitleStrip::WatchHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HC_ACTION) {
-        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (sent->message == WM_SETTEXT) {
-            bool shown;
-            {
-                std::lock_guard<std::recursive_mutex> guard(g_lock);
-                shown = sent->hwnd == g_source;
-            }
-            if (shown)
-                Refresh();
-        } else if (sent->message == WM_NCDESTROY) {
-            Release(sent->hwnd);
-        }
-    }
+    if (code == HCBT_DESTROYWND)
+        Release(reinterpret_cast<HWND>(wParam));
+    else if (code == HCBT_SETFOCUS)
+        Refresh();
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -202,31 +218,16 @@ LRESULT CALLBACK TitleStrip::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
 {
     switch (msg) {
     case WM_CREATE:
-        SetTimer(hwnd, kClockTimer, 1000, nullptr);
+        SetTimer(hwnd, kClockTimer, kTickMs, nullptr);
         return 0;
-    case kRefreshMessage: {
-        HWND source;
-        {
-            std::lock_guard<std::recursive_mutex> guard(g_lock);
-            source = g_source;
-        }
-        // Never a message to the source: it may belong to a thread that is
-        // waiting on this one.
-        wchar_t caption[kCaptionChars] = L"";
-        if (source)
-            InternalGetWindowText(source, caption, kCaptionChars);
-        wchar_t shown[kCaptionChars] = L"";
-        GetWindowTextW(hwnd, shown, kCaptionChars);
-        if (lstrcmpW(caption, shown) != 0) {
-            SetWindowTextW(hwnd, caption);
-            InvalidateRect(hwnd, nullptr, FALSE);
-        }
+    case kRefreshMessage:
+        ShowSourceCaption(hwnd);
         return 0;
-    }
     case kCloseMessage:
         DestroyWindow(hwnd);
         return 0;
     case WM_TIMER: {
+        ShowSourceCaption(hwnd);
         SYSTEMTIME now{};
         DeviceGetLocalTime(&now);
         if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) != MinuteOf(now))

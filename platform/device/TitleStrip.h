@@ -23,7 +23,9 @@ public:
     // `window` is now the program's foreground window: its caption goes to
     // the strip, now and whenever it changes.
     static void Follow(HWND window);
-    // Watches the captions and the ends of the calling thread's windows.
+    // Watches the calling thread's windows: their ends, and the moves of the
+    // focus, after which the strip looks at the caption at once. It looks at
+    // it on its clock's ticks besides.
     static void WatchThread();
     // The strip's window; null while it is down.
     static HWND Window();

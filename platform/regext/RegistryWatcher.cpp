@@ -2,6 +2,8 @@
 
 #include "StateTimeKeeper.h"
 
+#include "platform/devicefiles/DeviceGuard.h"
+
 #include <devicehooks.h>
 
 #include <cstring>
@@ -69,7 +71,9 @@ HRESULT RegistryWatcher::Add(HKEY root, const wchar_t* subKey, const wchar_t* va
     if (m_registrations.size() >= kMaxRegistrations)
         return HRESULT_FROM_WIN32(ERROR_TOO_MANY_POSTS);
     if (!m_thread) {
-        m_thread = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+        m_thread = CreateThread(
+            nullptr, 0, GuardedThreadEntryBy<ReportDeviceFault, ThreadMain, L"RegistryWatcher">,
+            this, 0, nullptr);
         if (!m_thread)
             return HRESULT_FROM_WIN32(GetLastError());
     }

@@ -197,7 +197,9 @@ TEST_F(ViewActivationTest, TheTitleGoesIntoTheBandOnAPocketPCElseIntoTheCaption)
     EXPECT_EQ(agendaTitle, Caption(m_main));
 }
 
-TEST_F(ViewActivationTest, EachActivationMakesTheSoftKeyBarAndEachDeactivationRemovesIt)
+// The view shown takes over the bar of the view it replaces rather than
+// making another; a view that leaves with no successor takes its bar away.
+TEST_F(ViewActivationTest, EachActivationTakesTheSoftKeyBarAndEachDeactivationLetsItGo)
 {
     ASSERT_TRUE(manager.SwitchToView(kViewAgenda, false));
     HWND agendaBar = agenda.GetMenuBar();
@@ -206,11 +208,16 @@ TEST_F(ViewActivationTest, EachActivationMakesTheSoftKeyBarAndEachDeactivationRe
     EXPECT_TRUE(agenda.GetWorker().IsStarted());
 
     ASSERT_TRUE(manager.SwitchToView(kViewTasks, true));
-    EXPECT_NE(nullptr, tasks.GetMenuBar());
+    EXPECT_EQ(agendaBar, tasks.GetMenuBar());
+    EXPECT_EQ(agendaBar, SHFindMenuBar(tasks.GetHwnd())) << "its commands go to the Tasks view";
+    EXPECT_EQ(nullptr, SHFindMenuBar(agenda.GetHwnd()));
     EXPECT_EQ(nullptr, agenda.GetMenuBar());
-    EXPECT_FALSE(IsWindow(agendaBar));
     EXPECT_FALSE(Shown(agenda.GetHwnd()));
     EXPECT_TRUE(Shown(tasks.GetHwnd()));
+
+    tasks.SetActive(false, nullptr);
+    EXPECT_EQ(nullptr, tasks.GetMenuBar());
+    EXPECT_FALSE(IsWindow(agendaBar));
 }
 
 // The splash, or the view before, is never covered by a view's scroll bar,

@@ -572,8 +572,7 @@ TEST_F(CBaseWindowTest, SoftKeyBarAndOverrides)
     EXPECT_EQ(bar, SHFindMenuBar(w.GetHwnd()));
     HWND second =
         w.CreateMenuBar(nullptr, reinterpret_cast<UINT_PTR>(SoftKeyMenu()), TRUE, SHCMBF_HMENU);
-    ASSERT_NE(nullptr, second);
-    EXPECT_FALSE(IsWindow(bar)); // the first bar went
+    EXPECT_EQ(bar, second) << "the bar takes the new menu in place";
 
     EXPECT_EQ(1, w.OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, 3, 3));
     EXPECT_EQ((std::vector<std::string>{"27 196611"}), Overrides(second));

@@ -6,6 +6,7 @@
 #include "platform/pimstore/poom/PoomItem.h"
 
 #include "platform/device/DialogTemplate.h"
+#include "platform/devicefiles/DeviceGuard.h"
 
 namespace tarvel::pimstore {
 
@@ -55,8 +56,10 @@ INT_PTR CALLBACK CardProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 INT_PTR RunItemCard(PoomItemBase& item, HWND owner)
 {
     DialogTemplate t(WS_POPUP, FormTitleOfKind(item.Kind()), 100, 100, L"Tahoma");
-    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), owner, CardProc,
-                                   reinterpret_cast<LPARAM>(&item));
+    return DialogBoxIndirectParamW(
+        GetModuleHandleW(nullptr), t.Get(), owner,
+        GuardedDialogProcBy<ReportDeviceFault, CardProc, L"ItemCardForm">,
+        reinterpret_cast<LPARAM>(&item));
 }
 
 } // namespace tarvel::pimstore

@@ -3,6 +3,8 @@
 #include "platform/pimstore/poom/DeviceForm.h"
 #include "platform/pimstore/poom/MemoryStream.h"
 
+#include "platform/devicefiles/DeviceGuard.h"
+
 #include <deviceapi.h>
 
 #include <algorithm>
@@ -56,7 +58,7 @@ HWND ItemCardView::Create(HWND parent, const RECT& rect, UINT id, CardContent co
     std::call_once(once, [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = WindowProc;
+        wc.lpfnWndProc = GuardedWindowProcBy<ReportDeviceFault, WindowProc, L"ItemCardView">;
         wc.hInstance = ThisModule();
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = kClassName;

@@ -9,6 +9,7 @@
 #include "platform/pimstore/store/SortOrder.h"
 
 #include "platform/device/DialogTemplate.h"
+#include "platform/devicefiles/DeviceGuard.h"
 #include <deviceapi.h>
 
 #include <cwchar>
@@ -201,8 +202,10 @@ HRESULT ChooseContactDialog(const std::shared_ptr<Volume>& volume, CHOOSECONTACT
                          100, 100, L"Tahoma");
         t.Add(DialogTemplate::kListBox, L"", kList, 0, 0, 100, 100,
               WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
-        chosen = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), chooser.hwndOwner,
-                                         ChooserProc, reinterpret_cast<LPARAM>(&list));
+        chosen = DialogBoxIndirectParamW(
+            GetModuleHandleW(nullptr), t.Get(), chooser.hwndOwner,
+            GuardedDialogProcBy<ReportDeviceFault, ChooserProc, L"ContactChooser">,
+            reinterpret_cast<LPARAM>(&list));
     }
     if (chosen < 0 || static_cast<size_t>(chosen) >= list.size())
         return S_FALSE;

@@ -5,6 +5,7 @@
 #include "platform/pimstore/poom/PoomItem.h"
 
 #include "platform/device/DialogTemplate.h"
+#include "platform/devicefiles/DeviceGuard.h"
 #include <deviceapi.h>
 #include <deviceprofile.h>
 
@@ -100,10 +101,15 @@ std::wstring WindowText(HWND hwnd)
     return text;
 }
 
+LRESULT CALLBACK FieldKeysWork(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                               DWORD_PTR);
+constexpr SUBCLASSPROC FieldKeys =
+    GuardedSubclassProcBy<ReportDeviceFault, FieldKeysWork, L"FieldKeys">;
+
 // The Up and Down keys move between the text boxes, as on the device; a box
 // of several lines keeps them for its own lines.
-LRESULT CALLBACK FieldKeys(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                           DWORD_PTR)
+LRESULT CALLBACK FieldKeysWork(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                               DWORD_PTR)
 {
     if (msg == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
         SendMessageW(GetParent(edit), WM_NEXTDLGCTL, wParam == VK_UP, FALSE);
@@ -314,8 +320,10 @@ INT_PTR RunItemEditForm(PoomItemBase& item, HWND owner)
 {
     EditForm form(item);
     DialogTemplate t(WS_POPUP | WS_VSCROLL, FormTitleOfKind(item.Kind()), 100, 100, L"Tahoma");
-    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), owner, EditForm::Proc,
-                                   reinterpret_cast<LPARAM>(&form));
+    return DialogBoxIndirectParamW(
+        GetModuleHandleW(nullptr), t.Get(), owner,
+        GuardedDialogProcBy<ReportDeviceFault, EditForm::Proc, L"ItemEditForm">,
+        reinterpret_cast<LPARAM>(&form));
 }
 
 } // namespace tarvel::pimstore

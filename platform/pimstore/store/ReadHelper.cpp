@@ -1,5 +1,7 @@
 #include "platform/pimstore/store/ReadHelper.h"
 
+#include "platform/devicefiles/DeviceGuard.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -64,7 +66,8 @@ DWORD WINAPI ReadHelper::Main(void*)
 
 bool ReadHelper::Offer(HelperJob& job)
 {
-    static const bool made = MakeHelper(&Main);
+    static const bool made =
+        MakeHelper(GuardedThreadEntryBy<ReportDeviceFault, Main, L"ReadHelper">);
     uintptr_t idle = 0;
     if (!made || !g_slot.compare_exchange_strong(idle, Offered(job)))
         return false;

@@ -1,4 +1,5 @@
 #include <aygshell.h>
+#include <aygshellext.h>
 #include <devicecompat.h>
 
 #include <gtest/gtest.h>
@@ -273,6 +274,50 @@ TEST(SoftKeyBar, BarGoesWithItsWindow)
     DestroyWindow(main.Handle());
     EXPECT_FALSE(IsWindow(mainBar));
     EXPECT_EQ(nullptr, SHFindMenuBar(nullptr));
+}
+
+// A bar reset for another view of the same window keeps its window and
+// serves the new view alone, and goes with that view.
+TEST(SoftKeyBar, AResetBarServesItsNewWindow)
+{
+    constexpr UINT kOtherLeft = 111;
+    ProfileScope profile(L"");
+    RecordingWindow main;
+    RecordingWindow first(main.Handle());
+    HWND bar = CreateBar(first.Handle(), StandardMenu());
+    ASSERT_NE(nullptr, bar);
+    HWND kept = nullptr;
+    {
+        RecordingWindow second(main.Handle());
+        SHMENUBARINFO info{};
+        info.cbSize = sizeof info;
+        info.hwndParent = second.Handle();
+        info.dwFlags = SHCMBF_HMENU;
+        info.nToolBarId = reinterpret_cast<UINT_PTR>(
+            MakeSoftKeyMenu(kOtherLeft, L"Other", CreatePopupMenu(), L"Menu"));
+        ASSERT_TRUE(ResetSoftKeyBar(bar, &info));
+        EXPECT_EQ(bar, info.hwndMB);
+        EXPECT_EQ(bar, SHFindMenuBar(second.Handle()));
+        EXPECT_EQ(nullptr, SHFindMenuBar(first.Handle()));
+
+        PostKey(main.Handle(), VK_F1);
+        Pump();
+        EXPECT_EQ(std::vector<UINT>{kOtherLeft}, Commands(second));
+        EXPECT_TRUE(Commands(first).empty());
+
+        // Another window's owner cannot take it over.
+        RecordingWindow elsewhere;
+        info.hwndParent = elsewhere.Handle();
+        info.nToolBarId = reinterpret_cast<UINT_PTR>(StandardMenu());
+        EXPECT_FALSE(ResetSoftKeyBar(bar, &info));
+        DestroyMenu(reinterpret_cast<HMENU>(info.nToolBarId));
+        EXPECT_EQ(bar, SHFindMenuBar(second.Handle()));
+
+        DestroyWindow(first.Handle());
+        EXPECT_TRUE(IsWindow(bar)) << "the bar is no longer the first window's";
+        kept = bar;
+    }
+    EXPECT_FALSE(IsWindow(kept)) << "it goes with the window it serves";
 }
 
 TEST(SoftKeyBar, CommandThatDestroysTheBarIsSafe)

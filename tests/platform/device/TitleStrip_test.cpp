@@ -120,13 +120,25 @@ TEST_F(TitleStrip, TheWorkAreaLiesBelowTheStripOnEveryScreen)
     }
 }
 
+// The strip's next look at the caption, as its clock ticks.
+void Tick()
+{
+    SendMessageW(GetDeviceTitleStrip(), WM_TIMER, 1, 0);
+}
+
 TEST_F(TitleStrip, ShowsTheCaptionOfTheForegroundWindow)
 {
     HWND main = MainWindow(L"Tarvel");
     ASSERT_NE(nullptr, main);
     EXPECT_EQ(L"Tarvel", StripText());
     SetWindowTextW(main, L"Agenda");
-    EXPECT_EQ(L"Agenda", StripText());
+    EXPECT_TRUE(WaitForScreen([] { return StripText() == L"Agenda"; })) << "with the clock's tick";
+    // A move of the focus, as to a view just shown, shows a caption changed
+    // before it at once.
+    SetWindowTextW(main, L"Month");
+    SetFocus(nullptr);
+    SetFocus(main);
+    EXPECT_EQ(L"Month", StripText());
 
     // A question over the window takes the strip while it is in front.
     HWND question = CreateWindowExW(0, L"STATIC", L"Delete?", WS_POPUP | WS_CAPTION, 20, 100, 200,
@@ -137,6 +149,7 @@ TEST_F(TitleStrip, ShowsTheCaptionOfTheForegroundWindow)
     EXPECT_EQ(L"Delete?", StripText());
     // A window behind it changes its caption unseen.
     SetWindowTextW(main, L"Tasks");
+    Tick();
     EXPECT_EQ(L"Delete?", StripText());
 
     DestroyWindow(question);
