@@ -2,7 +2,7 @@
 
 #include "app/CApplication.h"
 
-#include "Dialogs/pages/ThemeActions.h"
+#include "Dialogs/themes/ThemeActions.h"
 #include "Views/base/ViewIds.h"
 #include "Views/base/ViewServices.h"
 #include "app/AppCommands.h"

@@ -44,13 +44,16 @@ function(tarvel_define_platform)
       comctl32 ole32 oleaut32 uuid shlwapi gdi32 user32 advapi32 windowscodecs msimg32)
 endfunction()
 
-# tarvel_product_library(<folder> DEPENDS libs... [EXCLUDE files...] [SOURCES extra...])
+# tarvel_product_library(<folder> DEPENDS libs... [EXCLUDE files...] [SOURCES extra...]
+#                        [FAMILIES sub-folders...])
 # One static library per product folder, from every .cpp in it. The product
 # libraries form a ladder: each links the libraries it stands on (DEPENDS),
 # never one above it, so a call that runs back up fails to link and an
-# include that does fails the layer check (tests/CMakeLists.txt).
+# include that does fails the layer check (tests/CMakeLists.txt). A library
+# grouped in families names its sub-folders from the bottom up (FAMILIES):
+# they form a ladder of their own, which the layer check holds too.
 function(tarvel_product_library folder)
-  cmake_parse_arguments(P "" "" "EXCLUDE;SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(P "" "" "EXCLUDE;SOURCES;DEPENDS;FAMILIES" ${ARGN})
   string(REPLACE " " "_" target "${folder}")
   string(TOLOWER "tarvel_${target}" target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -70,6 +73,7 @@ function(tarvel_product_library folder)
   set_property(GLOBAL APPEND PROPERTY TARVEL_PRODUCT_LIBS ${target})
   set_property(GLOBAL PROPERTY TARVEL_FOLDER_OF_${target} "${folder}")
   set_property(GLOBAL PROPERTY TARVEL_DEPENDS_OF_${target} ${P_DEPENDS})
+  set_property(GLOBAL PROPERTY TARVEL_FAMILIES_OF_${target} ${P_FAMILIES})
   tarvel_layer_link_check(${target})
 endfunction()
 
@@ -115,12 +119,29 @@ function(tarvel_write_layer_table file)
   file(WRITE ${file} "${content}")
 endfunction()
 
+# The ladders of the families as the layer check reads them: one line per
+# library grouped in families, "folder|families from the bottom up".
+function(tarvel_write_family_table file)
+  get_property(product GLOBAL PROPERTY TARVEL_PRODUCT_LIBS)
+  set(content "")
+  foreach(lib IN LISTS product)
+    get_property(families GLOBAL PROPERTY TARVEL_FAMILIES_OF_${lib})
+    if(families)
+      get_property(folder GLOBAL PROPERTY TARVEL_FOLDER_OF_${lib})
+      list(JOIN families "," ladder)
+      string(APPEND content "${folder}|${ladder}\n")
+    endif()
+  endforeach()
+  file(WRITE ${file} "${content}")
+endfunction()
+
 # The whole product, for the programs that need all of it: the application
 # library stands on every other.
 function(tarvel_link_product)
   add_library(tarvel_all INTERFACE)
   target_link_libraries(tarvel_all INTERFACE tarvel_app)
   tarvel_write_layer_table(${CMAKE_BINARY_DIR}/layers.txt)
+  tarvel_write_family_table(${CMAKE_BINARY_DIR}/families.txt)
 endfunction()
 
 # tarvel_add_test(<name> SOURCES... [LIBS...] [TIMEOUT seconds])

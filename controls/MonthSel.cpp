@@ -20,7 +20,6 @@ struct MonthSelState : SpinControlState {
     int month = 1;
     int year = kFirstYear;
     int field = kMonthField;
-    bool digitEntry = false;
     RECT monthRect = {};
     RECT yearRect = {};
     wchar_t monthText[32] = {};
@@ -112,7 +111,6 @@ void StepField(int delta)
 
 void OnKeyDown(UINT key)
 {
-    g_state.digitEntry = false;
     switch (key) {
     case VK_UP:
         StepField(1);
@@ -208,10 +206,8 @@ LRESULT CALLBACK MonthSelProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_SETFOCUS:
         g_state.field = kMonthField;
-        g_state.digitEntry = false;
         break;
     case WM_KILLFOCUS:
-        g_state.digitEntry = false;
         break;
     default:
         return SpinControlDefault(g_state, Paint, Layout, window, message, wParam, lParam);

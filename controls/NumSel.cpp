@@ -7,14 +7,13 @@
 #include "controls/SelectorMessages.h"
 #include "controls/SelectorSupport.h"
 #include "controls/SpinField.h"
-#include "core/CKeypadMap.h"
 #include "core/GuardedCall.h"
 
 namespace {
 
 struct NumSelState : SpinControlState {
     int value = 5;
-    bool digitEntry = false;
+    SpinDigitEntry digits;
     RECT fieldRect = {};
     int maximum = 999;
     UINT lastKey = 0;
@@ -57,13 +56,7 @@ void Step(int delta)
 
 void TypeDigit(int digit)
 {
-    if (!g_state.digitEntry) {
-        g_state.value = digit;
-        g_state.digitEntry = true;
-        return;
-    }
-    const int value = g_state.value * 10 + digit;
-    g_state.value = value <= g_state.maximum ? value : digit;
+    g_state.value = g_state.digits.Type(g_state.value, digit, g_state.maximum);
 }
 
 void OnEnter()
@@ -99,20 +92,20 @@ void OnKeyDown(UINT key)
         OnEnter();
         break;
     default:
-        if (SelectorKeypadMap().CharToDigit(key, &digit, true)) {
+        if (SpinDigitEntry::DigitOfKey(key, &digit)) {
             TypeDigit(digit);
             return;
         }
         break;
     }
-    g_state.digitEntry = false;
+    g_state.digits.End();
 }
 
 void OnChar(WPARAM ch)
 {
-    if (SelectorIsSmartphone() || ch < L'0' || ch > L'9' || ch == g_state.lastKey)
-        return;
-    TypeDigit(static_cast<int>(ch - L'0'));
+    int digit = 0;
+    if (SpinDigitEntry::DigitOfChar(ch, g_state.lastKey, &digit))
+        TypeDigit(digit);
 }
 
 void OnPenDown(LPARAM lParam)
@@ -161,7 +154,7 @@ LRESULT CALLBACK NumSelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        g_state.digitEntry = false;
+        g_state.digits.End();
         break;
     default:
         return SpinControlDefault(g_state, Paint, Layout, window, message, wParam, lParam);

@@ -7,7 +7,6 @@
 #include "controls/SelectorMessages.h"
 #include "controls/SelectorSupport.h"
 #include "controls/SpinField.h"
-#include "core/CKeypadMap.h"
 #include "core/GuardedCall.h"
 #include "core/LanguageModule.h"
 
@@ -22,7 +21,7 @@ struct RemindSelState : SpinControlState {
     int number = 0;
     int unit = kMinutes;
     int field = kNumberField;
-    bool digitEntry = false;
+    SpinDigitEntry digits;
     RECT numberRect = {};
     RECT unitRect = {};
     UINT lastKey = 0;
@@ -116,17 +115,9 @@ void StepField(int delta)
 
 void TypeDigit(int digit)
 {
-    if (g_state.field != kNumberField)
-        return;
-    if (!g_state.digitEntry) {
-        g_state.number = digit;
-        g_state.digitEntry = true;
-        return;
-    }
-    const int value = g_state.number * 10 + digit;
-    g_state.number = value <= 999 ? value : digit;
-    if (value >= 100)
-        g_state.digitEntry = false;
+    // Three digits make the longest number; the next digit starts anew.
+    if (g_state.field == kNumberField)
+        g_state.number = g_state.digits.Type(g_state.number, digit, 999, 100);
 }
 
 void OnEnter()
@@ -171,22 +162,20 @@ void OnKeyDown(UINT key)
         OnEnter();
         break;
     default:
-        if (SelectorKeypadMap().CharToDigit(key, &digit, true)) {
+        if (SpinDigitEntry::DigitOfKey(key, &digit)) {
             TypeDigit(digit);
             return;
         }
         break;
     }
-    g_state.digitEntry = false;
+    g_state.digits.End();
 }
 
 void OnChar(WPARAM ch)
 {
-    // A Pocket PC's input panel types digits as characters without key-downs
-    // of the same code.
-    if (SelectorIsSmartphone() || ch < L'0' || ch > L'9' || ch == g_state.lastKey)
-        return;
-    TypeDigit(static_cast<int>(ch - L'0'));
+    int digit = 0;
+    if (SpinDigitEntry::DigitOfChar(ch, g_state.lastKey, &digit))
+        TypeDigit(digit);
 }
 
 void Paint()
@@ -238,10 +227,10 @@ LRESULT CALLBACK RemindSelProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         break;
     case WM_SETFOCUS:
         g_state.field = kNumberField;
-        g_state.digitEntry = false;
+        g_state.digits.End();
         break;
     case WM_KILLFOCUS:
-        g_state.digitEntry = false;
+        g_state.digits.End();
         break;
     default:
         return SpinControlDefault(g_state, Paint, Layout, window, message, wParam, lParam);

@@ -3,6 +3,7 @@
 #include <devicecompat.h>
 
 #include "controls/SelectorSupport.h"
+#include "core/CKeypadMap.h"
 #include "core/GdiHolders.h"
 
 bool RegisterSpinClass(bool registerFlag, HINSTANCE instance, const wchar_t* className,
@@ -186,4 +187,30 @@ bool FocusNeighbourTabStop(HWND window, bool previous)
         return false;
     SetFocus(next);
     return true;
+}
+
+bool SpinDigitEntry::DigitOfKey(UINT key, int* digit)
+{
+    return SelectorKeypadMap().CharToDigit(key, digit, true);
+}
+
+bool SpinDigitEntry::DigitOfChar(WPARAM ch, UINT lastKey, int* digit)
+{
+    if (SelectorIsSmartphone() || ch < L'0' || ch > L'9' || ch == lastKey)
+        return false;
+    *digit = static_cast<int>(ch - L'0');
+    return true;
+}
+
+int SpinDigitEntry::Type(int number, int digit, int maximum, int endAt)
+{
+    if (!m_active) {
+        m_active = true;
+        return digit;
+    }
+    // Wide enough that no maximum a field is given can make it wrap.
+    const long long typed = number * 10LL + digit;
+    if (endAt != kNoEnd && typed >= endAt)
+        m_active = false;
+    return typed <= maximum ? static_cast<int>(typed) : digit;
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <climits>
+
 #include "core/ScreenScaling.h"
 
 // What the spin-field controls (reminder, month, number and time selectors)
@@ -77,6 +79,34 @@ template <class State> void ResetSpinControl(State& state, HWND window)
 // default processing for the rest.
 LRESULT SpinControlDefault(SpinControlState& state, void (*paint)(), void (*layout)(), HWND window,
                            UINT message, WPARAM wParam, LPARAM lParam);
+
+// Digits typed into a number field of a spin control. The first digit of an
+// entry replaces the number; each next one is appended while the number
+// stays within the field's maximum, and one that would pass it starts the
+// number again. An entry also ends, the next digit starting a new one, once a
+// number made of two or more digits reaches the field's end value, and on
+// any other key or a move of the focus (End).
+class SpinDigitEntry {
+public:
+    static constexpr int kNoEnd = INT_MAX;
+    // Two digits at most: the second one always ends the entry.
+    static constexpr int kTwoDigits = 0;
+
+    // The digit of a key-down as the keypad map reads it (its letters too).
+    static bool DigitOfKey(UINT key, int* digit);
+    // The digit of a character from a Pocket PC's input panel, which types
+    // digits without key-downs of the same code; the character of the key
+    // that was just pressed has acted already.
+    static bool DigitOfChar(WPARAM ch, UINT lastKey, int* digit);
+
+    // The number after the digit is typed into it.
+    int Type(int number, int digit, int maximum, int endAt = kNoEnd);
+    bool Active() const { return m_active; }
+    void End() { m_active = false; }
+
+private:
+    bool m_active = false;
+};
 
 // Moves the focus to the next (or previous) tab stop of the parent dialog;
 // false when there is none but the control itself.

@@ -10,7 +10,6 @@
 #include "controls/SelectorMessages.h"
 #include "controls/SelectorSupport.h"
 #include "controls/SpinField.h"
-#include "core/CKeypadMap.h"
 #include "core/DateText.h"
 #include "core/GuardedCall.h"
 
@@ -30,7 +29,7 @@ struct TimeSelState : SpinControlState {
     wchar_t am[kLocaleChars] = {};
     wchar_t pm[kLocaleChars] = {};
     int field = kHourField;
-    bool digitEntry = false;
+    SpinDigitEntry digits;
     RECT hourRect = {};
     RECT separatorRect = {};
     RECT minuteRect = {};
@@ -142,48 +141,24 @@ void StepField(int delta)
     }
 }
 
-// Two digits at most make a minute, or an hour of a 24-hour clock.
-void TypeTwoDigits(int& value, int digit, int maximum)
-{
-    if (!g_state.digitEntry) {
-        value = digit;
-        g_state.digitEntry = true;
-        return;
-    }
-    const int typed = value * 10 + digit;
-    value = typed <= maximum ? typed : digit;
-    g_state.digitEntry = false;
-}
-
-// On a 12-hour clock the typed hour keeps the half of the day.
+// On a 12-hour clock the typed hour (1 to 12, no hour 0) keeps the half of
+// the day.
 void TypeTwelveHourDigit(int digit)
 {
-    const bool pm = g_state.hour >= 12;
-    if (!g_state.digitEntry) {
-        if (digit == 0)
-            return;
-        g_state.hour = pm ? digit + 12 : digit;
-        g_state.digitEntry = true;
+    if (!g_state.digits.Active() && digit == 0)
         return;
-    }
-    const int typed = (g_state.hour % 12) * 10 + digit;
-    int hour;
-    if (typed == 12)
-        hour = 0;
-    else if (typed == 10 || typed == 11)
-        hour = typed;
-    else
-        hour = digit;
-    g_state.hour = pm ? hour + 12 : hour;
-    g_state.digitEntry = false;
+    const bool pm = g_state.hour >= 12;
+    const int hour = g_state.digits.Type(g_state.hour % 12, digit, 12, SpinDigitEntry::kTwoDigits);
+    g_state.hour = (hour == 12 ? 0 : hour) + (pm ? 12 : 0);
 }
 
 void TypeDigit(int digit)
 {
+    SpinDigitEntry& digits = g_state.digits;
     if (g_state.field == kMinuteField)
-        TypeTwoDigits(g_state.minute, digit, 59);
+        g_state.minute = digits.Type(g_state.minute, digit, 59, SpinDigitEntry::kTwoDigits);
     else if (g_state.clock24)
-        TypeTwoDigits(g_state.hour, digit, 23);
+        g_state.hour = digits.Type(g_state.hour, digit, 23, SpinDigitEntry::kTwoDigits);
     else
         TypeTwelveHourDigit(digit);
     Redraw();
@@ -192,7 +167,7 @@ void TypeDigit(int digit)
 void OnEnter()
 {
     if (g_state.actionKey || SelectorIsSmartphone()) {
-        g_state.digitEntry = false;
+        g_state.digits.End();
         if (g_state.field == kMinuteField) {
             const int m = g_state.minute;
             g_state.minute = m < 15 ? 15 : m < 30 ? 30 : m < 45 ? 45 : 0;
@@ -210,7 +185,7 @@ void OnEnter()
 void OnKeyDown(UINT key)
 {
     int digit = 0;
-    if (SelectorKeypadMap().CharToDigit(key, &digit, true)) {
+    if (SpinDigitEntry::DigitOfKey(key, &digit)) {
         if (g_state.field == kAmPmField)
             SwitchAmPm();
         else
@@ -221,15 +196,15 @@ void OnKeyDown(UINT key)
     switch (key) {
     case VK_UP:
     case VK_DOWN:
-        g_state.digitEntry = false;
+        g_state.digits.End();
         StepField(key == VK_UP ? 1 : -1);
         break;
     case VK_LEFT:
-        g_state.digitEntry = false;
+        g_state.digits.End();
         g_state.field = g_state.field == kHourField ? LastField() : g_state.field - 1;
         break;
     case VK_RIGHT:
-        g_state.digitEntry = false;
+        g_state.digits.End();
         if (g_state.field != LastField())
             g_state.field += 1;
         else if (!FocusNeighbourTabStop(g_state.window, false))
@@ -256,9 +231,9 @@ void OnChar(WPARAM ch)
             SwitchAmPm();
         return;
     }
-    if (SelectorIsSmartphone() || ch < L'0' || ch > L'9' || ofLastKey)
-        return;
-    TypeDigit(static_cast<int>(ch - L'0'));
+    int digit = 0;
+    if (SpinDigitEntry::DigitOfChar(ch, g_state.lastKey, &digit))
+        TypeDigit(digit);
 }
 
 void OnPenDown(LPARAM lParam)
@@ -278,7 +253,7 @@ void OnPenDown(LPARAM lParam)
         SwitchAmPm();
     } else if (field != g_state.field) {
         g_state.field = field;
-        g_state.digitEntry = false;
+        g_state.digits.End();
     }
 }
 
@@ -343,7 +318,7 @@ LRESULT CALLBACK TimeSelProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         break;
     case WM_SETFOCUS:
         g_state.field = kHourField;
-        g_state.digitEntry = false;
+        g_state.digits.End();
         break;
     case WM_KILLFOCUS:
         break;

@@ -3,6 +3,7 @@
 #include <new>
 #include <devicecompat.h>
 
+#include "core/CriticalSectionLock.h"
 #include "core/DateTime.h"
 #include "core/GuardedCall.h"
 #include "core/LogFile.h"
@@ -11,6 +12,7 @@
 #include "pim/PimConnection.h"
 
 #include <algorithm>
+#include <utility>
 #include <cwchar>
 #include <cwctype>
 #include <memory>
@@ -68,23 +70,20 @@ AppointmentCache::~AppointmentCache()
     InterlockedExchange(&continueFlag, 0);
     // The loader uses this cache's list and collection: it ends first.
     StopAppointmentLoader(this);
-    if (m_calendar)
-        m_calendar->Release();
-    m_calendar = nullptr;
+    m_calendar.Reset();
     DeleteCriticalSection(&m_tagLock);
 }
 
 void AppointmentCache::SetLoadFlags(DWORD flags)
 {
-    EnterCriticalSection(&m_tagLock);
+    CriticalSectionLock hold(&m_tagLock);
     m_loadFlags = flags;
     m_rebuildTags = 1;
-    LeaveCriticalSection(&m_tagLock);
 }
 
 AppointmentPropTags AppointmentCache::PropTags(bool rebuild)
 {
-    EnterCriticalSection(&m_tagLock);
+    CriticalSectionLock hold(&m_tagLock);
     if (m_tags.count == 0 || rebuild || m_rebuildTags) {
         m_rebuildTags = 0;
         m_tags = {};
@@ -94,9 +93,8 @@ AppointmentPropTags AppointmentCache::PropTags(bool rebuild)
             if (m_loadFlags & optional.flag)
                 m_tags.tags[m_tags.count++] = optional.tag;
     }
-    AppointmentPropTags copy = m_tags;
-    LeaveCriticalSection(&m_tagLock);
-    return copy;
+    // A copy: the lock is left before the caller reads it.
+    return m_tags;
 }
 
 AppointmentPropTags GetAppointmentPropTags(AppointmentCache* cache, bool rebuild)
@@ -107,18 +105,18 @@ AppointmentPropTags GetAppointmentPropTags(AppointmentCache* cache, bool rebuild
 IPOutlookItemCollection* AppointmentCache::GetCalendarItems()
 {
     if (m_calendar)
-        return m_calendar;
+        return m_calendar.Get();
     if (!m_connection)
         return nullptr;
     IFolder* folder = m_connection->GetCalendarFolder();
     if (!folder)
         return nullptr;
-    IPOutlookItemCollection* items = nullptr;
-    if (FAILED(folder->get_Items(&items)) || !items)
+    ComPtr<IPOutlookItemCollection> items;
+    if (FAILED(folder->get_Items(items.Out())) || !items)
         return nullptr;
     items->put_IncludeRecurrences(VARIANT_TRUE);
-    m_calendar = items;
-    return m_calendar;
+    m_calendar = std::move(items);
+    return m_calendar.Get();
 }
 
 AppointmentItem* AppointmentCache::FindOccurrence(CEOID oid, double date, bool secondMatch)

@@ -5,6 +5,7 @@
 #include <pimstore.h>
 
 #include "pim/LoadedAppointments.h"
+#include "pim/PimCom.h"
 #include "pim/RangeRequestQueue.h"
 
 class AppointmentItem;
@@ -55,7 +56,7 @@ private:
     AppointmentPropTags m_tags;
     CRITICAL_SECTION m_tagLock;
     LoadedAppointments m_store;
-    IPOutlookItemCollection* m_calendar = nullptr;
+    ComPtr<IPOutlookItemCollection> m_calendar;
     RangeRequestQueue m_queue;
 };
 

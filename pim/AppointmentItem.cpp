@@ -89,11 +89,10 @@ void AppointmentItem::ResetFields()
     start = end = reminderTime = kNoDate;
     meetingStatus = 0;
     reminderMinutes = 15;
-    reminderOptions = 0;
     busyStatus = 2;
-    sensitivity = 0;
     duration = 60;
     conflict = 0;
+    ResetCommonFields();
 }
 
 void AppointmentItem::Reset(bool freeTexts)
@@ -117,9 +116,6 @@ void AppointmentItem::LoadFromProps(const CEPROPVAL* values, int count)
         if (LoadCommonProp(v))
             continue;
         switch (v.propid) {
-        case PIMPR_SUBJECT:
-            ReplaceText(m_subject, v.val.lpwstr);
-            break;
         case PIMPR_LOCATION:
             ReplaceText(m_location, v.val.lpwstr);
             break;
@@ -128,19 +124,6 @@ void AppointmentItem::LoadFromProps(const CEPROPVAL* values, int count)
             break;
         case PIMPR_REMINDER_SOUND_FILE:
             ReplaceText(m_soundFile, v.val.lpwstr);
-            break;
-        case PIMPR_REMINDER_OPTIONS:
-            reminderOptions = static_cast<int>(v.val.ulVal);
-            break;
-        case PIMPR_SENSITIVITY:
-            sensitivity = static_cast<int>(v.val.ulVal);
-            break;
-        case PIMPR_IS_RECURRING:
-            SetFlags(kItemRecurring, v.val.boolVal != 0);
-            recurrence.recurring = v.val.boolVal != 0 ? 1 : 0;
-            break;
-        case PIMPR_REMINDER_SET:
-            SetFlags(kItemReminder, v.val.boolVal != 0);
             break;
         case PIMPR_ALL_DAY_EVENT:
             SetFlags(kItemAllDay, v.val.boolVal != 0);
@@ -288,14 +271,6 @@ bool AppointmentItem::Open(PimConnection* connection, HWND owner, CEOID oid, DWO
         }
     }
     return LoadFromTyped(item.Get(), owner, false, false, loadFlags);
-}
-
-bool AppointmentItem::GetTitle(wchar_t* destination, int capacity) const
-{
-    if (!destination || capacity <= 0)
-        return false;
-    wcsncpy_s(destination, capacity, m_subject ? m_subject : L"", _TRUNCATE);
-    return true;
 }
 
 HRESULT AppointmentItem::Save(PimConnection* connection, HWND owner, bool asNew)

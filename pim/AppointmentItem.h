@@ -1,8 +1,7 @@
 #pragma once
 
 #include "pim/AttendeeList.h"
-#include "pim/PimItem.h"
-#include "pim/RecurrenceInfo.h"
+#include "pim/PimScheduledItem.h"
 #include "core/DateTime.h"
 
 // The questions asked when saving an appointment.
@@ -23,7 +22,7 @@ struct OccurrencePrompt {
 constexpr DWORD kOpenAskOccurrence = 0x001;
 constexpr DWORD kOpenOccurrenceSilently = 0x100;
 
-class AppointmentItem : public PimItem {
+class AppointmentItem : public PimScheduledItem {
 public:
     AppointmentItem();
     ~AppointmentItem() override;
@@ -39,7 +38,6 @@ public:
                        DWORD loadFlags) override;
     HRESULT Save(PimConnection* connection, HWND owner, bool asNew) override;
     int GetKind() const override { return kKindAppointment; }
-    bool GetTitle(wchar_t* destination, int capacity) const override;
     int GetClassConstant() const override { return 0x41505054; }
     CEOID CreateCounterpart(HWND owner) override { return CreateTask(owner); }
 
@@ -54,10 +52,8 @@ public:
     static void SetSavePrompts(const SavePrompts* prompts);
     static void SetOccurrencePrompt(const OccurrencePrompt* prompt);
 
-    RecurrenceInfo recurrence;
     AttendeeList attendees;
 
-    const wchar_t* GetSubject() const { return m_subject; }
     const wchar_t* GetLocation() const { return m_location; }
     const wchar_t* GetOrganizer() const { return m_organizer; }
     double start = kNoDate;
@@ -65,9 +61,7 @@ public:
     double reminderTime = kNoDate;
     int meetingStatus = 0;
     int reminderMinutes = 15;
-    int reminderOptions = 0;
     int busyStatus = 2;
-    int sensitivity = 0;
     int duration = 60;
     int conflict = 0;
     // The place the loaded list gave the entry: entries a day shows alike
@@ -85,7 +79,6 @@ private:
     void WriteReminder(IAppointment* a) const;
     void ResetFields();
 
-    OwnedText m_subject;
     OwnedText m_location;
     OwnedText m_soundFile;
     OwnedText m_organizer;

@@ -21,11 +21,9 @@ constexpr int kHashFrom = 16;
 // its first category that has a colour, trying at most three.
 BYTE SlotColor(const AppointmentItem* appointment)
 {
-    const COptions* options = GetPimOptions();
-    const CategoryTable* table = GetPimCategories();
-    if (!options || !table ||
-        options->Cal.HrStatColorMode.GetCurrentValue() != kColorModeByCategory)
+    if (!DayItemList::BusySlotsColored())
         return DayItemList::kNoColorSlot;
+    const CategoryTable* table = GetPimCategories();
     const CommaList6& categories = appointment->Categories();
     int index = DayItemList::kNoColorSlot;
     for (int i = 0; i < 3 && i < categories.GetCount(); ++i) {
@@ -215,6 +213,13 @@ void DayItemList::ClearBusySlots()
     m_allDayStatus = 0;
 }
 
+bool DayItemList::BusySlotsColored()
+{
+    const COptions* options = GetPimOptions();
+    return options && GetPimCategories() &&
+           options->Cal.HrStatColorMode.GetCurrentValue() == kColorModeByCategory;
+}
+
 void DayItemList::AddBusyTime(const AppointmentItem* appointment)
 {
     if (!appointment)
@@ -277,6 +282,25 @@ void DayItemList::MarkConflicts()
     }
     std::sort(spans.begin(), spans.end(),
               [](const Span& x, const Span& y) { return x.from < y.from; });
+    // When every span has a length, two of them conflict exactly when they
+    // overlap: one pass finds each that overlaps an earlier one, marking it
+    // and the earlier one reaching furthest. A busy day of hundreds of
+    // overlapping entries would otherwise try most of its pairs.
+    const bool allHaveLength = std::all_of(spans.begin(), spans.end(), [](const Span& span) {
+        return span.item->start < span.item->end;
+    });
+    if (allHaveLength) {
+        const Span* furthest = nullptr;
+        for (const Span& span : spans) {
+            if (furthest && span.from < furthest->to) {
+                span.item->conflict = 1;
+                furthest->item->conflict = 1;
+            }
+            if (!furthest || span.to > furthest->to)
+                furthest = &span;
+        }
+        return;
+    }
     auto startsOrEndsIn = [](const AppointmentItem* a, const AppointmentItem* b) {
         return (a->start >= b->start && a->start < b->end) ||
                (a->end > b->start && a->end <= b->end);

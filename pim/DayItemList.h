@@ -35,6 +35,9 @@ public:
     void SetDay(int firstDay, int lastDay);
     void ClearBusySlots();
     void AddBusyTime(const AppointmentItem* appointment);
+    // Whether busy time shows its appointments' category colours: only
+    // then does the order of AddBusyTime calls change the slots.
+    static bool BusySlotsColored();
     void MarkConflicts();
     // Display order, keeping the order of entries that show alike.
     void Sort();

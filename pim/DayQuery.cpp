@@ -135,7 +135,7 @@ int GetAppointmentsForDay(AppointmentCache* cache, int day, DayItemList* list,
     // takes, go by the order the entries were loaded in.
     const bool repeated = HasRepeatedOid(shown);
     std::vector<AppointmentItem*> loaded;
-    if (repeated || busySlots) {
+    if (repeated || (busySlots && DayItemList::BusySlotsColored())) {
         loaded = shown;
         std::sort(loaded.begin(), loaded.end(),
                   [](const AppointmentItem* x, const AppointmentItem* y) {
@@ -146,7 +146,7 @@ int GetAppointmentsForDay(AppointmentCache* cache, int day, DayItemList* list,
     for (AppointmentItem* a : repeated ? loaded : shown)
         list->Add(a, repeated);
     if (busySlots)
-        for (const AppointmentItem* a : loaded)
+        for (const AppointmentItem* a : loaded.empty() ? shown : loaded)
             list->AddBusyTime(a);
     // The index keeps a day in the list's order already; entries of one
     // start keep its order, which came from the same comparison, and only
@@ -176,8 +176,7 @@ int GetTasksForDay(TaskCache* cache, int day, ItemPtrArray* array, bool complete
     // A loader filling the cache holds its lock: the list is walked as it
     // stands rather than waiting for the load to end.
     if (cache->TryLock()) {
-        const int counted =
-            cache->DayIndex().Collect(*cache, day, isToday, filter, keys, array);
+        const int counted = cache->DayIndex().Collect(*cache, day, isToday, filter, keys, array);
         cache->Unlock();
         if (counted >= 0)
             return array ? array->GetCount() : counted;

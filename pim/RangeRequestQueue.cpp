@@ -1,5 +1,7 @@
 #include "pim/RangeRequestQueue.h"
 
+#include "core/CriticalSectionLock.h"
+
 RangeRequestQueue::RangeRequestQueue()
 {
     InitializeCriticalSection(&m_lock);
@@ -12,15 +14,12 @@ RangeRequestQueue::~RangeRequestQueue()
 
 int RangeRequestQueue::Add(int firstDay, int lastDay, int priority)
 {
-    EnterCriticalSection(&m_lock);
+    CriticalSectionLock hold(&m_lock);
     int slot = -1;
     for (int i = 0; i < kRequestSlots; ++i) {
         if (m_slots[i].firstDay == firstDay && m_slots[i].lastDay == lastDay) {
-            if (m_slots[i].state == kRequestPending || m_slots[i].state == kRequestRunning) {
-                int id = m_slots[i].id;
-                LeaveCriticalSection(&m_lock);
-                return id;
-            }
+            if (m_slots[i].state == kRequestPending || m_slots[i].state == kRequestRunning)
+                return m_slots[i].id;
             slot = i;
             break;
         }
@@ -33,14 +32,12 @@ int RangeRequestQueue::Add(int firstDay, int lastDay, int priority)
     r.priority = priority;
     r.firstDay = firstDay;
     r.lastDay = lastDay;
-    int id = r.id;
-    LeaveCriticalSection(&m_lock);
-    return id;
+    return r.id;
 }
 
 bool RangeRequestQueue::TakeNext(RangeRequest* out)
 {
-    EnterCriticalSection(&m_lock);
+    CriticalSectionLock hold(&m_lock);
     int chosen = -1;
     for (int priority = 0; priority <= 2 && chosen < 0; ++priority)
         for (int i = 0; i < kRequestSlots && chosen < 0; ++i)
@@ -51,13 +48,12 @@ bool RangeRequestQueue::TakeNext(RangeRequest* out)
             chosen = i;
     if (chosen >= 0)
         *out = m_slots[chosen];
-    LeaveCriticalSection(&m_lock);
     return chosen >= 0;
 }
 
 bool RangeRequestQueue::Update(const RangeRequest& request)
 {
-    EnterCriticalSection(&m_lock);
+    CriticalSectionLock hold(&m_lock);
     bool found = false;
     for (RangeRequest& slot : m_slots) {
         if (slot.id == request.id) {
@@ -66,13 +62,12 @@ bool RangeRequestQueue::Update(const RangeRequest& request)
             break;
         }
     }
-    LeaveCriticalSection(&m_lock);
     return found;
 }
 
 int RangeRequestQueue::CancelOutside(int firstDay, int lastDay)
 {
-    EnterCriticalSection(&m_lock);
+    CriticalSectionLock hold(&m_lock);
     int dropped = 0;
     for (RangeRequest& slot : m_slots) {
         if (slot.state == kRequestPending && (slot.firstDay > lastDay || slot.lastDay < firstDay)) {
@@ -80,17 +75,15 @@ int RangeRequestQueue::CancelOutside(int firstDay, int lastDay)
             ++dropped;
         }
     }
-    LeaveCriticalSection(&m_lock);
     return dropped;
 }
 
 int RangeRequestQueue::NextSlot()
 {
-    EnterCriticalSection(&m_lock);
+    CriticalSectionLock hold(&m_lock);
     int slot = m_nextSlot;
     m_nextSlot = (m_nextSlot + 1) % kRequestSlots;
     m_slots[slot] = RangeRequest{};
-    LeaveCriticalSection(&m_lock);
     return slot;
 }
 
@@ -98,15 +91,12 @@ void RangeRequestQueue::ClearSlot(int slot)
 {
     if (slot < 0 || slot >= kRequestSlots)
         return;
-    EnterCriticalSection(&m_lock);
+    CriticalSectionLock hold(&m_lock);
     m_slots[slot] = RangeRequest{};
-    LeaveCriticalSection(&m_lock);
 }
 
 RangeRequest RangeRequestQueue::GetSlot(int slot)
 {
-    EnterCriticalSection(&m_lock);
-    RangeRequest r = slot >= 0 && slot < kRequestSlots ? m_slots[slot] : RangeRequest{};
-    LeaveCriticalSection(&m_lock);
-    return r;
+    CriticalSectionLock hold(&m_lock);
+    return slot >= 0 && slot < kRequestSlots ? m_slots[slot] : RangeRequest{};
 }

@@ -1,6 +1,8 @@
 #include "pim/StoreCategories.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "pim/CCedbDatabase.h"
@@ -39,7 +41,7 @@ template <class Visit> void ForEachRecord(int kind, BYTE* buffer, Visit visit)
     }
 }
 
-}  // namespace
+} // namespace
 
 void AttachStoreCategories(PimItem* head)
 {
@@ -70,7 +72,14 @@ void AttachStoreCategories(PimItem* head)
         LocalFree(buffer);
         return;
     }
-    std::unordered_map<CEOID, std::vector<long>> uses;
+    // Only the links of the list's own items are kept, in one block: the
+    // store links items of every kind, and a node per link would stay in
+    // the heap's free lists after the load.
+    std::vector<CEOID> oids;
+    for (PimItem* item = head; item; item = item->next)
+        oids.push_back(item->GetOid());
+    std::sort(oids.begin(), oids.end());
+    std::vector<std::pair<CEOID, long>> uses;
     ForEachRecord(kDbCategoryAssoc, buffer, [&](const CEPROPVAL* props, WORD count) {
         bool hasId = false, hasOid = false;
         long id = 0;
@@ -86,18 +95,19 @@ void AttachStoreCategories(PimItem* head)
                 oid = props[p].val.ulVal;
             }
         }
-        if (hasId && hasOid)
-            uses[oid].push_back(id);
+        if (hasId && hasOid && std::binary_search(oids.begin(), oids.end(), oid))
+            uses.emplace_back(oid, id);
     });
     LocalFree(buffer);
+    // Stable: each item's uses stay in the order the store recorded them.
+    std::stable_sort(uses.begin(), uses.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (PimItem* item = head; item; item = item->next) {
-        auto found = uses.find(item->GetOid());
-        if (found == uses.end())
-            continue;
-        // In the order the store recorded the uses.
-        const std::vector<long>& ids = found->second;
-        for (long id : ids) {
-            auto name = names.find(id);
+        auto first = std::lower_bound(
+            uses.begin(), uses.end(), item->GetOid(),
+            [](const std::pair<CEOID, long>& use, CEOID oid) { return use.first < oid; });
+        for (auto use = first; use != uses.end() && use->first == item->GetOid(); ++use) {
+            auto name = names.find(use->second);
             if (name != names.end())
                 item->Categories().Add(name->second.text, false);
         }

@@ -208,23 +208,17 @@ std::vector<int> TaskDayIndex::SmallCandidates(int day, const TaskDayFilter& fil
     return out;
 }
 
-int TaskDayIndex::Take(int day, bool isToday, const TaskDayFilter& filter, const Order* order,
-                       const std::vector<int>* lists[3], ItemPtrArray* array)
+void TaskDayIndex::Merge(const Order* order, const std::vector<int>* lists[3])
 {
     auto rankOf = [order](int task) {
         return order ? order->rank[static_cast<size_t>(task)] : task;
     };
-    size_t total = 0;
-    for (int i = 0; i < 3; ++i)
-        total += lists[i]->size();
-    if (array)
-        array->EnsureCapacity(array->GetCount() + static_cast<int>(total));
+    m_merged.clear();
     if (++m_mark == 0) {
         std::fill(m_seen.begin(), m_seen.end(), 0u);
         m_mark = 1;
     }
     size_t at[3] = {0, 0, 0};
-    int counted = 0;
     for (;;) {
         // The lists are each in the order's sequence: merged, they give the
         // day's tasks in that sequence.
@@ -240,15 +234,45 @@ int TaskDayIndex::Take(int day, bool isToday, const TaskDayFilter& filter, const
         if (m_seen[slot] == m_mark)
             continue;
         m_seen[slot] = m_mark;
+        m_merged.push_back({index, pick});
+    }
+}
+
+void TaskDayIndex::Prefetch(size_t slot) const
+{
+    // Today's overdue and undated tasks can be thousands, read in the
+    // order's sequence rather than where they lie: asked for ahead, their
+    // reads overlap instead of each waiting for memory in turn.
+    const auto* bytes = reinterpret_cast<const char*>(m_tasks[slot]);
+    for (size_t offset = 0; offset < sizeof(TaskItem); offset += 64)
+        __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(&m_snapshots[slot]);
+}
+
+int TaskDayIndex::Take(int day, bool isToday, const TaskDayFilter& filter, const Order* order,
+                       const std::vector<int>* lists[3], ItemPtrArray* array)
+{
+    Merge(order, lists);
+    if (array)
+        array->EnsureCapacity(array->GetCount() + static_cast<int>(m_merged.size()));
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < kAhead && i < m_merged.size(); ++i)
+        Prefetch(static_cast<size_t>(m_merged[i].task));
+    int counted = 0;
+    for (size_t i = 0; i < m_merged.size(); ++i) {
+        if (i + kAhead < m_merged.size())
+            Prefetch(static_cast<size_t>(m_merged[i + kAhead].task));
+        const auto slot = static_cast<size_t>(m_merged[i].task);
         const TaskItem* task = m_tasks[slot];
         if (!(Capture(task) == m_snapshots[slot]))
             return -1;
         // The overdue and undated lists hold exactly the tasks that today's
         // query takes for being overdue or undated, as long as the task is
         // as it was filed: only its deletion and categories are left to ask.
-        if (pick < 2 ? task->IsDeleted() ||
-                           !PassesCategoryFilter(task, filter.filterMode, filter.categories)
-                     : !TakesTaskOnDay(task, day, isToday, filter))
+        if (m_merged[i].list < 2
+                ? task->IsDeleted() ||
+                      !PassesCategoryFilter(task, filter.filterMode, filter.categories)
+                : !TakesTaskOnDay(task, day, isToday, filter))
             continue;
         ++counted;
         if (array)

@@ -95,6 +95,9 @@ private:
                  std::vector<int>& out) const;
     void AddSpansOver(int day, std::vector<int>& out) const;
     std::vector<int> SmallCandidates(int day, const TaskDayFilter& filter) const;
+    // The lists' tasks in the order's sequence, each once, into m_merged.
+    void Merge(const Order* order, const std::vector<int>* lists[3]);
+    void Prefetch(size_t slot) const;
     // -1 when a candidate was changed in place since the index was built.
     int Take(int day, bool isToday, const TaskDayFilter& filter, const Order* order,
              const std::vector<int>* lists[3], ItemPtrArray* array);
@@ -115,5 +118,11 @@ private:
     bool m_overdueReady = false;
     std::vector<Order> m_orders;
     std::vector<unsigned> m_seen;
+    // A task of a day's lists and the list it came from.
+    struct Merged {
+        int task;
+        int list;
+    };
+    std::vector<Merged> m_merged;
     unsigned m_mark = 0;
 };

@@ -90,8 +90,7 @@ void TaskItem::ResetFields()
     SetDate(reminderDate, reminder, kNoDate);
     SetDate(completionDate, completed, kNoDate);
     importance = 1;
-    sensitivity = 0;
-    reminderOptions = 0;
+    ResetCommonFields();
     NoteTaskEdit();
 }
 
@@ -114,22 +113,6 @@ void TaskItem::LoadFromProps(const CEPROPVAL* values, int count)
         if (LoadCommonProp(v))
             continue;
         switch (v.propid) {
-        case PIMPR_SUBJECT:
-            ReplaceText(m_subject, v.val.lpwstr);
-            break;
-        case PIMPR_SENSITIVITY:
-            sensitivity = static_cast<int>(v.val.ulVal);
-            break;
-        case PIMPR_IS_RECURRING:
-            SetFlags(kItemRecurring, v.val.boolVal != 0);
-            recurrence.recurring = v.val.boolVal != 0 ? 1 : 0;
-            break;
-        case PIMPR_REMINDER_SET:
-            SetFlags(kItemReminder, v.val.boolVal != 0);
-            break;
-        case PIMPR_REMINDER_OPTIONS:
-            reminderOptions = static_cast<int>(v.val.ulVal);
-            break;
         case PIMPR_IMPORTANCE:
             importance = static_cast<int>(v.val.ulVal);
             break;
@@ -303,14 +286,6 @@ HRESULT TaskItem::Save(PimConnection* connection, HWND, bool asNew)
     if (SUCCEEDED(hr))
         m_notesEdited = false;
     return hr;
-}
-
-bool TaskItem::GetTitle(wchar_t* destination, int capacity) const
-{
-    if (!destination || capacity <= 0)
-        return false;
-    wcsncpy_s(destination, capacity, m_subject ? m_subject : L"", _TRUNCATE);
-    return true;
 }
 
 CEOID TaskItem::CreateAppointment(HWND)

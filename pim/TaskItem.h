@@ -1,7 +1,6 @@
 #pragma once
 
-#include "pim/PimItem.h"
-#include "pim/RecurrenceInfo.h"
+#include "pim/PimScheduledItem.h"
 #include "core/DateTime.h"
 
 // Sort keys of tasks.
@@ -24,7 +23,7 @@ struct TaskSortKeys {
     bool Before(const class TaskItem* a, const class TaskItem* b) const;
 };
 
-class TaskItem : public PimItem {
+class TaskItem : public PimScheduledItem {
 public:
     TaskItem();
     ~TaskItem() override;
@@ -41,13 +40,11 @@ public:
                        DWORD loadFlags) override;
     HRESULT Save(PimConnection* connection, HWND owner, bool asNew) override;
     int GetKind() const override { return kKindTask; }
-    bool GetTitle(wchar_t* destination, int capacity) const override;
     int GetClassConstant() const override { return 0x5441534B; }
     CEOID CreateCounterpart(HWND owner) override { return CreateAppointment(owner); }
 
     void Reset(bool freeTexts);
     void SetSubject(const wchar_t* text);
-    const wchar_t* GetSubject() const { return m_subject; }
     bool LoadFromDbRecord(const CEPROPVAL* values, int count);
     CEOID CreateAppointment(HWND owner);
     bool LoadAndMatchText(ITask* item, const wchar_t* search, int mode, void* buffer,
@@ -76,18 +73,14 @@ public:
     void SetDueDate(double date);
     void SetReminderTime(double date);
 
-    RecurrenceInfo recurrence;
     SYSTEMTIME startDate{}, dueDate{}, reminderDate{}, completionDate{};
     double start = kNoDate, due = kNoDate, reminder = kNoDate,
            completed = kNoDate;
     int importance = 1;
-    int sensitivity = 0;
-    int reminderOptions = 0;
     DWORD recordId = 0;
 
 private:
     void ResetFields();
-    OwnedText m_subject;
 };
 
 const CEPROPID* TaskTypedTags(int* count);

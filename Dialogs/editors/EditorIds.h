@@ -12,9 +12,7 @@
 #define IDS_EDITOR_RECURRENCE                    2401
 #define IDS_EDITOR_REMINDER                      2402
 #define IDS_EDITOR_SHOW_TIME_AS                  2404
-#define IDS_EDITOR_NOTES                         2405
 #define IDS_EDITOR_ATTENDEES                     2406
-#define IDS_EDITOR_LOCATION                      2407
 #define IDS_EDITOR_TASK_EDITOR_EDIT_TITLE        2410
 #define IDS_EDITOR_APPOINTMENT_EDITOR_EDIT_TITLE 2411
 #define IDS_EDITOR_NO_RECURRENCE                 6000
@@ -23,7 +21,5 @@
 #define IDS_EDITOR_YEARLY_ON                     6003
 #define IDS_EDITOR_EVERY_N_MONTHS                6004
 #define IDS_EDITOR_CUSTOM                        6005
-#define IDS_EDITOR_NO_TEXT                       7000
-#define IDS_EDITOR_NO_CATEGORIES                 7002
 #define IDS_EDITOR_EVERY_N_WEEKS                 10021
 #define IDS_EDITOR_FIRST_WEEKDAY                 10022

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/RefString.h"
+#include "Dialogs/DialogIds.h"
 #include "Dialogs/editors/EditorIds.h"
 
 class CommaList;
@@ -14,8 +15,8 @@ class TimeOfDaySetting;
 // What the appointment and task editors share in their rows.
 
 // Placeholder texts of empty rows.
-constexpr UINT kStrEnterText = IDS_EDITOR_NO_TEXT;
-constexpr UINT kStrNoEntries = IDS_EDITOR_NO_CATEGORIES;
+constexpr UINT kStrEnterText = IDS_ENTER_TEXT;
+constexpr UINT kStrNoEntries = IDS_NO_CATEGORIES;
 
 // The row shows the text, or the placeholder's text when it is empty.
 void ShowTextOrPlaceholder(TextSetting* setting, const wchar_t* text, UINT placeholderId);

@@ -56,7 +56,7 @@ bool ItemEditorPage::ChooseCategories(const CommaList* current, CommaList* chose
 bool ItemEditorPage::EditNotes(const TextSetting* row, wchar_t character, RefString* text)
 {
     *text = EditStartText(row, kStrEnterText, character);
-    RefString title = GetResString(IDS_EDITOR_NOTES);
+    RefString title = GetResString(IDS_NOTES);
     TextEditorDialog editor;
     return editor.Show(m_hwnd, *text, title, TRUE, FALSE, 0) == 1;
 }

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "Dialogs/pages/ThemeActions.h"
+#include "Dialogs/themes/ThemeActions.h"
 #include "core/CFolderFileList.h"
 #include "Dialogs/optbase/OptionBaseIds.h"
 

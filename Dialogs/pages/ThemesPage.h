@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "Dialogs/optbase/OptionPage.h"
-#include "Dialogs/pages/ThemeActions.h"
+#include "Dialogs/themes/ThemeActions.h"
 #include "Dialogs/DialogIds.h"
 #include "Dialogs/pages/PageIds.h"
 

@@ -21,8 +21,8 @@ namespace {
 
 enum ViewOrderString : UINT {
     kIdsMenu = IDS_MENU,
-    kIdsMoveUp = IDS_PAGE_MOVE_UP,
-    kIdsMoveDown = IDS_PAGE_MOVE_DOWN,
+    kIdsMoveUp = IDS_MOVE_UP,
+    kIdsMoveDown = IDS_MOVE_DOWN,
     kIdsMoveToTop = IDS_PAGE_MOVE_TO_TOP,
     kIdsMoveToEnd = IDS_PAGE_MOVE_TO_END,
     kIdsTitle = IDS_PAGE_VIEW_ORDER,

@@ -39,7 +39,7 @@ HMENU BuildMenu()
     if (!bar)
         return nullptr;
     AppendMenuW(bar, MF_STRING, CContactNoteDialog::kCmdClose, GetResString(IDS_CANCEL));
-    AppendMenuW(bar, MF_STRING, CContactNoteDialog::kCmdEdit, GetResString(IDS_PREVIEW_EDIT));
+    AppendMenuW(bar, MF_STRING, CContactNoteDialog::kCmdEdit, GetResString(IDS_EDIT));
     return bar;
 }
 
@@ -135,7 +135,7 @@ void CContactNoteDialog::RunCommand(UINT id)
 void CContactNoteDialog::EditNote()
 {
     RefString text(m_noteText ? m_noteText : L"");
-    const std::wstring title = GetResString(IDS_EDITOR_NOTES);
+    const std::wstring title = GetResString(IDS_NOTES);
     TextEditorDialog editor;
     if (editor.Show(m_hwnd, text, title.c_str(), TRUE, FALSE, 0) != 1)
         return;

@@ -208,8 +208,8 @@ HMENU ItemDetailsDialog::BuildMenu(int kind, bool taskOpen)
         return nullptr;
     }
     const bool task = kind == kKindTask;
-    AppendMenuW(bar, MF_STRING, kCmdEdit, Res(IDS_PREVIEW_EDIT).c_str());
-    AppendMenuW(popup, MF_STRING, kCmdEdit, Res(IDS_PREVIEW_EDIT).c_str());
+    AppendMenuW(bar, MF_STRING, kCmdEdit, Res(IDS_EDIT).c_str());
+    AppendMenuW(popup, MF_STRING, kCmdEdit, Res(IDS_EDIT).c_str());
     if (task && taskOpen)
         AppendMenuW(popup, MF_STRING, kCmdCompleteTask, Res(IDS_PREVIEW_COMPLETE_TASK).c_str());
     AppendMenuW(popup, MF_STRING, kCmdDelete, Res(IDS_DELETE).c_str());

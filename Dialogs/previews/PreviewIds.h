@@ -16,7 +16,6 @@
 #define IDS_PREVIEW_TOMORROW         404
 #define IDS_PREVIEW_TODAY            405
 #define IDS_PREVIEW_YESTERDAY        406
-#define IDS_PREVIEW_EDIT             423
 #define IDS_PREVIEW_START            518
 #define IDS_PREVIEW_DUE              522
 #define IDS_PREVIEW_COMPLETED        526

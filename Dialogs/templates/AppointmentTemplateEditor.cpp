@@ -3,7 +3,6 @@
 #include "Dialogs/templates/QuickTextDialog.h"
 #include "core/LanguageModule.h"
 #include "Dialogs/DialogIds.h"
-#include "Dialogs/editors/EditorIds.h"
 #include "Dialogs/templates/TemplateIds.h"
 
 namespace {
@@ -45,8 +44,8 @@ void AppointmentTemplateEditor::MakeNew()
 int AppointmentTemplateEditor::AddRows(HWND dialog, WPARAM, LPARAM)
 {
     const ItemTemplate& t = m_template;
-    DefineTextRow(m_subject, kRowSubject, 711, t.GetSubject(), IDS_EDITOR_NO_TEXT, false);
-    DefineTextRow(m_location, kRowLocation, 2407, t.GetLocation(), IDS_EDITOR_NO_TEXT, false);
+    DefineTextRow(m_subject, kRowSubject, 711, t.GetSubject(), IDS_ENTER_TEXT, false);
+    DefineTextRow(m_location, kRowLocation, 2407, t.GetLocation(), IDS_ENTER_TEXT, false);
 
     m_start.Define(nullptr, false, kRowStart, nullptr, MAKEINTRESOURCEW(518),
                    static_cast<DWORD>(t.Start), GetResString(IDS_NONE), true, GetResString(517));
@@ -66,8 +65,7 @@ int AppointmentTemplateEditor::AddRows(HWND dialog, WPARAM, LPARAM)
     AddRow(m_reminder, kRowReminder);
     m_start.SetAlwaysShowValue(true);
 
-    DefineTextRow(m_categories, kRowCategories, 724, t.GetCategories(), IDS_EDITOR_NO_CATEGORIES,
-                  false);
+    DefineTextRow(m_categories, kRowCategories, 724, t.GetCategories(), IDS_NO_CATEGORIES, false);
     m_status.Define(nullptr, false, kRowStatus, nullptr, GetResString(2404), 4, kStatusChoices,
                     t.Status, false);
     m_status.SetAlwaysShowValue(true);
@@ -76,7 +74,7 @@ int AppointmentTemplateEditor::AddRows(HWND dialog, WPARAM, LPARAM)
                          kTemplateSensitivityChoices, t.Sensitivity, false);
     m_sensitivity.SetAlwaysShowValue(true);
     AddRow(m_sensitivity, kRowSensitivity);
-    DefineTextRow(m_notes, kRowNotes, 2405, t.GetNotes(), IDS_EDITOR_NO_TEXT, true);
+    DefineTextRow(m_notes, kRowNotes, 2405, t.GetNotes(), IDS_ENTER_TEXT, true);
 
     GreyTimeRows();
     FinishRows(dialog);

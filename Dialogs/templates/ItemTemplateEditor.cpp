@@ -12,7 +12,7 @@
 #include "pim/CategoryTable.h"
 #include "pim/PimEnvironment.h"
 #include "settings/TextSetting.h"
-#include "Dialogs/editors/EditorIds.h"
+#include "Dialogs/DialogIds.h"
 #include "Dialogs/templates/TemplateIds.h"
 
 RefString PrepareRowText(const wchar_t* value, wchar_t typed)
@@ -77,14 +77,14 @@ bool ItemTemplateEditor::EditQuickTextRow(TextSetting& row, bool location, int q
     RefString text = PrepareRowText(location ? m_template.GetLocation() : m_template.GetSubject(),
                                     typed);
     if (QuickTextDialog::Show(m_hwnd, text,
-                              GetResString(location ? IDS_EDITOR_LOCATION : IDS_TEMPLATE_SUBJECT),
+                              GetResString(location ? IDS_LOCATION : IDS_TEMPLATE_SUBJECT),
                               quickTextKind) != 1)
         return false;
     if (location)
         m_template.SetLocation(text);
     else
         m_template.SetSubject(text);
-    ShowText(row, text, IDS_EDITOR_NO_TEXT);
+    ShowText(row, text, IDS_ENTER_TEXT);
     return true;
 }
 
@@ -92,10 +92,10 @@ bool ItemTemplateEditor::EditNotesRow(TextSetting& row, wchar_t typed)
 {
     RefString text = PrepareRowText(m_template.GetNotes(), typed);
     TextEditorDialog editor;
-    if (editor.Show(m_hwnd, text, GetResString(IDS_EDITOR_NOTES), TRUE, FALSE, 0) != 1)
+    if (editor.Show(m_hwnd, text, GetResString(IDS_NOTES), TRUE, FALSE, 0) != 1)
         return false;
     m_template.SetNotes(text);
-    ShowText(row, text, IDS_EDITOR_NO_TEXT);
+    ShowText(row, text, IDS_ENTER_TEXT);
     return true;
 }
 
@@ -108,7 +108,7 @@ bool ItemTemplateEditor::EditCategoriesRow(TextSetting& row)
         return false;
     const wchar_t* joined = categories.GetCount() > 0 ? categories.BuildText() : L"";
     m_template.SetCategories(joined ? joined : L"");
-    ShowText(row, m_template.GetCategories(), IDS_EDITOR_NO_CATEGORIES);
+    ShowText(row, m_template.GetCategories(), IDS_NO_CATEGORIES);
     return true;
 }
 

@@ -30,8 +30,6 @@
 #include "Dialogs/DialogIds.h"
 #include "Dialogs/categories/CategoryIds.h"
 #include "Dialogs/optbase/OptionBaseIds.h"
-#include "Dialogs/pages/PageIds.h"
-#include "Dialogs/previews/PreviewIds.h"
 #include "Dialogs/templates/TemplateIds.h"
 
 namespace {
@@ -185,10 +183,9 @@ void QuickTextDialog::BuildMenuBar(HWND dialog)
     AppendMenuW(editMenu, MF_STRING, kCmdEditCopy, GetResString(IDS_COPY));
     AppendMenuW(editMenu, MF_STRING, kCmdEditPaste, GetResString(IDS_OPT_PASTE));
     AppendMenuW(editMenu, MF_STRING, kCmdEditClearAll, GetResString(IDS_TEMPLATE_CLEAR_ALL));
-    AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(editMenu),
-                GetResString(IDS_PREVIEW_EDIT));
-    AppendMenuW(popup, MF_STRING, IDM_TEMPLATE_MOVE_UP, GetResString(IDS_PAGE_MOVE_UP));
-    AppendMenuW(popup, MF_STRING, IDM_TEMPLATE_MOVE_DOWN, GetResString(IDS_PAGE_MOVE_DOWN));
+    AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(editMenu), GetResString(IDS_EDIT));
+    AppendMenuW(popup, MF_STRING, IDM_TEMPLATE_MOVE_UP, GetResString(IDS_MOVE_UP));
+    AppendMenuW(popup, MF_STRING, IDM_TEMPLATE_MOVE_DOWN, GetResString(IDS_MOVE_DOWN));
     AppendMenuW(popup, MF_STRING, IDM_REMOVE, GetResString(IDS_CAT_REMOVE));
     AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(popup, MF_STRING, kCmdDialogCancel, GetResString(IDS_CANCEL));

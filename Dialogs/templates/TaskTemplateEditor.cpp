@@ -5,7 +5,7 @@
 #include "Dialogs/templates/AppointmentTemplateEditor.h"
 #include "Dialogs/templates/QuickTextDialog.h"
 #include "core/LanguageModule.h"
-#include "Dialogs/editors/EditorIds.h"
+#include "Dialogs/DialogIds.h"
 #include "Dialogs/templates/TemplateIds.h"
 
 namespace {
@@ -66,7 +66,7 @@ void TaskTemplateEditor::MakeNew()
 int TaskTemplateEditor::AddRows(HWND dialog, WPARAM, LPARAM)
 {
     const ItemTemplate& t = m_template;
-    DefineTextRow(m_subject, kRowSubject, 711, t.GetSubject(), IDS_EDITOR_NO_TEXT, false);
+    DefineTextRow(m_subject, kRowSubject, 711, t.GetSubject(), IDS_ENTER_TEXT, false);
 
     m_priority.Define(nullptr, false, kRowPriority, nullptr, GetResString(712), 3,
                       kPriorityChoices, t.Priority, false);
@@ -103,13 +103,12 @@ int TaskTemplateEditor::AddRows(HWND dialog, WPARAM, LPARAM)
     m_reminderTime.SetAlwaysShowValue(true);
     AddRow(m_reminderTime, kRowReminderTime);
 
-    DefineTextRow(m_categories, kRowCategories, 724, t.GetCategories(), IDS_EDITOR_NO_CATEGORIES,
-                  false);
+    DefineTextRow(m_categories, kRowCategories, 724, t.GetCategories(), IDS_NO_CATEGORIES, false);
     m_sensitivity.Define(nullptr, false, kRowSensitivity, nullptr, GetResString(714), 4,
                          kTemplateSensitivityChoices, t.Sensitivity, false);
     m_sensitivity.SetAlwaysShowValue(true);
     AddRow(m_sensitivity, kRowSensitivity);
-    DefineTextRow(m_notes, kRowNotes, 2405, t.GetNotes(), IDS_EDITOR_NO_TEXT, true);
+    DefineTextRow(m_notes, kRowNotes, 2405, t.GetNotes(), IDS_ENTER_TEXT, true);
 
     ApplyRowStates();
     FinishRows(dialog);

@@ -23,7 +23,6 @@
 #include "core/ScreenScaling.h"
 #include "pim/ItemTemplate.h"
 #include "Dialogs/DialogIds.h"
-#include "Dialogs/previews/PreviewIds.h"
 #include "Dialogs/templates/TemplateIds.h"
 
 namespace {
@@ -195,7 +194,7 @@ void TemplateChooser::BuildMenuBar(HWND dialog)
                     GetResString(IDS_TEMPLATE_TASK_TEMPLATE_EDITOR_TITLE));
         AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(newMenu),
                     GetResString(IDS_TEMPLATE_NEW));
-        AppendMenuW(popup, MF_STRING, IDM_EDIT, GetResString(IDS_PREVIEW_EDIT));
+        AppendMenuW(popup, MF_STRING, IDM_EDIT, GetResString(IDS_EDIT));
         AppendMenuW(popup, MF_STRING, IDM_TEMPLATE_DELETE, GetResString(IDS_DELETE));
         AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), GetResString(IDS_MENU));
     }

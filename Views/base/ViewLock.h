@@ -30,6 +30,17 @@ public:
     ViewLock(const ViewLock&) = delete;
     ViewLock& operator=(const ViewLock&) = delete;
 
+    // Wakes the painter for a frame it skipped. A skipped frame is owed, and
+    // whichever entry leaves the lock next hands it back: the change that
+    // asked for the frame was made under the lock, so nothing else would ask
+    // again, and a view could stay unpainted until the next input.
+    using OwedFrameWake = void (*)(void* context);
+    void SetOwedFrameWake(OwedFrameWake wake, void* context)
+    {
+        m_wake = wake;
+        m_wakeContext = context;
+    }
+
     // What the entries share: each holds the lock from its construction,
     // when it got it, to the end of its scope.
     class Entry {
@@ -86,13 +97,31 @@ public:
     // loader holds the data.
     class Painter : public Entry {
     public:
-        explicit Painter(ViewLock* lock) : Entry(lock && lock->TryEnter() ? lock : nullptr) {}
+        explicit Painter(ViewLock* lock) : Entry(lock && lock->TryForFrame() ? lock : nullptr) {}
     };
 
 private:
     bool TryEnter() { return TryEnterCriticalSection(&m_section) != FALSE; }
     void Enter() { EnterCriticalSection(&m_section); }
-    void Leave() { LeaveCriticalSection(&m_section); }
+    // The frame is owed before the try: an owner that leaves between a
+    // failed try and the mark would otherwise never see it.
+    bool TryForFrame()
+    {
+        InterlockedExchange(&m_frameOwed, 1);
+        if (!TryEnter())
+            return false;
+        InterlockedExchange(&m_frameOwed, 0);
+        return true;
+    }
+    void Leave()
+    {
+        LeaveCriticalSection(&m_section);
+        if (InterlockedExchange(&m_frameOwed, 0) && m_wake)
+            m_wake(m_wakeContext);
+    }
 
     CRITICAL_SECTION m_section;
+    volatile LONG m_frameOwed = 0;
+    OwedFrameWake m_wake = nullptr;
+    void* m_wakeContext = nullptr;
 };

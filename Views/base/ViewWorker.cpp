@@ -69,6 +69,7 @@ bool ViewWorker::Start(CViewBase* view)
     }
     Shared* shared = m_shared;
     shared->view = view;
+    shared->lock.SetOwedFrameWake(WakeOwedFrame, shared);
     for (volatile LONG* flag : {&shared->loaderRunning, &shared->loaderStillCurrent,
                                 &shared->painterRunning, &shared->painterStillCurrent})
         InterlockedExchange(flag, 0);
@@ -152,6 +153,14 @@ void ViewWorker::WakePainter()
         return;
     InterlockedExchange(&m_shared->painterStillCurrent, 0);
     SetEvent(m_shared->paintEvent);
+}
+
+void ViewWorker::WakeOwedFrame(void* context)
+{
+    auto* shared = static_cast<Shared*>(context);
+    InterlockedExchange(&shared->painterStillCurrent, 0);
+    if (shared->paintEvent)
+        SetEvent(shared->paintEvent);
 }
 
 void ViewWorker::ClearStillCurrent()

@@ -92,6 +92,8 @@ private:
     static DWORD WINAPI PainterEntry(void* parameter);
     static void RunLoop(const Loop& loop);
     static void PaintOnce(Shared* shared);
+    // The view lock's hand-back of a frame the painter skipped.
+    static void WakeOwedFrame(void* context);
     void CloseEvents();
     // Ends a thread that Start made before a later step failed.
     bool EndThread(HANDLE& thread, DWORD waitMs);

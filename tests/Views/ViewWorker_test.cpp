@@ -122,7 +122,9 @@ TEST(ViewWorker, ABurstOfWakesEndsInOneCompleteLoad)
     EXPECT_TRUE(view.IsDataReady());
 }
 
-TEST(ViewWorker, APaintWhileTheLoaderHoldsTheLockIsSkippedAndTheNextOneDraws)
+// The load asked for its frame under the lock, so no one asks again: the
+// frame the painter skipped is drawn once the loader leaves the lock.
+TEST(ViewWorker, APaintSkippedWhileTheLoaderHoldsTheLockIsDrawnOnceTheLockIsLeft)
 {
     WorkerView view;
     ASSERT_TRUE(view.MakeWindow());
@@ -132,8 +134,9 @@ TEST(ViewWorker, APaintWhileTheLoaderHoldsTheLockIsSkippedAndTheNextOneDraws)
     EXPECT_EQ(0, view.painted);
     view.ReleaseLoads();
     ASSERT_TRUE(WaitFor([&] { return view.completed == 1; }, 10000));
-    view.WakePainter();
     EXPECT_TRUE(WaitFor([&] { return view.painted == 1; }, 10000));
+    ASSERT_TRUE(Settles(view));
+    EXPECT_EQ(1, view.painted);
 }
 
 TEST(ViewWorker, DeactivatingStopsTheLoadAndReactivatingDropsOldRequests)

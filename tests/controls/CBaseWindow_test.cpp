@@ -41,6 +41,19 @@ void Pump(DWORD milliseconds)
     } while (GetTickCount() - start < milliseconds);
 }
 
+// Pumps until the log holds the line the number of times asked (a busy
+// machine may hold a timer back), or the bound passes.
+bool PumpUntilLogged(const std::string& line, int times, DWORD boundMs = 30000)
+{
+    DWORD start = GetTickCount();
+    do {
+        Pump(10);
+        if (std::count(g_log.begin(), g_log.end(), line) >= times)
+            return true;
+    } while (GetTickCount() - start < boundMs);
+    return false;
+}
+
 // A window of another class, whose procedure counts what reaches it and
 // answers 77.
 int g_foreignCalls = 0;
@@ -419,7 +432,9 @@ TEST_F(CBaseWindowTest, DelayedActionRunsOncePerTimer)
     w.SetDelayedArgument(9);
     w.SetTimer(CBaseWindow::kDelayedActionTimer, 10, nullptr);
     w.SetTimer(7, 10, nullptr);
-    Pump(200);
+    // The other timer fires twice at least: the delayed action's had its
+    // chance to fire again by then.
+    ASSERT_TRUE(PumpUntilLogged("OnTimer 7", 3));
     KillTimer(w.GetHwnd(), 7);
     int delayed = 0, other = 0;
     for (const std::string& line : g_log) {
@@ -427,7 +442,7 @@ TEST_F(CBaseWindowTest, DelayedActionRunsOncePerTimer)
         other += line == "OnTimer 7";
     }
     EXPECT_EQ(1, delayed);
-    EXPECT_GE(other, 2);
+    EXPECT_GE(other, 3);
 }
 
 TEST_F(CBaseWindowTest, PaintHandsOverAnAttachedContextAndValidates)

@@ -97,7 +97,7 @@ TEST(ContactLoaderPauses, EveryQuarterOrTenth)
 
 TEST_F(ContactCacheTest, LoadsSortedLeavesOutSimContactsButCountsThem)
 {
-    SaveContact(L"Miller");
+    SaveContact(L"Miller", false, L"Personal,Business");
     SaveContact(L"Adams", false, L"Work");
     SaveContact(L"Sim Person", true);
     SaveContact(L"zoe");
@@ -107,6 +107,12 @@ TEST_F(ContactCacheTest, LoadsSortedLeavesOutSimContactsButCountsThem)
     EXPECT_EQ(Order(cache), L"Adams,Miller,zoe");
     auto* adams = static_cast<ContactItem*>(cache.GetHead());
     EXPECT_STREQ(adams->Categories().GetItem(0), L"Work");
+    EXPECT_EQ(adams->Categories().GetCount(), 1);
+    // Each contact gets its own categories, in the order they were given.
+    const CommaList6& miller = adams->next->Categories();
+    ASSERT_EQ(miller.GetCount(), 2);
+    EXPECT_STREQ(miller.GetItem(0), L"Personal");
+    EXPECT_STREQ(miller.GetItem(1), L"Business");
     EXPECT_TRUE(cache.GetLoadFlags() & ContactCache::kLoadCategories);
 
     // Threaded: the count comes with the message.
@@ -201,7 +207,7 @@ TEST_F(ContactCacheTest, EventsOfADayIncludeLeapDayBirthdays)
     ItemPtrArray events;
     events.Reserve(1);
     const int feb28 = static_cast<int>(Day(2007, 2, 28));
-    EXPECT_EQ(GetContactEventsForDay(&cache, feb28, &events), 0);  // not loaded yet
+    EXPECT_EQ(GetContactEventsForDay(&cache, feb28, &events), 0); // not loaded yet
     StartContactLoad(&cache, false, nullptr, 0);
     EXPECT_EQ(GetContactEventsForDay(&cache, feb28, &events), 1);
     events.Clear();
@@ -209,5 +215,5 @@ TEST_F(ContactCacheTest, EventsOfADayIncludeLeapDayBirthdays)
     EXPECT_EQ(GetContactEventsForDay(&cache, feb28, nullptr), 0);
 }
 
-}  // namespace
-}  // namespace tarvel::test
+} // namespace
+} // namespace tarvel::test

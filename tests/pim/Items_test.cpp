@@ -6,6 +6,8 @@
 #include "pim/TaskItem.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,47 @@ TEST(TaskItemRules, CompletionDateOfNoDateDoesNotComplete)
     v[2].val.boolVal = TRUE;
     t.LoadFromProps(v, 3);
     EXPECT_TRUE(t.IsComplete());
+}
+
+TEST(PimItemRules, SharedTagsLoadAlikeAndARecordNotFoundKeepsTheEarlierValue)
+{
+    auto record = [](CEPROPID tag, ULONG value, WORD flags) {
+        CEPROPVAL v{};
+        v.propid = tag;
+        v.wFlags = flags;
+        v.val.ulVal = value;
+        return v;
+    };
+    const CEPROPVAL found[] = {
+        record(PIMPR_SENSITIVITY, 2, 0),
+        record(PIMPR_IS_RECURRING, 1, 0),
+        record(PIMPR_REMINDER_SET, 1, 0),
+        record(PIMPR_REMINDER_OPTIONS, 5, 0),
+    };
+    AppointmentItem appointment;
+    TaskItem task;
+    for (PimScheduledItem* item : std::initializer_list<PimScheduledItem*>{&appointment, &task}) {
+        std::vector<CEPROPVAL> values(std::begin(found), std::end(found));
+        CEPROPVAL subject{};
+        subject.propid = PIMPR_SUBJECT;
+        subject.val.lpwstr = const_cast<wchar_t*>(L"Dentist");
+        values.push_back(subject);
+        // The same tags again, not found by the store: nothing changes.
+        for (const CEPROPVAL& v : found)
+            values.push_back(record(v.propid, 0, CEDB_PROPNOTFOUND));
+        subject.wFlags = CEDB_PROPNOTFOUND;
+        subject.val.lpwstr = nullptr;
+        values.push_back(subject);
+        item->LoadFromProps(values.data(), static_cast<int>(values.size()));
+
+        SCOPED_TRACE(item->GetKind());
+        EXPECT_STREQ(item->GetSubject(), L"Dentist");
+        EXPECT_EQ(item->sensitivity, 2);
+        EXPECT_TRUE(item->HasFlag(kItemRecurring));
+        EXPECT_EQ(item->recurrence.recurring, 1);
+        EXPECT_TRUE(item->HasFlag(kItemReminder));
+        EXPECT_EQ(item->reminderOptions, 5);
+    }
 }
 
 TEST(PimItemRules, OnlyBlankRemnantsAreNoNotes)

@@ -23,7 +23,6 @@ constexpr char kJournalMagic[8] = {'T', 'V', 'P', 'I', 'M', 'J', 'N', 'L'};
 // records no number; version 2 checksums the header with CRC-32C there and
 // numbers each record.
 constexpr uint32_t kFirstJournalVersion = 1;
-constexpr uint32_t kJournalVersion = 2;
 constexpr uint32_t kRecordMagic = 0x524A5654; // "TVJR"
 constexpr uint32_t kRecordHeader = 12;        // magic, payload size, payload checksum
 constexpr uint32_t kSequenceSize = 8;         // a numbered record's payload begins with it
@@ -47,7 +46,9 @@ uint32_t HeaderChecksum(std::string_view header)
     return Crc32c(header.data() + 16, 8, Crc32c(header.data(), 12));
 }
 
-std::string Header(const StoreIdentity& base)
+} // namespace
+
+std::string JournalHeader(const StoreIdentity& base)
 {
     std::string out(kJournalMagic, sizeof(kJournalMagic));
     Put32(out, kJournalVersion);
@@ -58,7 +59,7 @@ std::string Header(const StoreIdentity& base)
     return out;
 }
 
-std::string Record(const JournalCommit& commit, uint32_t version, uint64_t sequence)
+std::string JournalRecord(const JournalCommit& commit, uint32_t version, uint64_t sequence)
 {
     std::string payload;
     if (version >= kJournalVersion)
@@ -72,6 +73,8 @@ std::string Record(const JournalCommit& commit, uint32_t version, uint64_t seque
     out += payload;
     return out;
 }
+
+namespace {
 
 // Whether bytes hold a whole record, as written, at a four-byte bound from
 // at on: a size that runs past the end with such a record after it is no
@@ -333,10 +336,10 @@ Journal::Scan Journal::CheckHeader(const std::string& header, const StoreIdentit
     return Scan::Read;
 }
 
-Journal::Scan Journal::ReadRecords(std::string_view bytes, std::vector<JournalCommit>& commits,
-                                   size_t& whole, StoreError& error)
+Journal::Scan ReadJournalRecords(std::string_view bytes, bool numbered, uint64_t& sequence,
+                                 std::vector<JournalCommit>& commits, size_t& whole,
+                                 StoreError& error)
 {
-    const bool numbered = m_version >= kJournalVersion;
     size_t at = 0;
     while (at < bytes.size()) {
         const size_t left = bytes.size() - at;
@@ -363,17 +366,23 @@ Journal::Scan Journal::ReadRecords(std::string_view bytes, std::vector<JournalCo
                                  L"checksum");
         }
         JournalCommit commit;
-        if (numbered &&
-            (payload.size() < kSequenceSize || ReadU64(payload.data()) != m_sequence + 1))
+        if (numbered && (payload.size() < kSequenceSize || ReadU64(payload.data()) != sequence + 1))
             return Refuse(error, L"damaged: a record of the store's journal is out of order");
         if (!DecodeCommit(payload.substr(numbered ? kSequenceSize : 0), commit))
             return Refuse(error, L"damaged: a record of the store's journal is not readable");
-        m_sequence += numbered ? 1 : 0;
+        sequence += numbered ? 1 : 0;
         commits.push_back(std::move(commit));
         at += kRecordHeader + length;
     }
     whole = at;
-    return Scan::Read;
+    return Journal::Scan::Read;
+}
+
+Journal::Scan Journal::ReadRecords(std::string_view bytes, std::vector<JournalCommit>& commits,
+                                   size_t& whole, StoreError& error)
+{
+    return ReadJournalRecords(bytes, m_version >= kJournalVersion, m_sequence, commits, whole,
+                              error);
 }
 
 Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
@@ -470,8 +479,8 @@ bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalComm
     const bool fresh = end < kHeaderSize;
     const uint32_t version = fresh ? kJournalVersion : m_version;
     const uint64_t sequence = fresh ? 1 : m_sequence + 1;
-    std::string bytes = fresh ? Header(base) + Record(commit, version, sequence)
-                              : Record(commit, version, sequence);
+    std::string bytes = fresh ? JournalHeader(base) + JournalRecord(commit, version, sequence)
+                              : JournalRecord(commit, version, sequence);
     const uint64_t at = fresh ? 0 : end;
     // Whatever lies past the known end is a torn record of an earlier,
     // failed append: the new record takes its place.
@@ -511,7 +520,7 @@ bool Journal::Reset(const StoreIdentity& base, uint64_t& end, StoreError& error)
     if (!EnsureOpen(true, error) || !CutAt(0))
         return Fail(error, L"the store's journal cannot be emptied");
     DWORD written = 0;
-    std::string header = Header(base);
+    std::string header = JournalHeader(base);
     if (!WriteFile(m_file, header.data(), static_cast<DWORD>(header.size()), &written, nullptr) ||
         written != header.size() || !FlushFileBuffers(m_file))
         return Fail(error, L"the store's journal cannot be emptied");
@@ -527,53 +536,21 @@ std::wstring JournalTempPath(const std::wstring& journalPath)
     return journalPath + L".tmp";
 }
 
-bool Journal::Rewrite(const StoreIdentity& base, uint64_t from, uint64_t sequence, uint64_t& end,
-                      StoreError& error)
+void Journal::Replaced(const StoreIdentity& base, uint64_t sequence)
 {
-    std::vector<JournalCommit> commits;
-    {
-        CloseAtEnd closer{*this};
-        LARGE_INTEGER size{};
-        std::string bytes;
-        size_t whole = 0;
-        if (!OpenToRead(error) || !GetFileSizeEx(m_file, &size) ||
-            static_cast<uint64_t>(size.QuadPart) < from ||
-            !ReadAt(from, static_cast<size_t>(size.QuadPart - from), bytes))
-            return Fail(error, L"the store's journal cannot be read");
-        m_sequence = sequence;
-        if (ReadRecords(bytes, commits, whole, error) != Scan::Read)
-            return false;
-    }
-    std::string bytes = Header(base);
-    for (size_t i = 0; i < commits.size(); ++i)
-        bytes += Record(commits[i], kJournalVersion, i + 1);
-    const std::wstring temp = JournalTempPath(m_path);
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return Fail(error, L"the store's journal cannot be written");
-    const bool written = WriteWithCutOff(file, bytes) && FlushFileBuffers(file);
-    const DWORD code = GetLastError();
-    CloseHandle(file);
-    SetLastError(code);
-    if (!written || !MoveFileExW(temp.c_str(), m_path.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD failed = GetLastError();
-        DeleteFileW(temp.c_str());
-        SetLastError(failed);
-        return Fail(error, L"the store's journal cannot be written anew");
-    }
-    // Its new name should be on the disk before a commit is appended to it:
-    // the old journal coming back after a power cut would lack that commit.
-    // The new one is in place either way.
-    if (!FlushStoreFolder(m_path))
-        RecordStoreError(m_path + L": the store's folder cannot be flushed (error " +
-                         std::to_wstring(GetLastError()) + L")");
-    end = bytes.size();
+    Close();
     m_version = kJournalVersion;
-    m_sequence = commits.size();
+    m_sequence = sequence;
     m_named = base.id;
-    return true;
+}
+
+uint32_t JournalVersionOf(std::string_view header)
+{
+    if (header.size() < Journal::kHeaderSize ||
+        std::memcmp(header.data(), kJournalMagic, sizeof(kJournalMagic)) != 0)
+        return 0;
+    const uint32_t version = ReadU32(header.data() + 8);
+    return version == kJournalVersion || version == kFirstJournalVersion ? version : 0;
 }
 
 } // namespace tarvel::pimstore

@@ -29,6 +29,9 @@ struct JournalCommit {
     std::vector<JournalEntry> entries;
 };
 
+// The version of the journal's format this code writes.
+constexpr uint32_t kJournalVersion = 2;
+
 std::string EncodeCommit(const JournalCommit& commit);
 bool DecodeCommit(std::string_view payload, JournalCommit& commit);
 
@@ -76,12 +79,9 @@ public:
     // The number of its last whole record.
     uint64_t Sequence() const { return m_sequence; }
 
-    // Writes the journal anew for the store file base with the records it
-    // holds from offset from on (numbered on from sequence there), under a
-    // temporary name that then replaces it, so that a crash leaves the old
-    // journal or the new one; end is the new one's end.
-    bool Rewrite(const StoreIdentity& base, uint64_t from, uint64_t sequence, uint64_t& end,
-                 StoreError& error);
+    // The journal was replaced by one that continues the store file base,
+    // whose last record is numbered sequence.
+    void Replaced(const StoreIdentity& base, uint64_t sequence);
 
     // Appends the commit's record at end (0: the journal is started anew
     // for base) and flushes it; end moves past it.
@@ -122,7 +122,23 @@ private:
     uint64_t m_named = 0;
 };
 
-// The temporary file Journal::Rewrite writes beside the journal.
+// The bytes a journal for the store file base starts with, and one record
+// of a journal of that version, numbered sequence.
+std::string JournalHeader(const StoreIdentity& base);
+std::string JournalRecord(const JournalCommit& commit, uint32_t version, uint64_t sequence);
+
+// The version of a journal's header, 0 when it is none this code reads.
+uint32_t JournalVersionOf(std::string_view header);
+
+// Reads the whole records of bytes, each numbered after sequence if
+// numbered (sequence moves past them); whole is where they stop. Damaged,
+// with error, when a record before the end is not what was written.
+Journal::Scan ReadJournalRecords(std::string_view bytes, bool numbered, uint64_t& sequence,
+                                 std::vector<JournalCommit>& commits, size_t& whole,
+                                 StoreError& error);
+
+// The temporary file a journal is written under before it replaces the
+// journal.
 std::wstring JournalTempPath(const std::wstring& journalPath);
 
 } // namespace tarvel::pimstore

@@ -84,7 +84,8 @@ enum class SaveStep {
     CheckpointTemp,    // half of the checkpoint's temporary file written
     CheckpointReplace, // the temporary file complete, not yet put in place
     CheckpointFolder,  // the new store file renamed into place, the folder not yet flushed
-    JournalReset,      // the new store file in place, the old journal not yet emptied
+    JournalReset,      // the new store file in place, the journal not yet written anew
+    JournalReplace,    // the journal written anew beside the old one, not yet put in place
 };
 void SetSaveStopForTesting(SaveStep step);
 bool SaveStopsAt(SaveStep step);

@@ -1,6 +1,8 @@
 #include "platform/pimstore/store/Volume.h"
 
 #include "platform/pimstore/store/DeviceFolder.h"
+#include "platform/pimstore/store/PendingJournal.h"
+#include "platform/pimstore/store/ReplacedFileName.h"
 #include "platform/pimstore/store/StoreErrors.h"
 
 #include "pimstore.h"
@@ -61,12 +63,20 @@ std::wstring Busy(const std::wstring& path)
 void RemoveLeftTemp(const std::wstring& path)
 {
     for (const std::wstring& temp :
-         {TempStorePath(path), CheckpointTempPath(path), JournalTempPath(JournalPath(path))})
+         {TempStorePath(path), CheckpointTempPath(path), JournalTempPath(JournalPath(path)),
+          ReplacedFileNamePath(path), ReplacedFileNamePath(JournalPath(path))})
         if (DeleteFileW(temp.c_str()))
             NoteStoreRepair(temp + L": left by a write that did not end; removed");
 }
 
-std::atomic<bool> g_holdCheckpoints{false};
+std::atomic<CheckpointHold> g_holdCheckpoints{CheckpointHold::None};
+
+// Lets a test make saves while a checkpoint is at a step.
+void WaitWhileHeld(CheckpointHold step)
+{
+    for (CheckpointHold held; (held = g_holdCheckpoints.load()) == step;)
+        WaitOnAddress(&g_holdCheckpoints, &held, sizeof held, INFINITE);
+}
 
 } // namespace
 
@@ -426,7 +436,7 @@ bool Volume::CommitFile(const JournalCommit* commit, StoreError& error)
     return true;
 }
 
-void Volume::HoldCheckpointsForTesting(bool hold)
+void Volume::HoldCheckpointsForTesting(CheckpointHold hold)
 {
     g_holdCheckpoints = hold;
     WakeByAddressAll(&g_holdCheckpoints);
@@ -456,42 +466,45 @@ void Volume::StartCheckpoint()
     }
 }
 
+// Each step leaves files that open with every commit: the new file goes on
+// with the old journal from the snapshot's end until the journal is written
+// anew for it. Only the two renames hold the store: everything written is
+// flushed before.
 void Volume::RunCheckpoint(const VolumeData& snapshot, StoreIdentity base)
 {
-    {
-        PendingStoreFile pending(m_path, CheckpointTempPath(m_path));
-        StoreError error;
-        const bool written = pending.Write(snapshot, error);
-        for (bool held = true; written && (held = g_holdCheckpoints.load());)
-            WaitOnAddress(&g_holdCheckpoints, &held, sizeof held, INFINITE);
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        SharedState::Lock shared(m_shared);
-        if (written && shared.Held()) {
-            Refresh();
-            // Another process may have written the file anew meanwhile.
-            if (!m_damaged && m_base.id == base.id && !FileTimeChanged())
-                SwapIn(pending, snapshot.continuation);
-        } else if (!written) {
-            RecordStoreError(m_path + L": " + error.message + L" (error " +
-                             std::to_wstring(error.code) + L")");
-        }
-    }
+    StoreIdentity placed;
+    if (PlaceCheckpoint(snapshot, base, placed))
+        MoveJournalOn(placed, snapshot.continuation);
     m_checkpointing = false;
 }
 
-// Each step leaves files that open with every commit: the new file goes on
-// with the old journal from the snapshot's end until the journal is written
-// anew for it.
-void Volume::SwapIn(PendingStoreFile& pending, const JournalContinuation& continuation)
+bool Volume::PlaceCheckpoint(const VolumeData& snapshot, StoreIdentity base, StoreIdentity& placed)
 {
+    PendingStoreFile pending(m_path, CheckpointTempPath(m_path));
     StoreError error;
-    if (!pending.PutInPlace(error))
-        return;
-    m_base = pending.Identity();
+    if (!pending.Write(snapshot, error)) {
+        RecordStoreError(m_path + L": " + error.message + L" (error " +
+                         std::to_wstring(error.code) + L")");
+        return false;
+    }
+    WaitWhileHeld(CheckpointHold::BeforeFile);
+    const ReplacedFileName old(m_path);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    SharedState::Lock shared(m_shared);
+    if (!shared.Held())
+        return false;
+    Refresh();
+    // Another process may have written the file anew meanwhile.
+    if (m_damaged || m_base.id != base.id || FileTimeChanged() || !pending.PutInPlace(error))
+        return false;
+    m_base = placed = pending.Identity();
     GetFileTime(m_path, m_fileTime);
     m_seenCommits = m_shared.BumpCommitCount();
-    if (SaveStopsAt(SaveStep::CheckpointFolder))
-        return;
+    return !SaveStopsAt(SaveStep::CheckpointFolder);
+}
+
+void Volume::MoveJournalOn(StoreIdentity placed, const JournalContinuation& continuation)
+{
     // The journal is written anew only once the new file's name is on the
     // disk: a file system that wrote them in the other order could otherwise
     // bring back the old file with a journal that does not go on from it.
@@ -502,11 +515,28 @@ void Volume::SwapIn(PendingStoreFile& pending, const JournalContinuation& contin
     }
     if (SaveStopsAt(SaveStep::JournalReset))
         return;
-    uint64_t end = 0;
-    if (m_journal.Rewrite(m_base, continuation.end, continuation.sequence, end, error)) {
-        m_journalBase = m_base;
-        m_journalEnd = end;
-    }
+    // Should any step fail, the old journal goes on, as the new file says.
+    PendingJournal next(JournalPath(m_path), placed);
+    StoreError error;
+    if (!next.Write(continuation, error))
+        return;
+    const ReplacedFileName old(JournalPath(m_path));
+    WaitWhileHeld(CheckpointHold::BeforeJournal);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    SharedState::Lock shared(m_shared);
+    if (!shared.Held())
+        return;
+    Refresh();
+    if (m_damaged || m_base.id != placed.id || m_journalBase.id != continuation.journal ||
+        FileTimeChanged())
+        return;
+    if (!next.PutInPlace(m_journalEnd, error))
+        return;
+    m_journal.Replaced(placed, next.Sequence());
+    m_journalBase = placed;
+    m_journalEnd = next.End();
+    // Other processes append at their journal's end: they must read it anew.
+    m_seenCommits = m_shared.BumpCommitCount();
 }
 
 bool Volume::Checkpoint(StoreError& error)

@@ -18,6 +18,10 @@ namespace tarvel::pimstore {
 
 enum class ChangeKind { Created, Changed, Deleted };
 
+// Where a test may hold a checkpoint: its new file written, not yet in
+// place; or in place, with the journal written anew beside the old one.
+enum class CheckpointHold { None, BeforeFile, BeforeJournal };
+
 // One item change of a commit, for the item messages.
 struct ItemChange {
     ChangeKind kind = ChangeKind::Changed;
@@ -110,9 +114,9 @@ public:
     HRESULT EndBulk();
 
     // A checkpoint writes the new store file on a thread of its own from a
-    // snapshot, while commits go on into the journal; tests may hold it
-    // once its file is written, before it is put in place, and wait for it.
-    static void HoldCheckpointsForTesting(bool hold);
+    // snapshot, while commits go on into the journal; tests may hold it at
+    // a step and wait for it.
+    static void HoldCheckpointsForTesting(CheckpointHold hold);
     void WaitForCheckpointForTesting();
     bool CheckpointRunningForTesting() const { return m_checkpointing; }
 
@@ -131,7 +135,8 @@ private:
     bool Checkpoint(StoreError& error);
     void StartCheckpoint();
     void RunCheckpoint(const VolumeData& snapshot, StoreIdentity base);
-    void SwapIn(PendingStoreFile& pending, const JournalContinuation& continuation);
+    bool PlaceCheckpoint(const VolumeData& snapshot, StoreIdentity base, StoreIdentity& placed);
+    void MoveJournalOn(StoreIdentity placed, const JournalContinuation& continuation);
     bool FileTimeChanged();
     void PostChanges(const std::vector<ItemChange>& changes,
                      const std::vector<SharedState::Session>& sessions);

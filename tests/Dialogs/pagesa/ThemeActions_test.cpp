@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Dialogs/pages/ThemeActions.h"
+#include "Dialogs/themes/ThemeActions.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 #include "tests/platform/PictureFiles.h"
 

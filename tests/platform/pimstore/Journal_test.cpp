@@ -1,6 +1,7 @@
 #include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/Journal.h"
 #include "platform/pimstore/store/Props.h"
+#include "platform/pimstore/store/ReplacedFileName.h"
 #include "platform/pimstore/store/SharedState.h"
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/Volume.h"
@@ -231,6 +232,7 @@ TEST(Journal, ACheckpointStoppedAtAnyStepLosesNoSave)
         {SaveStep::CheckpointReplace, false},
         {SaveStep::CheckpointFolder, true},
         {SaveStep::JournalReset, true},
+        {SaveStep::JournalReplace, true},
     };
     for (const auto& c : cases) {
         const int step = static_cast<int>(c.step);
@@ -239,12 +241,12 @@ TEST(Journal, ACheckpointStoppedAtAnyStepLosesNoSave)
             auto volume = files.Open();
             ASSERT_EQ(Add(*volume, L"first"), S_OK);
             const std::string storeBefore = ReadBytes(files.Store());
-            Volume::HoldCheckpointsForTesting(true);
+            Volume::HoldCheckpointsForTesting(CheckpointHold::BeforeFile);
             SetSaveStopForTesting(c.step);
             ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK) << step;
             ASSERT_EQ(Add(*volume, L"during"), S_OK) << step;
             EXPECT_EQ(ReadBytes(files.Store()), storeBefore) << step;
-            Volume::HoldCheckpointsForTesting(false);
+            Volume::HoldCheckpointsForTesting(CheckpointHold::None);
             volume->WaitForCheckpointForTesting();
             SetSaveStopForTesting(SaveStep::None);
             EXPECT_EQ(ReadBytes(files.Store()) != storeBefore, c.newFile) << step;
@@ -260,6 +262,41 @@ TEST(Journal, ACheckpointStoppedAtAnyStepLosesNoSave)
         EXPECT_EQ(Subjects(*again).size(), all.size() + 1) << step;
         EXPECT_TRUE(FilesIn(files.Folder(), L"*.tmp").empty()) << step;
     }
+}
+
+// The journal is written anew beside the old one while saves go on into
+// the old one: those saves are carried into it when it takes the old one's
+// place.
+TEST(Journal, SavesMadeWhileTheJournalIsWrittenAnewAreCarriedIntoIt)
+{
+    StoreFiles files;
+    {
+        auto volume = files.Open();
+        ASSERT_EQ(Add(*volume, L"first"), S_OK);
+        Volume::HoldCheckpointsForTesting(CheckpointHold::BeforeJournal);
+        ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK);
+        const std::wstring temp = JournalTempPath(files.JournalFile());
+        for (int waited = 0;
+             waited < 60000 && GetFileAttributesW(temp.c_str()) == INVALID_FILE_ATTRIBUTES;
+             ++waited)
+            Sleep(1);
+        ASSERT_NE(GetFileAttributesW(temp.c_str()), INVALID_FILE_ATTRIBUTES);
+        ASSERT_EQ(Add(*volume, L"between"), S_OK);
+        // The old journal keeps a second name until it has been replaced,
+        // so that the rename under the store's lock does not free it.
+        const std::wstring second = ReplacedFileNamePath(files.JournalFile());
+        EXPECT_EQ(ReadBytes(second), ReadBytes(files.JournalFile()));
+        Volume::HoldCheckpointsForTesting(CheckpointHold::None);
+        volume->WaitForCheckpointForTesting();
+        EXPECT_EQ(RecordOffsets(ReadBytes(files.JournalFile())).size(), 1u);
+        EXPECT_TRUE(FilesIn(files.Folder(), L"*.tmp").empty());
+        ASSERT_EQ(Add(*volume, L"after"), S_OK);
+    }
+    auto reopened = files.Open();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(Subjects(*reopened),
+              (std::set<std::wstring>{L"first", L"large", L"between", L"after"}));
+    EXPECT_TRUE(FilesIn(files.Folder(), L"*.tmp").empty());
 }
 
 TEST(Journal, OpeningReplaysEveryCommitAndCutsATornTail)
@@ -478,10 +515,12 @@ TEST(Journal, TheOpenRemovesATemporaryFileLeftByAKilledCheckpoint)
 {
     StoreFiles files;
     ThreeAdds(files);
-    const std::wstring temp = TempStorePath(files.Store());
-    ASSERT_TRUE(WriteBytes(temp, "left by a killed checkpoint"));
+    for (const std::wstring& temp :
+         {TempStorePath(files.Store()), JournalTempPath(files.JournalFile()),
+          ReplacedFileNamePath(files.Store()), ReplacedFileNamePath(files.JournalFile())})
+        ASSERT_TRUE(WriteBytes(temp, "left by a killed checkpoint"));
     ASSERT_TRUE(files.Open());
-    EXPECT_FALSE(tarvel::test::FileExists(temp));
+    EXPECT_TRUE(FilesIn(files.Folder(), L"*.tmp").empty());
 }
 
 TEST(Journal, ACommitWaitsForAnotherHolderOfTheStoreOnlySoLong)

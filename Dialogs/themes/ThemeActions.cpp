@@ -1,6 +1,6 @@
 #include <devicecompat.h>
 
-#include "Dialogs/pages/ThemeActions.h"
+#include "Dialogs/themes/ThemeActions.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -17,15 +17,15 @@
 #include "settings/COptions.h"
 #include "settings/SettingsServices.h"
 #include "settings/TextSetting.h"
-#include "Dialogs/pages/PageIds.h"
+#include "Dialogs/themes/ThemeIds.h"
 
 namespace {
 
 enum ThemeString : UINT {
-    kIdsApplyQuestion = IDS_PAGE_APPLY_QUESTION,
-    kIdsBackupNotice = IDS_PAGE_BACKUP_NOTICE,
-    kIdsApplied = IDS_PAGE_APPLIED,
-    kIdsRestoreQuestion = IDS_PAGE_RESTORE_QUESTION,
+    kIdsApplyQuestion = IDS_THEME_APPLY_QUESTION,
+    kIdsBackupNotice = IDS_THEME_BACKUP_NOTICE,
+    kIdsApplied = IDS_THEME_APPLIED,
+    kIdsRestoreQuestion = IDS_THEME_RESTORE_QUESTION,
 };
 
 constexpr wchar_t kColorsFileName[] = L"colors.dat";

@@ -1,0 +1,4 @@
+#pragma once
+
+// Down to a family below: allowed.
+#include "../base/Low.h"
