@@ -30,24 +30,19 @@ constexpr int kFontBold = 1;
 } // namespace
 
 CView_Agenda::CView_Agenda()
+    : m_listPart(*this, [](COptions& options) {
+          AgendaOptions& agenda = options.Agenda;
+          return ViewFilterOptions{&agenda.Categories, &agenda.NoCategories, &agenda.Tasks};
+      })
 {
     CView_Agenda::InitDefaults();
 }
 
-CView_Agenda::~CView_Agenda()
-{
-    m_list.SetEntries(nullptr, nullptr);
-    m_entries.Clear();
-}
+CView_Agenda::~CView_Agenda() = default;
 
 void CView_Agenda::InitDefaults()
 {
-    m_viewId = kViewAgenda;
-    m_iconId = 211;
-    m_nameStringId = 1300;
-    m_titleStringId = 1320;
-    m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
-    m_firstDataNeed = kViewDataAppointments;
+    StoreConstants({kViewAgenda, 211, 1300, 1320, kViewDataAll, kViewDataAppointments});
 }
 
 int CView_Agenda::FirstDay()
@@ -62,14 +57,6 @@ int CView_Agenda::LastDay()
     return m_lastDayShown;
 }
 
-void CView_Agenda::GetDayRange(int* first, int* last)
-{
-    if (first)
-        *first = FirstDay();
-    if (last)
-        *last = LastDay();
-}
-
 int CView_Agenda::ShowOptions(HWND parent)
 {
     AgendaOptionsPage page;
@@ -78,17 +65,12 @@ int CView_Agenda::ShowOptions(HWND parent)
 
 void CView_Agenda::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    GetCategoryFilterBody(list, noCategories, GetOptions()->Agenda.NoCategories);
+    m_listPart.GetCategoryFilter(list, noCategories);
 }
 
 void CView_Agenda::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    SetCategoryFilterBody(list, noCategories, GetOptions()->Agenda.NoCategories);
-}
-
-ListSelection CView_Agenda::GetSelection()
-{
-    return ReadSelection(m_list);
+    m_listPart.SetCategoryFilter(list, noCategories);
 }
 
 bool CView_Agenda::GetNewItemTimes(double* start, double* end, double day)
@@ -106,12 +88,12 @@ bool CView_Agenda::GetNewItemTimes(double* start, double* end, double day)
 
 bool CView_Agenda::GetSelectedRange(double* first, double* last)
 {
-    return SelectedDayBody(m_list, first, last);
+    return m_listPart.GetSelectedDay(first, last);
 }
 
 void CView_Agenda::OnDataChanged(int, int, int)
 {
-    ReloadOnChangeBody(m_list);
+    m_listPart.ReloadOnChange();
 }
 
 void CView_Agenda::RedrawIfVisible(double date)
@@ -139,23 +121,22 @@ void CView_Agenda::OnContactsLoaded()
 
 void CView_Agenda::OnTasksLoaded()
 {
-    if (GetOptions()->Agenda.Tasks.IsOn())
-        WakeLoader();
+    m_listPart.OnTasksLoaded();
 }
 
 void CView_Agenda::OnCurrentDateChanged(double)
 {
-    DateChangedBody(m_list);
+    m_listPart.OnDateChanged();
 }
 
 void CView_Agenda::Reload()
 {
-    ReloadListBody(m_list, GetOptions()->Agenda.NoCategories.GetValue());
+    m_listPart.Reload();
 }
 
 void CView_Agenda::ApplyFilter()
 {
-    ApplyFilterBody(GetOptions()->Agenda.Categories);
+    m_listPart.ApplyFilter();
 }
 
 void CView_Agenda::Redraw()
@@ -177,11 +158,10 @@ void CView_Agenda::UpdateMenuBar(bool force)
 
 bool CView_Agenda::Activate(HWND parent)
 {
-    if (!CreateFilteredViewWindow(parent, L"Tvl:Agenda", L"Agenda View",
-                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL,
-                                  GetOptions()->Agenda.Categories))
+    if (!m_listPart.CreateViewWindow(parent, L"Tvl:Agenda", L"Agenda View",
+                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL))
         return false;
-    AttachListToWindow(m_list, IDS_VIEW_EMPTY_LIST);
+    m_listPart.AttachToViewWindow(IDS_VIEW_EMPTY_LIST);
     UpdateMenuBar(true);
     // The band first, so that the title lands in it.
     FitToParent(true);
@@ -190,7 +170,7 @@ bool CView_Agenda::Activate(HWND parent)
     // The cache answers only once it has read its folder: the view loads what
     // it holds now too, and again on its answer.
     WakeLoader();
-    UpdateFilterIndicator(GetOptions()->Agenda.NoCategories.GetValue());
+    m_listPart.UpdateFilterIndicator();
     return CViewBase::Activate(parent);
 }
 
@@ -210,10 +190,7 @@ void CView_Agenda::MoveDays(int days)
         return;
     }
     Redraw();
-    {
-        ViewLock::Ui lock(GetViewLock());
-        m_list.SetKeepOid(0);
-    }
+    m_listPart.ForgetKeptItem();
     RequestDayLoad();
 }
 
@@ -224,22 +201,14 @@ int CView_Agenda::ListTop()
 
 void CView_Agenda::ClearEntries()
 {
-    SetDataReady(false);
-    m_list.SetEntries(nullptr, nullptr);
-    m_entries.Clear();
+    m_listPart.ClearEntries();
     for (DayItems& day : m_days)
         day.Clear();
 }
 
 bool CView_Agenda::Paint(CMemoryDC& dc)
 {
-    if (!IsDataReady())
-        return true;
-    ViewLock::Painter lock(GetViewLock());
-    if (!lock.Owns())
-        return true;
-    m_list.PaintEntries(dc, nullptr);
-    return true;
+    return m_listPart.Paint(dc);
 }
 
 void CView_Agenda::FillListSettings(ListSettings* settings)
@@ -270,14 +239,12 @@ bool CView_Agenda::LoadData()
 {
     SetDataReady(false);
     ViewLock::Loader lock(GetViewLock());
-    COptions* options = GetOptions();
+    m_listPart.ClearEntries();
     CommaList512 hidden;
-    bool anyHidden = GetHiddenCategories(&hidden);
     DayQuery query{};
-    BuildAgendaDayQuery(*options, anyHidden ? &hidden : nullptr, &m_categoryFilter, &query);
-
-    m_list.SetEntries(nullptr, nullptr);
-    m_entries.Clear();
+    BuildFilteredDayQuery(&BuildAgendaDayQuery, &hidden, &query);
+    EntryList& entries = m_listPart.GetEntries();
+    const COptions* options = GetOptions();
     PimConnection* connection = GetPimConnection();
     int first = WholeDay(GetCurrentDate());
     int count = AgendaDayCount(options->Agenda.Days.GetValue());
@@ -289,13 +256,11 @@ bool CView_Agenda::LoadData()
             connection->QueryDay(first + i, &m_days[i], &query);
         else
             m_days[i].Clear();
-        BuildDayEntries(&m_entries, &m_days[i], true, true);
+        BuildDayEntries(&entries, &m_days[i], true, true);
     }
     ListSettings settings;
     FillListSettings(&settings);
-    m_list.SetEntries(&m_entries, &settings);
-    SetDataReady(true);
-    m_list.LayoutEntries(kRestoreSelection, 0, ListTop(), nullptr);
+    m_listPart.ShowEntries(settings, ListTop());
     if (m_hwnd)
         InvalidateRect(m_hwnd, nullptr, FALSE);
     return true;

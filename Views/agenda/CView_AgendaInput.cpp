@@ -29,7 +29,7 @@ int PageDays()
 
 void CView_Agenda::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (HandleListViewMessage(message, wParam, lParam))
+    if (m_listPart.HandleMessage(message, wParam, lParam))
         return;
     if (message == WM_NAVBAR_HOT1)
         MoveDays(PageDays());
@@ -52,21 +52,20 @@ void CView_Agenda::OnSize(UINT, int, int)
 
 void CView_Agenda::LayoutList()
 {
-    m_list.LayoutEntries(kRestoreSelection, 0, ListTop(), nullptr);
+    m_listPart.Layout(ListTop());
 }
 
 void CView_Agenda::OnVScroll(HWND, UINT code, int position, SCROLLINFO& info)
 {
-    ViewLock::Ui lock(GetViewLock());
-    m_list.OnVScroll(HasVScrollStyle(m_hwnd), static_cast<int>(code), position, info);
+    m_listPart.OnVScroll(code, position, info);
 }
 
 void CView_Agenda::OnKeyDown(UINT virtualKey, LPARAM)
 {
-    if (RunCalendarListKey(virtualKey, m_list))
+    if (m_listPart.RunCalendarKey(virtualKey))
         return;
     if (virtualKey == VK_RETURN)
-        OpenListSelection(GetSelection());
+        m_listPart.OpenSelection(GetSelection());
     else if (virtualKey == VK_LEFT)
         MoveDays(-PageDays());
     else if (virtualKey == VK_RIGHT)
@@ -85,7 +84,7 @@ void CView_Agenda::OnSetFocus(HWND)
 
 void CView_Agenda::OnPenDown(UINT, int x, int y, int, int)
 {
-    PenDownSelectBody(m_list, x, y, ListTop());
+    m_listPart.PenDownSelect(x, y, ListTop());
 }
 
 void CView_Agenda::OnPenUp(UINT, int x, int y, int, int)
@@ -95,7 +94,7 @@ void CView_Agenda::OnPenUp(UINT, int x, int y, int, int)
         MoveDays(flick == kFlickLeft ? -PageDays() : PageDays());
         return;
     }
-    ListSelection tapped = TapListBody(m_list, x, y, ListTop());
+    ListSelection tapped = m_listPart.Tap(x, y, ListTop());
     if (tapped.kind != kEntryHeader)
-        OpenListSelection(tapped);
+        m_listPart.OpenSelection(tapped);
 }

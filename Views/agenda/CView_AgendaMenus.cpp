@@ -10,27 +10,19 @@
 
 void CView_Agenda::OnContextMenu(HWND, int screenX, int screenY, int, int, BOOL)
 {
-    ShowListContextMenu(GetSelection(), kTaskContextCommands,
-                        static_cast<int>(std::size(kTaskContextCommands)), screenX, screenY);
+    m_listPart.ShowContextMenu(screenX, screenY);
 }
 
 void CView_Agenda::BuildFullMenu()
 {
-    const AgendaOptions& agenda = GetOptions()->Agenda;
-    if (BuildCalendarListMenu(GetSelection(), agenda.NoCategories, agenda.Tasks))
+    if (m_listPart.BuildCalendarMenu())
         OpenFullMenu();
 }
 
 void CView_Agenda::OnCommand(UINT id, HWND control, UINT code)
 {
-    if (RunViewCommand(id, control, code) || RunCompleteCommand(id, code, m_list, true))
+    if (RunViewCommand(id, control, code) || m_listPart.RunCompleteCommand(id, code, true))
         return;
-    if (RunListItemCommand(id, GetSelection(), m_entries))
-        return;
-    RunFilterCommand(id);
-}
-
-void CView_Agenda::RunFilterCommand(UINT id)
-{
-    RunFilterCommandBody(id, GetOptions()->Agenda.NoCategories, &GetOptions()->Agenda.Tasks);
+    if (!m_listPart.RunItemCommand(id))
+        m_listPart.RunFilterCommand(id);
 }

@@ -27,6 +27,16 @@ CViewBase::~CViewBase()
 
 void CViewBase::InitDefaults() {}
 
+void CViewBase::StoreConstants(const ViewConstants& constants)
+{
+    m_viewId = constants.viewId;
+    m_iconId = constants.iconId;
+    m_nameStringId = constants.nameStringId;
+    m_titleStringId = constants.titleStringId;
+    m_interestMask = constants.interestMask;
+    m_firstDataNeed = constants.firstDataNeed;
+}
+
 double CViewBase::GetCurrentDate() const
 {
     return m_manager ? m_manager->GetCurrentDate() : kNoDate;

@@ -6,18 +6,21 @@
 #include "Views/bars/CNavBar.h"
 #include "Views/base/CViewManager.h"
 #include "Views/list/ListItemActions.h"
+#include "Views/base/ViewFilterOptions.h"
 #include "Views/base/ViewWorker.h"
 #include "controls/CBaseWindow.h"
 #include "core/CommaList.h"
 #include "core/DateTime.h"
 #include "core/OwnedIcon.h"
 
-class EntryList;
+class COptions;
 class ItemListCtrl;
-class TaskItem;
-class TextSetting;
-class ToggleSetting;
-struct ListEntry;
+struct DayQuery;
+
+// A calendar view's day query from the options, the categories time windows
+// hide (null for none) and the view's own filter.
+using DayQueryBuilder = void (*)(const COptions& options, const CommaList* hiddenCategories,
+                                 const CommaList* filter, DayQuery* query);
 
 // What ShowOptions returns when the view has no options page of its own and
 // the user is to get the full options dialog.
@@ -28,6 +31,18 @@ enum ViewDataKind : int {
     kViewDataContacts = 1,
     kViewDataTasks = 2,
     kViewDataAppointments = 4,
+    kViewDataAll = kViewDataContacts | kViewDataTasks | kViewDataAppointments,
+};
+
+// The constants a view stores as it is made: its id, its icon's resource,
+// its name and title strings, its interest mask and the data it needs first.
+struct ViewConstants {
+    int viewId;
+    int iconId;
+    UINT nameStringId;
+    UINT titleStringId;
+    int interestMask;
+    int firstDataNeed;
 };
 
 // The abstract full-screen view. The view objects are members of the
@@ -37,6 +52,9 @@ class CViewBase : public CBaseWindow {
 public:
     CViewBase();
     ~CViewBase() override;
+    // The list part of the item-list views works on the view's lock, its
+    // filter and its hooks as the view's own code does.
+    friend class CViewListPart;
 
     int GetViewId() const { return m_viewId; }
     int GetInterestMask() const { return m_interestMask; }
@@ -144,6 +162,11 @@ public:
 protected:
     // Stores the view's constants; each view's constructor calls its own.
     virtual void InitDefaults();
+    // InitDefaults of every view.
+    void StoreConstants(const ViewConstants& constants);
+    // On the loader thread, under the view lock: the view's day query as the
+    // filters stand now; hidden keeps the names the query points to.
+    void BuildFilteredDayQuery(DayQueryBuilder build, CommaList512* hidden, DayQuery* query);
 
     void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnHotKey(int id, UINT modifiers, UINT virtualKey) override;
@@ -187,9 +210,9 @@ protected:
     virtual void ShowItemCreated();
     virtual void TrackMenu(HMENU menu, int screenX, int screenY);
     virtual void OpenFullMenu();
-    // The view sub-menu's filter commands of a view whose switches are the
-    // given options (showTasks null where the view has no such switch).
-    void RunFilterCommandBody(UINT id, ToggleSetting& noCategories, ToggleSetting* showTasks);
+    // The view sub-menu's filter commands of a view with the given filter
+    // options.
+    void RunFilterCommandBody(UINT id, const ViewFilterOptions& filter);
     void SetDataReady(bool ready) { InterlockedExchange(&m_dataReady, ready ? 1 : 0); }
     // The main window: the manager's, else the process's.
     HWND GetMainWindow() const;
@@ -237,91 +260,33 @@ protected:
     // Paint: the view's window filled with the background colour in one block.
     static void PaintBackground(CMemoryDC& dc, HWND window);
     // GetCategoryFilter and SetCategoryFilter of a view with a filter of its
-    // own; option is the view's no-categories switch.
-    void GetCategoryFilterBody(CommaList* list, int* noCategories, const ToggleSetting& option);
-    void SetCategoryFilterBody(CommaList* list, int noCategories, ToggleSetting& option);
+    // own, kept in the given options.
+    void GetCategoryFilterBody(CommaList* list, int* noCategories, const ViewFilterOptions& filter);
+    void SetCategoryFilterBody(CommaList* list, int noCategories, const ViewFilterOptions& filter);
     // ApplyFilter: the filter goes into the view's option, the view loads
     // again and the options are saved.
-    void ApplyFilterBody(TextSetting& categories);
+    void ApplyFilterBody(const ViewFilterOptions& filter);
+    // OnTasksLoaded of a view that shows tasks among its items when its
+    // Tasks switch is on.
+    void ReloadForTasksBody(const ViewFilterOptions& filter);
 
-    // The item-list views (Agenda, Today, Tasks) share the bodies below;
-    // list is the view's list of entries, which they read under the view
-    // lock, and top the list's top inside the view's window.
-    // The messages of a list view: those of every view, a task ticked in
-    // the list, new colours; true when the message was one of them.
-    bool HandleListViewMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // GetSelection.
-    ListSelection ReadSelection(ItemListCtrl& list);
-    // The selected entry's task; null when the selection is no task. Under
-    // the view lock.
-    static TaskItem* SelectedTask(ItemListCtrl& list);
-    // GetSelectedRange of the calendar lists: the selected entry's day, now
-    // when there is none.
-    bool SelectedDayBody(ItemListCtrl& list, double* first, double* last);
-    // OnCurrentDateChanged of the calendar lists: the selection is not kept
-    // by its item, and the days shown follow the date and are asked for.
-    void DateChangedBody(ItemListCtrl& list);
-    // The keys every calendar list answers alike: "*" (or space) goes to
-    // today, "#" to the options, up and down step the selection. True when
-    // the key was one of them.
-    bool RunCalendarListKey(UINT virtualKey, ItemListCtrl& list);
-    // The action key on a calendar list's selection: a date header asks for
-    // a date to go to, an item opens (an appointment's occurrence on the
-    // selection's day at its start).
-    void OpenListSelection(const ListSelection& selection);
     // A command for the main window, which runs it after this message.
     static void PostAppCommand(UINT command);
-    // Reload: the selection is kept by its item, the title follows, the
-    // view loads again and the indicator shows with noCategories as force.
-    void ReloadListBody(ItemListCtrl& list, int noCategories);
-    // OnDataChanged: the selection is kept by its place, as the item may be
-    // gone; a view on screen loads again, and true is returned.
-    bool ReloadOnChangeBody(ItemListCtrl& list);
-    // Ticks the selected task off or on in the list as shown and has it
-    // saved as shown; beep for a tick that comes from a menu.
-    void ToggleSelectedTaskBody(ItemListCtrl& list, bool beep);
-    // The completion command: from a menu the tick waits until the menu has
-    // closed. True when id was that command.
-    bool RunCompleteCommand(UINT id, UINT code, ItemListCtrl& list, bool beep);
-    // The up and down keys step the selection.
-    void StepSelectionBody(ItemListCtrl& list, bool up);
-    // OnPenDown: the bar follows, the row under the pen is selected, and a
-    // held pen opens the context menu.
-    void PenDownSelectBody(ItemListCtrl& list, int x, int y, int top);
-    // OnPenUp: a tap on the box of a task, whose row pen-down has selected,
-    // ticks it. The tapped entry, none where there is no entry or a box was
-    // ticked; onHeader, when given, runs on a tapped header under the lock.
-    ListSelection TapListBody(ItemListCtrl& list, int x, int y, int top,
-                              void (*onHeader)(ListEntry& entry) = nullptr);
-    // The context menu of the selection: a task's commands in the order
-    // given, an appointment's or a contact's entries, a date header's new
-    // items; shown when it is not empty.
-    void ShowListContextMenu(const ListSelection& selection, const UINT (*taskCommands)[2],
-                             int count, int screenX, int screenY);
-    // The full menu's item sub-menu: the selected item's entries, else a
-    // placeholder.
-    static HMENU BuildItemSubMenu(const ListSelection& selection);
     // The calendar views' menus: the new-item commands inserted from the
     // position of the right pop-up (a sub-menu on a landscape screen), the
     // position after them.
     static UINT InsertNewItemCommands(HMENU popup, UINT position);
+    // The two new-item commands with the given texts, at the menu's end.
+    static void AppendNewItemCommands(HMENU menu, UINT appointmentText, UINT taskText);
     // The view sub-menu's quick filters of the calendar's categories (and the
     // tasks' with tasks shown), a separator and the show-tasks switch.
-    void AppendCalendarViewItems(HMENU view, bool tasks);
+    void AppendCalendarViewItems(HMENU view, const ViewFilterOptions& filter);
     // Checks the view sub-menu's filter items as the filter stands; true
     // when time windows hide categories now.
-    bool CheckCalendarViewItems(HMENU menu, bool noCategories, bool tasks);
-    // The full menu of the calendar lists (Agenda, Today), left in the menu
-    // bar record for the view to finish and open: new items, complete, the
-    // item sub-menu, today and go to date above the manager's items, and the
-    // filter items and the show-tasks switch in the view sub-menu. False
-    // when the manager built no bar.
-    bool BuildCalendarListMenu(const ListSelection& selection, const ToggleSetting& noCategories,
-                               const ToggleSetting& tasks);
-    // The commands on the selected item; true when id was one of them.
-    bool RunListItemCommand(UINT id, const ListSelection& selection, EntryList& entries);
-    // The categories dialog on the item's categories, which are saved on OK.
-    void ChooseItemCategories(const ListSelection& selection, EntryList& entries);
+    bool CheckCalendarViewItems(HMENU menu, const ViewFilterOptions& filter);
+    // The manager's bar into the menu bar record, its filter item marked when
+    // the view filters; false when there is none.
+    bool BuildFilteredMenuBar(const ViewFilterOptions& filter);
 
     // The global commands come first in every view; true when they took it.
     bool RunAppCommand(UINT id, HWND control, UINT code);
@@ -340,7 +305,7 @@ protected:
     // option, its window (CreateViewWindow), then the time-window flag, which
     // may take over from the filter. False when there is still no window.
     bool CreateFilteredViewWindow(HWND parent, const wchar_t* className, const wchar_t* windowName,
-                                  DWORD style, const TextSetting& categories);
+                                  DWORD style, const ViewFilterOptions& filter);
     // A list that draws in the view's own window, with its text for no
     // entries.
     void AttachListToWindow(ItemListCtrl& list, UINT emptyTextId);

@@ -24,17 +24,18 @@ bool CViewBase::ChooseCategories(int mode, CommaList* list, const wchar_t* name)
 }
 
 void CViewBase::GetCategoryFilterBody(CommaList* list, int* noCategories,
-                                      const ToggleSetting& option)
+                                      const ViewFilterOptions& filter)
 {
     if (list) {
         ViewLock::Ui lock(GetViewLock());
         list->Assign(&m_categoryFilter);
     }
     if (noCategories)
-        *noCategories = option.GetValue();
+        *noCategories = filter.noCategories->GetValue();
 }
 
-void CViewBase::SetCategoryFilterBody(CommaList* list, int noCategories, ToggleSetting& option)
+void CViewBase::SetCategoryFilterBody(CommaList* list, int noCategories,
+                                      const ViewFilterOptions& filter)
 {
     {
         ViewLock::Ui lock(GetViewLock());
@@ -43,22 +44,30 @@ void CViewBase::SetCategoryFilterBody(CommaList* list, int noCategories, ToggleS
         else
             m_categoryFilter.Clear();
     }
-    option.SetValue(noCategories ? 1 : 0);
+    filter.noCategories->SetValue(noCategories ? 1 : 0);
 }
 
-void CViewBase::ApplyFilterBody(TextSetting& categories)
+void CViewBase::ApplyFilterBody(const ViewFilterOptions& filter)
 {
     {
         ViewLock::Ui lock(GetViewLock());
-        categories.SetText(JoinFilterList(m_categoryFilter));
+        filter.categories->SetText(JoinFilterList(m_categoryFilter));
     }
     UpdateMenuBar(false);
     Reload();
     GetOptions()->Save();
 }
 
-void CViewBase::RunFilterCommandBody(UINT id, ToggleSetting& noCategories, ToggleSetting* showTasks)
+void CViewBase::ReloadForTasksBody(const ViewFilterOptions& filter)
 {
+    if (filter.tasks && filter.tasks->IsOn())
+        WakeLoader();
+}
+
+void CViewBase::RunFilterCommandBody(UINT id, const ViewFilterOptions& filter)
+{
+    ToggleSetting& noCategories = *filter.noCategories;
+    ToggleSetting* showTasks = filter.tasks;
     FilterFollowUp followUp;
     {
         ViewLock::Ui lock(GetViewLock());
@@ -103,15 +112,21 @@ void CViewBase::RunFilterCommandBody(UINT id, ToggleSetting& noCategories, Toggl
     }
 }
 
+void CViewBase::BuildFilteredDayQuery(DayQueryBuilder build, CommaList512* hidden, DayQuery* query)
+{
+    bool anyHidden = GetHiddenCategories(hidden);
+    build(*GetOptions(), anyHidden ? hidden : nullptr, &m_categoryFilter, query);
+}
+
 bool CViewBase::CreateFilteredViewWindow(HWND parent, const wchar_t* className,
                                          const wchar_t* windowName, DWORD style,
-                                         const TextSetting& categories)
+                                         const ViewFilterOptions& filter)
 {
     if (m_hwnd)
         return true;
     {
         ViewLock::Ui lock(GetViewLock());
-        m_categoryFilter.Parse(categories.GetText());
+        m_categoryFilter.Parse(filter.categories->GetText());
     }
     if (!CreateViewWindow(parent, className, windowName, style))
         return false;

@@ -58,13 +58,14 @@ CView_Contacts::~CView_Contacts()
 
 void CView_Contacts::InitDefaults()
 {
-    m_viewId = kViewContacts;
-    m_iconId = 213;
-    m_nameStringId = 1307;
-    m_titleStringId = 1327;
-    m_interestMask = kViewDataContacts;
-    m_firstDataNeed = kViewDataContacts;
+    StoreConstants({kViewContacts, 213, 1307, 1327, kViewDataContacts, kViewDataContacts});
     m_focusOnList = 1;
+}
+
+ViewFilterOptions CView_Contacts::FilterOptions()
+{
+    ContactsOptions& contacts = GetOptions()->Contacts;
+    return {&contacts.Categories, &contacts.NoCategories, nullptr};
 }
 
 int CView_Contacts::ShowOptions(HWND parent)
@@ -93,12 +94,12 @@ ContactSearchConfig CView_Contacts::SearchConfig() const
 
 void CView_Contacts::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    GetCategoryFilterBody(list, noCategories, GetOptions()->Contacts.NoCategories);
+    GetCategoryFilterBody(list, noCategories, FilterOptions());
 }
 
 void CView_Contacts::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    SetCategoryFilterBody(list, noCategories, GetOptions()->Contacts.NoCategories);
+    SetCategoryFilterBody(list, noCategories, FilterOptions());
 }
 
 bool CView_Contacts::HasFilter()
@@ -110,7 +111,7 @@ bool CView_Contacts::Activate(HWND parent)
 {
     bool firstUse = !m_hwnd;
     if (!CreateFilteredViewWindow(parent, L"Tvl:Contacts", L"Contacts View", WS_CHILD | WS_VISIBLE,
-                                  GetOptions()->Contacts.Categories))
+                                  FilterOptions()))
         return false;
     if (firstUse)
         CreateChildren();

@@ -26,21 +26,25 @@ public:
     CView_Contacts();
     ~CView_Contacts() override;
 
-    int ShowOptions(HWND parent) override;
+    // Contacts.Categories and Contacts.NoCategories hold the own filter.
     void GetCategoryFilter(CommaList* list, int* noCategories) override;
     void SetCategoryFilter(CommaList* list, int noCategories) override;
+    bool HasFilter() override;
+    void ApplyFilter() override;
+    int ShowOptions(HWND parent) override;
+
+    // The rows come from the contact cache: its answer and changes reload.
+    void OnContactsLoaded() override;
     void OnDataChanged(int folder, int oid, int message) override;
     void OnSettingsChanged() override;
-    void OnContactsLoaded() override;
+    bool LoadData() override;
+    bool Paint(CMemoryDC& dc) override;
     void Reload() override;
-    void ApplyFilter() override;
-    bool HasFilter() override;
+
+    bool Activate(HWND parent) override;
     void UpdateTitle() override;
     void UpdateMenuBar(bool force) override;
-    bool Activate(HWND parent) override;
     bool Deactivate() override;
-    bool Paint(CMemoryDC& dc) override;
-    bool LoadData() override;
 
     // The keypad search.
     void ClearTypedKeys(bool resetMatches, bool resetCommTags = false);
@@ -131,7 +135,8 @@ private:
     // Commands.
     bool RunContactsCommand(UINT id, HWND control, UINT code);
     bool RunContactCommand(UINT id, CEOID contact);
-    void RunFilterCommand(UINT id);
+    // Where the view keeps its own filter in the options.
+    static ViewFilterOptions FilterOptions();
     void NewContact();
     void NewItemForContact(UINT id, CEOID contact);
     void EditContactCategories(CEOID contact);

@@ -66,7 +66,7 @@ void CView_Contacts::OnCommand(UINT id, HWND control, UINT code)
     const CEOID contact = GetCurrentContact();
     if (RunContactCommand(id, contact))
         return;
-    RunFilterCommand(id);
+    RunFilterCommandBody(id, FilterOptions());
 }
 
 bool CView_Contacts::RunContactsCommand(UINT id, HWND, UINT code)
@@ -156,11 +156,6 @@ bool CView_Contacts::RunContactCommand(UINT id, CEOID contact)
     default:
         return false;
     }
-}
-
-void CView_Contacts::RunFilterCommand(UINT id)
-{
-    RunFilterCommandBody(id, GetOptions()->Contacts.NoCategories, nullptr);
 }
 
 void CView_Contacts::NewContact()
@@ -275,9 +270,7 @@ HMENU CView_Contacts::BuildContactSubMenu(CEOID contact, bool)
 void CView_Contacts::BuildFullMenu()
 {
     m_menuBarStale = 1;
-    const int noCategories = GetOptions()->Contacts.NoCategories.GetValue();
-    if (!m_manager ||
-        !m_manager->BuildMenuBar(&m_menuBarRecord, IsFilterActive(noCategories), false, false))
+    if (!BuildFilteredMenuBar(FilterOptions()))
         return;
     HMENU popup = m_menuBarRecord.rightPopup;
     const CEOID contact = GetCurrentContact();
@@ -296,16 +289,14 @@ void CView_Contacts::BuildFullMenu()
                GetResString(ItemSubMenuStringId(kEntryContact)));
 
     HMENU view = m_menuBarRecord.subMenu;
-    CommaList512 hidden;
-    const bool hiddenNow = GetHiddenCategories(&hidden);
-    const CategoryTable* categories = GetPimCategories();
-    ViewLock::Ui lock(GetViewLock());
-    AppendCalendarFilterItems(view, kFilterFolderContacts, &m_recentFilters, kMaxViewQuickFilters);
+    {
+        ViewLock::Ui lock(GetViewLock());
+        AppendCalendarFilterItems(view, kFilterFolderContacts, &m_recentFilters,
+                                  kMaxViewQuickFilters);
+    }
     ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
                 kViewCmdShowAllCategories, GetResString(IDS_CONTACTS_ALL_CONTACTS));
-    CalendarFilterState state{&m_categoryFilter, noCategories != 0, m_timeWindowFilter != 0, false};
-    CheckCalendarFilterItems(view, state, hiddenNow, categories && categories->HasTimeWindows(),
-                             m_recentFilters);
+    CheckCalendarViewItems(view, FilterOptions());
 }
 
 void CView_Contacts::OpenFullMenu()

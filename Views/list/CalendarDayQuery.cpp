@@ -12,6 +12,17 @@ int ChooseCategoryFilterMode(bool hiddenByTimeWindows, bool noCategories)
     return noCategories ? kFilterNoCategories : kFilterInCategories;
 }
 
+void SetTaskSortKeys(const COptions& options, DayQuery* query)
+{
+    const CalTaskOptions& sort = options.CalTask;
+    query->key1 = sort.Sort1.GetValue();
+    query->key2 = sort.Sort2.GetValue();
+    query->key3 = sort.Sort3.GetValue();
+    query->order1 = sort.Order1.GetValue();
+    query->order2 = sort.Order2.GetValue();
+    query->order3 = sort.Order3.GetValue();
+}
+
 void BuildCalendarDayQuery(const COptions& options, const CalendarQueryChoices& choices,
                            const CommaList* hiddenCategories, const CommaList* filter,
                            DayQuery* query)
@@ -30,13 +41,7 @@ void BuildCalendarDayQuery(const COptions& options, const CalendarQueryChoices& 
         query->undatedTasks = choices.undatedTasks;
         query->taskDays = choices.taskDays;
     }
-    const CalTaskOptions& sort = options.CalTask;
-    query->key1 = sort.Sort1.GetValue();
-    query->key2 = sort.Sort2.GetValue();
-    query->key3 = sort.Sort3.GetValue();
-    query->order1 = sort.Order1.GetValue();
-    query->order2 = sort.Order2.GetValue();
-    query->order3 = sort.Order3.GetValue();
+    SetTaskSortKeys(options, query);
     query->pastAppointments = options.Cal.PastAppts.GetValue() != 0;
     query->busySlots = choices.busySlots ? 1 : 0;
     query->conflicts = 1;

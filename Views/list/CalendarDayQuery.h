@@ -35,6 +35,9 @@ template <class ViewOptions> CalendarQueryChoices CalendarTaskChoices(const View
 // filter (every item when it is empty).
 int ChooseCategoryFilterMode(bool hiddenByTimeWindows, bool noCategories);
 
+// The task order every calendar view takes from the calendar task options.
+void SetTaskSortKeys(const COptions& options, DayQuery* query);
+
 // The query of one day of a calendar view: appointments, birthdays and
 // anniversaries with Cal.ShowEvents, tasks when chosen, sorted by the
 // CalTask keys, with conflicts and notes marked; the categories hidden by

@@ -14,7 +14,7 @@
 #include "Views/base/ViewStringIds.h"
 #include "Views/list/ListIds.h"
 
-const UINT kTaskContextCommands[5][2] = {
+const UINT kTaskContextCommands[kTaskContextCommandCount][2] = {
     {kViewCmdCompleteTask, IDS_VIEW_COMPLETE},
     {kViewCmdEditTaskCopy, IDS_VIEW_EDIT_COPY},
     {kViewCmdDeleteItem, IDS_VIEW_DELETE_TASK},

@@ -43,7 +43,8 @@ void EditListItemCopy(HWND owner, CEOID oid, int kind, double day);
 
 // A task's commands at the top of a list's context menu, as most lists order
 // them: complete, edit a copy, delete, beam, an appointment from the task.
-extern const UINT kTaskContextCommands[5][2];
+constexpr int kTaskContextCommandCount = 5;
+extern const UINT kTaskContextCommands[kTaskContextCommandCount][2];
 
 // The task entries of a list's context menu, from the top: the commands in
 // the order given, a separator, the three importance levels with the task's

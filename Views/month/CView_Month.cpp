@@ -6,6 +6,7 @@
 #include "Views/base/CViewManager.h"
 #include "Views/base/ViewLock.h"
 #include "Views/base/ViewIds.h"
+#include "Views/list/CalendarDayQuery.h"
 #include "core/AppMessages.h"
 #include "core/BaseServices.h"
 #include "core/CommaList.h"
@@ -71,14 +72,15 @@ CView_Month::~CView_Month()
 
 void CView_Month::InitDefaults()
 {
-    m_viewId = kViewMonth;
-    m_iconId = 207;
-    m_nameStringId = 1302;
-    m_titleStringId = 1322;
-    m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
-    m_firstDataNeed = kViewDataAppointments;
+    StoreConstants({kViewMonth, 207, 1302, 1322, kViewDataAll, kViewDataAppointments});
     m_gridReady = 0;
     m_pressedCell = -1;
+}
+
+ViewFilterOptions CView_Month::FilterOptions()
+{
+    MonthOptions& month = GetOptions()->Month;
+    return {&month.Categories, &month.NoCategories, &month.Tasks};
 }
 
 void CView_Month::BuildGrid()
@@ -114,14 +116,6 @@ int CView_Month::LastDay()
     return m_lastDayShown;
 }
 
-void CView_Month::GetDayRange(int* first, int* last)
-{
-    if (first)
-        *first = FirstDay();
-    if (last)
-        *last = LastDay();
-}
-
 int CView_Month::ShowOptions(HWND parent)
 {
     MonthOptionsPage page;
@@ -130,12 +124,12 @@ int CView_Month::ShowOptions(HWND parent)
 
 void CView_Month::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    GetCategoryFilterBody(list, noCategories, GetOptions()->Month.NoCategories);
+    GetCategoryFilterBody(list, noCategories, FilterOptions());
 }
 
 void CView_Month::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    SetCategoryFilterBody(list, noCategories, GetOptions()->Month.NoCategories);
+    SetCategoryFilterBody(list, noCategories, FilterOptions());
 }
 
 bool CView_Month::GetNewItemTimes(double* start, double* end, double)
@@ -188,8 +182,7 @@ void CView_Month::OnContactsLoaded()
 
 void CView_Month::OnTasksLoaded()
 {
-    if (GetOptions()->Month.Tasks.IsOn())
-        WakeLoader();
+    ReloadForTasksBody(FilterOptions());
 }
 
 void CView_Month::OnCurrentDateChanged(double date)
@@ -233,7 +226,7 @@ void CView_Month::Reload()
 
 void CView_Month::ApplyFilter()
 {
-    ApplyFilterBody(GetOptions()->Month.Categories);
+    ApplyFilterBody(FilterOptions());
 }
 
 void CView_Month::Redraw()
@@ -257,7 +250,7 @@ bool CView_Month::Activate(HWND parent)
         m_previewList.SetNoScrollingMode(true);
     }
     if (!CreateFilteredViewWindow(parent, L"Tvl:Month", L"Month View", WS_CHILD | WS_VISIBLE,
-                                  GetOptions()->Month.Categories))
+                                  FilterOptions()))
         return false;
     AttachListToWindow(m_previewList, IDS_VIEW_EMPTY_LIST);
     SetDataReady(false);
@@ -311,13 +304,7 @@ void CView_Month::BuildDayQuery(DayQuery* query)
     query->pastAppointments = 1;
     query->conflicts = 1;
     query->markNotes = 1;
-    const CalTaskOptions& sort = options.CalTask;
-    query->key1 = sort.Sort1.GetValue();
-    query->key2 = sort.Sort2.GetValue();
-    query->key3 = sort.Sort3.GetValue();
-    query->order1 = sort.Order1.GetValue();
-    query->order2 = sort.Order2.GetValue();
-    query->order3 = sort.Order3.GetValue();
+    SetTaskSortKeys(options, query);
     // One list for every load: the loader is the only thread that builds a
     // query.
     static CommaList512 hidden;

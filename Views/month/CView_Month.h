@@ -23,30 +23,38 @@ public:
     CView_Month();
     ~CView_Month() override;
 
+    // The grid's first and last day: the weeks around the current date.
     int FirstDay() override;
     int LastDay() override;
-    int ShowOptions(HWND parent) override;
-    void GetCategoryFilter(CommaList* list, int* noCategories) override;
-    void SetCategoryFilter(CommaList* list, int noCategories) override;
+    void OnCurrentDateChanged(double date) override;
+    // A new item starts on the current date at midnight.
     bool GetNewItemTimes(double* start, double* end, double day) override;
     bool GetSelectedRange(double* first, double* last) override;
-    void OnDataChanged(int folder, int oid, int message) override;
-    void RedrawIfVisible(double date) override;
-    void OnSettingsChanged() override;
+    void UpdateTitle() override;
+
+    // The loader fills the grid's day buffers; the painter draws the grid
+    // from them.
+    bool LoadData() override;
+    bool Paint(CMemoryDC& dc) override;
     void OnAppointmentsLoaded(int firstDay, int lastDay) override;
     void OnContactsLoaded() override;
     void OnTasksLoaded() override;
-    void OnCurrentDateChanged(double date) override;
-    void Reload() override;
+    void OnDataChanged(int folder, int oid, int message) override;
+    void RedrawIfVisible(double date) override;
+
+    // Month.Categories and Month.NoCategories hold the own filter.
+    void GetCategoryFilter(CommaList* list, int* noCategories) override;
+    void SetCategoryFilter(CommaList* list, int noCategories) override;
     void ApplyFilter() override;
+    int ShowOptions(HWND parent) override;
+
+    void OnSettingsChanged() override;
+    void Reload() override;
     void Redraw() override;
-    void UpdateTitle() override;
-    void UpdateMenuBar(bool force) override;
     bool Activate(HWND parent) override;
+    // The wait cursor goes with the view.
     bool Deactivate() override;
-    bool Paint(CMemoryDC& dc) override;
-    bool LoadData() override;
-    void GetDayRange(int* first, int* last) override;
+    void UpdateMenuBar(bool force) override;
 
     // The grid around the current date; the cells numbered from its first day.
     void BuildGrid();
@@ -68,16 +76,19 @@ public:
 protected:
     void InitDefaults() override;
     void ClearEntries() override;
+    // The preview list below the grid draws in the view's own window.
     void LayoutList() override;
-    void OnCommand(UINT id, HWND control, UINT code) override;
-    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnSize(UINT type, int width, int height) override;
-    void OnInitMenuPopup(HMENU menu, UINT index, BOOL systemMenu) override;
+    void OnSetFocus(HWND losing) override;
+    // The arrows move the selected day; past the grid's edge the grid
+    // scrolls by a week.
     void OnKeyDown(UINT virtualKey, LPARAM keyData) override;
     void OnKeyUp(UINT virtualKey, LPARAM keyData) override;
     void OnPenDown(UINT keys, int x, int y, int screenX, int screenY) override;
     void OnPenUp(UINT keys, int x, int y, int screenX, int screenY) override;
-    void OnSetFocus(HWND losing) override;
+    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnInitMenuPopup(HMENU menu, UINT index, BOOL systemMenu) override;
+    void OnCommand(UINT id, HWND control, UINT code) override;
 
     // Whether Up and Down move by a week (nonzero) or by a day.
     virtual bool IsWeekStepKey(UINT virtualKey);
@@ -90,7 +101,8 @@ private:
     void BuildDayQuery(DayQuery* query);
     void PostToMain(UINT message, WPARAM wParam);
     void SwitchToToday();
-    void RunFilterCommand(UINT id);
+    // Where the view keeps its own filter in the options.
+    static ViewFilterOptions FilterOptions();
     void SetDisplayMode(int display);
     void TogglePreview();
     int CellAt(int x, int y) const;

@@ -49,8 +49,6 @@ void CView_Month::SwitchToToday()
 
 void CView_Month::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (HandleViewMessage(message, wParam, lParam))
-        return;
     switch (message) {
     case WM_MONTH_RETRY_LOAD:
         WakeLoader();
@@ -66,10 +64,8 @@ void CView_Month::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_manager)
             m_manager->SetCurrentDate(PreviousMonth(GetCurrentDate()), true);
         break;
-    case WM_RELOAD_COLORS:
-        Reload();
-        break;
     default:
+        CViewBase::OnMessage(message, wParam, lParam);
         break;
     }
 }

@@ -32,10 +32,7 @@ void Check(HMENU menu, UINT id, bool on)
 
 void CView_Month::UpdateMenuBar(bool)
 {
-    const COptions& options = *GetOptions();
-    int noCategories = options.Month.NoCategories.GetValue();
-    if (!m_manager ||
-        !m_manager->BuildMenuBar(&m_menuBarRecord, IsFilterActive(noCategories), false, false)) {
+    if (!BuildFilteredMenuBar(FilterOptions())) {
         OverrideSoftKeys(VK_ESCAPE, 0, 0, 0, 0, SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
                          SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
         return;
@@ -54,7 +51,7 @@ void CView_Month::UpdateMenuBar(bool)
     insert(MF_STRING, kViewCmdToday, GetResString(IDS_VIEW_TODAY));
     insert(MF_STRING, kViewCmdGoToDate, GetResString(IDS_VIEW_GO_TO_DATE));
 
-    AppendCalendarViewItems(m_menuBarRecord.subMenu, options.Month.Tasks.IsOn());
+    AppendCalendarViewItems(m_menuBarRecord.subMenu, FilterOptions());
     m_menuBarStale = 0;
     CreateMenuBarFromRecord(false);
 }
@@ -64,7 +61,7 @@ void CView_Month::OnInitMenuPopup(HMENU menu, UINT, BOOL)
     if (!menu)
         return;
     const MonthOptions& month = GetOptions()->Month;
-    CheckCalendarViewItems(menu, month.NoCategories.IsOn(), month.Tasks.IsOn());
+    CheckCalendarViewItems(menu, FilterOptions());
     Check(menu, kCmdPreview, month.Preview.IsOn());
     if (UINT command = MonthCommandForDisplay(month.Display.GetValue()))
         CheckMenuRadioItem(menu, kMonthCmdDisplayFirst, kMonthCmdDisplayLast, command,
@@ -84,16 +81,11 @@ void CView_Month::OnCommand(UINT id, HWND control, UINT code)
         SetDisplayMode(display);
         return;
     }
-    RunFilterCommand(id);
+    RunFilterCommandBody(id, FilterOptions());
 }
 
 void CView_Month::SetDisplayMode(int display)
 {
     GetOptions()->Month.Display.SetValue(display);
     OnSettingsChanged();
-}
-
-void CView_Month::RunFilterCommand(UINT id)
-{
-    RunFilterCommandBody(id, GetOptions()->Month.NoCategories, &GetOptions()->Month.Tasks);
 }

@@ -57,12 +57,7 @@ CView_Search::~CView_Search()
 
 void CView_Search::InitDefaults()
 {
-    m_viewId = kViewSearch;
-    m_iconId = 215;
-    m_nameStringId = 1310;
-    m_titleStringId = 1330;
-    m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
-    m_firstDataNeed = kViewDataAppointments;
+    StoreConstants({kViewSearch, 215, 1310, 1330, kViewDataAll, kViewDataAppointments});
     InterlockedExchange(&m_searchActive, 0);
     InterlockedExchange(&m_starting, 0);
 }

@@ -27,17 +27,19 @@ public:
     CView_Search();
     ~CView_Search() override;
 
-    int ShowOptions(HWND parent) override;
+    // The search runs on the loader thread; the results list paints itself.
+    bool LoadData() override;
+    bool Paint(CMemoryDC& dc) override;
     void OnDataChanged(int folder, int oid, int message) override;
-    void OnSettingsChanged() override;
     void Reload() override;
     void Redraw() override;
-    void UpdateTitle() override;
-    void UpdateMenuBar(bool force) override;
+
     bool Activate(HWND parent) override;
     bool Deactivate() override;
-    bool Paint(CMemoryDC& dc) override;
-    bool LoadData() override;
+    void UpdateTitle() override;
+    void UpdateMenuBar(bool force) override;
+    int ShowOptions(HWND parent) override;
+    void OnSettingsChanged() override;
 
     // The results list and its entries; read them under the view lock.
     CMobileCalendarList& GetResultList() { return m_list; }

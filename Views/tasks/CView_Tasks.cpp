@@ -33,26 +33,25 @@ std::atomic<bool> g_firstTasksLoad{true};
 } // namespace
 
 CView_Tasks::CView_Tasks()
+    : m_listPart(*this, [](COptions& options) {
+          TasksOptions& tasks = options.Tasks;
+          return ViewFilterOptions{&tasks.Categories, &tasks.NoCategories, nullptr};
+      })
 {
     CView_Tasks::InitDefaults();
 }
 
 CView_Tasks::~CView_Tasks()
 {
-    m_list.SetEntries(nullptr, nullptr);
-    m_entries.Clear();
+    // The entries point into the groups: the list lets go of them first.
+    m_listPart.ClearEntries();
     m_grouping.FreeGroups();
     m_tasks.Free();
 }
 
 void CView_Tasks::InitDefaults()
 {
-    m_viewId = kViewTasks;
-    m_iconId = 208;
-    m_nameStringId = 1306;
-    m_titleStringId = 1326;
-    m_interestMask = kViewDataTasks;
-    m_firstDataNeed = kViewDataTasks;
+    StoreConstants({kViewTasks, 208, 1306, 1326, kViewDataTasks, kViewDataTasks});
 }
 
 void CView_Tasks::SetFirstLoad(bool on)
@@ -78,12 +77,12 @@ int CView_Tasks::ShowOptions(HWND parent)
 
 void CView_Tasks::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    GetCategoryFilterBody(list, noCategories, GetOptions()->Tasks.NoCategories);
+    m_listPart.GetCategoryFilter(list, noCategories);
 }
 
 void CView_Tasks::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    SetCategoryFilterBody(list, noCategories, GetOptions()->Tasks.NoCategories);
+    m_listPart.SetCategoryFilter(list, noCategories);
 }
 
 bool CView_Tasks::GetSelectedRange(double* first, double* last)
@@ -96,14 +95,9 @@ bool CView_Tasks::GetSelectedRange(double* first, double* last)
     return true;
 }
 
-ListSelection CView_Tasks::GetSelection()
-{
-    return ReadSelection(m_list);
-}
-
 void CView_Tasks::OnDataChanged(int, int, int)
 {
-    ReloadOnChangeBody(m_list);
+    m_listPart.ReloadOnChange();
 }
 
 void CView_Tasks::OnTasksLoaded()
@@ -113,10 +107,7 @@ void CView_Tasks::OnTasksLoaded()
 
 void CView_Tasks::OnCurrentDateChanged(double)
 {
-    {
-        ViewLock::Ui lock(GetViewLock());
-        m_list.SetKeepOid(0);
-    }
+    m_listPart.ForgetKeptItem();
     InvalidateBody();
     WakeLoader();
 }
@@ -129,12 +120,12 @@ void CView_Tasks::OnSettingsChanged()
 
 void CView_Tasks::Reload()
 {
-    ReloadListBody(m_list, GetOptions()->Tasks.NoCategories.GetValue());
+    m_listPart.Reload();
 }
 
 void CView_Tasks::ApplyFilter()
 {
-    ApplyFilterBody(GetOptions()->Tasks.Categories);
+    m_listPart.ApplyFilter();
 }
 
 void CView_Tasks::UpdateTitle()
@@ -154,11 +145,10 @@ void CView_Tasks::UpdateMenuBar(bool force)
 
 bool CView_Tasks::Activate(HWND parent)
 {
-    if (!CreateFilteredViewWindow(parent, L"Tvl:Tasks", L"Tasks View",
-                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL,
-                                  GetOptions()->Tasks.Categories))
+    if (!m_listPart.CreateViewWindow(parent, L"Tvl:Tasks", L"Tasks View",
+                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL))
         return false;
-    AttachListToWindow(m_list, IDS_VIEW_EMPTY_LIST);
+    m_listPart.AttachToViewWindow(IDS_VIEW_EMPTY_LIST);
     UpdateMenuBar(true);
     Reload();
     FitToParent(true);
@@ -172,22 +162,14 @@ bool CView_Tasks::Deactivate()
 
 void CView_Tasks::ClearEntries()
 {
-    SetDataReady(false);
-    m_list.SetEntries(nullptr, nullptr);
-    m_entries.Clear();
+    m_listPart.ClearEntries();
     m_grouping.FreeGroups();
     m_tasks.Clear();
 }
 
 bool CView_Tasks::Paint(CMemoryDC& dc)
 {
-    if (!IsDataReady())
-        return true;
-    ViewLock::Painter lock(GetViewLock());
-    if (!lock.Owns())
-        return true;
-    m_list.PaintEntries(dc, nullptr);
-    return true;
+    return m_listPart.Paint(dc);
 }
 
 void CView_Tasks::FillListSettings(ListSettings* settings)
@@ -214,16 +196,16 @@ bool CView_Tasks::LoadData()
     const TasksOptions& o = options.Tasks;
 
     // The groups are made anew below: the selection is kept by what it shows.
-    TaskRowKey selected = TaskRowKeyOf(m_list.GetSelectedEntry());
-    int selectedIndex = m_list.GetSelectedIndex();
+    ItemListCtrl& list = GetList();
+    TaskRowKey selected = TaskRowKeyOf(list.GetSelectedEntry());
+    int selectedIndex = list.GetSelectedIndex();
     // What the user expanded or collapsed survives the rebuild.
     m_grouping.SaveExpandedState();
     DWORD expandedBits = m_grouping.GetExpandedBits();
     CommaList512 expandedNames;
     m_grouping.GetExpandedCategories(&expandedNames);
 
-    m_list.SetEntries(nullptr, nullptr);
-    m_entries.Clear();
+    m_listPart.ClearEntries();
     BuildTaskGroups(&m_grouping, o.Grouping.GetValue());
     m_tasks.Clear();
 
@@ -259,10 +241,8 @@ bool CView_Tasks::LoadData()
 
     ListSettings settings;
     FillListSettings(&settings);
-    BuildTaskEntries(&m_entries, m_grouping, options.Icon.Hyperlink.IsOn());
-    m_list.SetEntries(&m_entries, &settings);
-    SetDataReady(true);
-    m_list.LayoutEntries(kRestoreSelection, 0, 0, nullptr);
+    BuildTaskEntries(&GetEntries(), m_grouping, options.Icon.Hyperlink.IsOn());
+    m_listPart.ShowEntries(settings, 0);
     SelectKeptRow(selected, selectedIndex);
     if (m_hwnd)
         InvalidateRect(m_hwnd, nullptr, FALSE);
@@ -273,12 +253,13 @@ void CView_Tasks::RebuildEntries()
 {
     {
         ViewLock::Ui lock(GetViewLock());
-        TaskRowKey selected = TaskRowKeyOf(m_list.GetSelectedEntry());
-        int selectedIndex = m_list.GetSelectedIndex();
-        m_list.RememberSelection(true);
-        BuildTaskEntries(&m_entries, m_grouping, GetOptions()->Icon.Hyperlink.IsOn());
-        m_list.SetEntries(&m_entries, nullptr);
-        m_list.LayoutEntries(kRestoreSelection, 0, 0, nullptr);
+        ItemListCtrl& list = GetList();
+        TaskRowKey selected = TaskRowKeyOf(list.GetSelectedEntry());
+        int selectedIndex = list.GetSelectedIndex();
+        list.RememberSelection(true);
+        BuildTaskEntries(&GetEntries(), m_grouping, GetOptions()->Icon.Hyperlink.IsOn());
+        list.SetEntries(&GetEntries(), nullptr);
+        m_listPart.Layout(0);
         SelectKeptRow(selected, selectedIndex);
     }
     if (m_hwnd)
@@ -291,6 +272,6 @@ void CView_Tasks::SelectKeptRow(const TaskRowKey& key, int oldIndex)
     // header has none; nothing selected before leaves its choice.
     if (key.kind == 0)
         return;
-    int row = FindTaskRow(m_entries, key);
-    m_list.Select(row >= 0 ? row : std::min(oldIndex, m_list.GetCount() - 1));
+    int row = FindTaskRow(GetEntries(), key);
+    GetList().Select(row >= 0 ? row : std::min(oldIndex, GetList().GetCount() - 1));
 }

@@ -5,7 +5,7 @@
 #include <pimstore.h>
 
 #include "Views/base/CViewBase.h"
-#include "Views/list/ItemListCtrl.h"
+#include "Views/list/CViewListPart.h"
 #include "Views/tasks/TasksRules.h"
 #include "pim/ItemPtrArray.h"
 #include "pim/ListEntry.h"
@@ -22,54 +22,63 @@ public:
     CView_Tasks();
     ~CView_Tasks() override;
 
+    // The tasks have no day of their own: today stands for them.
     int FirstDay() override;
     int LastDay() override;
-    int ShowOptions(HWND parent) override;
-    void GetCategoryFilter(CommaList* list, int* noCategories) override;
-    void SetCategoryFilter(CommaList* list, int noCategories) override;
     bool GetSelectedRange(double* first, double* last) override;
-    void OnDataChanged(int folder, int oid, int message) override;
-    void OnTasksLoaded() override;
-    void OnCurrentDateChanged(double date) override;
-    void OnSettingsChanged() override;
-    void Reload() override;
-    void ApplyFilter() override;
-    bool HasFilter() override { return false; }
-    void UpdateTitle() override;
-    void UpdateMenuBar(bool force) override;
-    bool Activate(HWND parent) override;
-    bool Deactivate() override;
-    bool Paint(CMemoryDC& dc) override;
-    bool LoadData() override;
 
     // The list, its entries and the groups; read them under the view lock.
-    ItemListCtrl& GetList() { return m_list; }
-    EntryList& GetEntries() { return m_entries; }
+    ItemListCtrl& GetList() { return m_listPart.GetList(); }
+    EntryList& GetEntries() { return m_listPart.GetEntries(); }
     TaskGrouping& GetGrouping() { return m_grouping; }
+    // What the selection is, copied under the view lock for the UI thread.
+    ListSelection GetSelection() { return m_listPart.GetSelection(); }
 
     // The next load takes the groups' expanded state from the options, as
     // the first load after start does.
     static void SetFirstLoad(bool on);
+    bool LoadData() override;
+    bool Paint(CMemoryDC& dc) override;
+    void OnTasksLoaded() override;
+    void OnDataChanged(int folder, int oid, int message) override;
 
-    // What the selection is, copied under the view lock for the UI thread.
-    ListSelection GetSelection();
+    // Tasks.Categories and Tasks.NoCategories hold the own filter, kept by
+    // the list part.
+    void GetCategoryFilter(CommaList* list, int* noCategories) override;
+    void SetCategoryFilter(CommaList* list, int noCategories) override;
+    bool HasFilter() override { return false; }
+    void ApplyFilter() override;
+    void Reload() override;
+
+    // The title counts the days ahead shown (Tasks.NDays).
+    void UpdateTitle() override;
+    void OnCurrentDateChanged(double date) override;
+    void OnSettingsChanged() override;
+    int ShowOptions(HWND parent) override;
+    void UpdateMenuBar(bool force) override;
+    bool Activate(HWND parent) override;
+    bool Deactivate() override;
 
 protected:
     void InitDefaults() override;
     void ClearEntries() override;
     void OnCommand(UINT id, HWND control, UINT code) override;
-    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnSize(UINT type, int width, int height) override;
-    void LayoutList() override;
-    void OnVScroll(HWND bar, UINT code, int position, SCROLLINFO& info) override;
     void OnInitMenuPopup(HMENU menu, UINT position, BOOL systemMenu) override;
+    void OnContextMenu(HWND window, int screenX, int screenY, int clientX, int clientY,
+                       BOOL keyboard) override;
+    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Left and right run the actions the options give them; Enter and "*"
+    // open and close groups.
     void OnKeyDown(UINT virtualKey, LPARAM keyData) override;
     void OnKeyUp(UINT virtualKey, LPARAM keyData) override;
+    // A tap on a group's header opens or closes it.
     void OnPenDown(UINT keys, int x, int y, int screenX, int screenY) override;
     void OnPenUp(UINT keys, int x, int y, int screenX, int screenY) override;
     void OnSetFocus(HWND losing) override;
-    void OnContextMenu(HWND window, int screenX, int screenY, int clientX, int clientY,
-                       BOOL keyboard) override;
+    // The list scrolls in the view's own window.
+    void OnSize(UINT type, int width, int height) override;
+    void LayoutList() override;
+    void OnVScroll(HWND bar, UINT code, int position, SCROLLINFO& info) override;
 
     // The full menu's pop-ups: the days one is checked when it opens.
     void CheckDaysMenu(HMENU menu);
@@ -90,10 +99,8 @@ private:
     HMENU BuildDaysMenu();
     void BuildFullMenu() override;
     bool RunTasksCommand(UINT id);
-    void RunFilterCommand(UINT id);
 
     ItemPtrArray m_tasks;
-    ItemListCtrl m_list;
-    EntryList m_entries;
+    CViewListPart m_listPart;
     TaskGrouping m_grouping;
 };

@@ -20,7 +20,7 @@ void CView_Tasks::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The date band's forward, back and pick-date messages end here too: the
     // list has no day to move.
-    HandleListViewMessage(message, wParam, lParam);
+    m_listPart.HandleMessage(message, wParam, lParam);
 }
 
 void CView_Tasks::OnSize(UINT, int, int)
@@ -31,13 +31,12 @@ void CView_Tasks::OnSize(UINT, int, int)
 
 void CView_Tasks::LayoutList()
 {
-    m_list.LayoutEntries(kRestoreSelection, 0, 0, nullptr);
+    m_listPart.Layout(0);
 }
 
 void CView_Tasks::OnVScroll(HWND, UINT code, int position, SCROLLINFO& info)
 {
-    ViewLock::Ui lock(GetViewLock());
-    m_list.OnVScroll(HasVScrollStyle(m_hwnd), static_cast<int>(code), position, info);
+    m_listPart.OnVScroll(code, position, info);
 }
 
 void CView_Tasks::OnKeyDown(UINT virtualKey, LPARAM)
@@ -62,7 +61,7 @@ void CView_Tasks::OnKeyDown(UINT virtualKey, LPARAM)
         return;
     case VK_UP:
     case VK_DOWN:
-        StepSelectionBody(m_list, virtualKey == VK_UP);
+        m_listPart.StepSelection(virtualKey == VK_UP);
         return;
     default:
         break;
@@ -87,7 +86,7 @@ void CView_Tasks::RunKeyAction(int action)
 {
     switch (action) {
     case kTaskActionComplete:
-        ToggleSelectedTaskBody(m_list, false);
+        m_listPart.ToggleSelectedTask(false);
         break;
     case kTaskActionImportance:
         StepSelectedImportance();
@@ -96,9 +95,9 @@ void CView_Tasks::RunKeyAction(int action)
     case kTaskActionPageDown: {
         ViewLock::Ui lock(GetViewLock());
         if (action == kTaskActionPageUp)
-            m_list.PageUpSelection();
+            GetList().PageUpSelection();
         else
-            m_list.PageDownSelection();
+            GetList().PageDownSelection();
         break;
     }
     default:
@@ -110,7 +109,7 @@ void CView_Tasks::ToggleSelectedGroup()
 {
     {
         ViewLock::Ui lock(GetViewLock());
-        ListEntry* entry = m_list.IsLaidOut() ? m_list.GetSelectedEntry() : nullptr;
+        ListEntry* entry = GetList().IsLaidOut() ? GetList().GetSelectedEntry() : nullptr;
         if (!entry || entry->kind != kEntryHeader || !entry->item)
             return;
         static_cast<TaskGroup*>(entry->item)->ToggleExpanded();
@@ -133,7 +132,7 @@ void CView_Tasks::StepSelectedImportance()
     CEOID oid = 0;
     {
         ViewLock::Ui lock(GetViewLock());
-        TaskItem* task = SelectedTask(m_list);
+        TaskItem* task = m_listPart.SelectedTask();
         if (!task)
             return;
         oid = task->GetOid();
@@ -146,15 +145,14 @@ void CView_Tasks::StepSelectedImportance()
 
 void CView_Tasks::OnPenDown(UINT, int x, int y, int, int)
 {
-    PenDownSelectBody(m_list, x, y, 0);
+    m_listPart.PenDownSelect(x, y, 0);
 }
 
 void CView_Tasks::OnPenUp(UINT, int x, int y, int, int)
 {
     // A tapped group opens or closes.
-    ListSelection tapped = TapListBody(m_list, x, y, 0, [](ListEntry& entry) {
-        static_cast<TaskGroup*>(entry.item)->ToggleExpanded();
-    });
+    ListSelection tapped = m_listPart.Tap(
+        x, y, 0, [](ListEntry& entry) { static_cast<TaskGroup*>(entry.item)->ToggleExpanded(); });
     if (tapped.kind == kEntryTask)
         OpenItemDetails(tapped.oid, ItemDetailsDialog::kKindTask, DateNow(), kNoDate);
     else if (tapped.kind == kEntryHeader)

@@ -41,8 +41,7 @@ void Check(HMENU menu, UINT id, bool on)
 
 void CView_Tasks::OnContextMenu(HWND, int screenX, int screenY, int, int, BOOL)
 {
-    ShowListContextMenu(GetSelection(), kTaskContextCommands,
-                        static_cast<int>(std::size(kTaskContextCommands)), screenX, screenY);
+    m_listPart.ShowContextMenu(screenX, screenY);
 }
 
 HMENU CView_Tasks::BuildGroupingMenu()
@@ -86,9 +85,8 @@ void CView_Tasks::BuildFullMenu()
 {
     m_menuBarStale = 1;
     COptions& options = *GetOptions();
-    int noCategories = options.Tasks.NoCategories.GetValue();
-    if (!m_manager ||
-        !m_manager->BuildMenuBar(&m_menuBarRecord, IsFilterActive(noCategories), false, false))
+    ViewFilterOptions filter = m_listPart.FilterOptions();
+    if (!BuildFilteredMenuBar(filter))
         return;
     HMENU popup = m_menuBarRecord.rightPopup;
     ListSelection selection = GetSelection();
@@ -102,7 +100,7 @@ void CView_Tasks::BuildFullMenu()
            GetResString(IDS_VIEW_DELETE_TASK));
     insert(MF_STRING | (aTask ? 0u : MF_GRAYED), kViewCmdCompleteTask,
            GetResString(IDS_VIEW_COMPLETE));
-    if (HMENU items = BuildItemSubMenu(selection))
+    if (HMENU items = CViewListPart::BuildItemSubMenu(selection))
         insert(MF_POPUP | (aTask ? 0u : MF_GRAYED), reinterpret_cast<UINT_PTR>(items),
                GetResString(ItemSubMenuStringId(selection.kind)));
     if (HMENU grouping = BuildGroupingMenu())
@@ -115,7 +113,7 @@ void CView_Tasks::BuildFullMenu()
     }
     ModifyMenuW(view, kViewCmdShowAllCategories, MF_BYCOMMAND | MF_STRING,
                 kViewCmdShowAllCategories, GetResString(IDS_TASKS_ALL_CATEGORIES));
-    CheckCalendarViewItems(view, noCategories != 0, false);
+    CheckCalendarViewItems(view, filter);
     AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     AppendString(view, kTasksCmdShowCompleted, IDS_TASKS_SHOW_COMPLETED,
                  options.Tasks.ShowDone.IsOn() ? MF_CHECKED : 0u);
@@ -153,15 +151,14 @@ void CView_Tasks::CheckDaysMenu(HMENU menu)
 
 void CView_Tasks::OnCommand(UINT id, HWND control, UINT code)
 {
-    if (RunViewCommand(id, control, code) || RunCompleteCommand(id, code, m_list, false))
+    if (RunViewCommand(id, control, code) || m_listPart.RunCompleteCommand(id, code, false))
         return;
     {
         ViewLock::Ui lock(GetViewLock());
-        m_list.RememberSelection(false);
+        GetList().RememberSelection(false);
     }
-    if (RunTasksCommand(id) || RunListItemCommand(id, GetSelection(), m_entries))
-        return;
-    RunFilterCommand(id);
+    if (!RunTasksCommand(id) && !m_listPart.RunItemCommand(id))
+        m_listPart.RunFilterCommand(id);
 }
 
 bool CView_Tasks::RunTasksCommand(UINT id)
@@ -183,9 +180,4 @@ bool CView_Tasks::RunTasksCommand(UINT id)
     }
     Reload();
     return true;
-}
-
-void CView_Tasks::RunFilterCommand(UINT id)
-{
-    RunFilterCommandBody(id, GetOptions()->Tasks.NoCategories, nullptr);
 }

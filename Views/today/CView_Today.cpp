@@ -53,24 +53,19 @@ int ContextDpi(HDC dc, int index)
 } // namespace
 
 CView_Today::CView_Today()
+    : m_listPart(*this, [](COptions& options) {
+          TodayOptions& today = options.Today;
+          return ViewFilterOptions{&today.Categories, &today.NoCategories, &today.Tasks};
+      })
 {
     CView_Today::InitDefaults();
 }
 
-CView_Today::~CView_Today()
-{
-    GetList().SetEntries(nullptr, nullptr);
-    m_entries.Clear();
-}
+CView_Today::~CView_Today() = default;
 
 void CView_Today::InitDefaults()
 {
-    m_viewId = kViewToday;
-    m_iconId = 202;
-    m_nameStringId = 1303;
-    m_titleStringId = 1323;
-    m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
-    m_firstDataNeed = kViewDataAppointments;
+    StoreConstants({kViewToday, 202, 1303, 1323, kViewDataAll, kViewDataAppointments});
 }
 
 int CView_Today::FirstDay()
@@ -85,14 +80,6 @@ int CView_Today::LastDay()
     return m_lastDayShown;
 }
 
-void CView_Today::GetDayRange(int* first, int* last)
-{
-    if (first)
-        *first = FirstDay();
-    if (last)
-        *last = FirstDay();
-}
-
 int CView_Today::ShowOptions(HWND parent)
 {
     TodayOptionsPage page;
@@ -101,17 +88,12 @@ int CView_Today::ShowOptions(HWND parent)
 
 void CView_Today::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    GetCategoryFilterBody(list, noCategories, GetOptions()->Today.NoCategories);
+    m_listPart.GetCategoryFilter(list, noCategories);
 }
 
 void CView_Today::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    SetCategoryFilterBody(list, noCategories, GetOptions()->Today.NoCategories);
-}
-
-ListSelection CView_Today::GetSelection()
-{
-    return ReadSelection(GetList());
+    m_listPart.SetCategoryFilter(list, noCategories);
 }
 
 bool CView_Today::GetNewItemTimes(double* start, double* end, double day)
@@ -130,12 +112,12 @@ bool CView_Today::GetNewItemTimes(double* start, double* end, double day)
 
 bool CView_Today::GetSelectedRange(double* first, double* last)
 {
-    return SelectedDayBody(GetList(), first, last);
+    return m_listPart.GetSelectedDay(first, last);
 }
 
 void CView_Today::OnDataChanged(int, int oid, int)
 {
-    if (ReloadOnChangeBody(GetList()))
+    if (m_listPart.ReloadOnChange())
         m_lastChangedOid = static_cast<CEOID>(oid);
 }
 
@@ -197,30 +179,29 @@ void CView_Today::OnContactsLoaded()
 
 void CView_Today::OnTasksLoaded()
 {
-    if (GetOptions()->Today.Tasks.IsOn())
-        WakeLoader();
+    m_listPart.OnTasksLoaded();
 }
 
 void CView_Today::OnCurrentDateChanged(double)
 {
-    DateChangedBody(GetList());
+    m_listPart.OnDateChanged();
 }
 
 void CView_Today::Reload()
 {
-    ReloadListBody(GetList(), GetOptions()->Today.NoCategories.GetValue());
+    m_listPart.Reload();
 }
 
 void CView_Today::ApplyFilter()
 {
-    ApplyFilterBody(GetOptions()->Today.Categories);
+    m_listPart.ApplyFilter();
 }
 
 void CView_Today::Redraw()
 {
     if (m_hwnd)
         InvalidateRect(m_hwnd, nullptr, FALSE);
-    if (HWND list = m_list.GetHwnd())
+    if (HWND list = GetListControl().GetHwnd())
         InvalidateRect(list, nullptr, FALSE);
 }
 
@@ -245,22 +226,16 @@ void CView_Today::UpdateMenuBar(bool force)
 
 bool CView_Today::Activate(HWND parent)
 {
-    bool firstUse = !m_hwnd;
-    if (!CreateFilteredViewWindow(parent, L"Tvl:Today", L"Today View", WS_CHILD | WS_VISIBLE,
-                                  GetOptions()->Today.Categories))
+    if (!m_listPart.CreateViewWindow(parent, L"Tvl:Today", L"Today View", WS_CHILD | WS_VISIBLE))
         return false;
-    if (firstUse) {
-        m_list.SetOwner(this);
-        m_list.Create(WS_CHILD | WS_VISIBLE, 0, 0, 0, 10, 10, m_hwnd,
-                      CMobileCalendarList::kControlId, 0);
-    }
+    m_listPart.CreateListWindow();
     UpdateMenuBar(true);
     // The band first, so that the title lands in it.
     FitToParent(true);
     UpdateNavBar(0);
     RequestDayLoad();
     LayoutBand();
-    UpdateFilterIndicator(GetOptions()->Today.NoCategories.GetValue());
+    m_listPart.UpdateFilterIndicator();
     PlaceChildren();
     bool shown = CViewBase::Activate(parent);
     // The cache answers only once it has read its folder: the view loads what
@@ -313,9 +288,7 @@ void CView_Today::LayoutBand()
 
 void CView_Today::ClearEntries()
 {
-    SetDataReady(false);
-    GetList().SetEntries(nullptr, nullptr);
-    m_entries.Clear();
+    m_listPart.ClearEntries();
     m_day.Clear();
 }
 
@@ -386,25 +359,18 @@ bool CView_Today::LoadData()
 {
     SetDataReady(false);
     ViewLock::Loader lock(GetViewLock());
-    COptions* options = GetOptions();
     CommaList512 hidden;
-    bool anyHidden = GetHiddenCategories(&hidden);
     DayQuery query{};
-    BuildTodayDayQuery(*options, anyHidden ? &hidden : nullptr, &m_categoryFilter, &query);
-
-    ItemListCtrl& list = GetList();
-    list.SetEntries(nullptr, nullptr);
-    m_entries.Clear();
+    BuildFilteredDayQuery(&BuildTodayDayQuery, &hidden, &query);
+    m_listPart.ClearEntries();
     if (PimConnection* connection = GetPimConnection())
         connection->QueryDay(WholeDay(GetCurrentDate()), &m_day, &query);
     else
         m_day.Clear();
-    BuildDayEntries(&m_entries, &m_day, false, true);
+    BuildDayEntries(&m_listPart.GetEntries(), &m_day, false, true);
     ListSettings settings;
     FillListSettings(&settings);
-    list.SetEntries(&m_entries, &settings);
-    SetDataReady(true);
-    list.LayoutEntries(kRestoreSelection, 0, 0, nullptr);
+    m_listPart.ShowEntries(settings, 0);
     Redraw();
     return true;
 }

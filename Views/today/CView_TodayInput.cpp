@@ -9,7 +9,7 @@
 
 void CView_Today::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (HandleListViewMessage(message, wParam, lParam))
+    if (m_listPart.HandleMessage(message, wParam, lParam))
         return;
     if (message == WM_NAVBAR_HOT1)
         MoveDay(1, false);
@@ -31,7 +31,7 @@ void CView_Today::OnSize(UINT, int width, int height)
 
 void CView_Today::PlaceList(int width, int height)
 {
-    HWND list = m_list.GetHwnd();
+    HWND list = GetListControl().GetHwnd();
     if (!list)
         return;
     // Below the band; an empty band leaves the list at its top.
@@ -41,10 +41,10 @@ void CView_Today::PlaceList(int width, int height)
 
 void CView_Today::OnKeyDown(UINT virtualKey, LPARAM)
 {
-    if (RunCalendarListKey(virtualKey, GetList()))
+    if (m_listPart.RunCalendarKey(virtualKey))
         return;
     if (virtualKey == VK_RETURN)
-        OpenSelection(GetSelection());
+        m_listPart.OpenSelection(GetSelection());
     else if (virtualKey == VK_LEFT)
         MoveDay(-1, true);
     else if (virtualKey == VK_RIGHT)
@@ -68,13 +68,8 @@ void CView_Today::OnPenDown(UINT, int, int, int, int)
 void CView_Today::OnSetFocus(HWND)
 {
     UpdateTitle();
-    if (HWND list = m_list.GetHwnd())
+    if (HWND list = GetListControl().GetHwnd())
         SetFocus(list);
-}
-
-void CView_Today::OpenSelection(const ListSelection& selection)
-{
-    OpenListSelection(selection);
 }
 
 void CView_Today::OpenItemDetails(CEOID oid, int kind, double day, double occurrence)

@@ -27,8 +27,8 @@ constexpr UINT kTodayTaskCommands[][2] = {
 
 void CView_Today::OnContextMenu(HWND, int screenX, int screenY, int, int, BOOL)
 {
-    ShowListContextMenu(GetSelection(), kTodayTaskCommands,
-                        static_cast<int>(std::size(kTodayTaskCommands)), screenX, screenY);
+    m_listPart.ShowContextMenu(screenX, screenY, kTodayTaskCommands,
+                               static_cast<int>(std::size(kTodayTaskCommands)));
 }
 
 HMENU CView_Today::BuildDaysMenu()
@@ -70,8 +70,7 @@ void CView_Today::CheckDaysMenu(HMENU menu)
 
 void CView_Today::BuildFullMenu()
 {
-    const TodayOptions& today = GetOptions()->Today;
-    if (!BuildCalendarListMenu(GetSelection(), today.NoCategories, today.Tasks))
+    if (!m_listPart.BuildCalendarMenu())
         return;
     if (HMENU days = BuildDaysMenu()) {
         AppendMenuW(m_menuBarRecord.subMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(days),
@@ -83,7 +82,7 @@ void CView_Today::BuildFullMenu()
 
 void CView_Today::OnCommand(UINT id, HWND control, UINT code)
 {
-    if (RunViewCommand(id, control, code) || RunCompleteCommand(id, code, GetList(), false))
+    if (RunViewCommand(id, control, code) || m_listPart.RunCompleteCommand(id, code, false))
         return;
     int days = TodayDaysForCommand(id);
     if (days >= 0) {
@@ -93,12 +92,6 @@ void CView_Today::OnCommand(UINT id, HWND control, UINT code)
         Reload();
         return;
     }
-    if (RunListItemCommand(id, GetSelection(), m_entries))
-        return;
-    RunFilterCommand(id);
-}
-
-void CView_Today::RunFilterCommand(UINT id)
-{
-    RunFilterCommandBody(id, GetOptions()->Today.NoCategories, &GetOptions()->Today.Tasks);
+    if (!m_listPart.RunItemCommand(id))
+        m_listPart.RunFilterCommand(id);
 }

@@ -56,14 +56,15 @@ CView_Week::~CView_Week() {}
 
 void CView_Week::InitDefaults()
 {
-    m_viewId = kViewWeek;
-    m_iconId = 210;
-    m_nameStringId = 1301;
-    m_titleStringId = 1321;
-    m_interestMask = kViewDataAppointments | kViewDataTasks | kViewDataContacts;
-    m_firstDataNeed = kViewDataAppointments;
+    StoreConstants({kViewWeek, 210, 1301, 1321, kViewDataAll, kViewDataAppointments});
     m_band = {};
     m_lineHeight = 0;
+}
+
+ViewFilterOptions CView_Week::FilterOptions()
+{
+    WeekOptions& week = GetOptions()->Week;
+    return {&week.Categories, &week.NoCategories, &week.Tasks};
 }
 
 int CView_Week::FirstDay()
@@ -97,12 +98,12 @@ int CView_Week::ShowOptions(HWND parent)
 
 void CView_Week::GetCategoryFilter(CommaList* list, int* noCategories)
 {
-    GetCategoryFilterBody(list, noCategories, GetOptions()->Week.NoCategories);
+    GetCategoryFilterBody(list, noCategories, FilterOptions());
 }
 
 void CView_Week::SetCategoryFilter(CommaList* list, int noCategories)
 {
-    SetCategoryFilterBody(list, noCategories, GetOptions()->Week.NoCategories);
+    SetCategoryFilterBody(list, noCategories, FilterOptions());
 }
 
 void CView_Week::OnDataChanged(int, int, int)
@@ -134,8 +135,7 @@ void CView_Week::OnContactsLoaded()
 
 void CView_Week::OnTasksLoaded()
 {
-    if (GetOptions()->Week.Tasks.IsOn())
-        WakeLoader();
+    ReloadForTasksBody(FilterOptions());
 }
 
 void CView_Week::OnCurrentDateChanged(double date)
@@ -155,7 +155,7 @@ void CView_Week::Reload()
 
 void CView_Week::ApplyFilter()
 {
-    ApplyFilterBody(GetOptions()->Week.Categories);
+    ApplyFilterBody(FilterOptions());
 }
 
 void CView_Week::UpdateTitle()
@@ -196,7 +196,7 @@ void CView_Week::StepDay(int days)
 bool CView_Week::Activate(HWND parent)
 {
     if (!CreateFilteredViewWindow(parent, L"Tvl:Week7", L"Week View", WS_CHILD | WS_VISIBLE,
-                                  GetOptions()->Week.Categories))
+                                  FilterOptions()))
         return false;
     UpdateMenuBar(false);
     // The band first, so that the title lands in it.
@@ -329,11 +329,9 @@ bool CView_Week::LoadData()
 {
     SetDataReady(false);
     ViewLock::Loader lock(GetViewLock());
-    COptions* options = GetOptions();
     CommaList512 hidden;
-    bool anyHidden = GetHiddenCategories(&hidden);
     DayQuery query{};
-    BuildWeekDayQuery(*options, anyHidden ? &hidden : nullptr, &m_categoryFilter, &query);
+    BuildFilteredDayQuery(&BuildWeekDayQuery, &hidden, &query);
     PimConnection* connection = GetPimConnection();
     for (DayCell& cell : m_cells) {
         // A newer request is waiting: it starts a complete load of its own.

@@ -28,21 +28,10 @@ void CView_Week::PostToMain(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CView_Week::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (HandleViewMessage(message, wParam, lParam))
-        return;
-    switch (message) {
-    case WM_NAVBAR_HOT1:
-        StepDay(kWeekDays);
-        break;
-    case WM_NAVBAR_HOT2:
-        StepDay(-kWeekDays);
-        break;
-    case WM_RELOAD_COLORS:
-        Reload();
-        break;
-    default:
-        break;
-    }
+    if (message == WM_NAVBAR_HOT1 || message == WM_NAVBAR_HOT2)
+        StepDay(message == WM_NAVBAR_HOT1 ? kWeekDays : -kWeekDays);
+    else
+        CViewBase::OnMessage(message, wParam, lParam);
 }
 
 void CView_Week::OnKeyDown(UINT virtualKey, LPARAM)
@@ -96,10 +85,7 @@ void CView_Week::OnPenDown(UINT, int x, int y, int, int)
 
 void CView_Week::UpdateMenuBar(bool)
 {
-    const COptions& options = *GetOptions();
-    int noCategories = options.Week.NoCategories.GetValue();
-    if (!m_manager ||
-        !m_manager->BuildMenuBar(&m_menuBarRecord, IsFilterActive(noCategories), false, false))
+    if (!BuildFilteredMenuBar(FilterOptions()))
         return;
     HMENU popup = m_menuBarRecord.rightPopup;
     const UINT top[][2] = {{kViewCmdNewAppointment, IDS_EDITOR_APPOINTMENT_EDITOR_NEW_TITLE},
@@ -110,7 +96,7 @@ void CView_Week::UpdateMenuBar(bool)
     for (const auto& item : top)
         InsertMenuW(popup, position++, MF_BYPOSITION | MF_STRING, item[0], GetResString(item[1]));
     HMENU view = m_menuBarRecord.subMenu;
-    AppendCalendarViewItems(view, options.Week.Tasks.IsOn());
+    AppendCalendarViewItems(view, FilterOptions());
     CheckMenu(view);
     CreateMenuBarFromRecord(false);
 }
@@ -122,18 +108,11 @@ void CView_Week::OnInitMenuPopup(HMENU menu, UINT, BOOL)
 
 void CView_Week::CheckMenu(HMENU menu)
 {
-    const WeekOptions& week = GetOptions()->Week;
-    CheckCalendarViewItems(menu, week.NoCategories.IsOn(), week.Tasks.IsOn());
+    CheckCalendarViewItems(menu, FilterOptions());
 }
 
 void CView_Week::OnCommand(UINT id, HWND control, UINT code)
 {
-    if (RunAppCommand(id, control, code))
-        return;
-    RunFilterCommand(id);
-}
-
-void CView_Week::RunFilterCommand(UINT id)
-{
-    RunFilterCommandBody(id, GetOptions()->Week.NoCategories, &GetOptions()->Week.Tasks);
+    if (!RunAppCommand(id, control, code))
+        RunFilterCommandBody(id, FilterOptions());
 }
