@@ -39,7 +39,7 @@ inline CEPROPVAL DateProp(CEPROPID tag, int y, int m, int d)
     return v;
 }
 
-bool WaitForMessage(HWND window, UINT message, MSG* out, DWORD timeoutMs = 10000);
+bool WaitForMessage(HWND window, UINT message, MSG* out, DWORD timeoutMs = kStateWaitMs);
 
 // A fresh device folder for the test and a logged-on connection on it.
 class PimTest : public ::testing::Test {

@@ -9,11 +9,6 @@
 
 namespace tarvel::test {
 
-// How long a test gives the program to reach a state it is sure to reach. A
-// wait ends as soon as the state shows, so the bound only matters on a busy
-// machine, where a start or a repaint can take many times its usual time.
-constexpr DWORD kStateWaitMs = 30000;
-
 // Drives the real Tarvel.exe from outside, as a person or the shell would.
 // Each harness has a program folder of its own (a copy of Tarvel.exe and its
 // language module, as on a device the program's files sit beside it) and a

@@ -7,6 +7,12 @@
 
 namespace tarvel::test {
 
+// How long a test gives the program to reach a state it is sure to reach. A
+// wait ends as soon as the state shows, so the bound only matters on a busy
+// machine, where a start, a load or a repaint can take many times its usual
+// time. A wait that checks that something does not happen keeps a short bound.
+constexpr DWORD kStateWaitMs = 30000;
+
 // The folder of the running test program (where the build puts Tarvel.exe,
 // its language module and the device's programs too).
 std::wstring ExeDir();

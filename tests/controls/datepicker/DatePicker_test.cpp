@@ -142,8 +142,14 @@ protected:
             script();
         });
         HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        return ShowDatePicker(m_host.Window(), GetModuleHandleW(nullptr), 350, L"Pick", date, 0,
-                              allowNone, focusGrid, -1, 1, font, font);
+        const int result = ShowDatePicker(m_host.Window(), GetModuleHandleW(nullptr), 350, L"Pick",
+                                          date, 0, allowNone, focusGrid, -1, 1, font, font);
+        // A cancel and a dialog that never ran its script both answer -1:
+        // tell them apart, so that a failure says which one it was.
+        EXPECT_EQ(1, driver.OpenedCount())
+            << "the dialog was not made (host window " << m_host.Window() << ")";
+        EXPECT_TRUE(driver.Finished()) << "the dialog ended before its script ran";
+        return result;
     }
 
     static HWND Grid() { return DatePicker().grid; }

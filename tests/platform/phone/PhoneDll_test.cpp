@@ -172,7 +172,8 @@ TEST_F(PhoneLibrary, WithoutAScriptedAnswerTheUserIsAsked)
     std::atomic<bool> done{false};
     std::wstring question;
     std::thread user([&] {
-        for (int i = 0; i < 500 && !done; ++i) {
+        const DWORD begin = GetTickCount();
+        while (!done && GetTickCount() - begin < tarvel::test::kStateWaitMs) {
             HWND box = FindWindowW(L"#32770", L"Phone");
             if (box) {
                 wchar_t text[256] = L"";
