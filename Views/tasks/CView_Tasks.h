@@ -55,9 +55,9 @@ public:
     void OnCurrentDateChanged(double date) override;
     void OnSettingsChanged() override;
     int ShowOptions(HWND parent) override;
-    void UpdateMenuBar(bool force) override;
     bool Activate(HWND parent) override;
     bool Deactivate() override;
+    void UpdateMenuBar(bool force) override;
 
 protected:
     void InitDefaults() override;
