@@ -2,6 +2,7 @@
 
 #include "platform/pimstore/store/CategoryLinks.h"
 #include "platform/pimstore/store/Crc32.h"
+#include "platform/pimstore/store/KeptMemory.h"
 #include "platform/pimstore/store/Props.h"
 #include "platform/pimstore/store/Volume.h"
 
@@ -14,7 +15,7 @@ namespace tarvel::pimstore {
 
 namespace {
 
-void AppendRecord(std::string& bytes, std::vector<RecordSlot>& slots, CEOID oid,
+void AppendRecord(std::string& bytes, std::pmr::vector<RecordSlot>& slots, CEOID oid,
                   std::string_view props)
 {
     uint32_t size = static_cast<uint32_t>(props.size());
@@ -28,10 +29,16 @@ void AppendRecord(std::string& bytes, std::vector<RecordSlot>& slots, CEOID oid,
 
 } // namespace
 
+std::shared_ptr<Segment> Segment::New()
+{
+    std::pmr::memory_resource* memory = KeptMemory();
+    return std::allocate_shared<Segment>(std::pmr::polymorphic_allocator<Segment>(memory), memory);
+}
+
 std::shared_ptr<const Segment> Segment::Parse(std::shared_ptr<const char[]> owner,
                                               std::string_view bytes, uint32_t crc)
 {
-    auto seg = std::make_shared<Segment>();
+    auto seg = New();
     // The records counted first: the slots then take one allocation of
     // their exact size.
     size_t records = 0;
@@ -67,7 +74,7 @@ std::shared_ptr<const Segment> Segment::Parse(std::shared_ptr<const char[]> owne
 std::shared_ptr<const Segment>
 Segment::Make(const std::vector<std::pair<CEOID, std::string_view>>& records)
 {
-    auto seg = std::make_shared<Segment>();
+    auto seg = New();
     for (const auto& [oid, props] : records)
         AppendRecord(seg->m_bytes, seg->m_slots, oid, props);
     seg->m_view = seg->m_bytes;
@@ -77,7 +84,7 @@ Segment::Make(const std::vector<std::pair<CEOID, std::string_view>>& records)
 
 std::shared_ptr<const Segment> Segment::With(CEOID oid, std::string_view props) const
 {
-    auto seg = std::make_shared<Segment>();
+    auto seg = New();
     seg->m_bytes.reserve(m_bytes.size() + props.size() + 8);
     seg->m_slots.reserve(m_slots.size() + 1);
     bool placed = false;
@@ -101,7 +108,7 @@ std::shared_ptr<const Segment> Segment::Without(CEOID oid) const
 {
     if (m_slots.size() == 1 && m_slots[0].oid == oid)
         return nullptr;
-    auto seg = std::make_shared<Segment>();
+    auto seg = New();
     seg->m_bytes.reserve(m_bytes.size());
     for (const RecordSlot& slot : m_slots)
         if (slot.oid != oid)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +40,7 @@ class Segment {
 public:
     static constexpr unsigned kKeyShift = 8;
 
-    Segment() = default;
+    explicit Segment(std::pmr::memory_resource* memory) : m_slots(memory) {}
     // A made segment's view points into its own bytes.
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
@@ -62,16 +64,18 @@ public:
     {
         return {m_view.data() + slot.offset, slot.size};
     }
-    const std::vector<RecordSlot>& Slots() const { return m_slots; }
+    std::span<const RecordSlot> Slots() const { return m_slots; }
     std::string_view Bytes() const { return m_view; }
     uint32_t Crc() const { return m_crc; }
 
 private:
+    static std::shared_ptr<Segment> New();
+
     // Made segments own their bytes; parsed ones share the file's buffer.
     std::string m_bytes;
     std::shared_ptr<const char[]> m_owner;
     std::string_view m_view;
-    std::vector<RecordSlot> m_slots;
+    std::pmr::vector<RecordSlot> m_slots;
     uint32_t m_crc = 0;
 };
 
