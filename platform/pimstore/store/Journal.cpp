@@ -195,7 +195,7 @@ bool DecodeCommit(std::string_view payload, JournalCommit& commit)
     return true;
 }
 
-bool ApplyCommits(VolumeData& data, const std::vector<JournalCommit>& commits, StoreError& error)
+bool ApplyCommits(VolumeData& data, const JournalCommits& commits, StoreError& error)
 {
     if (commits.empty())
         return true;
@@ -337,9 +337,18 @@ Journal::Scan Journal::CheckHeader(const std::string& header, const StoreIdentit
 }
 
 Journal::Scan ReadJournalRecords(std::string_view bytes, bool numbered, uint64_t& sequence,
-                                 std::vector<JournalCommit>& commits, size_t& whole,
-                                 StoreError& error)
+                                 JournalCommits& commits, size_t& whole, StoreError& error)
 {
+    // The records counted first: a vector grown by doubling would take
+    // twice its memory, all of it fresh.
+    size_t records = 0;
+    for (size_t walk = 0; bytes.size() - walk >= kRecordHeader; ++records) {
+        const uint32_t length = ReadU32(bytes.data() + walk + 4);
+        if (length > bytes.size() - walk - kRecordHeader)
+            break;
+        walk += kRecordHeader + length;
+    }
+    commits.reserve(commits.size() + records);
     size_t at = 0;
     while (at < bytes.size()) {
         const size_t left = bytes.size() - at;
@@ -378,16 +387,16 @@ Journal::Scan ReadJournalRecords(std::string_view bytes, bool numbered, uint64_t
     return Journal::Scan::Read;
 }
 
-Journal::Scan Journal::ReadRecords(std::string_view bytes, std::vector<JournalCommit>& commits,
-                                   size_t& whole, StoreError& error)
+Journal::Scan Journal::ReadRecords(std::string_view bytes, JournalCommits& commits, size_t& whole,
+                                   StoreError& error)
 {
     return ReadJournalRecords(bytes, m_version >= kJournalVersion, m_sequence, commits, whole,
                               error);
 }
 
-Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from,
-                                 std::vector<JournalCommit>& commits, uint64_t& end,
-                                 StoreError& error, const JournalContinuation* continued)
+Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from, JournalCommits& commits,
+                                 uint64_t& end, StoreError& error,
+                                 const JournalContinuation* continued)
 {
     commits.clear();
     end = 0;

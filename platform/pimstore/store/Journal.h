@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pimstore/store/KeptMemory.h"
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/VolumeData.h"
 
@@ -13,12 +14,14 @@
 namespace tarvel::pimstore {
 
 // One record of a commit: its properties as the commit left them, or its removal.
+// An open decodes every record of the journal: their memory is the store's
+// kept memory, which the next open finds touched.
 struct JournalEntry {
     uint32_t db = 0;
     CEOID oid = 0;
     bool removed = false;
     FILETIME modified{}; // the database's time of change
-    std::string props;
+    std::pmr::string props{KeptMemory()};
 };
 
 // What one commit changed, in absolute terms: replaying it twice, or on a
@@ -26,7 +29,12 @@ struct JournalEntry {
 struct JournalCommit {
     uint32_t nextOid = 1;
     uint32_t nextCategoryId = 1;
-    std::vector<JournalEntry> entries;
+    std::pmr::vector<JournalEntry> entries{KeptMemory()};
+};
+
+// The commits read from a journal, in the same kept memory.
+struct JournalCommits : std::pmr::vector<JournalCommit> {
+    JournalCommits() : std::pmr::vector<JournalCommit>(KeptMemory()) {}
 };
 
 // The version of the journal's format this code writes.
@@ -38,7 +46,7 @@ bool DecodeCommit(std::string_view payload, JournalCommit& commit);
 // Puts the commits' records into data, each segment rebuilt once however
 // many commits touch it. False, with data untouched, when a record cannot
 // belong to the store (an unknown database or an id the store never gave).
-bool ApplyCommits(VolumeData& data, const std::vector<JournalCommit>& commits, StoreError& error);
+bool ApplyCommits(VolumeData& data, const JournalCommits& commits, StoreError& error);
 
 // The journal beside the store file: a header naming the store file it
 // continues, with a checksum of its own, then one checksummed record per
@@ -70,9 +78,8 @@ public:
     // A torn tail beyond end is cut off the file.
     // With continued, a journal of the file it names is read from where
     // it says on.
-    Scan ReadAfter(const StoreIdentity& base, uint64_t from, std::vector<JournalCommit>& commits,
-                   uint64_t& end, StoreError& error,
-                   const JournalContinuation* continued = nullptr);
+    Scan ReadAfter(const StoreIdentity& base, uint64_t from, JournalCommits& commits, uint64_t& end,
+                   StoreError& error, const JournalContinuation* continued = nullptr);
 
     // The store file the header names, of the journal read or written last.
     uint64_t Named() const { return m_named; }
@@ -112,7 +119,7 @@ private:
     bool Fail(StoreError& error, const wchar_t* what);
     Scan CheckHeader(const std::string& header, const StoreIdentity& base, bool hasRecords,
                      StoreError& error);
-    Scan ReadRecords(std::string_view bytes, std::vector<JournalCommit>& commits, size_t& whole,
+    Scan ReadRecords(std::string_view bytes, JournalCommits& commits, size_t& whole,
                      StoreError& error);
 
     std::wstring m_path;
@@ -134,8 +141,7 @@ uint32_t JournalVersionOf(std::string_view header);
 // numbered (sequence moves past them); whole is where they stop. Damaged,
 // with error, when a record before the end is not what was written.
 Journal::Scan ReadJournalRecords(std::string_view bytes, bool numbered, uint64_t& sequence,
-                                 std::vector<JournalCommit>& commits, size_t& whole,
-                                 StoreError& error);
+                                 JournalCommits& commits, size_t& whole, StoreError& error);
 
 // The temporary file a journal is written under before it replaces the
 // journal.

@@ -1,12 +1,112 @@
 #include "platform/pimstore/store/KeptMemory.h"
 
+#include <windows.h>
+
+#include <array>
+#include <bit>
+#include <cstddef>
+
 namespace tarvel::pimstore {
+
+namespace {
+
+// Blocks of up to 1 KB come in steps of 16 bytes, larger ones in powers of
+// two; a freed block waits on the list of its size for the next request of
+// that size, and no block is ever given back. Small blocks are cut from
+// chunks, the largest are pages of their own. One lock serves all: the
+// store's threads seldom allocate at once, and a pool with a lock for each
+// thread cost more in its bookkeeping than the open it was to speed up.
+class KeptPool final : public std::pmr::memory_resource {
+public:
+    KeptPool() { InitializeSRWLock(&m_lock); }
+
+private:
+    static constexpr size_t kStep = 16;
+    static constexpr size_t kLargestStepped = 1024;
+    static constexpr size_t kSteppedClasses = kLargestStepped / kStep;
+    static constexpr size_t kChunk = 256 * 1024;
+    static constexpr size_t kOwnPages = 64 * 1024;
+
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+
+    // The list of a size and the size of its blocks.
+    static size_t ClassOf(size_t bytes, size_t& blockSize)
+    {
+        if (bytes <= kLargestStepped) {
+            const size_t steps = bytes ? (bytes + kStep - 1) / kStep : 1;
+            blockSize = steps * kStep;
+            return steps - 1;
+        }
+        blockSize = std::bit_ceil(bytes);
+        return kSteppedClasses + std::bit_width(blockSize) - std::bit_width(kLargestStepped) - 1;
+    }
+
+    void* do_allocate(size_t bytes, size_t alignment) override
+    {
+        if (alignment > kStep)
+            return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+        size_t blockSize = 0;
+        const size_t list = ClassOf(bytes, blockSize);
+        AcquireSRWLockExclusive(&m_lock);
+        void* block = m_free[list];
+        if (block)
+            m_free[list] = m_free[list]->next;
+        else
+            block = Carve(blockSize);
+        ReleaseSRWLockExclusive(&m_lock);
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
+
+    void do_deallocate(void* block, size_t bytes, size_t alignment) override
+    {
+        if (alignment > kStep)
+            return std::pmr::new_delete_resource()->deallocate(block, bytes, alignment);
+        size_t blockSize = 0;
+        const size_t list = ClassOf(bytes, blockSize);
+        AcquireSRWLockExclusive(&m_lock);
+        m_free[list] = new (block) FreeBlock{m_free[list]};
+        ReleaseSRWLockExclusive(&m_lock);
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
+    {
+        return this == &other;
+    }
+
+    // Under the lock.
+    void* Carve(size_t blockSize)
+    {
+        if (blockSize >= kOwnPages)
+            return VirtualAlloc(nullptr, blockSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (m_left < blockSize) {
+            // The rest of the last chunk stays unused: less than a block.
+            m_next = static_cast<char*>(
+                VirtualAlloc(nullptr, kChunk, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+            m_left = m_next ? kChunk : 0;
+            if (!m_next)
+                return nullptr;
+        }
+        void* block = m_next;
+        m_next += blockSize;
+        m_left -= blockSize;
+        return block;
+    }
+
+    SRWLOCK m_lock;
+    std::array<FreeBlock*, kSteppedClasses + 64> m_free{};
+    char* m_next = nullptr;
+    size_t m_left = 0;
+};
+
+} // namespace
 
 std::pmr::memory_resource* KeptMemory()
 {
-    // A segment holds at most 256 records: its slot table is at most 3 KB.
-    static std::pmr::synchronized_pool_resource* const kept =
-        new std::pmr::synchronized_pool_resource(std::pmr::pool_options{0, 4096});
+    static KeptPool* const kept = new KeptPool;
     return kept;
 }
 

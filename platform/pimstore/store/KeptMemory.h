@@ -4,8 +4,9 @@
 
 namespace tarvel::pimstore {
 
-// Memory for what every open of a store makes again from the file: the
-// segments and the places of their records. The process heap gives a
+// Memory for what every open of a store makes again from its files: the
+// segments, the places of their records and the journal's decoded commits.
+// The process heap gives a
 // stretch of freed memory back to the system, and under Wine touching it
 // again costs some 30 us a page, so that the slot tables alone (12 bytes a
 // record) took most of an open. This keeps what the store once had, for the

@@ -96,7 +96,7 @@ bool PendingJournal::CopyUpTo(uint64_t end, StoreError& error)
         return false;
     }
     m_numbered = version >= kJournalVersion;
-    std::vector<JournalCommit> commits;
+    JournalCommits commits;
     size_t whole = 0;
     if (ReadJournalRecords(bytes, m_numbered, m_oldSequence, commits, whole, error) !=
         Journal::Scan::Read)

@@ -353,7 +353,7 @@ bool Volume::LoadFiles(VolumeData& data, StoreError& error)
     RemoveLeftTemp(m_path);
     // Without a store file, any journal there is of another one.
     uint64_t end = 0;
-    std::vector<JournalCommit> commits;
+    JournalCommits commits;
     const JournalContinuation continued = std::exchange(loaded.continuation, {});
     const Journal::Scan scan =
         m_journal.ReadAfter(base, 0, commits, end, error, continued.journal ? &continued : nullptr);
@@ -389,7 +389,7 @@ bool Volume::CatchUp()
 {
     if (m_damaged || !m_base.id || FileTimeChanged())
         return false;
-    std::vector<JournalCommit> commits;
+    JournalCommits commits;
     uint64_t end = 0;
     StoreError error;
     if (m_journal.ReadAfter(m_journalBase, m_journalEnd, commits, end, error) !=
