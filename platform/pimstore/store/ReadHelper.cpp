@@ -11,9 +11,12 @@ namespace tarvel::pimstore {
 
 namespace {
 
-// The helper's slot: 0 when it is idle, a job's address when the job is
-// offered to it, and the address with its low bit set while it runs the job.
-constinit std::atomic<uintptr_t> g_slot{0};
+// Two helpers: at four times the large device the checks of one took five
+// milliseconds more than the read they ran beside. Each has a slot: 0 when
+// it is idle, a job's address when the job is offered to it, and the
+// address with its low bit set while it runs the job.
+constexpr size_t kHelpers = 2;
+constinit std::atomic<uintptr_t> g_slots[kHelpers]{};
 
 uintptr_t Offered(HelperJob& job)
 {
@@ -25,13 +28,13 @@ uintptr_t Running(HelperJob& job)
     return Offered(job) | 1;
 }
 
-void WaitWhileSlotIs(uintptr_t unchanged)
+void WaitWhileSlotIs(std::atomic<uintptr_t>& slot, uintptr_t unchanged)
 {
-    while (g_slot.load(std::memory_order_acquire) == unchanged)
-        WaitOnAddress(&g_slot, &unchanged, sizeof unchanged, INFINITE);
+    while (slot.load(std::memory_order_acquire) == unchanged)
+        WaitOnAddress(&slot, &unchanged, sizeof unchanged, INFINITE);
 }
 
-bool MakeHelper(LPTHREAD_START_ROUTINE main)
+bool MakeHelper(LPTHREAD_START_ROUTINE main, size_t index)
 {
     // The helper runs this module's code for as long as the process lives,
     // so it holds the module loaded.
@@ -39,7 +42,7 @@ bool MakeHelper(LPTHREAD_START_ROUTINE main)
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                             reinterpret_cast<LPCWSTR>(&MakeHelper), &self))
         return false;
-    HANDLE thread = CreateThread(nullptr, 256 * 1024, main, nullptr,
+    HANDLE thread = CreateThread(nullptr, 256 * 1024, main, &g_slots[index],
                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (!thread) {
         FreeLibrary(self);
@@ -51,35 +54,47 @@ bool MakeHelper(LPTHREAD_START_ROUTINE main)
 
 } // namespace
 
-DWORD WINAPI ReadHelper::Main(void*)
+DWORD WINAPI ReadHelper::Main(void* parameter)
 {
+    std::atomic<uintptr_t>& slot = *static_cast<std::atomic<uintptr_t>*>(parameter);
     for (;;) {
-        WaitWhileSlotIs(0);
-        uintptr_t offered = g_slot.load(std::memory_order_acquire);
-        if (!g_slot.compare_exchange_strong(offered, offered | 1))
+        WaitWhileSlotIs(slot, 0);
+        uintptr_t offered = slot.load(std::memory_order_acquire);
+        if (!slot.compare_exchange_strong(offered, offered | 1))
             continue;
         reinterpret_cast<HelperJob*>(offered)->Run();
-        g_slot.store(0, std::memory_order_release);
-        WakeByAddressAll(&g_slot);
+        slot.store(0, std::memory_order_release);
+        WakeByAddressAll(&slot);
     }
 }
 
 bool ReadHelper::Offer(HelperJob& job)
 {
-    static const bool made =
-        MakeHelper(GuardedThreadEntryBy<ReportDeviceFault, Main, L"ReadHelper">);
-    uintptr_t idle = 0;
-    if (!made || !g_slot.compare_exchange_strong(idle, Offered(job)))
-        return false;
-    WakeByAddressAll(&g_slot);
-    return true;
+    static const size_t made = [] {
+        size_t n = 0;
+        while (n < kHelpers &&
+               MakeHelper(GuardedThreadEntryBy<ReportDeviceFault, Main, L"ReadHelper">, n))
+            ++n;
+        return n;
+    }();
+    bool taken = false;
+    for (size_t i = 0; i < made; ++i) {
+        uintptr_t idle = 0;
+        if (g_slots[i].compare_exchange_strong(idle, Offered(job))) {
+            WakeByAddressAll(&g_slots[i]);
+            taken = true;
+        }
+    }
+    return taken;
 }
 
 void ReadHelper::Withdraw(HelperJob& job)
 {
-    uintptr_t offered = Offered(job);
-    if (!g_slot.compare_exchange_strong(offered, 0))
-        WaitWhileSlotIs(Running(job));
+    for (std::atomic<uintptr_t>& slot : g_slots) {
+        uintptr_t offered = Offered(job);
+        if (!slot.compare_exchange_strong(offered, 0))
+            WaitWhileSlotIs(slot, Running(job));
+    }
 }
 
 } // namespace tarvel::pimstore

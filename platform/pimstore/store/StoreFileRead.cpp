@@ -12,7 +12,7 @@ namespace tarvel::pimstore {
 
 namespace {
 
-// The file is read in pieces so that the helper can check the segments of
+// The file is read in pieces so that the helpers can check the segments of
 // one piece while the next is read. The first is small: it holds the header
 // and the directory, which say where the segments lie. Under Wine, pieces of
 // 256 KB gave the quickest opens: with larger ones the helper waits longer
@@ -105,7 +105,7 @@ bool ReadPiece(HANDLE file, char* at, size_t length, bool warm)
 }
 
 // The checks of a file's segments, shared by the reading thread and the
-// helper: each takes the next segment not yet taken, and the helper waits
+// helpers: each takes the next segment not yet taken, and a helper waits
 // for a segment's bytes to arrive before it checks it.
 class SegmentChecks final : public HelperJob {
 public:
@@ -179,7 +179,7 @@ bool Fail(StoreError& error, DWORD code, const wchar_t* message)
 }
 
 // Reads the file of length bytes into buffer and parses it. Once the
-// directory is in, the helper checks segments while the rest is read, and
+// directory is in, the helpers check segments while the rest is read, and
 // this thread checks what is left when the read is done. The file is closed
 // as soon as its last byte is in, and on failure.
 bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t length, bool warm,
