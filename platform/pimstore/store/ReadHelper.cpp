@@ -68,7 +68,7 @@ DWORD WINAPI ReadHelper::Main(void* parameter)
     }
 }
 
-bool ReadHelper::Offer(HelperJob& job)
+size_t ReadHelper::Helpers()
 {
     static const size_t made = [] {
         size_t n = 0;
@@ -77,8 +77,13 @@ bool ReadHelper::Offer(HelperJob& job)
             ++n;
         return n;
     }();
+    return made;
+}
+
+bool ReadHelper::Offer(HelperJob& job, bool toOne)
+{
     bool taken = false;
-    for (size_t i = 0; i < made; ++i) {
+    for (size_t i = 0, made = Helpers(); i < made && !(taken && toOne); ++i) {
         uintptr_t idle = 0;
         if (g_slots[i].compare_exchange_strong(idle, Offered(job))) {
             WakeByAddressAll(&g_slots[i]);
@@ -86,6 +91,14 @@ bool ReadHelper::Offer(HelperJob& job)
         }
     }
     return taken;
+}
+
+void ReadHelper::WaitFor(HelperJob& job)
+{
+    for (std::atomic<uintptr_t>& slot : g_slots) {
+        WaitWhileSlotIs(slot, Offered(job));
+        WaitWhileSlotIs(slot, Running(job));
+    }
 }
 
 void ReadHelper::Withdraw(HelperJob& job)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace tarvel::pimstore {
 
 // Work that a reader of the store file hands to the helper threads, so that
@@ -20,17 +22,21 @@ protected:
 // pay each time.
 class ReadHelper {
 public:
-    // Hands the job to every idle helper; false when all are busy with
-    // other reads' jobs or no thread could be made: the caller then does all
-    // of the work itself.
-    static bool Offer(HelperJob& job);
+    // Hands the job to every idle helper, or to the first one; false when
+    // all are busy with other jobs or no thread could be made: the caller
+    // then does all of the work itself.
+    static bool Offer(HelperJob& job, bool toOne = false);
 
     // Takes the job back from each helper that has not started it, and
     // waits for those that have to finish it. No helper touches the job
     // after this returns.
     static void Withdraw(HelperJob& job);
 
+    // Waits until the helpers have run the job and let it go.
+    static void WaitFor(HelperJob& job);
+
 private:
+    static size_t Helpers();
     static unsigned long __stdcall Main(void*);
 };
 

@@ -444,6 +444,7 @@ void Volume::HoldCheckpointsForTesting(CheckpointHold hold)
 
 void Volume::WaitForCheckpointForTesting()
 {
+    ReadHelper::WaitFor(m_checkpointJob);
     if (m_checkpointer.joinable())
         m_checkpointer.join();
 }
@@ -454,10 +455,15 @@ void Volume::StartCheckpoint()
 {
     if (m_checkpointing.exchange(true))
         return;
-    if (m_checkpointer.joinable())
-        m_checkpointer.join(); // it has ended: only its last steps were left
+    // The last one has ended: only its last steps were left.
+    WaitForCheckpointForTesting();
     auto snapshot = std::make_shared<VolumeData>(m_data);
     snapshot->continuation = {m_journalBase.id, m_journalEnd, m_journal.Sequence()};
+    m_checkpointJob.volume = this;
+    m_checkpointJob.snapshot = snapshot;
+    m_checkpointJob.base = m_base;
+    if (ReadHelper::Offer(m_checkpointJob, true))
+        return;
     try {
         m_checkpointer =
             std::thread([this, snapshot, base = m_base] { RunCheckpoint(*snapshot, base); });

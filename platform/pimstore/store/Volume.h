@@ -2,6 +2,7 @@
 
 #include "platform/pimstore/store/Journal.h"
 #include "platform/pimstore/store/PendingStoreFile.h"
+#include "platform/pimstore/store/ReadHelper.h"
 #include "platform/pimstore/store/SharedState.h"
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/VolumeData.h"
@@ -155,6 +156,20 @@ private:
     int m_bulk = 0;
     std::vector<ItemChange> m_bulkChanges;
     std::atomic<bool> m_checkpointing{false};
+    // A checkpoint runs on a helper of the store's reads where one is idle:
+    // under Wine, making a thread for it cost the save that started it 1-14
+    // ms. It has a thread of its own otherwise.
+    struct CheckpointJob final : HelperJob {
+        Volume* volume = nullptr;
+        std::shared_ptr<const VolumeData> snapshot;
+        StoreIdentity base;
+        void Run() override
+        {
+            volume->RunCheckpoint(*snapshot, base);
+            snapshot.reset();
+        }
+    };
+    CheckpointJob m_checkpointJob;
     std::thread m_checkpointer;
 };
 
