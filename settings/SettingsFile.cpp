@@ -368,6 +368,9 @@ bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path)
     const DWORD bytes = static_cast<DWORD>(content.size() * sizeof(wchar_t));
     if (!WriteWholeFile(temporary, content.data(), bytes) ||
         !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        // A file that another program holds open (even one that only reads
+        // it) cannot be replaced: the caller hears of it and may try again.
+        LogPrintf(L"%ls was not written (%lu): it keeps what it held", path, GetLastError());
         DeleteFileW(temporary);
         return false;
     }
