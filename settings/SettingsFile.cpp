@@ -352,6 +352,33 @@ bool KeepDamagedSettingsFile(const wchar_t* path)
     return true;
 }
 
+namespace {
+
+// Another program that reads the file (a backup, a viewer, a second start of
+// this one) holds it open for a moment, and an open file cannot be replaced.
+// The save waits that moment out rather than lose what the user set.
+constexpr int kReplaceTries = 40;
+constexpr DWORD kReplaceRetryMs = 50;
+
+bool ReplaceWithTemporary(const wchar_t* temporary, const wchar_t* path)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!held || attempt == kReplaceTries) {
+            SetLastError(error);
+            return false;
+        }
+        if (attempt == 1)
+            LogPrintf(L"%ls is held open by another program: the save waits for it", path);
+        Sleep(kReplaceRetryMs);
+    }
+}
+
+} // namespace
+
 bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path)
 {
     if (!store || !path || !*path)
@@ -367,9 +394,9 @@ bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path)
         return false;
     const DWORD bytes = static_cast<DWORD>(content.size() * sizeof(wchar_t));
     if (!WriteWholeFile(temporary, content.data(), bytes) ||
-        !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        // A file that another program holds open (even one that only reads
-        // it) cannot be replaced: the caller hears of it and may try again.
+        !ReplaceWithTemporary(temporary, path)) {
+        // Held open for longer than a moment: the caller hears of it and may
+        // try again.
         LogPrintf(L"%ls was not written (%lu): it keeps what it held", path, GetLastError());
         DeleteFileW(temporary);
         return false;
