@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "core/FileHelpers.h"
 #include "core/LogFile.h"
 #include "core/RefString.h"
 #include "settings/CSettingsStore.h"
@@ -352,33 +353,6 @@ bool KeepDamagedSettingsFile(const wchar_t* path)
     return true;
 }
 
-namespace {
-
-// Another program that reads the file (a backup, a viewer, a second start of
-// this one) holds it open for a moment, and an open file cannot be replaced.
-// The save waits that moment out rather than lose what the user set.
-constexpr int kReplaceTries = 40;
-constexpr DWORD kReplaceRetryMs = 50;
-
-bool ReplaceWithTemporary(const wchar_t* temporary, const wchar_t* path)
-{
-    for (int attempt = 1;; ++attempt) {
-        if (MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        const DWORD error = GetLastError();
-        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-        if (!held || attempt == kReplaceTries) {
-            SetLastError(error);
-            return false;
-        }
-        if (attempt == 1)
-            LogPrintf(L"%ls is held open by another program: the save waits for it", path);
-        Sleep(kReplaceRetryMs);
-    }
-}
-
-} // namespace
-
 bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path)
 {
     if (!store || !path || !*path)
@@ -394,7 +368,7 @@ bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path)
         return false;
     const DWORD bytes = static_cast<DWORD>(content.size() * sizeof(wchar_t));
     if (!WriteWholeFile(temporary, content.data(), bytes) ||
-        !ReplaceWithTemporary(temporary, path)) {
+        !ReplaceFileWhenFree(temporary, path)) {
         // Held open for longer than a moment: the caller hears of it and may
         // try again.
         LogPrintf(L"%ls was not written (%lu): it keeps what it held", path, GetLastError());
