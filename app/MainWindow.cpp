@@ -94,8 +94,36 @@ void OnPaint(CApplication* app, HWND window)
     EndPaint(window, &paint);
 }
 
+// The save verb is the user's command: a file that another program held open
+// when it came is written once that program lets go of it.
+constexpr int kSaveTries = 240;
+int g_saveTriesLeft = 0;
+
+bool SaveSettingsFiles(CApplication* app)
+{
+    CColorScheme& colors = app->GetColors();
+    COptions& options = app->GetOptions();
+    const bool colorsSaved = !colors.HasFile() || colors.Save();
+    return (!options.HasFile() || options.Save()) && colorsSaved;
+}
+
+void OnSaveSettings(CApplication* app, HWND window, bool again)
+{
+    if (!again)
+        g_saveTriesLeft = kSaveTries;
+    if (SaveSettingsFiles(app) || --g_saveTriesLeft <= 0) {
+        KillTimer(window, kTimerSaveAgain);
+        return;
+    }
+    SetTimer(window, kTimerSaveAgain, kSaveAgainDelay, nullptr);
+}
+
 void OnTimer(CApplication* app, HWND window, UINT_PTR id)
 {
+    if (id == kTimerSaveAgain) {
+        OnSaveSettings(app, window, true);
+        return;
+    }
     if (id == kTimerPostStart) {
         KillTimer(window, kTimerPostStart);
         if (!app->IsPostStartDone())
@@ -220,8 +248,7 @@ LRESULT OnMainMessage(CApplication* app, UINT message, WPARAM wParam, LPARAM lPa
         views.PostToCurrentView(WM_RELOAD_COLORS, wParam, lParam);
         return 0;
     case WM_SAVE_SETTINGS:
-        app->m_colors.Save();
-        app->m_options.Save();
+        OnSaveSettings(app, window, false);
         return 0;
     case WM_UPDATE_DOWNLOADED:
         OnUpdateDownloaded(window, wParam, lParam);

@@ -46,6 +46,8 @@ constexpr LPARAM kStateActiveSync = 2;
 // The main window's timers.
 constexpr UINT_PTR kTimerPostStart = 501;    // App.SplashDelay milliseconds
 constexpr UINT_PTR kTimerStateNotify = 502;  // registers the state notifications
+constexpr UINT_PTR kTimerSaveAgain = 503;    // the save verb's files, not written yet
+constexpr UINT kSaveAgainDelay = 500;
 constexpr UINT kStateNotifyDelay = 20000;
 
 // The Contacts view's loader hands its results to the window's thread.

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 
+#include "core/LogFile.h"
 #include "core/TextCopy.h"
 
 bool FileExists(const wchar_t* path)
@@ -72,4 +73,28 @@ bool ShellDeleteFile(const wchar_t* path)
     // The desktop would show its own error box where the device stays silent.
     operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
     return SHFileOperationW(&operation) == 0;
+}
+
+namespace {
+
+constexpr int kReplaceTries = 40;
+constexpr DWORD kReplaceRetryMs = 50;
+
+} // namespace
+
+bool ReplaceFileWhenFree(const wchar_t* temporary, const wchar_t* path)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!held || attempt == kReplaceTries) {
+            SetLastError(error);
+            return false;
+        }
+        if (attempt == 1)
+            LogPrintf(L"%ls is held open by another program: the save waits for it", path);
+        Sleep(kReplaceRetryMs);
+    }
 }

@@ -17,3 +17,9 @@ bool FindPictureFile(const wchar_t* folder, const wchar_t* name, wchar_t* out, i
                      bool dropExtension);
 // Deletes the file, or the folder with everything in it, silently.
 bool ShellDeleteFile(const wchar_t* path);
+// Puts the written temporary file in place of the file, through to the disk.
+// Another program that reads the file (a backup, a viewer, a second start of
+// this one) holds it open for a moment, and an open file cannot be replaced:
+// the replace waits that moment out, up to about two seconds, rather than
+// keep the old file. False with the last error when it did not go through.
+bool ReplaceFileWhenFree(const wchar_t* temporary, const wchar_t* path);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "core/FileHelpers.h"
 #include "core/LocalMemory.h"
 #include "settings/SettingsFile.h"
 
@@ -42,8 +43,8 @@ void ReadHalf(const wchar_t*& p, int* start, int* end)
 void AppendColorLine(wchar_t* line, const wchar_t* key, DWORD color)
 {
     // Alpha, red, green and blue; the stored colour keeps red in its lowest byte.
-    swprintf(line, kLineChars, L"%ls=%02x%02x%02x%02x\r\n", key, (color >> 24) & 0xFF,
-             color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    swprintf(line, kLineChars, L"%ls=%02x%02x%02x%02x\r\n", key, (color >> 24) & 0xFF, color & 0xFF,
+             (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
 bool WriteText(HANDLE file, const wchar_t* text)
@@ -53,7 +54,7 @@ bool WriteText(HANDLE file, const wchar_t* text)
     return WriteFile(file, text, bytes, &written, nullptr) && written == bytes;
 }
 
-}  // namespace
+} // namespace
 
 int CategoryTable::ReadColorsFile(const wchar_t* path)
 {
@@ -74,8 +75,8 @@ BOOL CategoryTable::OnColorsFileLine(const wchar_t* key, const wchar_t* value, v
     const wchar_t* time = wcsstr(key, L".Time");
     if (!time) {
         const unsigned long n = wcstoul(value, nullptr, 16);
-        const DWORD color = (n & 0xFF000000) | ((n & 0xFF) << 16) | (n & 0x00FF00) |
-                            ((n >> 16) & 0xFF);
+        const DWORD color =
+            (n & 0xFF000000) | ((n & 0xFF) << 16) | (n & 0x00FF00) | ((n >> 16) & 0xFF);
         table->SetColorByName(key, color);
         return 1;
     }
@@ -163,7 +164,7 @@ bool CategoryTable::WriteColorsFile(const wchar_t* path) const
     }
     ok = CloseHandle(file) && ok;
     if (ok)
-        ok = MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        ok = ReplaceFileWhenFree(temporary, path);
     if (!ok)
         DeleteFileW(temporary);
     return ok;

@@ -282,8 +282,7 @@ bool ItemTemplate::Save(const wchar_t* path, const wchar_t* templatesFolder)
     if (!GetTempFileNameW(FolderOf(target).c_str(), L"tvl", 0, temporary))
         return false;
     DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (!WriteWholeFile(temporary, text.data(), bytes) ||
-        !MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!WriteWholeFile(temporary, text.data(), bytes) || !ReplaceFileWhenFree(temporary, target)) {
         DeleteFileW(temporary);
         return false;
     }

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "core/FileHelpers.h"
 #include "core/LogFile.h"
 #include "core/RefString.h"
 #include "settings/CSettingsStore.h"
@@ -367,7 +368,10 @@ bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path)
         return false;
     const DWORD bytes = static_cast<DWORD>(content.size() * sizeof(wchar_t));
     if (!WriteWholeFile(temporary, content.data(), bytes) ||
-        !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        !ReplaceFileWhenFree(temporary, path)) {
+        // Held open for longer than a moment: the caller hears of it and may
+        // try again.
+        LogPrintf(L"%ls was not written (%lu): it keeps what it held", path, GetLastError());
         DeleteFileW(temporary);
         return false;
     }

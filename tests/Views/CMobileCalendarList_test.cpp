@@ -23,6 +23,8 @@
 #include "Views/list/CMobileCalendarList.h"
 #include "Views/base/CViewBase.h"
 
+using tarvel::test::kStateWaitMs;
+
 namespace {
 
 struct DetailsCall {
@@ -296,9 +298,9 @@ TEST_F(CalendarListTest, KeysGoToTheOwnerAndPaintWaitsForTheLock)
         std::thread loader([&] {
             ViewLock::Loader lock(m_view.GetViewLock());
             SetEvent(held);
-            WaitForSingleObject(release, 5000);
+            WaitForSingleObject(release, kStateWaitMs);
         });
-        WaitForSingleObject(held, 5000);
+        WaitForSingleObject(held, kStateWaitMs);
         InvalidateRect(m_list.GetHwnd(), nullptr, FALSE);
         UpdateWindow(m_list.GetHwnd());
         EXPECT_TRUE(IsRectEmpty(&entry->hitRects[kHitVisibleRow])) << "painted under the loader";
@@ -337,11 +339,12 @@ TEST_F(CalendarListTest, ATapWaitsForALoaderThatShowsTheScrollBar)
         }
         SetEvent(done);
     });
-    WaitForSingleObject(held, 5000);
+    WaitForSingleObject(held, kStateWaitMs);
     POINT first = {120, 10};
     Tap(first, first);
     // The test's own wait answers the loader too.
-    while (MsgWaitForMultipleObjects(1, &done, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+    while (MsgWaitForMultipleObjects(1, &done, FALSE, kStateWaitMs, QS_ALLINPUT) ==
+           WAIT_OBJECT_0 + 1)
         Pump();
     loader.join();
     CloseHandle(held);

@@ -24,6 +24,7 @@
 
 namespace {
 
+using tarvel::test::kStateWaitMs;
 using tarvel::test::WaitFor;
 
 std::wstring Caption(HWND window)
@@ -94,7 +95,8 @@ public:
                                                    10, nullptr, 0, nullptr, 0, nullptr))
             return false;
         WakeLoader();
-        return WaitFor([&] { return m_loading != 0 && GetWorker().IsLoaderStillCurrent(); }, 10000);
+        return WaitFor([&] { return m_loading != 0 && GetWorker().IsLoaderStillCurrent(); },
+                       kStateWaitMs);
     }
 
 private:

@@ -544,7 +544,8 @@ TEST(CViewManager, StoppingTheWorkersEndsEveryViewAndKeepsTheOneWhoseLoaderDidNo
     // The kept block still serves the loader: it ends once let go, and its
     // lock is free again.
     held.Release();
-    EXPECT_TRUE(tarvel::test::WaitFor([&] { return !held.GetWorker().IsLoaderRunning(); }, 10000));
+    EXPECT_TRUE(tarvel::test::WaitFor([&] { return !held.GetWorker().IsLoaderRunning(); },
+                                      tarvel::test::kStateWaitMs));
     EXPECT_TRUE(ViewLock::Painter(held.GetViewLock()).Owns());
     EXPECT_TRUE(manager.StopViewWorkers(200));
 }

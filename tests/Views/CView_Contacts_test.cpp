@@ -247,9 +247,9 @@ TEST_F(ContactsViewTest, AKeyTypedWhileThePainterHoldsTheViewIsCountedAfter)
     std::thread painter([&] {
         ViewLock::Loader lock(view.GetViewLock());
         SetEvent(held);
-        WaitForSingleObject(release, 20000);
+        WaitForSingleObject(release, kStateWaitMs);
     });
-    ASSERT_EQ(WaitForSingleObject(held, 20000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(held, kStateWaitMs), WAIT_OBJECT_0);
     Type(L"5");
     SetEvent(release);
     painter.join();

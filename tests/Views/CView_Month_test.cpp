@@ -182,12 +182,12 @@ TEST_F(MonthViewTest, LoaderRetriesWhenTheLockIsTaken)
             return 0;
         },
         &holder, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(holder.taken, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(holder.taken, kStateWaitMs), WAIT_OBJECT_0);
     Drain();
     EXPECT_FALSE(month.LoadData());
     EXPECT_TRUE(Posted(month.GetHwnd(), WM_MONTH_RETRY_LOAD));
     SetEvent(holder.release);
-    WaitForSingleObject(thread, 5000);
+    WaitForSingleObject(thread, kStateWaitMs);
     CloseHandle(thread);
     CloseHandle(holder.taken);
     CloseHandle(holder.release);

@@ -72,7 +72,7 @@ protected:
         if (pauseAt > 0 && ++steps == pauseAt) {
             paused = true;
             DWORD begin = GetTickCount();
-            while ((goOn = CView_Search::SearchGoesOn()) && GetTickCount() - begin < 10000)
+            while ((goOn = CView_Search::SearchGoesOn()) && GetTickCount() - begin < kStateWaitMs)
                 Sleep(5);
         }
         return goOn;
@@ -147,7 +147,7 @@ protected:
     void WaitForSearches(int count)
     {
         DWORD begin = GetTickCount();
-        while (view.searches < count && GetTickCount() - begin < 10000)
+        while (view.searches < count && GetTickCount() - begin < kStateWaitMs)
             PumpMessages(20);
         EXPECT_GE(view.searches, count) << "the search did not run";
         PumpMessages(50);
@@ -266,7 +266,7 @@ TEST_F(SearchViewTest, EnterDuringASearchStopsItAndTheNextSearchShowsNoStaleRows
     int before = view.searches;
     SearchFor(L"match", false);
     DWORD begin = GetTickCount();
-    while (!view.paused && GetTickCount() - begin < 10000)
+    while (!view.paused && GetTickCount() - begin < kStateWaitMs)
         PumpMessages(10);
     ASSERT_TRUE(view.paused);
     SendMessageW(view.GetHwnd(), WM_SEARCH_ENTER, 0, 0);
@@ -291,7 +291,7 @@ TEST_F(SearchViewTest, EnterDuringASearchStopsItAndTheNextSearchShowsNoStaleRows
     before = view.searches;
     SearchFor(L"match", false);
     begin = GetTickCount();
-    while (!view.paused && GetTickCount() - begin < 10000)
+    while (!view.paused && GetTickCount() - begin < kStateWaitMs)
         PumpMessages(10);
     ASSERT_TRUE(view.paused);
     view.OnCommand(kSearchCmdClear, nullptr, 0);
@@ -311,7 +311,7 @@ TEST_F(SearchViewTest, TextsTypedFasterThanTheLoaderEndWithTheLastOnesRows)
         SearchFor(text, false);
     DWORD begin = GetTickCount();
     std::vector<std::wstring> rows;
-    while (GetTickCount() - begin < 10000) {
+    while (GetTickCount() - begin < kStateWaitMs) {
         PumpMessages(50);
         if (view.GetWorker().IsLoaderRunning())
             continue;

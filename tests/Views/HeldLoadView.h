@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Views/base/CViewBase.h"
+#include "tests/support/TestSupport.h"
 
 namespace tarvel::test {
 
@@ -55,7 +56,7 @@ public:
         if (!GetWorker().Start(this))
             return false;
         WakeLoader();
-        return WaitForSingleObject(m_entered, 10000) == WAIT_OBJECT_0;
+        return WaitForSingleObject(m_entered, kStateWaitMs) == WAIT_OBJECT_0;
     }
     void Release() { SetEvent(m_gate); }
 

@@ -9,6 +9,7 @@
 
 namespace {
 
+using tarvel::test::kStateWaitMs;
 using tarvel::test::WaitFor;
 
 // A view whose load can be held on a gate and then runs in steps that test
@@ -67,7 +68,7 @@ public:
             return false;
         ResetEvent(m_gate);
         WakeLoader();
-        bool entered = WaitForSingleObject(m_entered, 10000) == WAIT_OBJECT_0;
+        bool entered = WaitForSingleObject(m_entered, kStateWaitMs) == WAIT_OBJECT_0;
         ResetEvent(m_entered);
         return entered;
     }
@@ -89,7 +90,7 @@ bool Settles(WorkerView& view)
 {
     return WaitFor(
         [&] { return !view.GetWorker().IsLoaderRunning() && !view.GetWorker().IsPainterRunning(); },
-        10000);
+        kStateWaitMs);
 }
 
 TEST(ViewWorker, NothingRunsBeforeTheStart)
@@ -114,7 +115,7 @@ TEST(ViewWorker, ABurstOfWakesEndsInOneCompleteLoad)
     view.WakeLoader();
     view.WakeLoader();
     view.ReleaseLoads();
-    ASSERT_TRUE(WaitFor([&] { return view.completed == 1; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return view.completed == 1; }, kStateWaitMs));
     ASSERT_TRUE(Settles(view));
     EXPECT_EQ(2, view.loads);
     EXPECT_EQ(1, view.stopped);
@@ -130,11 +131,11 @@ TEST(ViewWorker, APaintSkippedWhileTheLoaderHoldsTheLockIsDrawnOnceTheLockIsLeft
     ASSERT_TRUE(view.MakeWindow());
     ASSERT_TRUE(view.StartHeldLoad());
     view.WakePainter();
-    ASSERT_TRUE(WaitFor([&] { return view.skipped == 1; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return view.skipped == 1; }, kStateWaitMs));
     EXPECT_EQ(0, view.painted);
     view.ReleaseLoads();
-    ASSERT_TRUE(WaitFor([&] { return view.completed == 1; }, 10000));
-    EXPECT_TRUE(WaitFor([&] { return view.painted == 1; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return view.completed == 1; }, kStateWaitMs));
+    EXPECT_TRUE(WaitFor([&] { return view.painted == 1; }, kStateWaitMs));
     ASSERT_TRUE(Settles(view));
     EXPECT_EQ(1, view.painted);
 }
@@ -149,14 +150,14 @@ TEST(ViewWorker, DeactivatingStopsTheLoadAndReactivatingDropsOldRequests)
     view.WakeLoader();
     view.GetWorker().Start(&view);
     view.ReleaseLoads();
-    ASSERT_TRUE(WaitFor([&] { return view.stopped == 1; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return view.stopped == 1; }, kStateWaitMs));
     ASSERT_TRUE(Settles(view));
     EXPECT_EQ(1, view.loads);
     EXPECT_EQ(0, view.completed);
 
     // The activation wakes the loader for the new state.
     view.WakeLoader();
-    EXPECT_TRUE(WaitFor([&] { return view.completed == 1; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return view.completed == 1; }, kStateWaitMs));
     EXPECT_EQ(2, view.loads);
 }
 
@@ -183,8 +184,8 @@ TEST(ViewWorker, AThreadThatDoesNotEndInTimeKeepsWhatItUses)
     // When it goes on, its lock, events and flags are still there: it sees
     // the stop, leaves the lock and ends.
     view.ReleaseLoads();
-    EXPECT_TRUE(WaitFor([&] { return view.stopped == 1; }, 10000));
-    EXPECT_TRUE(WaitFor([&] { return !view.GetWorker().IsLoaderRunning(); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return view.stopped == 1; }, kStateWaitMs));
+    EXPECT_TRUE(WaitFor([&] { return !view.GetWorker().IsLoaderRunning(); }, kStateWaitMs));
     EXPECT_TRUE(ViewLock::Painter(lock).Owns());
 }
 
@@ -237,7 +238,7 @@ TEST(ViewWorker, AFailedStartLeavesTheWorkerNotStartedAndNoThreadBehind)
         worker.WakeLoader();
         // A loader made before the painter failed has ended.
         for (HANDLE thread : worker.threads)
-            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 10000));
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, kStateWaitMs));
         EXPECT_EQ(0, view.loads);
         EXPECT_TRUE(worker.Stop());
     }

@@ -287,7 +287,7 @@ protected:
         std::vector<UINT> order;
         DWORD start = GetTickCount();
         const DWORD all = kAppointmentsLoaded | kContactsLoaded | kTasksLoaded;
-        while ((m_app->GetCacheLoadFlags() & all) != all && GetTickCount() - start < 20000) {
+        while ((m_app->GetCacheLoadFlags() & all) != all && GetTickCount() - start < kStateWaitMs) {
             MSG msg;
             if (PeekMessageW(&msg, m_window, WM_APPTS_LOADED, WM_TASKS_LOADED, PM_REMOVE)) {
                 order.push_back(msg.message);

@@ -47,12 +47,15 @@ void MakeDevice(TarvelHarness& tarvel, const Edition& edition)
 std::wstring OidOf(TarvelHarness& tarvel, const std::string& subject)
 {
     std::string dump;
-    if (!tarvel.RunDeviceTool(L"dump", L"", &dump))
-        return {};
+    const bool dumped = tarvel.RunDeviceTool(L"dump", L"", &dump);
     const size_t at = dump.find("subject=\"" + subject + "\"");
     const size_t line = at == std::string::npos ? at : dump.rfind('\n', at);
-    if (line == std::string::npos)
+    if (!dumped || line == std::string::npos) {
+        ADD_FAILURE() << "no item \"" << subject << "\" in the device's dump ("
+                      << (dumped ? "ended well" : "failed") << "):\n"
+                      << dump;
         return {};
+    }
     return std::to_wstring(std::strtoul(dump.c_str() + line + 1, nullptr, 16));
 }
 
@@ -87,11 +90,19 @@ HWND ShowItem(TarvelHarness& tarvel, const Edition& edition, const wchar_t* verb
               const std::string& subject, const wchar_t* shot)
 {
     const std::wstring oid = OidOf(tarvel, subject);
-    if (oid.empty() || !tarvel.Launch(std::wstring(verb) + L" " + oid))
+    if (oid.empty())
         return nullptr;
-    HWND dialog = tarvel.WaitForShownDialog();
-    if (!dialog)
+    if (!tarvel.Launch(std::wstring(verb) + L" " + oid)) {
+        ADD_FAILURE() << Narrow(tarvel.Error());
         return nullptr;
+    }
+    HWND dialog = tarvel.WaitForShownDialog(kStateWaitMs);
+    if (!dialog) {
+        ADD_FAILURE() << "Tarvel.exe " << Narrow(verb) << " showed no dialog (exit code "
+                      << tarvel.WaitForExit(0) << ", -1 while it runs); its log:\n"
+                      << tarvel.ReadLog();
+        return nullptr;
+    }
     EXPECT_TRUE(Inside(dialog, edition.screen)) << Narrow(shot);
     // The picture is for a person: it is taken once the dialog has drawn.
     EXPECT_TRUE(WaitForFinishedView(dialog)) << Narrow(shot);

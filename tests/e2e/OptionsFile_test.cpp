@@ -63,29 +63,67 @@ TEST(OptionsFile, WrittenAtExitWithItsHeaderAndEveryOption)
         << "a first run writes the shortcut files";
 }
 
-TEST(OptionsFile, ASecondStartHandsSaveAndLoadOver)
+// A running program that has loaded, on a second start's word, the options
+// the test wrote (Agenda.Days=9).
+void StartAndHandOverALoad(TarvelHarness& tarvel, const std::wstring& path)
 {
-    TarvelHarness tarvel;
     ASSERT_TRUE(tarvel.Start()) << Narrow(tarvel.Error());
-    std::wstring path = tarvel.AppFile(L"tarvel.dat");
-
     // The running program reloads the file; the second process only hands
     // the verb over and writes nothing of its own when it ends.
     ASSERT_TRUE(WriteBytes(path, OptionsFileBytes(L"Agenda.Days=9\r\n")));
     EXPECT_EQ(0, tarvel.RunSecond(L"load"));
     EXPECT_EQ(OptionsFileBytes(L"Agenda.Days=9\r\n"), ReadBytes(path));
+}
 
-    EXPECT_EQ(0, tarvel.RunSecond(L"save"));
+// The file's text once the program has written it (the test's own file has
+// no header); what it held at the time limit otherwise.
+std::wstring WaitForTheProgramsFile(const std::wstring& path)
+{
     std::wstring text;
     EXPECT_TRUE(WaitFor(
         [&] {
             text = Utf16(ReadBytes(path));
             return text.find(L"Application=Tarvel") != std::wstring::npos;
         },
-        kStateWaitMs));
+        kStateWaitMs))
+        << "the program did not write the options";
+    return text;
+}
+
+TEST(OptionsFile, ASecondStartHandsSaveAndLoadOver)
+{
+    TarvelHarness tarvel;
+    const std::wstring path = tarvel.AppFile(L"tarvel.dat");
+    ASSERT_NO_FATAL_FAILURE(StartAndHandOverALoad(tarvel, path));
+
+    EXPECT_EQ(0, tarvel.RunSecond(L"save"));
+    const std::wstring text = WaitForTheProgramsFile(path);
     EXPECT_NE(std::wstring::npos, text.find(L"\r\nAgenda.Days=9\r\n"));
     EXPECT_NE(std::wstring::npos, text.find(L"\r\nAgenda.TextSize=8\r\n"));
     EXPECT_TRUE(tarvel.IsRunning());
+    EXPECT_EQ(1, tarvel.Stop());
+}
+
+// A reader that holds the file open (another program, or this test polling
+// it) keeps the program from replacing it; the save verb is the user's
+// command all the same and is done once the reader lets go.
+TEST(OptionsFile, ASaveHandedOverWhileTheFileIsHeldIsDoneOnceItIsLetGo)
+{
+    TarvelHarness tarvel;
+    const std::wstring path = tarvel.AppFile(L"tarvel.dat");
+    ASSERT_NO_FATAL_FAILURE(StartAndHandOverALoad(tarvel, path));
+
+    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+    EXPECT_EQ(0, tarvel.RunSecond(L"save"));
+    const bool refused = WaitFor(
+        [&] { return tarvel.ReadLog().find("tarvel.dat was not written") != std::string::npos; },
+        kStateWaitMs);
+    CloseHandle(reader);
+    ASSERT_TRUE(refused) << "the save did not meet the held file";
+
+    EXPECT_NE(std::wstring::npos, WaitForTheProgramsFile(path).find(L"\r\nAgenda.Days=9\r\n"));
     EXPECT_EQ(1, tarvel.Stop());
 }
 

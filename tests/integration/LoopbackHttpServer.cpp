@@ -2,6 +2,7 @@
 #include <ws2tcpip.h>
 
 #include "tests/integration/LoopbackHttpServer.h"
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,7 +104,7 @@ void LoopbackHttpServer::Answer(uintptr_t client)
     for (size_t sent = 0, piece = 0; sent < response.body.size(); ++piece) {
         if (piece > 0) {
             if (response.gate)
-                WaitForSingleObject(response.gate, 10000);
+                WaitForSingleObject(response.gate, kStateWaitMs);
             Sleep(100);
         }
         size_t size = std::min(pieceSize, response.body.size() - sent);

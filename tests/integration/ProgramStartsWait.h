@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/deviceshell/ProgramStarts.h"
+#include "tests/support/TestSupport.h"
 
 namespace tarvel::test {
 
@@ -16,7 +17,7 @@ inline std::vector<std::wstring> WaitForProgramStarts(const std::wstring& record
                                                       size_t expected)
 {
     std::vector<tarvel::deviceshell::ProgramStart> starts;
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kStateWaitMs; Sleep(50)) {
         starts.clear();
         tarvel::deviceshell::ReadProgramStarts(recordPath, starts);
         if (starts.size() >= expected)

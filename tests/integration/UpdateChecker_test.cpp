@@ -23,6 +23,7 @@
 #include "tests/platform/DeviceFolderScope.h"
 
 using tarvel::test::DeviceFolderScope;
+using tarvel::test::kStateWaitMs;
 using tarvel::test::LoopbackHttpServer;
 using tarvel::test::TempDir;
 
@@ -112,7 +113,7 @@ protected:
     bool WaitForDownload(MSG& msg) { return WaitForMessage(kDownloaded, msg); }
     bool WaitForMessage(UINT message, MSG& msg)
     {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(10))
+        for (DWORD start = GetTickCount(); GetTickCount() - start < kStateWaitMs; Sleep(10))
             if (PeekMessageW(&msg, m_window, message, message, PM_REMOVE))
                 return true;
         return false;
@@ -533,8 +534,8 @@ TEST_F(Updates, TheAboutStatusFollowsARunningDownload)
     ASSERT_TRUE(StartDownload(url.c_str(), true, (m_program.Path() + L"\\").c_str(), L"slow.cab",
                               m_window, kDownloaded, 20000));
     DownloadState state{};
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000 && state.bytesRead == 0;
-         Sleep(10))
+    for (DWORD start = GetTickCount();
+         GetTickCount() - start < kStateWaitMs && state.bytesRead == 0; Sleep(10))
         GetDownloadState(&state);
     wchar_t status[100];
     ASSERT_TRUE(GetAboutStatusText(0, status, 100));

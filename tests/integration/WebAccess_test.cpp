@@ -82,7 +82,7 @@ protected:
     std::pair<WPARAM, LPARAM> WaitForEnd()
     {
         MSG msg;
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(10))
+        for (DWORD start = GetTickCount(); GetTickCount() - start < kStateWaitMs; Sleep(10))
             if (PeekMessageW(&msg, m_window, kDownloaded, kDownloaded, PM_REMOVE))
                 return {msg.wParam, msg.lParam};
         return {static_cast<WPARAM>(-1), -1};
@@ -256,8 +256,8 @@ TEST_F(Web, ACancelledDownloadStopsAfterItsBlockAndASecondStartCancelsTheFirst)
     m_server.Serve("/slow.cab", LoopbackHttpServer::Response{200, Body(40000), 4, gate});
     ASSERT_TRUE(Download("/slow.cab"));
     DownloadState state{};
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000 && state.bytesRead == 0;
-         Sleep(10))
+    for (DWORD start = GetTickCount();
+         GetTickCount() - start < kStateWaitMs && state.bytesRead == 0; Sleep(10))
         GetDownloadState(&state);
     ASSERT_GT(state.bytesRead, 0);
     EXPECT_TRUE(IsDownloadRunning());

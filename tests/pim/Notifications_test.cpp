@@ -78,7 +78,7 @@ TEST_F(NotificationTest, HeldQueueWakesTheMainWindowOnceOnRelease)
     EXPECT_EQ(connection.GetNotificationQueueSize(), 10);
     EXPECT_FALSE(WaitForMessage(target.Get(), kWake, nullptr, 100));
     connection.ReleaseNotifications();
-    EXPECT_TRUE(WaitForMessage(target.Get(), kWake, nullptr, 1000));
+    EXPECT_TRUE(WaitForMessage(target.Get(), kWake, nullptr, kStateWaitMs));
     EXPECT_FALSE(WaitForMessage(target.Get(), kWake, nullptr, 100));
 }
 
@@ -128,7 +128,7 @@ TEST_F(NotificationTest, OneNotificationWindowPerProcess)
     ComPtr<ITask> task(second.CreateTask());
     task->put_Subject(Bstr(L"Ping"));
     ASSERT_EQ(task->Save(), S_OK);
-    EXPECT_TRUE(WaitForMessage(target.Get(), kWake, nullptr, 5000));
+    EXPECT_TRUE(WaitForMessage(target.Get(), kWake, nullptr, kStateWaitMs));
     PimNotification record{};
     ASSERT_TRUE(first.GetQueuedNotification(0, &record));
     EXPECT_TRUE(IsPimCreateMessage(record.message));

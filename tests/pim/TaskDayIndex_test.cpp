@@ -214,7 +214,7 @@ TEST_F(TaskDayIndexTest, AQueryWhileALoaderHoldsTheCacheWalksItAlike)
         },
         &holder, 0, nullptr);
     ASSERT_NE(loader, nullptr);
-    ASSERT_EQ(WaitForSingleObject(holder.taken, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(holder.taken, kStateWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(CompareDays(today - 2, today + 2), "");
     SetEvent(holder.release);
     WaitForSingleObject(loader, INFINITE);

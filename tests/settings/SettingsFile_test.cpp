@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LogFile.h"
 #include "settings/CSettingsStore.h"
 #include "settings/ChoiceSetting.h"
 #include "settings/ColorSetting.h"
@@ -285,6 +286,47 @@ TEST_F(SmallStore, AFailedSaveKeepsTheOldFile)
     CSettingsStore pathless;
     EXPECT_FALSE(pathless.Save());
     EXPECT_FALSE(pathless.Load());
+}
+
+TEST_F(SmallStore, ASaveWaitsForAReaderThatLetsGoOfTheFile)
+{
+    ASSERT_TRUE(m_store.Save());
+    HANDLE held = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    m_toggle.SetValue(0);
+    wchar_t logPath[MAX_PATH];
+    LogFile::GetDefaultPath(logPath);
+    const std::string logBefore = ReadBytes(logPath);
+    struct Save {
+        CSettingsStore* store;
+        bool saved;
+    } save{&m_store, false};
+    HANDLE saving = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            auto* s = static_cast<Save*>(p);
+            s->saved = s->store->Save();
+            return 0;
+        },
+        &save, 0, nullptr);
+    ASSERT_NE(nullptr, saving);
+    // The reader lets go once the save has found the file held and said so.
+    const std::string said = "\\tarvel.dat is held open by another program";
+    const auto waiting = [&] {
+        const std::string log = ReadBytes(logPath);
+        // A log moved aside meanwhile starts again from its beginning.
+        const size_t from = log.size() >= logBefore.size() ? logBefore.size() : 0;
+        return log.find(said, from) != std::string::npos;
+    };
+    const DWORD begin = GetTickCount();
+    while (!waiting() && GetTickCount() - begin < tarvel::test::kStateWaitMs)
+        Sleep(1);
+    CloseHandle(held);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(saving, tarvel::test::kStateWaitMs));
+    CloseHandle(saving);
+    EXPECT_TRUE(save.saved);
+    EXPECT_NE(std::string::npos, FileText(m_path).find(L"Week.Tasks=0"));
 }
 
 TEST_F(SmallStore, VersionLineSetsTheFileMajorVersion)

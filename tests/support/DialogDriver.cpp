@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AppServices.h"
+#include "tests/support/TestSupport.h"
 
 namespace tarvel::test {
 
@@ -17,10 +18,10 @@ MessageBoxAnswer* g_answer = nullptr;
 
 constexpr UINT kTickMs = 30;
 // A step may wait this long for its state (a nested dialog, a loader).
-constexpr DWORD kStepWaitMs = 20000;
+constexpr DWORD kStepWaitMs = kStateWaitMs;
 // A dialog still open this long after the last step was left open by a step
 // that went astray.
-constexpr DWORD kLeftOpenMs = 5000;
+constexpr DWORD kLeftOpenMs = kStateWaitMs;
 
 HWND FocusOr(HWND dialog)
 {
@@ -47,6 +48,7 @@ DialogDriver::DialogDriver()
     m_queueHook = SetWindowsHookExW(WH_GETMESSAGE, OnGetMessage, nullptr, GetCurrentThreadId());
     m_timer = SetTimer(nullptr, 0, kTickMs, OnTick);
     m_waitingSince = GetTickCount();
+    m_leftOpenMs = kLeftOpenMs;
 }
 
 DialogDriver::DialogDriver(std::vector<Step> steps) : DialogDriver()
@@ -151,7 +153,7 @@ void DialogDriver::Tick()
         }
         return;
     }
-    if (GetTickCount() - m_waitingSince > kLeftOpenMs) {
+    if (GetTickCount() - m_waitingSince > m_leftOpenMs) {
         EndAll();
         m_waitingSince = GetTickCount();
     }

@@ -57,6 +57,13 @@ public:
     DialogDriver& WaitForNested();
     // Waits for a number of ticks.
     DialogDriver& Idle(int ticks = 1);
+    // How long a dialog may stay open once the steps have run out, for a
+    // test of the driver itself, which leaves one open on purpose.
+    DialogDriver& EndLeftOpenAfter(DWORD ms)
+    {
+        m_leftOpenMs = ms;
+        return *this;
+    }
 
     // The innermost dialog still open; null when none is.
     HWND Top() const;
@@ -81,6 +88,7 @@ private:
     std::vector<Step> m_steps;
     size_t m_next = 0;
     DWORD m_waitingSince = 0;
+    DWORD m_leftOpenMs = 0;
     bool m_running = false;
     bool m_timedOut = false;
     std::vector<HWND> m_opened;

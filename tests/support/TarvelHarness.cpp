@@ -160,17 +160,20 @@ bool TarvelHarness::LaunchProcess(const std::wstring& args, PROCESS_INFORMATION&
     STARTUPINFOW si{};
     si.cb = sizeof si;
     // Under Wine a start now and then fails while many test programs start
-    // at once; a second try a moment later goes through.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt > 0)
-            Sleep(500);
-        if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                           m_appDir.c_str(), &si, &pi))
-            return true;
-    }
-    m_error =
-        L"CreateProcess failed for " + exe + L" (error " + std::to_wstring(GetLastError()) + L")";
-    return false;
+    // at once; it goes through once the machine has caught up.
+    DWORD error = 0;
+    const bool started = WaitFor(
+        [&] {
+            if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               m_appDir.c_str(), &si, &pi))
+                return true;
+            error = GetLastError();
+            return false;
+        },
+        kStateWaitMs, 200);
+    if (!started)
+        m_error = L"CreateProcess failed for " + exe + L" (error " + std::to_wstring(error) + L")";
+    return started;
 }
 
 HWND TarvelHarness::FindProcessWindow(DWORD pid, const wchar_t* windowClass) const

@@ -47,7 +47,7 @@ TEST(DialogDriver, StepsRunInTheDialogsLoopAndADialogLeftOpenFailsTheTest)
     EXPECT_NONFATAL_FAILURE(
         {
             DialogDriver driver;
-            driver.Idle();
+            driver.Idle().EndLeftOpenAfter(1000);
             EXPECT_EQ(RunPlainDialog(), DialogDriver::kAbandoned);
             EXPECT_TRUE(driver.TimedOut());
         },

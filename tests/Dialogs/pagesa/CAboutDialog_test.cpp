@@ -17,6 +17,7 @@
 #include "integration/WebAccess.h"
 #include "tests/support/Canvas.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/TestSupport.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
 using namespace tarvel::test;
@@ -183,7 +184,8 @@ TEST_F(AboutDialog, TheWebPageCommandOpensTheProductsPage)
     driver.Command(1, kCmdAboutWebPage).Command(1, kCmdDialogOk);
     CAboutDialog::Show(nullptr);
     std::vector<tarvel::deviceshell::ProgramStart> starts;
-    for (DWORD start = GetTickCount(); starts.empty() && GetTickCount() - start < 10000; Sleep(50))
+    for (DWORD start = GetTickCount(); starts.empty() && GetTickCount() - start < kStateWaitMs;
+         Sleep(50))
         tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::BrowserStartsPath(), starts);
     ASSERT_EQ(1u, starts.size());
     EXPECT_EQ(GetWebPageAddress(kWebProductPage), starts[0].commandLine);
@@ -224,7 +226,7 @@ TEST_F(AboutDialog, AnUpdateDownloadSwapsTheMenuAndTurnsTheStatusIntoProgress)
             [&](HWND dialog) {
                 DownloadState state{};
                 for (DWORD start = GetTickCount();
-                     GetTickCount() - start < 10000 && state.bytesRead == 0; Sleep(20))
+                     GetTickCount() - start < kStateWaitMs && state.bytesRead == 0; Sleep(20))
                     GetDownloadState(&state);
                 whileRunning = popup(dialog);
                 auto* self =
@@ -244,7 +246,7 @@ TEST_F(AboutDialog, AnUpdateDownloadSwapsTheMenuAndTurnsTheStatusIntoProgress)
         .At(1, [&](HWND dialog) {
             SetEvent(gate);
             for (DWORD start = GetTickCount();
-                 GetTickCount() - start < 10000 && IsDownloadRunning(); Sleep(20)) {
+                 GetTickCount() - start < kStateWaitMs && IsDownloadRunning(); Sleep(20)) {
             }
             afterCancel = popup(dialog);
             PostMessageW(dialog, WM_COMMAND, kCmdDialogOk, 0);

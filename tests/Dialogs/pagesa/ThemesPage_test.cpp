@@ -7,6 +7,7 @@
 #include "integration/AboutTexts.h"
 #include "platform/deviceshell/ProgramStarts.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/TestSupport.h"
 #include "tests/Dialogs/pagesa/PagesFixture.h"
 
 using namespace tarvel::test;
@@ -51,7 +52,7 @@ protected:
     std::vector<std::wstring> BrowserStarts()
     {
         std::vector<tarvel::deviceshell::ProgramStart> starts;
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < kStateWaitMs; Sleep(50)) {
             starts.clear();
             tarvel::deviceshell::ReadProgramStarts(tarvel::deviceshell::BrowserStartsPath(),
                                                    starts);

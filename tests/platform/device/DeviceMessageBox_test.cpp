@@ -6,11 +6,14 @@
 #include "tests/platform/RectAssert.h"
 
 #include "tests/platform/device/ThreadWindows.h"
+#include "tests/support/TestSupport.h"
 
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+using tarvel::test::kStateWaitMs;
 
 namespace {
 
@@ -39,12 +42,10 @@ void PostKey(HWND hwnd, UINT vk)
 
 template <typename Pred> bool WaitFor(Pred pred)
 {
-    for (int i = 0; i < 400; ++i) {
+    for (const DWORD begin = GetTickCount(); GetTickCount() - begin < kStateWaitMs; Sleep(25))
         if (pred())
             return true;
-        Sleep(25);
-    }
-    return false;
+    return pred();
 }
 
 // The box's window, once its caption is set: the box is laid out then.
@@ -124,13 +125,13 @@ Outcome RunBox(const wchar_t* text, UINT type, const std::function<void(HWND, DW
     EXPECT_NE(nullptr, box);
     if (box)
         drive(box, thread);
-    if (WaitForSingleObject(answered, 5000) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(answered, kStateWaitMs) != WAIT_OBJECT_0) {
         ADD_FAILURE() << "the box was not answered";
         if (HWND menu = FindThreadWindow(thread, L"#32768"))
             PostKey(menu, VK_ESCAPE);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         PostMessageW(box, WM_COMMAND, IDYES, 0);
-        WaitForSingleObject(answered, 5000);
+        WaitForSingleObject(answered, kStateWaitMs);
     }
     if (afterwards)
         afterwards(owner);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using tarvel::test::DeviceFolderScope;
+using tarvel::test::kStateWaitMs;
 
 TEST(DeviceShellRoutes, TheProgramsShellCallsReachTheDevice)
 {
@@ -33,7 +34,7 @@ TEST(DeviceShellRoutes, TheProgramsShellCallsReachTheDevice)
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcess(L"\\windows\\wceload.exe", package.data(), nullptr, nullptr, FALSE, 0,
                               nullptr, nullptr, nullptr, &process));
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, kStateWaitMs), WAIT_OBJECT_0);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     std::vector<tarvel::deviceshell::ProgramStart> installs;

@@ -10,6 +10,7 @@
 
 using namespace tarvel::deviceshell;
 using tarvel::test::DeviceFolderScope;
+using tarvel::test::kStateWaitMs;
 
 namespace {
 
@@ -28,7 +29,7 @@ std::vector<ProgramStart> WaitForStarts(const std::wstring& path, size_t count)
 DWORD RunToEnd(PROCESS_INFORMATION& process)
 {
     DWORD code = 99;
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, kStateWaitMs), WAIT_OBJECT_0);
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -171,7 +172,7 @@ TEST(DeviceShell, ShellOpenStaysOnTheDevice)
         EXPECT_GT(reinterpret_cast<INT_PTR>(info.hInstApp), 32);
         if (info.hProcess) {
             ++processes;
-            EXPECT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
+            EXPECT_EQ(WaitForSingleObject(info.hProcess, kStateWaitMs), WAIT_OBJECT_0);
             CloseHandle(info.hProcess);
         }
     }

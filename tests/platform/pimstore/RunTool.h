@@ -32,7 +32,7 @@ inline std::string RunTool(const std::wstring& arguments)
         DWORD n = 0;
         while (ReadFile(read, buffer, sizeof buffer, &n, nullptr) && n)
             out.append(buffer, n);
-        WaitForSingleObject(pi.hProcess, 30000);
+        WaitForSingleObject(pi.hProcess, tarvel::test::kStateWaitMs);
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
     }
