@@ -20,6 +20,30 @@ template <class Pred> bool WaitWhileAnswering(Pred pred, DWORD timeoutMs, DWORD 
     return true;
 }
 
+// Waits for the object, at most the time given (INFINITE: until it is
+// signalled), answering the messages other threads send to this one
+// meanwhile, as WaitWhileAnswering does: a view's thread may wait for this
+// thread's answer before it can end. True when the object was signalled.
+inline bool WaitForObjectAnswering(HANDLE object, DWORD timeoutMs)
+{
+    const DWORD begin = GetTickCount();
+    for (;;) {
+        // What was sent before is answered here; what comes later wakes the wait.
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        DWORD left = timeoutMs;
+        if (timeoutMs != INFINITE) {
+            const DWORD spent = GetTickCount() - begin;
+            left = spent < timeoutMs ? timeoutMs - spent : 0;
+        }
+        const DWORD result = MsgWaitForMultipleObjects(1, &object, FALSE, left, QS_SENDMESSAGE);
+        if (result == WAIT_OBJECT_0)
+            return true;
+        if (result != WAIT_OBJECT_0 + 1 || left == 0)
+            return false;
+    }
+}
+
 // The lock of one view's data, which its UI thread, its loader and its
 // painter share, with one entry for each of them. Each entry holds the lock
 // for one scope; a null lock holds nothing.
