@@ -45,8 +45,9 @@ inline bool WaitForObjectAnswering(HANDLE object, DWORD timeoutMs)
 }
 
 // The lock of one view's data, which its UI thread, its loader and its
-// painter share, with one entry for each of them. Each entry holds the lock
-// for one scope; a null lock holds nothing.
+// painter share, with an entry for each of them (the UI thread has two: a
+// wait and a try). Each entry holds the lock for one scope; a null lock
+// holds nothing.
 class ViewLock {
 public:
     ViewLock() { InitializeCriticalSection(&m_section); }
@@ -101,6 +102,14 @@ public:
                 WaitWhileAnswering([lock] { return !lock->TryEnter(); }, INFINITE, kPollMs);
             return lock;
         }
+    };
+
+    // The UI thread's try: once, without waiting. A failed try owes no frame:
+    // what it skipped (a layout, a selection, a typed key) is done again by
+    // the owner when it is done, or by a retry, never by the painter.
+    class UiTry : public Entry {
+    public:
+        explicit UiTry(ViewLock* lock) : Entry(lock && lock->TryEnter() ? lock : nullptr) {}
     };
 
     // The loader's entry: it blocks until the lock is free.

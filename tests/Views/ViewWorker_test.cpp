@@ -196,6 +196,23 @@ TEST(ViewWorker, AThreadThatDoesNotEndInTimeKeepsWhatItUses)
     EXPECT_TRUE(ViewLock::Painter(lock).Owns());
 }
 
+// Only the painter's skipped frame is owed: a UI-thread try that finds the
+// lock taken wakes no painter when the lock is left.
+TEST(ViewWorker, AFailedUiTryOwesNoFrame)
+{
+    WorkerView view;
+    ASSERT_TRUE(view.MakeWindow());
+    ASSERT_TRUE(view.StartHeldLoad());
+    EXPECT_FALSE(ViewLock::UiTry(view.GetViewLock()).Owns());
+    view.ReleaseLoads();
+    ASSERT_TRUE(WaitFor([&] { return view.completed == 1; }, 10000));
+    ASSERT_TRUE(
+        WaitFor([&] { return view.GetWorker().IsLoaderIdle() && view.GetWorker().IsPainterIdle(); },
+                10000));
+    EXPECT_EQ(0, view.painted + view.skipped);
+    EXPECT_TRUE(ViewLock::UiTry(view.GetViewLock()).Owns());
+}
+
 // The stop waits on the UI thread, whose answer the loader waits for under
 // the lock: the stop answers, or neither would ever end.
 TEST(ViewWorker, AStopAnswersALoaderThatWaitsForTheUiThread)
