@@ -160,10 +160,13 @@ int RequestAppointmentRange(AppointmentCache* cache, double first, double last, 
         return 1;
     }
     cache->GetRequestQueue()->CancelOutside(WholeDay(newFirst), WholeDay(newLast));
-    cache->GetRequestQueue()->Add(WholeDay(trimmedFirst), WholeDay(trimmedLast), priority);
-    ResetEvent(g_loader.start);
+    // The requester goes in with its range: the loader may take the request
+    // the moment it is queued, and a range already loading tells it too.
     cache->targetWindow = window;
     cache->targetMessage = message;
+    cache->GetRequestQueue()->Add(WholeDay(trimmedFirst), WholeDay(trimmedLast), priority,
+                                  LoadTarget{window, message});
+    ResetEvent(g_loader.start);
     InterlockedExchange(&cache->continueFlag, 1);
     SetEvent(g_loader.start);
     return 0;
@@ -277,10 +280,22 @@ bool RangeRestriction(const RangeRequest& request, std::wstring& text)
     return true;
 }
 
+// Ends a run and tells every window that asked for its range. A request whose
+// slot a newer one took meanwhile tells the requesters it had when taken.
+void EndRun(AppointmentCache* cache, const RangeRequest& request, int state, WPARAM first,
+            LPARAM last)
+{
+    RangeRequest ended{};
+    if (!cache->GetRequestQueue()->Finish(request.id, state, &ended))
+        ended = request;
+    if (g_loader.stop)
+        return;
+    for (int i = 0; i < ended.targetCount; ++i)
+        PostMessageW(ended.targets[i].window, ended.targets[i].message, first, last);
+}
+
 void LoadRange(AppointmentCache* cache, RangeRequest request, BYTE* scratch)
 {
-    HWND window = cache->targetWindow;
-    UINT message = cache->targetMessage;
     IPOutlookItemCollection* calendar = cache->GetCalendarItems();
     const AppointmentPropTags tags = GetAppointmentPropTags(cache, false);
     request.state = kRequestRunning;
@@ -298,10 +313,7 @@ void LoadRange(AppointmentCache* cache, RangeRequest request, BYTE* scratch)
         LogPrintf(written ? L"Appointment load of days %d to %d: the restriction was refused"
                           : L"Appointment load of days %d to %d: the days have no date text",
                   request.firstDay, request.lastDay);
-        request.state = kRequestFree;
-        cache->GetRequestQueue()->Update(request);
-        if (!g_loader.stop)
-            PostMessageW(window, message, 0, 0);
+        EndRun(cache, request, kRequestFree, 0, 0);
         return;
     }
     LoadedAppointments* store = cache->GetLoadedAppointments();
@@ -329,9 +341,7 @@ void LoadRange(AppointmentCache* cache, RangeRequest request, BYTE* scratch)
     }
     if (go && !g_loader.stop) {
         store->AddRange(request.firstDay, request.lastDay);
-        request.state = kRequestDone;
-        cache->GetRequestQueue()->Update(request);
-        PostMessageW(window, message, request.firstDay, request.lastDay);
+        EndRun(cache, request, kRequestDone, request.firstDay, request.lastDay);
     }
 }
 
@@ -365,8 +375,8 @@ DWORD WINAPI AppointmentLoaderThread(void* parameter)
         try {
             LoadRange(cache, request, scratch.get());
         } catch (...) {
-            request.state = kRequestFree;
-            cache->GetRequestQueue()->Update(request);
+            // Its requesters hear, with no days, as for a refused range.
+            EndRun(cache, request, kRequestFree, 0, 0);
         }
     }
     return 0;

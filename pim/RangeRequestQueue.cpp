@@ -12,14 +12,35 @@ RangeRequestQueue::~RangeRequestQueue()
     DeleteCriticalSection(&m_lock);
 }
 
-int RangeRequestQueue::Add(int firstDay, int lastDay, int priority)
+namespace {
+
+void JoinTarget(RangeRequest& request, LoadTarget target)
+{
+    if (!target.window)
+        return;
+    for (int i = 0; i < request.targetCount; ++i)
+        if (request.targets[i].window == target.window &&
+            request.targets[i].message == target.message)
+            return;
+    // Full: the latest requester takes the last place, as the one most
+    // likely still waiting.
+    const int at =
+        request.targetCount < kRequestTargets ? request.targetCount++ : kRequestTargets - 1;
+    request.targets[at] = target;
+}
+
+} // namespace
+
+int RangeRequestQueue::Add(int firstDay, int lastDay, int priority, LoadTarget target)
 {
     CriticalSectionLock hold(&m_lock);
     int slot = -1;
     for (int i = 0; i < kRequestSlots; ++i) {
         if (m_slots[i].firstDay == firstDay && m_slots[i].lastDay == lastDay) {
-            if (m_slots[i].state == kRequestPending || m_slots[i].state == kRequestRunning)
+            if (m_slots[i].state == kRequestPending || m_slots[i].state == kRequestRunning) {
+                JoinTarget(m_slots[i], target);
                 return m_slots[i].id;
+            }
             slot = i;
             break;
         }
@@ -27,11 +48,13 @@ int RangeRequestQueue::Add(int firstDay, int lastDay, int priority)
     if (slot < 0)
         slot = NextSlot();
     RangeRequest& r = m_slots[slot];
+    r = RangeRequest{};
     r.id = m_nextId++;
     r.state = kRequestPending;
     r.priority = priority;
     r.firstDay = firstDay;
     r.lastDay = lastDay;
+    JoinTarget(r, target);
     return r.id;
 }
 
@@ -57,12 +80,28 @@ bool RangeRequestQueue::Update(const RangeRequest& request)
     bool found = false;
     for (RangeRequest& slot : m_slots) {
         if (slot.id == request.id) {
-            slot = request;
+            slot.state = request.state;
+            slot.priority = request.priority;
+            slot.firstDay = request.firstDay;
+            slot.lastDay = request.lastDay;
             found = true;
             break;
         }
     }
     return found;
+}
+
+bool RangeRequestQueue::Finish(int id, int state, RangeRequest* out)
+{
+    CriticalSectionLock hold(&m_lock);
+    for (RangeRequest& slot : m_slots) {
+        if (slot.id == id) {
+            slot.state = state;
+            *out = slot;
+            return true;
+        }
+    }
+    return false;
 }
 
 int RangeRequestQueue::CancelOutside(int firstDay, int lastDay)

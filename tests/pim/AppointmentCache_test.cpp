@@ -43,9 +43,9 @@ TEST_F(AppointmentCacheTest, LoadsARangeWithOccurrencesAndAnswersLoadedRangesAtO
     EXPECT_EQ(Entries(weekly), 4);
     EXPECT_EQ(Cache()->GetLoadedAppointments()->CountLive(), 5);
     // Fully loaded: posted from the caller at once.
-    EXPECT_EQ(RequestAppointmentRange(Cache(), Day(2030, 3, 2), Day(2030, 3, 9), main.Get(),
-                                      kLoaded, 0),
-              1);
+    EXPECT_EQ(
+        RequestAppointmentRange(Cache(), Day(2030, 3, 2), Day(2030, 3, 9), main.Get(), kLoaded, 0),
+        1);
     AppointmentItem* found = Cache()->FindOccurrence(weekly, Day(2030, 3, 18), false);
     ASSERT_TRUE(found);
     EXPECT_DOUBLE_EQ(found->start, Day(2030, 3, 18, 9));
@@ -180,6 +180,28 @@ TEST_F(AppointmentCacheTest, LoadedOrEmptyRangesArePostedAtOnceWithoutTheQueue)
             EXPECT_EQ(now.id, before[i].id);
             EXPECT_EQ(now.state, before[i].state);
         }
+    }
+}
+
+TEST_F(AppointmentCacheTest, EveryWindowThatAsksForARangeStillLoadingIsTold)
+{
+    SaveAppointment(L"One", Day(2030, 3, 5, 9), Day(2030, 3, 5, 10));
+    // The second asks while the first's request is queued or loading, and
+    // joins it; each must hear of the range, whichever way the loader runs.
+    MessageWindow second;
+    const double first = Day(2030, 3, 1), last = Day(2030, 3, 31);
+    const int mainAnswered = RequestAppointmentRange(Cache(), first, last, main.Get(), kLoaded, 0);
+    const int secondAnswered =
+        RequestAppointmentRange(Cache(), first, last, second.Get(), kLoaded, 0);
+    EXPECT_EQ(mainAnswered, 0);
+    for (HWND window : {main.Get(), second.Get()}) {
+        MSG msg{};
+        ASSERT_TRUE(WaitForMessage(window, kLoaded, &msg))
+            << (window == main.Get() ? "first" : "second");
+        if (window == second.Get() && secondAnswered == 1)
+            continue; // the range was loaded by then and answered at once
+        EXPECT_EQ(static_cast<int>(msg.wParam), static_cast<int>(first));
+        EXPECT_EQ(static_cast<int>(msg.lParam), static_cast<int>(last));
     }
 }
 
