@@ -143,6 +143,8 @@ struct KeySequence {
     int count = 0;
     wchar_t typed[32] = {};
     wchar_t letters[32][16] = {};
+    // The letters below 128 of each key as bits, looked up without a scan.
+    unsigned long long ascii[32][2] = {};
 };
 // False when no key was typed (a trailing blank is no key).
 bool PrepareKeySequence(CKeypadMap& map, const wchar_t* keys, KeySequence* sequence);

@@ -123,8 +123,12 @@ bool PrepareKeySequence(CKeypadMap& map, const wchar_t* keys, KeySequence* seque
         return false;
     const int sipState = map.IsPocketPC() && map.IsSipShown() ? 1 : 0;
     for (int i = 0; i < keyCount; ++i) {
-        if (sequence->typed[i] != L' ')
-            KeyLetters(map, sequence->typed[i], sequence->letters[i], kKeyLetterChars, sipState);
+        if (sequence->typed[i] == L' ')
+            continue;
+        KeyLetters(map, sequence->typed[i], sequence->letters[i], kKeyLetterChars, sipState);
+        for (const wchar_t* letter = sequence->letters[i]; *letter; ++letter)
+            if (*letter < 128)
+                sequence->ascii[i][*letter >> 6] |= 1ull << (*letter & 63);
     }
     sequence->count = keyCount;
     return true;
@@ -134,25 +138,32 @@ const wchar_t* FindKeySequence(const KeySequence& sequence, const wchar_t* norma
 {
     if (!normalized || sequence.count == 0)
         return nullptr;
-    wchar_t text[kMatchTextChars];
-    const int textLength = CopyBounded(text, kMatchTextChars, normalized);
-    int start = 0;
-    while (start <= textLength) {
-        int end = start;
-        while (end < textLength && text[end] != kWordSeparator)
-            ++end;
-        bool match = true;
-        for (int i = 0; i < sequence.count && match; ++i) {
-            if (start + i >= end)
-                match = false;
-            else if (sequence.typed[i] != L' ')
-                match = wcschr(sequence.letters[i], text[start + i]) != nullptr;
+    // A key search runs over every contact: the words are read in place,
+    // and a key's letters below 128 are looked up as bits.
+    auto spells = [&sequence](const wchar_t* word) {
+        for (int i = 0; i < sequence.count; ++i) {
+            const wchar_t ch = word[i];
+            if (sequence.typed[i] == L' ')
+                continue;
+            const bool has = ch < 128 ? ((sequence.ascii[i][ch >> 6] >> (ch & 63)) & 1) != 0
+                                      : wcschr(sequence.letters[i], ch) != nullptr;
+            if (!has)
+                return false;
         }
-        if (match)
-            return normalized + start;
-        start = end + 1;
+        return true;
+    };
+    // Only the characters a match text holds are searched.
+    const wchar_t* const limit = normalized + (kMatchTextChars - 1);
+    for (const wchar_t* word = normalized;;) {
+        const wchar_t* end = word;
+        while (end < limit && *end && *end != kWordSeparator)
+            ++end;
+        if (end - word >= sequence.count && spells(word))
+            return word;
+        if (end >= limit || !*end)
+            return nullptr;
+        word = end + 1;
     }
-    return nullptr;
 }
 
 const wchar_t* FindKeySequence(CKeypadMap& map, const wchar_t* normalized, const wchar_t* keys)

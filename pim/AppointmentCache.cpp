@@ -7,6 +7,7 @@
 #include "core/DateTime.h"
 #include "core/GuardedCall.h"
 #include "core/LogFile.h"
+#include "core/WorkerThread.h"
 #include "pim/AppointmentItem.h"
 #include "pim/PimCom.h"
 #include "pim/PimConnection.h"
@@ -245,9 +246,8 @@ void StartAppointmentLoader(AppointmentCache* cache)
         g_loader.abort = CreateEventW(nullptr, TRUE, FALSE, L"evAbort");
     if (!g_loader.thread) {
         InterlockedExchange(&g_loader.stop, 0);
-        g_loader.thread = CreateThread(
-            nullptr, 0, GuardedThreadEntry<AppointmentLoaderThread, L"AppointmentLoaderThread">,
-            cache, 0, nullptr);
+        g_loader.thread = StartWorkerThread(
+            GuardedThreadEntry<AppointmentLoaderThread, L"AppointmentLoaderThread">, cache);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "pim/PimItemCache.h"
 
 #include "core/CommaList.h"
+#include "core/WorkerThread.h"
 #include "pim/PimConnection.h"
 #include "pim/PimItem.h"
 
@@ -207,6 +208,6 @@ void PimItemCache::BeginLoad(HWND window, UINT message, bool threaded)
 bool PimItemCache::StartLoaderThread(LPTHREAD_START_ROUTINE routine, void* parameter)
 {
     JoinLoader();
-    m_thread = CreateThread(nullptr, 0, routine, parameter, 0, &m_threadId);
+    m_thread = StartWorkerThread(routine, parameter, &m_threadId);
     return m_thread != nullptr;
 }

@@ -255,6 +255,7 @@ int TaskDayIndex::Take(int day, bool isToday, const TaskDayFilter& filter, const
     Merge(order, lists);
     if (array)
         array->EnsureCapacity(array->GetCount() + static_cast<int>(m_merged.size()));
+    const bool anyCategoryRule = filter.filterMode != kFilterNone;
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < kAhead && i < m_merged.size(); ++i)
         Prefetch(static_cast<size_t>(m_merged[i].task));
@@ -271,7 +272,8 @@ int TaskDayIndex::Take(int day, bool isToday, const TaskDayFilter& filter, const
         // as it was filed: only its deletion and categories are left to ask.
         if (m_merged[i].list < 2
                 ? task->IsDeleted() ||
-                      !PassesCategoryFilter(task, filter.filterMode, filter.categories)
+                      (anyCategoryRule &&
+                       !PassesCategoryFilter(task, filter.filterMode, filter.categories))
                 : !TakesTaskOnDay(task, day, isToday, filter))
             continue;
         ++counted;

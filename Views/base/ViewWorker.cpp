@@ -7,6 +7,7 @@
 #include "core/CMemoryDC.h"
 #include "core/GdiHolders.h"
 #include "core/LogFile.h"
+#include "core/WorkerThread.h"
 
 ViewWorker::ViewWorker() : m_shared(new Shared) {}
 
@@ -34,7 +35,7 @@ HANDLE ViewWorker::MakeEvent()
 
 HANDLE ViewWorker::MakeThread(LPTHREAD_START_ROUTINE entry, void* parameter, DWORD* id)
 {
-    return CreateThread(nullptr, 0, entry, parameter, 0, id);
+    return StartWorkerThread(entry, parameter, id);
 }
 
 void ViewWorker::CloseEvents()

@@ -373,23 +373,26 @@ void CView_Contacts::RefreshList(int count, int row, bool focus)
 {
     if (!m_listWnd)
         return;
-    if (count <= 0)
+    count = std::max(0, count);
+    if (count == 0)
         row = 0;
     else if (row >= count)
         row = count - 1;
     const int before = static_cast<int>(SendMessageW(m_listWnd, LVM_GETITEMCOUNT, 0, 0));
     const int perPage = static_cast<int>(SendMessageW(m_listWnd, LVM_GETCOUNTPERPAGE, 0, 0));
-    // The list is refilled out of sight and painted once, whole, afterwards:
-    // each step would otherwise redraw the scroll bar at once, which costs
-    // more than the rest of a typed key.
+    // A new count moves the scroll bar's range: the list is then refilled
+    // out of sight and its frame painted once, afterwards, as each step
+    // would otherwise draw the bar at once. The desktop's themed bar costs
+    // more to draw than the rows, so a key that keeps the count keeps the
+    // bar: only a scroll to the row moves its thumb, which the bar draws.
     const bool wasVisible = (GetWindowLongPtrW(m_listWnd, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (wasVisible)
+    const bool recount = count != before;
+    if (recount && wasVisible)
         DefWindowProcW(m_listWnd, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(m_listWnd, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(m_listWnd, LVM_SETITEMCOUNT, 0, 0);
-    SendMessageW(m_listWnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(std::max(0, count)), 0);
-    SendMessageW(m_listWnd, WM_SETREDRAW, TRUE, 0);
+    if (recount)
+        SendMessageW(m_listWnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
     if (count > 0) {
+        // The single-selection list drops the old selection and focus itself.
         LVITEMW state{};
         state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         state.state = 0xFF;
@@ -397,10 +400,11 @@ void CView_Contacts::RefreshList(int count, int row, bool focus)
                      reinterpret_cast<LPARAM>(&state));
         SendMessageW(m_listWnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
     }
-    if (wasVisible) {
+    if (recount && wasVisible)
         DefWindowProcW(m_listWnd, WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(m_listWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
-    }
+    if (wasVisible)
+        RedrawWindow(m_listWnd, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | (recount ? RDW_FRAME : 0));
     const bool shown = (GetWindowLongPtrW(m_listWnd, GWL_STYLE) & WS_VISIBLE) != 0;
     if (shown != (count > 0))
         ShowWindow(m_listWnd, count > 0 ? SW_SHOW : SW_HIDE);
@@ -411,7 +415,7 @@ void CView_Contacts::RefreshList(int count, int row, bool focus)
     RECT client{};
     if (m_hwnd && (before > perPage) != (count > perPage) && GetClientRect(m_hwnd, &client))
         LayoutChildren(client.right, client.bottom);
-    if (m_hwnd && count <= 0)
+    if (m_hwnd && count == 0)
         InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 

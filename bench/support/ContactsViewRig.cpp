@@ -93,6 +93,9 @@ void ContactsViewRig::ClearKeys(bool first)
 {
     m_view.ClearTypedKeys(true, first);
     m_view.RefreshList(m_view.CountMatches(), 0, false);
+    // Shown: what the clear left to paint is not the next key's.
+    RedrawWindow(m_main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
 }
 
 double ContactsViewRig::TypeKey(wchar_t key)

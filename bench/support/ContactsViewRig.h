@@ -28,7 +28,7 @@ public:
 
     // The load pass, the list told its rows and painted, in ms.
     double Fill();
-    // Clears the typed keys and shows every contact again.
+    // Clears the typed keys and shows every contact again, painted.
     void ClearKeys(bool first);
     // One key typed into the list: the match over every contact, the list
     // refreshed and everything it changed painted, in ms.

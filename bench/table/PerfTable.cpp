@@ -151,13 +151,18 @@ bool ViewRows(Figures& figures, PimConnection& connection)
         if (!contacts.Open(connection))
             return false;
         contacts.Fill();
+        // The first key matches nearly every contact (their numbers hold a
+        // 5); the second narrows the list, and its scroll bar changes.
         std::vector<double> keys;
+        std::vector<double> narrowing;
         for (int run = 0; run < 21; ++run) {
             contacts.ClearKeys(run == 0);
             keys.push_back(contacts.TypeKey(L'5'));
+            narrowing.push_back(contacts.TypeKey(L'2'));
         }
         figures.Aimed("a contacts keystroke, painted (median of 21)", Median(keys), "ms", "<= 5 ms",
                       5);
+        figures.Info("  a second key, narrowing the list", Median(narrowing), "ms");
     }
     SetPimConnection(nullptr);
     return true;

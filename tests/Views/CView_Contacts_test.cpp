@@ -457,6 +457,52 @@ TEST_F(ContactsViewTest, ALongListScrollsOnlyUpAndDown)
     EXPECT_LE(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), client.right);
 }
 
+// Counts the frame paints a window receives.
+LRESULT CALLBACK CountFramePaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR data)
+{
+    if (message == WM_NCPAINT)
+        ++*reinterpret_cast<int*>(data);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The scroll bar's frame is painted again only for a key that changes the
+// number of rows; every key leaves one row selected, the first, in sight.
+TEST_F(ContactsViewTest, OnlyAKeyThatChangesTheRowCountPaintsTheListFrame)
+{
+    for (int i = 0; i < 20; ++i) {
+        SaveContact((L"Anne " + std::to_wstring(10 + i)).c_str());
+        SaveContact((L"Bob " + std::to_wstring(10 + i)).c_str());
+    }
+    Load();
+    HWND list = view.GetListWindow();
+    ShowWindow(GetAncestor(list, GA_ROOT), SW_SHOWNA);
+    ListView_SetItemState(list, 30, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(list, 30, FALSE);
+    ASSERT_GT(ListView_GetTopIndex(list), 0);
+    UpdateWindow(list);
+    int framePaints = 0;
+    SetWindowSubclass(list, CountFramePaints, 1, reinterpret_cast<DWORD_PTR>(&framePaints));
+    struct Step {
+        const wchar_t* key;
+        int rows;
+        int framePaints;
+    };
+    // 2 and 6 spell "An" and "Bo"; a second 6 leaves only "Ann".
+    const Step steps[] = {{L"2", 40, 0}, {L"6", 40, 0}, {L"6", 20, 1}};
+    for (const Step& step : steps) {
+        framePaints = 0;
+        Type(step.key);
+        UpdateWindow(list);
+        EXPECT_EQ(step.rows, Rows()) << step.rows;
+        EXPECT_EQ(step.framePaints, framePaints) << step.rows;
+        EXPECT_EQ(1u, ListView_GetSelectedCount(list)) << step.rows;
+        EXPECT_EQ(0, view.GetSelectedRow()) << step.rows;
+        EXPECT_EQ(0, ListView_GetTopIndex(list)) << step.rows;
+    }
+    RemoveWindowSubclass(list, CountFramePaints, 1);
+}
+
 TEST_F(ContactsViewTest, TheStripStandsAboveTheListInPortraitAndBesideItInLandscape)
 {
     SaveContact(L"Anne Bell");
