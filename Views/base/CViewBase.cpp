@@ -392,7 +392,7 @@ constexpr UINT kRelayoutMs = 50;
 void CViewBase::LayoutListOrRetry()
 {
     {
-        ViewLock::Painter lock(GetViewLock());
+        ViewLock::UiTry lock(GetViewLock());
         if (lock.Owns()) {
             LayoutList();
             if (m_hwnd)

@@ -137,13 +137,11 @@ HWND BarOfTheViewLeft(const CViewManager* manager, const CViewBase* shown)
 {
     if (!manager || manager->GetCurrentView() != shown)
         return nullptr;
-    for (int index = 0; index < CViewManager::kMaxViews; ++index) {
-        const CViewBase* view = manager->FindView(manager->GetOrderViewId(index));
-        if (view && view != shown && view->GetMenuBar() &&
-            GetSoftKeyBarParent(view->GetMenuBar()) == view->GetHwnd())
-            return view->GetMenuBar();
-    }
-    return nullptr;
+    const CViewBase* left = manager->GetViewLeft();
+    if (!left || left == shown || !left->GetMenuBar() ||
+        GetSoftKeyBarParent(left->GetMenuBar()) != left->GetHwnd())
+        return nullptr;
+    return left->GetMenuBar();
 }
 
 } // namespace

@@ -369,9 +369,12 @@ bool CViewManager::SwitchToView(int viewId, bool push)
     if (!m_firstSwitch && push && m_currentViewId != 0)
         PushHistory(m_currentViewId);
     m_firstSwitch = false;
+    m_viewLeft = viewId != m_currentViewId ? FindView(m_currentViewId) : nullptr;
     m_currentViewId = viewId;
 
-    if (!view->SetActive(true, m_mainWindow))
+    const bool shown = view->SetActive(true, m_mainWindow);
+    m_viewLeft = nullptr;
+    if (!shown)
         return true;
     if (HWND window = view->GetHwnd()) {
         SetFocus(window);

@@ -89,6 +89,9 @@ public:
     // id 0 means the current view, or the first in the order when there is
     // none. False when no registered view has the id.
     bool SwitchToView(int viewId, bool push);
+    // While a switch activates the view it shows: the view it leaves, whose
+    // soft-key bar the view shown takes over. Null at any other time.
+    CViewBase* GetViewLeft() const { return m_viewLeft; }
     // Runs the view launcher over the parent (the current view's window when
     // null, else the main window): the view id the user chose, or the
     // current id when the choice was no view.
@@ -130,6 +133,7 @@ private:
     CViewBase* m_views[kMaxViews] = {};
     OrderEntry m_order[kMaxViews] = {};
     int m_currentViewId = 0;
+    CViewBase* m_viewLeft = nullptr;
     double m_currentDate = 0;
     int m_history[kMaxViews] = {};
     int m_today = 0;

@@ -20,9 +20,34 @@ template <class Pred> bool WaitWhileAnswering(Pred pred, DWORD timeoutMs, DWORD 
     return true;
 }
 
+// Waits for the object, at most the time given (INFINITE: until it is
+// signalled), answering the messages other threads send to this one
+// meanwhile, as WaitWhileAnswering does: a view's thread may wait for this
+// thread's answer before it can end. True when the object was signalled.
+inline bool WaitForObjectAnswering(HANDLE object, DWORD timeoutMs)
+{
+    const DWORD begin = GetTickCount();
+    for (;;) {
+        // What was sent before is answered here; what comes later wakes the wait.
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        DWORD left = timeoutMs;
+        if (timeoutMs != INFINITE) {
+            const DWORD spent = GetTickCount() - begin;
+            left = spent < timeoutMs ? timeoutMs - spent : 0;
+        }
+        const DWORD result = MsgWaitForMultipleObjects(1, &object, FALSE, left, QS_SENDMESSAGE);
+        if (result == WAIT_OBJECT_0)
+            return true;
+        if (result != WAIT_OBJECT_0 + 1 || left == 0)
+            return false;
+    }
+}
+
 // The lock of one view's data, which its UI thread, its loader and its
-// painter share, with one entry for each of them. Each entry holds the lock
-// for one scope; a null lock holds nothing.
+// painter share, with an entry for each of them (the UI thread has two: a
+// wait and a try). Each entry holds the lock for one scope; a null lock
+// holds nothing.
 class ViewLock {
 public:
     ViewLock() { InitializeCriticalSection(&m_section); }
@@ -77,6 +102,14 @@ public:
                 WaitWhileAnswering([lock] { return !lock->TryEnter(); }, INFINITE, kPollMs);
             return lock;
         }
+    };
+
+    // The UI thread's try: once, without waiting. A failed try owes no frame:
+    // what it skipped (a layout, a selection, a typed key) is done again by
+    // the owner when it is done, or by a retry, never by the painter.
+    class UiTry : public Entry {
+    public:
+        explicit UiTry(ViewLock* lock) : Entry(lock && lock->TryEnter() ? lock : nullptr) {}
     };
 
     // The loader's entry: it blocks until the lock is free.

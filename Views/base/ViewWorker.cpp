@@ -51,7 +51,9 @@ bool ViewWorker::EndThread(HANDLE& thread, DWORD waitMs)
 {
     if (!thread)
         return true;
-    bool ended = WaitForSingleObject(thread, waitMs) == WAIT_OBJECT_0;
+    // A loader may be waiting for this thread to answer it (a list's scroll
+    // bar changed under the view lock): a wait deaf to it would never end.
+    bool ended = WaitForObjectAnswering(thread, waitMs);
     CloseHandle(thread);
     thread = nullptr;
     return ended;

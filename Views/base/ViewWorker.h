@@ -31,10 +31,11 @@ public:
     // Asks both threads to end without waiting for them, so that the views
     // of a whole program end side by side.
     void RequestStop();
-    // Ends both threads and frees the events. A thread that has not ended
-    // within the wait keeps the lock, the events and the flags it uses: they
-    // are left for the process's end instead of being freed under it. True
-    // when both threads ended.
+    // Ends both threads and frees the events; the wait answers what they send
+    // to the calling thread meanwhile. A thread that has not ended within the
+    // wait keeps the lock, the events and the flags it uses: they are left
+    // for the process's end instead of being freed under it. True when both
+    // threads ended.
     bool Stop(DWORD waitMs = kStopWaitMs);
     // A thread outlived Stop: what it reads must stay until the process ends.
     bool IsAbandoned() const { return m_abandoned; }

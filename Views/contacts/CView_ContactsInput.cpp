@@ -103,7 +103,7 @@ void CView_Contacts::AddTypedKey(wchar_t ch)
         // keeps the key in the buffer until a refresh counts it.
         int count = -1;
         {
-            ViewLock::Painter lock(GetViewLock());
+            ViewLock::UiTry lock(GetViewLock());
             if (lock.Owns()) {
                 ContactCache* cache = GetCache();
                 CKeypadMap* map = GetKeypadMap();

@@ -187,7 +187,7 @@ void CView_Contacts::PaintList(HDC dc, const RECT& area)
         // Rows come from the cache under the view lock; a loader that has it
         // now refreshes the list when it is done, so the rows are painted
         // again then.
-        ViewLock::Painter lock(GetViewLock());
+        ViewLock::UiTry lock(GetViewLock());
         for (int index = top, y = first.top; height > 0 && index < count && y < area.bottom;
              ++index, y += height) {
             if (y + height <= area.top)

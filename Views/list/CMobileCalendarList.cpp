@@ -101,7 +101,7 @@ void CMobileCalendarList::OnPaint(CMemoryDC& dc, PAINTSTRUCT&)
     OffsetRect(&rect, -rect.left, -rect.top);
     // Never wait here: the loader holding the lock repaints when it is done.
     if (HasWorkers()) {
-        ViewLock::Painter lock(m_owner->GetViewLock());
+        ViewLock::UiTry lock(m_owner->GetViewLock());
         if (lock.Owns())
             m_list.PaintEntries(dc, &rect);
     }
@@ -126,7 +126,7 @@ bool CMobileCalendarList::TryLayout()
     }
     // The size may come from a loader that shows the bar under the lock and
     // waits for this answer: try, and lay out again later when busy.
-    ViewLock::Painter lock(m_owner->GetViewLock());
+    ViewLock::UiTry lock(m_owner->GetViewLock());
     if (!lock.Owns())
         return false;
     m_list.LayoutEntries(kRestoreSelection, 0, 0, &area);

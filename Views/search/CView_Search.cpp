@@ -184,7 +184,7 @@ void CView_Search::SetupResultList()
     ListSettings settings;
     FillListSettings(&settings);
     // A running search takes the new settings itself when it ends.
-    ViewLock::Painter lock(GetViewLock());
+    ViewLock::UiTry lock(GetViewLock());
     if (!lock.Owns())
         return;
     ItemListCtrl& list = m_list.GetList();
@@ -352,7 +352,7 @@ void CView_Search::ApplyPendingDeletes()
 void CView_Search::OnDataChanged(int, int oid, int message)
 {
     {
-        ViewLock::Painter lock(GetViewLock());
+        ViewLock::UiTry lock(GetViewLock());
         if (lock.Owns())
             m_list.GetList().RememberSelection(true);
     }
@@ -362,7 +362,7 @@ void CView_Search::OnDataChanged(int, int oid, int message)
     if (!IsPimDeleteMessage(static_cast<UINT>(message)))
         return;
     {
-        ViewLock::Painter lock(GetViewLock());
+        ViewLock::UiTry lock(GetViewLock());
         if (!lock.Owns()) {
             // A search holds the results: it drops the item when it ends.
             CriticalSectionLock textLock(&m_textLock);
@@ -393,7 +393,7 @@ void CView_Search::Reload()
 {
     {
         // A running search chooses the selection itself when it ends.
-        ViewLock::Painter lock(GetViewLock());
+        ViewLock::UiTry lock(GetViewLock());
         if (lock.Owns())
             m_list.GetList().RememberSelection(false);
     }

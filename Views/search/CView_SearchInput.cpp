@@ -66,7 +66,7 @@ LRESULT CView_Search::OnEditMessage(HWND edit, UINT message, WPARAM wParam, LPAR
     case WM_KEYDOWN:
         if (wParam == VK_DOWN) {
             if (GetWorker().IsStarted()) {
-                ViewLock::Painter lock(GetViewLock());
+                ViewLock::UiTry lock(GetViewLock());
                 if (lock.Owns() && m_entries.Head())
                     PostMessageW(m_hwnd, WM_SEARCH_FOCUS_LIST, 0, 0);
             }
@@ -101,7 +101,7 @@ void CView_Search::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SEARCH_FOCUS_LIST: {
         {
-            ViewLock::Painter lock(GetViewLock());
+            ViewLock::UiTry lock(GetViewLock());
             if (lock.Owns())
                 m_list.GetList().SelectFirst();
         }
@@ -191,7 +191,7 @@ CView_Search::Selection CView_Search::GetSelection()
 {
     Selection selection;
     // A running search holds the results: nothing is selected meanwhile.
-    ViewLock::Painter lock(GetViewLock());
+    ViewLock::UiTry lock(GetViewLock());
     if (!lock.Owns() || !m_list.GetList().IsLaidOut())
         return selection;
     const ListEntry* entry = m_list.GetList().GetSelectedEntry();
@@ -243,7 +243,7 @@ void CView_Search::OnKeyDown(UINT virtualKey, LPARAM)
     case VK_DOWN: {
         bool toEdit = false;
         {
-            ViewLock::Painter lock(GetViewLock());
+            ViewLock::UiTry lock(GetViewLock());
             if (!lock.Owns())
                 return;
             ItemListCtrl& list = m_list.GetList();

@@ -37,6 +37,12 @@ public:
         ViewLock::Loader lock(GetViewLock());
         SetEvent(m_entered);
         WaitForSingleObject(m_gate, INFINITE);
+        // As a list whose scroll bar comes or goes asks its window, on the
+        // UI thread, to take its new frame.
+        if (asksItsWindow && GetHwnd()) {
+            SendMessageW(GetHwnd(), WM_NULL, 0, 0);
+            ++answered;
+        }
         for (int step = 0; step < 3; ++step) {
             if (!GetWorker().IsLoaderStillCurrent()) {
                 ++stopped;
@@ -80,6 +86,8 @@ public:
     }
 
     std::atomic<int> loads{0}, steps{0}, stopped{0}, completed{0}, painted{0}, skipped{0};
+    std::atomic<int> answered{0};
+    std::atomic<bool> asksItsWindow{false};
 
 private:
     HANDLE m_gate;
@@ -187,6 +195,38 @@ TEST(ViewWorker, AThreadThatDoesNotEndInTimeKeepsWhatItUses)
     EXPECT_TRUE(WaitFor([&] { return view.stopped == 1; }, kStateWaitMs));
     EXPECT_TRUE(WaitFor([&] { return !view.GetWorker().IsLoaderRunning(); }, kStateWaitMs));
     EXPECT_TRUE(ViewLock::Painter(lock).Owns());
+}
+
+// Only the painter's skipped frame is owed: a UI-thread try that finds the
+// lock taken wakes no painter when the lock is left.
+TEST(ViewWorker, AFailedUiTryOwesNoFrame)
+{
+    WorkerView view;
+    ASSERT_TRUE(view.MakeWindow());
+    ASSERT_TRUE(view.StartHeldLoad());
+    EXPECT_FALSE(ViewLock::UiTry(view.GetViewLock()).Owns());
+    view.ReleaseLoads();
+    ASSERT_TRUE(WaitFor([&] { return view.completed == 1; }, 10000));
+    ASSERT_TRUE(
+        WaitFor([&] { return view.GetWorker().IsLoaderIdle() && view.GetWorker().IsPainterIdle(); },
+                10000));
+    EXPECT_EQ(0, view.painted + view.skipped);
+    EXPECT_TRUE(ViewLock::UiTry(view.GetViewLock()).Owns());
+}
+
+// The stop waits on the UI thread, whose answer the loader waits for under
+// the lock: the stop answers, or neither would ever end.
+TEST(ViewWorker, AStopAnswersALoaderThatWaitsForTheUiThread)
+{
+    WorkerView view;
+    ASSERT_TRUE(view.MakeWindow());
+    view.asksItsWindow = true;
+    ASSERT_TRUE(view.StartHeldLoad());
+    view.ReleaseLoads();
+    EXPECT_TRUE(view.GetWorker().Stop(10000));
+    EXPECT_EQ(1, view.answered);
+    // A loader left waiting would run on into the view as it goes.
+    WaitWhileAnswering([&] { return view.GetWorker().IsLoaderRunning(); }, 10000, 5);
 }
 
 // A worker whose n-th event or thread cannot be made.
