@@ -17,16 +17,17 @@ FigureTable::Line& FigureTable::Find(const std::string& what, const char* unit)
     line.what = what;
     line.unit = unit;
     line.values.assign(m_columns.size(), NAN);
+    line.limits.assign(m_columns.size(), 0);
     m_lines.push_back(line);
     return m_lines.back();
 }
 
 void FigureTable::Aimed(const std::string& what, double value, const char* unit, const char* aim,
-                        double limit)
+                        double limit, double largestLimit)
 {
     Line& line = Find(what, unit);
     line.aim = aim;
-    line.limit = limit;
+    line.limits[m_column] = m_largest && largestLimit >= 0 ? largestLimit : limit;
     line.values[m_column] = value;
 }
 
@@ -35,17 +36,18 @@ void FigureTable::Info(const std::string& what, double value, const char* unit)
     Find(what, unit).values[m_column] = value;
 }
 
-bool FigureTable::Met(const Line& line, double value)
+bool FigureTable::Met(const Line& line, size_t column)
 {
-    return std::isnan(value) || (value >= 0 && value <= line.limit);
+    const double value = line.values[column];
+    return std::isnan(value) || (value >= 0 && value <= line.limits[column]);
 }
 
 bool FigureTable::AllMet() const
 {
     for (const Line& line : m_lines)
         if (!line.aim.empty())
-            for (double value : line.values)
-                if (!Met(line, value))
+            for (size_t column = 0; column < line.values.size(); ++column)
+                if (!Met(line, column))
                     return false;
     return true;
 }
@@ -55,11 +57,12 @@ void FigureTable::Print() const
     std::printf("  %-60s", "measure");
     for (const std::string& column : m_columns)
         std::printf(" %10s", column.c_str());
-    std::printf(" %-3s %-10s %s\n", "", "aim", "");
+    std::printf(" %-3s %-18s %s\n", "", "aim", "");
     for (const Line& line : m_lines) {
         std::printf("  %-60s", line.what.c_str());
         std::string verdict;
-        for (double value : line.values) {
+        for (size_t column = 0; column < line.values.size(); ++column) {
+            const double value = line.values[column];
             if (std::isnan(value))
                 std::printf(" %10s", "-");
             else if (value < 0)
@@ -67,9 +70,9 @@ void FigureTable::Print() const
             else
                 std::printf(" %10.3f", value);
             if (!line.aim.empty())
-                verdict += Met(line, value) ? (std::isnan(value) ? " -" : " ok") : " MISSED";
+                verdict += Met(line, column) ? (std::isnan(value) ? " -" : " ok") : " MISSED";
         }
-        std::printf(" %-3s %-10s%s\n", line.unit.c_str(), line.aim.c_str(), verdict.c_str());
+        std::printf(" %-3s %-18s%s\n", line.unit.c_str(), line.aim.c_str(), verdict.c_str());
     }
 }
 
@@ -78,7 +81,7 @@ void FigureTable::WriteColumn(size_t column) const
     for (const Line& line : m_lines)
         if (!std::isnan(line.values[column]))
             std::printf("figure\t%s\t%.6f\t%s\t%s\t%.6f\n", line.what.c_str(), line.values[column],
-                        line.unit.c_str(), line.aim.c_str(), line.limit);
+                        line.unit.c_str(), line.aim.c_str(), line.limits[column]);
     std::fflush(stdout);
 }
 

@@ -14,11 +14,15 @@ public:
 
     // The column the next figures belong to.
     void SetColumn(size_t column) { m_column = column; }
+    // Whether the figures to come are the largest device's, where a few aims
+    // allow more.
+    void SetLargest(bool largest) { m_largest = largest; }
 
     // A figure with its aim: met when it was measured (not negative) and is
-    // at most limit.
+    // at most limit, or at most largestLimit on the largest device when one
+    // is given.
     void Aimed(const std::string& what, double value, const char* unit, const char* aim,
-               double limit);
+               double limit, double largestLimit = -1);
     // A figure that has no aim of its own.
     void Info(const std::string& what, double value, const char* unit);
 
@@ -38,15 +42,16 @@ private:
         std::string what;
         std::string unit;
         std::string aim;
-        double limit = 0;
         std::vector<double> values; // one a column; NaN where none was taken
+        std::vector<double> limits; // one a column
     };
     Line& Find(const std::string& what, const char* unit);
-    static bool Met(const Line& line, double value);
+    static bool Met(const Line& line, size_t column);
 
     std::vector<std::string> m_columns;
     std::vector<Line> m_lines;
     size_t m_column = 0;
+    bool m_largest = false;
 };
 
 } // namespace bench

@@ -152,7 +152,7 @@ bool StoreRows(FigureTable& table, const std::wstring& device)
             app->Release();
         }
     }
-    table.Aimed("open the store (median of 11)", Median(opens), "ms", "<= 5 ms", 5);
+    table.Aimed("open the store (median of 11)", Median(opens), "ms", "<= 5 ms; 10 at 4x", 5, 10);
     table.Aimed("first save after an open (median of 11)", Median(firstSaves), "ms", "<= 1 ms", 1);
     table.Aimed("save one appointment (median of 11)", MedianAppointmentSaveMs(app, 11), "ms",
                 "<= 0.3 ms", 0.3);

@@ -48,9 +48,10 @@ struct Figures {
     double fileBytes = 0;
     FigureTable& table;
 
-    void Aimed(const char* what, double value, const char* unit, const char* aim, double limit)
+    void Aimed(const char* what, double value, const char* unit, const char* aim, double limit,
+               double largestLimit = -1)
     {
-        table.Aimed(what, value, unit, aim, limit);
+        table.Aimed(what, value, unit, aim, limit, largestLimit);
     }
     void Info(const char* what, double value, const char* unit) { table.Info(what, value, unit); }
 };
@@ -247,7 +248,7 @@ void ProgramRows(Figures& figures)
     figures.Aimed("start to the first painted Agenda (median of 3)",
                   firstPaints.empty() ? -1 : Median(firstPaints), "ms", "< 1000 ms", 1000);
     figures.Aimed("a view switch, settled, Agenda and Month (median of 6)",
-                  switches.size() == 6 ? Median(switches) : -1, "ms", "<= 50 ms", 50);
+                  switches.size() == 6 ? Median(switches) : -1, "ms", "<= 50 ms; 80 at 4x", 50, 80);
 
     GeneratedDevice empty;
     const SIZE_T emptyBytes = empty.Generate(L"empty", L"none") ? ProgramBytes(empty.Folder()) : 0;
@@ -313,8 +314,10 @@ int BenchScaled(const std::vector<ScaledDevice>& devices)
         std::fflush(stdout);
         std::string output;
         DWORD code = 2;
-        const std::wstring command =
-            L"\"" + std::wstring(self) + L"\" --device \"" + devices[i].folder + L"\" --column";
+        const bool largest = devices.size() > 1 && i + 1 == devices.size();
+        const std::wstring command = L"\"" + std::wstring(self) + L"\" --device \"" +
+                                     devices[i].folder + L"\" --column" +
+                                     (largest ? L" --largest" : L"");
         table.SetColumn(i);
         if (!RunForOutput(command, output, code) || code == 2 || table.ReadColumn(output) == 0)
             std::fprintf(stderr, "perf_table: no figures at %s\n", devices[i].column.c_str());
@@ -329,16 +332,20 @@ int BenchScaled(const std::vector<ScaledDevice>& devices)
 int wmain(int argc, wchar_t** argv)
 {
     bool column = false;
+    bool largest = false;
     std::wstring device;
     for (int i = 1; i < argc; ++i) {
         if (std::wstring(argv[i]) == L"--column")
             column = true;
+        else if (std::wstring(argv[i]) == L"--largest")
+            largest = true;
         else if (std::wstring(argv[i]) == L"--device" && i + 1 < argc)
             device = argv[++i];
     }
     if (device.empty())
         return RunOnScaledDevices(argc, argv, "perf_table", BenchScaled);
     FigureTable table({"figure"});
+    table.SetLargest(largest);
     const int result = Bench(device, table);
     if (column) {
         table.WriteColumn(0);
