@@ -436,17 +436,20 @@ bool ParseStore(std::string_view bytes, VolumeData& data, StoreError& error)
     return ParseStoreBuffer(copy, std::string_view(copy.get(), bytes.size()), data, error);
 }
 
-bool WriteWithCutOff(HANDLE file, std::string_view bytes)
+namespace {
+
+// Writes what the budget (no bound when negative) leaves of the bytes, and
+// takes them from it; false, with a write fault, when it cut them.
+bool WriteWithin(HANDLE file, std::string_view bytes, int64_t& budget)
 {
     size_t n = bytes.size();
     bool cut = false;
-    int64_t budget = g_writeCutOff.load();
     if (budget >= 0) {
         if (static_cast<int64_t>(n) > budget) {
             n = static_cast<size_t>(budget);
             cut = true;
         }
-        g_writeCutOff = budget - static_cast<int64_t>(n);
+        budget -= static_cast<int64_t>(n);
     }
     DWORD written = 0;
     if (n &&
@@ -455,6 +458,18 @@ bool WriteWithCutOff(HANDLE file, std::string_view bytes)
     if (cut)
         SetLastError(ERROR_WRITE_FAULT);
     return !cut;
+}
+
+} // namespace
+
+bool WriteWithCutOff(HANDLE file, std::string_view bytes)
+{
+    int64_t budget = g_writeCutOff.load();
+    const bool set = budget >= 0;
+    const bool ok = WriteWithin(file, bytes, budget);
+    if (set)
+        g_writeCutOff = budget;
+    return ok;
 }
 
 std::wstring TempStorePath(const std::wstring& path)
@@ -484,17 +499,20 @@ namespace {
 bool WriteWholeFile(HANDLE file, const std::string& header, const std::vector<Section>& sections,
                     const VolumeData& data)
 {
-    const int64_t cutBefore = g_writeCutOff.load();
-    if (SaveStopsAt(SaveStep::CheckpointTemp))
-        g_writeCutOff = static_cast<int64_t>(IdentityOfHeader(header).size / 2);
-    bool ok = WriteWithCutOff(file, header);
+    // A stop in the checkpoint's file cuts that file alone: the journal
+    // records other threads append meanwhile are written whole.
+    int64_t ownCut = SaveStopsAt(SaveStep::CheckpointTemp)
+                         ? static_cast<int64_t>(IdentityOfHeader(header).size / 2)
+                         : -1;
+    const auto write = [&](std::string_view bytes) {
+        return ownCut >= 0 ? WriteWithin(file, bytes, ownCut) : WriteWithCutOff(file, bytes);
+    };
+    bool ok = write(header);
     for (auto it = sections.begin(); ok && it != sections.end(); ++it)
-        ok = WriteWithCutOff(file, it->bytes);
+        ok = write(it->bytes);
     for (const Database& db : data.dbs)
         for (auto it = db.segments.begin(); ok && it != db.segments.end(); ++it)
-            ok = WriteWithCutOff(file, it->second->Bytes());
-    if (SaveStopsAt(SaveStep::CheckpointTemp))
-        g_writeCutOff = cutBefore;
+            ok = write(it->second->Bytes());
     return ok && FlushFileBuffers(file) != FALSE;
 }
 
