@@ -80,6 +80,8 @@ SaveRun SavesThroughCheckpoint(IPOutlookApp2* app, const std::wstring& device, i
         return result;
     double total = 0;
     double journal = JournalBytes(device);
+    const double bound = JournalBound(device);
+    bool checkpointing = false;
     for (int run = 0; run < maxSaves; ++run) {
         const double ms = TimeAppointmentSave(appointment, run);
         if (ms < 0)
@@ -90,6 +92,10 @@ SaveRun SavesThroughCheckpoint(IPOutlookApp2* app, const std::wstring& device, i
             result.longestMs = ms;
         const double now = JournalBytes(device);
         const bool checkpointed = now < journal;
+        checkpointing = checkpointing || checkpointed || now >= bound;
+        double& longest = checkpointing ? result.longestCheckpointingMs : result.longestOtherMs;
+        if (ms > longest)
+            longest = ms;
         journal = now;
         if (checkpointed) {
             result.meanMs = total / result.saves;
@@ -162,6 +168,8 @@ bool StoreRows(FigureTable& table, const std::wstring& device)
     table.Info("  saves in that run", saves.saves, "");
     table.Aimed("checkpoint pause seen by a save (longest of the run)", saves.longestMs, "ms",
                 "<= 5 ms", 5);
+    table.Info("  longest save while the checkpoint ran", saves.longestCheckpointingMs, "ms");
+    table.Info("  longest of the other saves", saves.longestOtherMs, "ms");
     const bool filled = FillJournalBelowBound(app, device);
     app->Logoff();
     app->Release();

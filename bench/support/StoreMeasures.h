@@ -29,6 +29,11 @@ struct SaveRun {
     int saves = 0;
     double meanMs = -1;
     double longestMs = -1;
+    // The longest save from the one whose record filled the journal to its
+    // bound until the rewritten journal is seen, and the longest of the others:
+    // which of the checkpoint and the disk's own stalls set the longest save.
+    double longestCheckpointingMs = -1;
+    double longestOtherMs = -1;
 };
 SaveRun SavesThroughCheckpoint(IPOutlookApp2* app, const std::wstring& device, int maxSaves);
 
