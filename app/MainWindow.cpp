@@ -44,8 +44,8 @@ void OnStateChanged(CApplication* app, LPARAM lParam)
     // While ActiveSync runs, item changes wait in the queue; its end lets
     // them all through at once.
     DWORD synchronizing = 0;
-    if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, L"System\\State\\ActiveSync",
-                                L"Synchronizing", &synchronizing)))
+    if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, L"System\\State\\ActiveSync", L"Synchronizing",
+                                &synchronizing)))
         return;
     if (synchronizing)
         app->GetPimConnection().HoldNotifications();
@@ -95,24 +95,31 @@ void OnPaint(CApplication* app, HWND window)
 }
 
 // The save verb is the user's command: a file that another program held open
-// when it came is written once that program lets go of it.
+// when it came is written once that program lets go of it. The first try
+// waits a moment for the file, as every save does; the tries after it come
+// on a timer and do not wait, so that the window answers meanwhile.
 constexpr int kSaveTries = 240;
 int g_saveTriesLeft = 0;
 
-bool SaveSettingsFiles(CApplication* app)
+bool SaveSettingsFiles(CApplication* app, HeldFile held)
 {
     CColorScheme& colors = app->GetColors();
     COptions& options = app->GetOptions();
-    const bool colorsSaved = !colors.HasFile() || colors.Save();
-    return (!options.HasFile() || options.Save()) && colorsSaved;
+    const bool colorsSaved = !colors.HasFile() || colors.Save(held);
+    return (!options.HasFile() || options.Save(held)) && colorsSaved;
 }
 
 void OnSaveSettings(CApplication* app, HWND window, bool again)
 {
     if (!again)
         g_saveTriesLeft = kSaveTries;
-    if (SaveSettingsFiles(app) || --g_saveTriesLeft <= 0) {
+    if (SaveSettingsFiles(app, again ? HeldFile::TryOnce : HeldFile::WaitAMoment)) {
         KillTimer(window, kTimerSaveAgain);
+        return;
+    }
+    if (--g_saveTriesLeft <= 0) {
+        KillTimer(window, kTimerSaveAgain);
+        LogPrintf(L"The settings were not saved: their files stayed held open by another program");
         return;
     }
     SetTimer(window, kTimerSaveAgain, kSaveAgainDelay, nullptr);
@@ -134,7 +141,7 @@ void OnTimer(CApplication* app, HWND window, UINT_PTR id)
     }
 }
 
-}  // namespace
+} // namespace
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -307,9 +314,8 @@ void RegisterStateNotifications(CApplication* app)
     HWND window = app->GetMainWindow();
     RegistryNotifyWindow(HKEY_LOCAL_MACHINE, L"System\\State\\DateTime", L"Time", window,
                          WM_STATE_CHANGED, kStateDateTime, nullptr, &app->m_timeNotify);
-    RegistryNotifyWindow(HKEY_LOCAL_MACHINE, L"System\\State\\ActiveSync", L"Synchronizing",
-                         window, WM_STATE_CHANGED, kStateActiveSync, nullptr,
-                         &app->m_syncNotify);
+    RegistryNotifyWindow(HKEY_LOCAL_MACHINE, L"System\\State\\ActiveSync", L"Synchronizing", window,
+                         WM_STATE_CHANGED, kStateActiveSync, nullptr, &app->m_syncNotify);
 }
 
 void PaintSplash(CApplication* app, const PAINTSTRUCT& paint)

@@ -82,14 +82,15 @@ constexpr DWORD kReplaceRetryMs = 50;
 
 } // namespace
 
-bool ReplaceFileWhenFree(const wchar_t* temporary, const wchar_t* path)
+bool ReplaceFileWhenFree(const wchar_t* temporary, const wchar_t* path, HeldFile held)
 {
+    const int tries = held == HeldFile::TryOnce ? 1 : kReplaceTries;
     for (int attempt = 1;; ++attempt) {
         if (MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         const DWORD error = GetLastError();
-        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-        if (!held || attempt == kReplaceTries) {
+        const bool heldOpen = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!heldOpen || attempt >= tries) {
             SetLastError(error);
             return false;
         }

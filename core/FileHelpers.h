@@ -21,5 +21,9 @@ bool ShellDeleteFile(const wchar_t* path);
 // Another program that reads the file (a backup, a viewer, a second start of
 // this one) holds it open for a moment, and an open file cannot be replaced:
 // the replace waits that moment out, up to about two seconds, rather than
-// keep the old file. False with the last error when it did not go through.
-bool ReplaceFileWhenFree(const wchar_t* temporary, const wchar_t* path);
+// keep the old file. A caller that tries again later on a timer asks for one
+// try, so that no try holds its thread. False with the last error when it
+// did not go through.
+enum class HeldFile { WaitAMoment, TryOnce };
+bool ReplaceFileWhenFree(const wchar_t* temporary, const wchar_t* path,
+                         HeldFile held = HeldFile::WaitAMoment);

@@ -144,7 +144,7 @@ bool CSettingsStore::Load()
     return m_loaded != 0;
 }
 
-bool CSettingsStore::Save()
+bool CSettingsStore::Save(HeldFile held)
 {
     if (m_readOnly || !HasFile())
         return false;
@@ -153,7 +153,7 @@ bool CSettingsStore::Save()
             return false;
         m_keepBeforeWrite = false;
     }
-    return WriteSettingsFile(this, m_path);
+    return WriteSettingsFile(this, m_path, held);
 }
 
 int CSettingsStore::ParseText(const wchar_t* text, int lengthBytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileHelpers.h"
+
 #include <windows.h>
 
 class SettingItem;
@@ -38,7 +40,7 @@ public:
     bool Load();
     // False without writing when the store is read-only, or when a damaged
     // file could not be kept.
-    bool Save();
+    bool Save(HeldFile held = HeldFile::WaitAMoment);
     // A read-only store reads its file but never writes it.
     void SetReadOnly(bool on) { m_readOnly = on; }
     // Hands the pairs of a settings text in memory to the items, without

@@ -353,7 +353,7 @@ bool KeepDamagedSettingsFile(const wchar_t* path)
     return true;
 }
 
-bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path)
+bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path, HeldFile held)
 {
     if (!store || !path || !*path)
         return false;
@@ -368,11 +368,14 @@ bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path)
         return false;
     const DWORD bytes = static_cast<DWORD>(content.size() * sizeof(wchar_t));
     if (!WriteWholeFile(temporary, content.data(), bytes) ||
-        !ReplaceFileWhenFree(temporary, path)) {
+        !ReplaceFileWhenFree(temporary, path, held)) {
         // Held open for longer than a moment: the caller hears of it and may
-        // try again.
-        LogPrintf(L"%ls was not written (%lu): it keeps what it held", path, GetLastError());
+        // try again. One that tries on a timer says so itself, once.
+        const DWORD error = GetLastError();
+        if (held == HeldFile::WaitAMoment)
+            LogPrintf(L"%ls was not written (%lu): it keeps what it held", path, error);
         DeleteFileW(temporary);
+        SetLastError(error);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileHelpers.h"
+
 #include <windows.h>
 
 class CSettingsStore;
@@ -26,7 +28,8 @@ int ParseSettingsText(const wchar_t* text, int lengthBytes, SettingsPairCallback
 // Writes the store's header lines and items into a temporary file beside the
 // path, which then replaces the file; on any failure the old file stays as it
 // was and the result is false.
-bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path);
+bool WriteSettingsFile(const CSettingsStore* store, const wchar_t* path,
+                       HeldFile held = HeldFile::WaitAMoment);
 
 // Whether a file is there and holds bytes, and yet its reading gave nothing
 // (the reader's -1 or 0, or no line that was taken): what it held is still

@@ -288,6 +288,28 @@ TEST_F(SmallStore, AFailedSaveKeepsTheOldFile)
     EXPECT_FALSE(pathless.Load());
 }
 
+// What the program's log gained since the object was made.
+class LogSince {
+public:
+    LogSince()
+    {
+        LogFile::GetDefaultPath(m_path);
+        m_before = ReadBytes(m_path);
+    }
+    std::string Added() const
+    {
+        const std::string log = ReadBytes(m_path);
+        // A log moved aside meanwhile starts again from its beginning.
+        return log.substr(log.size() >= m_before.size() ? m_before.size() : 0);
+    }
+
+private:
+    wchar_t m_path[MAX_PATH];
+    std::string m_before;
+};
+
+const char kSaidHeld[] = "\\tarvel.dat is held open by another program";
+
 TEST_F(SmallStore, ASaveWaitsForAReaderThatLetsGoOfTheFile)
 {
     ASSERT_TRUE(m_store.Save());
@@ -295,9 +317,7 @@ TEST_F(SmallStore, ASaveWaitsForAReaderThatLetsGoOfTheFile)
                               0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     m_toggle.SetValue(0);
-    wchar_t logPath[MAX_PATH];
-    LogFile::GetDefaultPath(logPath);
-    const std::string logBefore = ReadBytes(logPath);
+    const LogSince log;
     struct Save {
         CSettingsStore* store;
         bool saved;
@@ -312,13 +332,7 @@ TEST_F(SmallStore, ASaveWaitsForAReaderThatLetsGoOfTheFile)
         &save, 0, nullptr);
     ASSERT_NE(nullptr, saving);
     // The reader lets go once the save has found the file held and said so.
-    const std::string said = "\\tarvel.dat is held open by another program";
-    const auto waiting = [&] {
-        const std::string log = ReadBytes(logPath);
-        // A log moved aside meanwhile starts again from its beginning.
-        const size_t from = log.size() >= logBefore.size() ? logBefore.size() : 0;
-        return log.find(said, from) != std::string::npos;
-    };
+    const auto waiting = [&] { return log.Added().find(kSaidHeld) != std::string::npos; };
     const DWORD begin = GetTickCount();
     while (!waiting() && GetTickCount() - begin < tarvel::test::kStateWaitMs)
         Sleep(1);
@@ -326,6 +340,25 @@ TEST_F(SmallStore, ASaveWaitsForAReaderThatLetsGoOfTheFile)
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(saving, tarvel::test::kStateWaitMs));
     CloseHandle(saving);
     EXPECT_TRUE(save.saved);
+    EXPECT_NE(std::string::npos, FileText(m_path).find(L"Week.Tasks=0"));
+}
+
+// A caller that tries again on a timer must not hold its thread on each try.
+TEST_F(SmallStore, ASaveThatTriesOnceMeetsAHeldFileWithoutWaiting)
+{
+    ASSERT_TRUE(m_store.Save());
+    const std::string before = ReadBytes(m_path);
+    HANDLE held = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    m_toggle.SetValue(0);
+    const LogSince log;
+    EXPECT_FALSE(m_store.Save(HeldFile::TryOnce));
+    CloseHandle(held);
+    EXPECT_EQ(before, ReadBytes(m_path));
+    EXPECT_EQ(std::string::npos, log.Added().find(kSaidHeld)) << "the save waited for the reader";
+
+    EXPECT_TRUE(m_store.Save(HeldFile::TryOnce));
     EXPECT_NE(std::string::npos, FileText(m_path).find(L"Week.Tasks=0"));
 }
 
