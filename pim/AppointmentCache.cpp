@@ -163,8 +163,6 @@ int RequestAppointmentRange(AppointmentCache* cache, double first, double last, 
     cache->GetRequestQueue()->CancelOutside(WholeDay(newFirst), WholeDay(newLast));
     // The requester goes in with its range: the loader may take the request
     // the moment it is queued, and a range already loading tells it too.
-    cache->targetWindow = window;
-    cache->targetMessage = message;
     cache->GetRequestQueue()->Add(WholeDay(trimmedFirst), WholeDay(trimmedLast), priority,
                                   LoadTarget{window, message});
     ResetEvent(g_loader.start);
@@ -351,10 +349,6 @@ DWORD WINAPI AppointmentLoaderThread(void* parameter)
 {
     auto* cache = static_cast<AppointmentCache*>(parameter);
     std::unique_ptr<BYTE[]> scratch(new (std::nothrow) BYTE[kItemBufferSize]());
-    if (!scratch) {
-        PostMessageW(cache->targetWindow, cache->targetMessage, 0, 0);
-        return 0;
-    }
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     HANDLE events[2] = {g_loader.start, g_loader.abort};
     while (!g_loader.stop) {
@@ -371,6 +365,12 @@ DWORD WINAPI AppointmentLoaderThread(void* parameter)
                 continue;
             }
             break;
+        }
+        if (!scratch) {
+            // Without its buffer the loader reads nothing; its requesters
+            // still hear, with no days, as for a refused range.
+            EndRun(cache, request, kRequestFree, 0, 0);
+            continue;
         }
         try {
             LoadRange(cache, request, scratch.get());

@@ -46,8 +46,6 @@ public:
     // Shared with the loader.
     AppointmentPropTags PropTags(bool rebuild);
     volatile LONG continueFlag = 0;
-    HWND targetWindow = nullptr;
-    UINT targetMessage = 0;
 
 private:
     DWORD m_loadFlags = 1;
