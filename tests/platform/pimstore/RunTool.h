@@ -23,11 +23,23 @@ inline std::string RunTool(const std::wstring& arguments)
     si.hStdError = write;
     PROCESS_INFORMATION pi{};
     std::wstring command = L"\"" + ExeDir() + L"\\tarveldev.exe\" " + arguments;
-    bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                  nullptr, nullptr, &si, &pi);
+    // Under Wine a start now and then fails while many programs start at
+    // once; it goes through once the machine has caught up.
+    bool started = false;
+    DWORD error = 0;
+    for (const DWORD begin = GetTickCount(); !started && GetTickCount() - begin < kStateWaitMs;) {
+        started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                 nullptr, nullptr, &si, &pi);
+        if (!started) {
+            error = GetLastError();
+            Sleep(200);
+        }
+    }
     CloseHandle(write);
     std::string out;
-    if (started) {
+    if (!started) {
+        out = "tarveldev did not start (error " + std::to_string(error) + ")\n";
+    } else {
         char buffer[4096];
         DWORD n = 0;
         while (ReadFile(read, buffer, sizeof buffer, &n, nullptr) && n)
