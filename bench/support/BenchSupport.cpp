@@ -25,6 +25,8 @@ bool RunToEnd(const std::wstring& command)
     return code == 0;
 }
 
+} // namespace
+
 void RemoveTree(const std::wstring& path)
 {
     WIN32_FIND_DATAW data;
@@ -45,7 +47,6 @@ void RemoveTree(const std::wstring& path)
     RemoveDirectoryW(path.c_str());
 }
 
-// The folder of "--device <folder>", or null.
 const wchar_t* DeviceArgument(int argc, wchar_t** argv)
 {
     for (int i = 1; i + 1 < argc; ++i)
@@ -53,8 +54,6 @@ const wchar_t* DeviceArgument(int argc, wchar_t** argv)
             return argv[i + 1];
     return nullptr;
 }
-
-} // namespace
 
 bool RunForOutput(const std::wstring& command, std::string& output, DWORD& exitCode)
 {

@@ -33,6 +33,12 @@ bool RunForOutput(const std::wstring& command, std::string& output, DWORD& exitC
 // The folder of the running benchmark, where the build put every program.
 std::wstring ExeFolder();
 
+// Removes the folder and everything in it.
+void RemoveTree(const std::wstring& path);
+
+// The folder of "--device <folder>", or null.
+const wchar_t* DeviceArgument(int argc, wchar_t** argv);
+
 // The size of the device's store file in bytes; -1 when there is none.
 double StoreFileBytes(const std::wstring& device);
 

@@ -2,6 +2,7 @@
 
 #include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/Props.h"
+#include "platform/pimstore/store/StepClock.h"
 #include "platform/pimstore/store/StoreErrors.h"
 #include "platform/pimstore/store/Volume.h"
 
@@ -261,6 +262,7 @@ Journal::~Journal()
 
 void Journal::Close()
 {
+    StepClock closing(ClockedStep::JournalClose);
     if (m_file != INVALID_HANDLE_VALUE)
         CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
@@ -483,8 +485,11 @@ bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalComm
                      StoreError& error)
 {
     CloseAtEnd closer{*this};
+    StepClock opening(ClockedStep::JournalOpen);
     if (!EnsureOpen(true, error))
         return false;
+    opening.End();
+    StepClock writing(ClockedStep::JournalWrite);
     const bool fresh = end < kHeaderSize;
     const uint32_t version = fresh ? kJournalVersion : m_version;
     const uint64_t sequence = fresh ? 1 : m_sequence + 1;
@@ -508,8 +513,10 @@ bool Journal::Append(const StoreIdentity& base, uint64_t& end, const JournalComm
         return Fail(error, L"the store's journal cannot be written");
     if (SaveStopsAt(SaveStep::JournalAppend))
         bytes.resize(bytes.size() / 2);
-    if (!WriteWithCutOff(m_file, bytes) || SaveStopsAt(SaveStep::JournalAppend) ||
-        SaveStopsAt(SaveStep::JournalFlush) || !FlushFileBuffers(m_file)) {
+    const bool written = WriteWithCutOff(m_file, bytes) && !SaveStopsAt(SaveStep::JournalAppend);
+    writing.End();
+    StepClock flushing(ClockedStep::JournalFlush);
+    if (!written || SaveStopsAt(SaveStep::JournalFlush) || !FlushFileBuffers(m_file)) {
         if (SaveStopsAt(SaveStep::JournalAppend) || SaveStopsAt(SaveStep::JournalFlush))
             SetLastError(ERROR_WRITE_FAULT);
         return Fail(error, L"the store's journal cannot be written");

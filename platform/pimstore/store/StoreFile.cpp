@@ -7,6 +7,7 @@
 #include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/PendingStoreFile.h"
 #include "platform/pimstore/store/Props.h"
+#include "platform/pimstore/store/StepClock.h"
 
 #include <atomic>
 #include <memory>
@@ -486,7 +487,9 @@ bool FlushStoreFolder(const std::wstring& path)
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
+    StepClock flushing(ClockedStep::FolderFlush);
     const bool flushed = FlushFileBuffers(handle) != FALSE;
+    flushing.End();
     const DWORD code = GetLastError();
     CloseHandle(handle);
     SetLastError(code);
@@ -513,6 +516,7 @@ bool WriteWholeFile(HANDLE file, const std::string& header, const std::vector<Se
     for (const Database& db : data.dbs)
         for (auto it = db.segments.begin(); ok && it != db.segments.end(); ++it)
             ok = write(it->second->Bytes());
+    StepClock flushing(ClockedStep::StoreFileFlush);
     return ok && FlushFileBuffers(file) != FALSE;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/pimstore/store/DeviceFolder.h"
 #include "platform/pimstore/store/PendingJournal.h"
 #include "platform/pimstore/store/ReplacedFileName.h"
+#include "platform/pimstore/store/StepClock.h"
 #include "platform/pimstore/store/StoreErrors.h"
 
 #include "pimstore.h"
@@ -457,6 +458,7 @@ void Volume::StartCheckpoint()
         return;
     // The last one has ended: only its last steps were left.
     WaitForCheckpointForTesting();
+    StepClock snapshotting(ClockedStep::CheckpointSnapshot);
     auto snapshot = std::make_shared<VolumeData>(m_data);
     snapshot->continuation = {m_journalBase.id, m_journalEnd, m_journal.Sequence()};
     m_checkpointJob.volume = this;
@@ -488,21 +490,29 @@ bool Volume::PlaceCheckpoint(const VolumeData& snapshot, StoreIdentity base, Sto
 {
     PendingStoreFile pending(m_path, CheckpointTempPath(m_path));
     StoreError error;
+    StepClock writing(ClockedStep::CheckpointWrite);
     if (!pending.Write(snapshot, error)) {
         RecordStoreError(m_path + L": " + error.message + L" (error " +
                          std::to_wstring(error.code) + L")");
         return false;
     }
+    writing.End();
     WaitWhileHeld(CheckpointHold::BeforeFile);
     const ReplacedFileName old(m_path);
+    StepClock lockWait(ClockedStep::CheckpointLock);
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     SharedState::Lock shared(m_shared);
+    lockWait.End();
     if (!shared.Held())
         return false;
     Refresh();
     // Another process may have written the file anew meanwhile.
-    if (m_damaged || m_base.id != base.id || FileTimeChanged() || !pending.PutInPlace(error))
+    if (m_damaged || m_base.id != base.id || FileTimeChanged())
         return false;
+    StepClock renaming(ClockedStep::CheckpointRename);
+    if (!pending.PutInPlace(error))
+        return false;
+    renaming.End();
     m_base = placed = pending.Identity();
     GetFileTime(m_path, m_fileTime);
     m_seenCommits = m_shared.BumpCommitCount();
@@ -524,20 +534,26 @@ void Volume::MoveJournalOn(StoreIdentity placed, const JournalContinuation& cont
     // Should any step fail, the old journal goes on, as the new file says.
     PendingJournal next(JournalPath(m_path), placed);
     StoreError error;
+    StepClock copying(ClockedStep::JournalCopy);
     if (!next.Write(continuation, error))
         return;
+    copying.End();
     const ReplacedFileName old(JournalPath(m_path));
     WaitWhileHeld(CheckpointHold::BeforeJournal);
+    StepClock lockWait(ClockedStep::CheckpointLock);
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     SharedState::Lock shared(m_shared);
+    lockWait.End();
     if (!shared.Held())
         return;
     Refresh();
     if (m_damaged || m_base.id != placed.id || m_journalBase.id != continuation.journal ||
         FileTimeChanged())
         return;
+    StepClock placing(ClockedStep::JournalPlace);
     if (!next.PutInPlace(m_journalEnd, error))
         return;
+    placing.End();
     m_journal.Replaced(placed, next.Sequence());
     m_journalBase = placed;
     m_journalEnd = next.End();
@@ -586,8 +602,11 @@ HRESULT Volume::Write(const std::function<HRESULT(Transaction&)>& change)
     std::vector<ItemChange> changes;
     std::vector<SharedState::Session> sessions;
     HRESULT hr;
+    StepClock whole(ClockedStep::Commit);
     {
+        StepClock lockWait(ClockedStep::CommitLock);
         std::lock_guard<std::recursive_mutex> lock(m_lock);
+        lockWait.End();
         if (m_bulk) {
             Transaction t(m_data);
             hr = change(t);
@@ -599,7 +618,9 @@ HRESULT Volume::Write(const std::function<HRESULT(Transaction&)>& change)
                 m_bulkChanges.insert(m_bulkChanges.end(), t.Changes().begin(), t.Changes().end());
             return hr;
         }
+        StepClock sharedWait(ClockedStep::CommitSharedLock);
         SharedState::Lock shared(m_shared);
+        sharedWait.End();
         if (!shared.Held()) {
             RecordStoreError(Busy(m_path));
             return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
