@@ -33,7 +33,7 @@ const char* StepName(ClockedStep step)
         "commit",         "lock",          "shared lock", "journal open", "journal write",
         "journal flush",  "journal close", "snapshot",    "file written", "file flush",
         "second name",    "locks",         "file rename", "folder flush", "journal copied",
-        "journal placed", "old freed"};
+        "journal placed", "journal tail",  "old freed"};
     return names[static_cast<int>(step)];
 }
 
@@ -258,21 +258,24 @@ void Report(const Run& run)
     PrintCheckpoint(run);
     PrintSlowest(run);
     Longest beside, away;
-    // The checkpoint step overlapping a commit's flush, by the longest flush.
-    std::map<ClockedStep, double> flushBeside;
+    // The longest commit beside each of the checkpoint's steps.
+    std::map<ClockedStep, const Commit*> longestBeside;
     for (const Commit& c : run.commits) {
         (InCheckpoint(run, c) ? beside : away).Add(c);
-        for (const ClockedTime& t : run.checkpoint)
-            if (t.start < c.end && t.end > c.start)
-                flushBeside[t.step] =
-                    std::max(flushBeside[t.step], c.Part(ClockedStep::JournalFlush));
+        for (const ClockedTime& t : run.checkpoint) {
+            const Commit*& longest = longestBeside[t.step];
+            if (t.start < c.end && t.end > c.start && (!longest || c.Total() > longest->Total()))
+                longest = &c;
+        }
     }
     PrintLongest("beside the checkpoint:", beside);
     PrintLongest("away from it:", away);
-    std::printf("  the longest journal flush of a commit beside each checkpoint step:");
-    for (const auto& [step, ms] : flushBeside)
-        std::printf(" %s %.2f;", StepName(step), ms);
-    std::printf("\n");
+    std::printf(
+        "  the longest commit beside each of the checkpoint's steps (its journal flush):\n");
+    for (const auto& [step, c] : longestBeside)
+        if (c)
+            std::printf("    %-15s %6.2f (%.2f)\n", StepName(step), c->Total(),
+                        c->Part(ClockedStep::JournalFlush));
 }
 
 bool OneRun(const std::wstring& filled, const std::wstring& work, int number)

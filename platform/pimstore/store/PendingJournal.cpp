@@ -1,5 +1,6 @@
 #include "platform/pimstore/store/PendingJournal.h"
 
+#include "platform/pimstore/store/StepClock.h"
 #include "platform/pimstore/store/StoreErrors.h"
 
 #include <cstring>
@@ -125,8 +126,10 @@ bool PendingJournal::PutInPlace(uint64_t oldEnd, StoreError& error)
         error.message = L"the store's journal cannot be written anew";
         return false;
     }
+    StepClock copying(ClockedStep::JournalTail);
     if (oldEnd > m_copiedTo && !CopyUpTo(oldEnd, error))
         return false;
+    copying.End();
     CloseHandle(std::exchange(m_file, INVALID_HANDLE_VALUE));
     if (SaveStopsAt(SaveStep::JournalReplace)) {
         m_leave = true; // left complete beside the journal, as a crash leaves it

@@ -6,8 +6,8 @@
 
 namespace tarvel::pimstore {
 
-PendingStoreFile::PendingStoreFile(std::wstring path, std::wstring temp)
-    : m_path(std::move(path)), m_temp(std::move(temp))
+PendingStoreFile::PendingStoreFile(std::wstring path, std::wstring temp, uint64_t piece)
+    : m_path(std::move(path)), m_temp(std::move(temp)), m_piece(piece)
 {
 }
 
@@ -34,7 +34,7 @@ bool PendingStoreFile::Write(const VolumeData& data, StoreError& error)
     if (m_file == INVALID_HANDLE_VALUE)
         return Fail(error, GetLastError());
     const bool testCut = WriteCutOffSet();
-    const bool ok = WriteStoreTo(m_file, data, m_identity);
+    const bool ok = WriteStoreTo(m_file, data, m_identity, m_piece);
     const DWORD code = GetLastError();
     if (SaveStopsAt(SaveStep::CheckpointTemp) || (!ok && testCut)) {
         m_leave = true;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace tarvel::pimstore {
@@ -15,7 +16,9 @@ namespace tarvel::pimstore {
 // test stopped or cut the write, which leaves it as a killed process would.
 class PendingStoreFile {
 public:
-    PendingStoreFile(std::wstring path, std::wstring temp);
+    // With a piece, the file is flushed each time that many more bytes are
+    // written (WriteStoreTo).
+    PendingStoreFile(std::wstring path, std::wstring temp, uint64_t piece = 0);
     ~PendingStoreFile();
     PendingStoreFile(const PendingStoreFile&) = delete;
     PendingStoreFile& operator=(const PendingStoreFile&) = delete;
@@ -31,6 +34,7 @@ private:
 
     std::wstring m_path;
     std::wstring m_temp;
+    uint64_t m_piece = 0;
     HANDLE m_file = INVALID_HANDLE_VALUE;
     StoreIdentity m_identity;
     bool m_written = false;

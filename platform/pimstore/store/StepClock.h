@@ -26,6 +26,7 @@ enum class ClockedStep : uint8_t {
     FolderFlush,
     JournalCopy,    // the new journal written and flushed, outside the locks
     JournalPlace,   // under the locks: the last records, the rename, the folder's flush
+    JournalTail,    // of which the last records, copied and flushed
     ReplacedDelete, // the replaced file's blocks freed
 };
 

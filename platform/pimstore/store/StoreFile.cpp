@@ -498,17 +498,27 @@ bool FlushStoreFolder(const std::wstring& path)
 
 namespace {
 
-// Writes the header and the rest to file, flushed, honouring the test hooks.
+// Writes the header and the rest to file, flushed, honouring the test hooks;
+// with a piece, flushed besides each time that many more bytes are written.
 bool WriteWholeFile(HANDLE file, const std::string& header, const std::vector<Section>& sections,
-                    const VolumeData& data)
+                    const VolumeData& data, uint64_t piece)
 {
     // A stop in the checkpoint's file cuts that file alone: the journal
     // records other threads append meanwhile are written whole.
     int64_t ownCut = SaveStopsAt(SaveStep::CheckpointTemp)
                          ? static_cast<int64_t>(IdentityOfHeader(header).size / 2)
                          : -1;
+    uint64_t unflushed = 0;
+    const auto flush = [&] {
+        StepClock flushing(ClockedStep::StoreFileFlush);
+        unflushed = 0;
+        return FlushFileBuffers(file) != FALSE;
+    };
     const auto write = [&](std::string_view bytes) {
-        return ownCut >= 0 ? WriteWithin(file, bytes, ownCut) : WriteWithCutOff(file, bytes);
+        const bool ok =
+            ownCut >= 0 ? WriteWithin(file, bytes, ownCut) : WriteWithCutOff(file, bytes);
+        unflushed += bytes.size();
+        return ok && (!piece || unflushed < piece || flush());
     };
     bool ok = write(header);
     for (auto it = sections.begin(); ok && it != sections.end(); ++it)
@@ -516,18 +526,17 @@ bool WriteWholeFile(HANDLE file, const std::string& header, const std::vector<Se
     for (const Database& db : data.dbs)
         for (auto it = db.segments.begin(); ok && it != db.segments.end(); ++it)
             ok = write(it->second->Bytes());
-    StepClock flushing(ClockedStep::StoreFileFlush);
-    return ok && FlushFileBuffers(file) != FALSE;
+    return ok && flush();
 }
 
 } // namespace
 
-bool WriteStoreTo(HANDLE file, const VolumeData& data, StoreIdentity& identity)
+bool WriteStoreTo(HANDLE file, const VolumeData& data, StoreIdentity& identity, uint64_t piece)
 {
     const std::vector<Section> sections = SectionsOf(data, kStoreFormatVersion);
     const std::string header = HeaderAndDirectory(data, kStoreFormatVersion, sections);
     identity = IdentityOfHeader(header);
-    return WriteWholeFile(file, header, sections, data);
+    return WriteWholeFile(file, header, sections, data, piece);
 }
 
 bool WriteStoreFile(const std::wstring& path, const VolumeData& data, StoreError& error,

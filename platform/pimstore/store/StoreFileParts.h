@@ -56,8 +56,9 @@ bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
                  VolumeData& data, StoreError& error);
 
 // Writes the whole store at the file's position and flushes it, honouring
-// the test hooks; identity is the written file's.
-bool WriteStoreTo(HANDLE file, const VolumeData& data, StoreIdentity& identity);
+// the test hooks; identity is the written file's. With a piece (bytes) it
+// is flushed each time that much more is written, as well as at the end.
+bool WriteStoreTo(HANDLE file, const VolumeData& data, StoreIdentity& identity, uint64_t piece = 0);
 
 // The identity of the file whose header is at the start of header.
 StoreIdentity IdentityOfHeader(std::string_view header);

@@ -488,7 +488,7 @@ void Volume::RunCheckpoint(const VolumeData& snapshot, StoreIdentity base)
 
 bool Volume::PlaceCheckpoint(const VolumeData& snapshot, StoreIdentity base, StoreIdentity& placed)
 {
-    PendingStoreFile pending(m_path, CheckpointTempPath(m_path));
+    PendingStoreFile pending(m_path, CheckpointTempPath(m_path), kCheckpointPiece);
     StoreError error;
     StepClock writing(ClockedStep::CheckpointWrite);
     if (!pending.Write(snapshot, error)) {

@@ -177,6 +177,16 @@ private:
 // this, or a quarter of the store file if that is more.
 constexpr uint64_t kJournalBound = 256 * 1024;
 
+// A checkpoint flushes its new store file each time it has written this much
+// more. A commit's flush of the journal waits for the blocks of every file
+// then being written out, on a file system that writes a file's data before
+// the metadata that names it (ext4's default): flushed once, at its end, the
+// fourfold device's 25 MB file held the commits beside it 22 ms. In pieces,
+// a commit waits for one piece at most. A piece's flush took 1.7 ms for a
+// megabyte, 3.7 for two and 6.4 for four (medians on a busy machine), and
+// the whole checkpoint took no longer for the smaller pieces.
+constexpr uint64_t kCheckpointPiece = 1024 * 1024;
+
 // The temporary file a checkpoint on its own thread writes beside the store.
 std::wstring CheckpointTempPath(const std::wstring& storePath);
 

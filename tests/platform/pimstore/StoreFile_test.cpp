@@ -1,6 +1,8 @@
 #include "platform/pimstore/store/Props.h"
 #include "platform/pimstore/store/Crc32.h"
+#include "platform/pimstore/store/StepClock.h"
 #include "platform/pimstore/store/StoreFile.h"
+#include "platform/pimstore/store/StoreFileParts.h"
 #include "platform/pimstore/store/Volume.h"
 
 #include "tests/support/TestSupport.h"
@@ -275,6 +277,38 @@ TEST(StoreFile, AWriteCutOffAnywhereLeavesTheOldStore)
     VolumeData read;
     ASSERT_TRUE(ReadStoreFile(path, read, error));
     EXPECT_EQ(read.dbs[kAppointmentsDb].count, 700u);
+}
+
+TEST(StoreFile, AFileWrittenInPiecesIsFlushedAfterEachOne)
+{
+    TempDir dir;
+    const std::wstring path = dir / L"pim.vol";
+    const VolumeData data = SampleData(3000);
+    const std::string expected = SerializeStore(data);
+    size_t largestWrite = 0;
+    for (const Database& db : data.dbs)
+        for (const auto& [key, segment] : db.segments)
+            largestWrite = std::max(largestWrite, segment->Bytes().size());
+    constexpr size_t kPiece = 32 * 1024;
+    ASSERT_GT(expected.size(), 4 * (kPiece + largestWrite));
+
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    KeepClockedSteps(true);
+    StoreIdentity identity;
+    const bool written = WriteStoreTo(file, data, identity, kPiece);
+    KeepClockedSteps(false);
+    CloseHandle(file);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(ReadBytes(path), expected);
+    const std::vector<ClockedTime> steps = ClockedSteps();
+    const size_t flushes = std::count_if(steps.begin(), steps.end(), [](const ClockedTime& t) {
+        return t.step == ClockedStep::StoreFileFlush;
+    });
+    // A flush follows the write that completes a piece, and one the end.
+    EXPECT_GE(flushes, expected.size() / (kPiece + largestWrite));
+    EXPECT_LE(flushes, expected.size() / kPiece + 1);
 }
 
 TEST(StoreFile, AFailedCommitLeavesMemoryAndFileAsTheyWere)
