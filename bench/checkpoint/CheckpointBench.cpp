@@ -7,8 +7,12 @@
 // and close) and of the checkpoint's, so that a slow commit shows which of
 // its steps it waited in and what the checkpoint was doing meanwhile.
 //
-//   checkpoint_bench [--device <folder>] [--runs N]   (default: a fresh fourfold device, 5 runs)
+// With --open it splits instead the open of the store whose journal it filled.
+//
+//   checkpoint_bench [--device <folder>] [--runs N] [--open]
+//   (default: a fresh fourfold device, 5 runs)
 
+#include "bench/checkpoint/JournalOpen.h"
 #include "bench/support/BenchSupport.h"
 #include "platform/pimstore/store/StepClock.h"
 #include "platform/pimstore/store/Volume.h"
@@ -298,6 +302,8 @@ bool OneRun(const std::wstring& filled, const std::wstring& work, int number)
     return true;
 }
 
+bool g_open = false;
+
 int Bench(const std::wstring& device, int runs)
 {
     LARGE_INTEGER frequency;
@@ -313,7 +319,9 @@ int Bench(const std::wstring& device, int runs)
                 FileBytes(FilePath(filled, L"pim.vol")) / 1048576,
                 FileBytes(FilePath(filled, L"pim.vol.journal")) / 1048576);
     int result = 0;
-    for (int run = 1; run <= runs && !result; ++run)
+    if (g_open)
+        result = JournalOpenSplit(filled);
+    for (int run = 1; run <= runs && !result && !g_open; ++run)
         if (!OneRun(filled, device + L"-run" + std::to_wstring(run), run))
             result = 2;
     for (int run = 1; run <= runs; ++run)
@@ -336,6 +344,8 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::wstring(argv[i]) == L"--runs")
             g_runs = std::max(1, _wtoi(argv[i + 1]));
+    for (int i = 1; i < argc; ++i)
+        g_open = g_open || std::wstring(argv[i]) == L"--open";
     if (const wchar_t* given = DeviceArgument(argc, argv))
         return BenchDevice(given);
     GeneratedDevice fourfold;
