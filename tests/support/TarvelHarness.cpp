@@ -15,7 +15,6 @@ namespace {
 constexpr wchar_t kMainClass[] = L"Corv.Tarvel";
 constexpr wchar_t kDeviceVariable[] = L"TARVEL_DEVICE";
 // A limit for a hung device tool, not a speed check.
-constexpr DWORD kDeviceToolLimitMs = 60000;
 
 struct FindData {
     DWORD pid;
@@ -75,31 +74,6 @@ bool SavePng(HBITMAP bitmap, const std::wstring& path)
     if (SUCCEEDED(init))
         CoUninitialize();
     return ok;
-}
-
-// Reads the pipe until its writer has closed it, at most for the time
-// given: a child that hangs fails its test instead of holding the suite.
-// False on the time limit, with what came so far in *read.
-bool ReadUntilEnd(HANDLE pipe, HANDLE process, DWORD limitMs, std::string& read)
-{
-    const DWORD begin = GetTickCount();
-    char chunk[512];
-    for (;;) {
-        DWORD waiting = 0;
-        // Fails once the writer has gone and everything it wrote was read.
-        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr))
-            return true;
-        if (waiting > 0) {
-            DWORD got = 0;
-            if (!ReadFile(pipe, chunk, std::min<DWORD>(waiting, sizeof chunk), &got, nullptr))
-                return true;
-            read.append(chunk, got);
-            continue;
-        }
-        if (GetTickCount() - begin > limitMs)
-            return false;
-        WaitForSingleObject(process, 20);
-    }
 }
 
 bool CopyBeside(const std::wstring& from, const std::wstring& toDir, const wchar_t* name)
@@ -186,43 +160,10 @@ HWND TarvelHarness::FindProcessWindow(DWORD pid, const wchar_t* windowClass) con
 bool TarvelHarness::RunDeviceTool(const std::wstring& command, const std::wstring& args,
                                   std::string* output) const
 {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
-        return false;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    std::wstring cmd =
-        L"\"" + ExeDir() + L"\\tarveldev.exe\" " + command + L" \"" + m_deviceDir + L"\" " + args;
-    std::vector<wchar_t> buffer(cmd.begin(), cmd.end());
-    buffer.push_back(0);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = writeEnd;
-    si.hStdError = writeEnd;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi{};
-    BOOL started = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  nullptr, &si, &pi);
-    CloseHandle(writeEnd);
-    std::string printed;
-    DWORD code = 1;
-    if (started) {
-        if (!ReadUntilEnd(readEnd, pi.hProcess, kDeviceToolLimitMs, printed)) {
-            TerminateProcess(pi.hProcess, 1);
-            ADD_FAILURE() << "tarveldev " << Narrow(command) << " did not end within "
-                          << kDeviceToolLimitMs / 1000 << " s; it printed:\n"
-                          << printed;
-        }
-        WaitForSingleObject(pi.hProcess, 5000);
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    }
-    CloseHandle(readEnd);
+    const ToolRun run = tarvel::test::RunDeviceTool(command + L" \"" + m_deviceDir + L"\" " + args);
     if (output)
-        *output = printed;
-    return started && code == 0;
+        *output = run.output;
+    return run.ended && run.exitCode == 0;
 }
 
 bool TarvelHarness::Launch(const std::wstring& args)

@@ -1,5 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cwchar>
 #include <vector>
@@ -168,6 +171,92 @@ PimDialogAnswers::PimDialogAnswers(const wchar_t* answers)
 PimDialogAnswers::~PimDialogAnswers()
 {
     SetEnvironmentVariableW(L"TARVEL_PIM_DIALOGS", nullptr);
+}
+
+namespace {
+
+constexpr DWORD kDeviceToolLimitMs = 2 * kStateWaitMs;
+constexpr DWORD kStartAgainMs = 200;
+
+// Reads the pipe until its writer has closed it, at most for the time
+// given: a child that hangs fails its test instead of holding the suite.
+// False on the time limit, with what came so far in *read.
+bool ReadUntilEnd(HANDLE pipe, HANDLE process, DWORD limitMs, std::string& read)
+{
+    const DWORD begin = GetTickCount();
+    char chunk[512];
+    for (;;) {
+        DWORD waiting = 0;
+        // Fails once the writer has gone and everything it wrote was read.
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr))
+            return true;
+        if (waiting > 0) {
+            DWORD got = 0;
+            if (!ReadFile(pipe, chunk, std::min<DWORD>(waiting, sizeof chunk), &got, nullptr))
+                return true;
+            read.append(chunk, got);
+            continue;
+        }
+        if (GetTickCount() - begin > limitMs)
+            return false;
+        WaitForSingleObject(process, 20);
+    }
+}
+
+bool StartWithOutputTo(std::wstring command, HANDLE output, PROCESS_INFORMATION& pi, DWORD& error)
+{
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = output;
+    si.hStdError = output;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    // Under Wine a start now and then fails while many programs start at
+    // once; it goes through once the machine has caught up.
+    for (const DWORD begin = GetTickCount(); GetTickCount() - begin < kStateWaitMs;
+         Sleep(kStartAgainMs)) {
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                           &si, &pi))
+            return true;
+        error = GetLastError();
+    }
+    return false;
+}
+
+} // namespace
+
+ToolRun RunDeviceTool(const std::wstring& arguments)
+{
+    ToolRun run;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        ADD_FAILURE() << "no pipe for the device tool (error " << GetLastError() << ")";
+        return run;
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    PROCESS_INFORMATION pi{};
+    DWORD error = 0;
+    const bool started = StartWithOutputTo(L"\"" + ExeDir() + L"\\tarveldev.exe\" " + arguments,
+                                           writeEnd, pi, error);
+    CloseHandle(writeEnd);
+    if (!started) {
+        ADD_FAILURE() << "the device tool did not start (error " << error << ")";
+    } else {
+        run.ended = ReadUntilEnd(readEnd, pi.hProcess, kDeviceToolLimitMs, run.output);
+        if (!run.ended) {
+            TerminateProcess(pi.hProcess, 1);
+            ADD_FAILURE() << "the device tool did not end within " << kDeviceToolLimitMs / 1000
+                          << " s; it printed:\n"
+                          << run.output;
+        }
+        WaitForSingleObject(pi.hProcess, kStateWaitMs);
+        GetExitCodeProcess(pi.hProcess, &run.exitCode);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    CloseHandle(readEnd);
+    return run;
 }
 
 } // namespace tarvel::test

@@ -53,6 +53,17 @@ private:
     bool m_folderMade = false;
     HANDLE m_journal = INVALID_HANDLE_VALUE;
 };
+// One run of the device tool (tarveldev.exe, beside the test program).
+struct ToolRun {
+    bool ended = false;
+    DWORD exitCode = 1;
+    std::string output; // its standard output and error
+};
+// Runs the device tool with the arguments. A start that fails on a busy
+// machine is tried again; a tool that never starts, or does not end within a
+// minute, fails the test with what it printed so far.
+ToolRun RunDeviceTool(const std::wstring& arguments);
+
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
