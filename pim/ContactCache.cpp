@@ -44,7 +44,7 @@ const wchar_t* FileAs(const ContactItem* contact)
     return name ? name : L"";
 }
 
-}  // namespace
+} // namespace
 
 ContactCache::ContactCache(PimConnection* connection)
 {
@@ -101,9 +101,8 @@ const CEPROPID* ContactCache::GetPropTags(int* count, bool rebuild)
             tags[n++] = 0x01020013;
             if ((m_loadFlags & kLoadExtraSearch) ||
                 (options && options->Contacts.SmartSearch.IsOn())) {
-                static const CEPROPID kExtra[] = {0x00AB001F, 0x00A9001F, 0x00C2001F,
-                                                  0x00C3001F, 0x00C4001F, 0x00D2001F,
-                                                  0x00D3001F, 0x00D4001F};
+                static const CEPROPID kExtra[] = {0x00AB001F, 0x00A9001F, 0x00C2001F, 0x00C3001F,
+                                                  0x00C4001F, 0x00D2001F, 0x00D3001F, 0x00D4001F};
                 for (CEPROPID tag : kExtra)
                     if (options && options->IsExtraSearchProperty(tag))
                         tags[n++] = tag;
@@ -111,10 +110,9 @@ const CEPROPID* ContactCache::GetPropTags(int* count, bool rebuild)
             if (m_loadFlags & kLoadCommunication) {
                 for (DWORD id = 0x0090; id <= 0x009A; ++id)
                     tags[n++] = (id << 16) | CEVT_LPWSTR;
-                static const CEPROPID kRest[] = {0x009D001F, 0x009E001F, 0x009F001F,
-                                                 0x00A0001F, 0x00A1001F, 0x10A2001F,
-                                                 0x10A3001F, 0x009B001F, 0x009C001F,
-                                                 0x00A7001F};
+                static const CEPROPID kRest[] = {0x009D001F, 0x009E001F, 0x009F001F, 0x00A0001F,
+                                                 0x00A1001F, 0x10A2001F, 0x10A3001F, 0x009B001F,
+                                                 0x009C001F, 0x00A7001F};
                 for (CEPROPID tag : kRest)
                     tags[n++] = tag;
             }
@@ -161,7 +159,8 @@ DWORD WINAPI LoadContactsFromDatabase(void* parameter)
     bool open = false;
     if (OpenPimDatabase(&db, kDbContacts, false, 0, 0, nullptr, 0) != INVALID_HANDLE_VALUE) {
         CEDBASEINFOEX info{};
-        const SORTORDERSPECEX* order = db.GetInfo(&info, true) ? FindSortOrder(&info, sortTag) : nullptr;
+        const SORTORDERSPECEX* order =
+            db.GetInfo(&info, true) ? FindSortOrder(&info, sortTag) : nullptr;
         if (order) {
             SORTORDERSPECEX copy = *order;
             db.Close();
@@ -201,9 +200,8 @@ DWORD WINAPI LoadContactsFromDatabase(void* parameter)
             LPBYTE target = buffer;
             DWORD size = kRecordBufferBytes;
             WORD props = static_cast<WORD>(tagCount);
-            const CEOID record = CeReadRecordPropsEx(db.GetHandle(), 0, &props,
-                                                     const_cast<CEPROPID*>(tags), &target, &size,
-                                                     nullptr);
+            const CEOID record = CeReadRecordPropsEx(
+                db.GetHandle(), 0, &props, const_cast<CEPROPID*>(tags), &target, &size, nullptr);
             if (record && size && props) {
                 auto* contact = static_cast<ContactItem*>(cache->CreateItem(false));
                 if (contact) {
@@ -339,18 +337,33 @@ int ApplyContactFilter(ContactCache* cache, const CommaList* categories, int fil
     return passed;
 }
 
+namespace {
+
+// Whether GetNthContact counts the contact.
+bool IsListed(const ContactItem& contact, bool visibleOnly, DWORD threshold)
+{
+    if (contact.IsDeleted())
+        return false;
+    if (threshold && contact.State().match < threshold)
+        return false;
+    return !visibleOnly || (contact.State().visibility & ContactItem::kVisibleBit) != 0;
+}
+
+DWORD MatchThreshold(int matchLevel)
+{
+    return matchLevel >= 1 && matchLevel <= 32 ? 1u << (matchLevel - 1) : 0;
+}
+
+} // namespace
+
 ContactItem* ContactCache::GetNthContact(int index, bool visibleOnly, int matchLevel,
                                          int* count) const
 {
-    const DWORD threshold = matchLevel >= 1 && matchLevel <= 32 ? 1u << (matchLevel - 1) : 0;
+    const DWORD threshold = MatchThreshold(matchLevel);
     int place = 0;
     for (PimItem* item = GetHead(); item; item = item->next) {
         auto* contact = static_cast<ContactItem*>(item);
-        if (contact->IsDeleted())
-            continue;
-        if (threshold && contact->State().match < threshold)
-            continue;
-        if (visibleOnly && !(contact->State().visibility & ContactItem::kVisibleBit))
+        if (!IsListed(*contact, visibleOnly, threshold))
             continue;
         if (place == index)
             return contact;
@@ -358,5 +371,17 @@ ContactItem* ContactCache::GetNthContact(int index, bool visibleOnly, int matchL
     }
     if (index == -1 && count)
         *count = place;
+    return nullptr;
+}
+
+ContactItem* ContactCache::GetNextContact(const ContactItem* after, bool visibleOnly,
+                                          int matchLevel) const
+{
+    const DWORD threshold = MatchThreshold(matchLevel);
+    for (PimItem* item = after ? after->next : nullptr; item; item = item->next) {
+        auto* contact = static_cast<ContactItem*>(item);
+        if (IsListed(*contact, visibleOnly, threshold))
+            return contact;
+    }
     return nullptr;
 }

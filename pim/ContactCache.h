@@ -30,6 +30,10 @@ public:
     void OnItemNotification(CEOID oid, UINT message) override;
 
     ContactItem* GetNthContact(int index, bool visibleOnly, int matchLevel, int* count) const;
+    // The first contact after the given one that GetNthContact would count
+    // with the same arguments; null at the end. Rows in sight are found
+    // one from the other: each GetNthContact walks from the head.
+    ContactItem* GetNextContact(const ContactItem* after, bool visibleOnly, int matchLevel) const;
 
     DWORD GetLoadFlags() const { return m_loadFlags; }
     void AddLoadFlags(DWORD flags) { m_loadFlags |= flags; }

@@ -142,13 +142,6 @@ bool IsLeapYear(int year)
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
-void NoDateTime(SYSTEMTIME& time, double& day)
-{
-    day = kNoDate;
-    time = SYSTEMTIME{};
-    VariantTimeToSystemTime(kNoDate, &time);
-}
-
 // True when the event falls on the date; years from the event to the date.
 bool EventOn(const SYSTEMTIME& event, double eventDay, const SYSTEMTIME& date, int* years)
 {
@@ -270,11 +263,40 @@ HBITMAP DecodePictureFitted(IStream* stream, int width, int height, SIZE* size)
     return bitmap.Release();
 }
 
-ContactItem::ContactItem()
+void ContactItem::EventDate::Clear()
 {
-    NoDateTime(m_birthday, m_birthdayDay);
-    NoDateTime(m_anniversary, m_anniversaryDay);
+    day = static_cast<std::int32_t>(kNoDate);
+    year = 4501;
+    month = 1;
+    dayOfMonth = 1;
 }
+
+void ContactItem::EventDate::Set(const FILETIME& time)
+{
+    SYSTEMTIME date{};
+    day = static_cast<std::int32_t>(std::floor(FileTimeToOleDate(time, &date)));
+    year = date.wYear;
+    month = static_cast<BYTE>(date.wMonth);
+    dayOfMonth = static_cast<BYTE>(date.wDay);
+}
+
+SYSTEMTIME ContactItem::EventDate::Date() const
+{
+    SYSTEMTIME date{};
+    date.wYear = year;
+    date.wMonth = month;
+    date.wDay = dayOfMonth;
+    // The weekday by Sakamoto's rule, for the formatters that read it.
+    if (month >= 1 && month <= 12) {
+        static const int kMonthOffset[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+        const int y = year - (month < 3 ? 1 : 0);
+        date.wDayOfWeek = static_cast<WORD>(
+            (y + y / 4 - y / 100 + y / 400 + kMonthOffset[month - 1] + dayOfMonth) % 7);
+    }
+    return date;
+}
+
+ContactItem::ContactItem() = default;
 
 ContactItem::~ContactItem()
 {
@@ -288,8 +310,8 @@ void ContactItem::Reset(bool freeTexts)
         ClearBase();
     m_texts.Clear();
     m_picture.Reset();
-    NoDateTime(m_birthday, m_birthdayDay);
-    NoDateTime(m_anniversary, m_anniversaryDay);
+    m_birthday.Clear();
+    m_anniversary.Clear();
     m_defaultCommTag = 0;
     m_flag101C = FALSE;
 }
@@ -321,10 +343,10 @@ void ContactItem::LoadFromProps(const CEPROPVAL* values, int count)
         }
         switch (v.propid) {
         case kBirthday:
-            m_birthdayDay = std::floor(FileTimeToOleDate(v.val.filetime, &m_birthday));
+            m_birthday.Set(v.val.filetime);
             break;
         case kAnniversary:
-            m_anniversaryDay = std::floor(FileTimeToOleDate(v.val.filetime, &m_anniversary));
+            m_anniversary.Set(v.val.filetime);
             break;
         case kDefaultComm:
             m_defaultCommTag = v.val.ulVal;
@@ -479,7 +501,7 @@ const wchar_t* ContactItem::GetPropField(CEPROPID tag) const
     if (const int slot = SlotOf(tag); slot >= 0)
         return m_texts.Get(slot);
     if (tag == kBirthday || tag == kAnniversary) {
-        const SYSTEMTIME& date = tag == kBirthday ? m_birthday : m_anniversary;
+        const SYSTEMTIME date = tag == kBirthday ? GetBirthday() : GetAnniversary();
         t_dateText[0] = L'\0';
         if (date.wYear >= 1900 && date.wYear <= 2999)
             GetDateFormatW(LOCALE_SYSTEM_DEFAULT, DATE_SHORTDATE, &date, nullptr, t_dateText, 32);
@@ -598,8 +620,8 @@ const wchar_t* ContactItem::GetFirstCommValue(CEPROPID* tag) const
 bool ContactItem::GetEventsOn(const SYSTEMTIME& date, bool* birthday, bool* anniversary,
                               int* birthdayYears, int* anniversaryYears) const
 {
-    const bool b = EventOn(m_birthday, m_birthdayDay, date, birthdayYears);
-    const bool a = EventOn(m_anniversary, m_anniversaryDay, date, anniversaryYears);
+    const bool b = EventOn(GetBirthday(), GetBirthdayDay(), date, birthdayYears);
+    const bool a = EventOn(GetAnniversary(), GetAnniversaryDay(), date, anniversaryYears);
     if (birthday)
         *birthday = b;
     if (anniversary)
@@ -620,17 +642,17 @@ void ContactItem::FormatEventText(bool withName, const SYSTEMTIME& date, wchar_t
     wchar_t event[128] = L"";
     if (kind == kEventEither) {
         if (birthday)
-            FormatYears(event, 128, yearsFormat, birthdayYears, m_birthday.wYear);
+            FormatYears(event, 128, yearsFormat, birthdayYears, m_birthday.year);
         else if (anniversary)
-            FormatYears(event, 128, secondFormat, anniversaryYears, m_anniversary.wYear);
+            FormatYears(event, 128, secondFormat, anniversaryYears, m_anniversary.year);
         else {
             destination[0] = L'\0';
             return;
         }
     } else if (kind == kEventBirthday && birthday) {
-        FormatYears(event, 128, yearsFormat, birthdayYears, m_birthday.wYear);
+        FormatYears(event, 128, yearsFormat, birthdayYears, m_birthday.year);
     } else if (kind == kEventAnniversary && anniversary) {
-        FormatYears(event, 128, secondFormat, anniversaryYears, m_anniversary.wYear);
+        FormatYears(event, 128, secondFormat, anniversaryYears, m_anniversary.year);
     }
     if (!withName) {
         swprintf(destination, size, L"%ls", event);

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
+
 #include "core/GdiHolders.h"
 #include "pim/PackedTexts.h"
 #include "pim/PimItem.h"
@@ -23,11 +25,10 @@ public:
     static constexpr int kEventEither = 4;
 
     // The list state that the contact cache and the Contacts view keep:
-    // the search match word first, the visibility word (bit 31: passes the
-    // category filter) last.
+    // the search match word and the visibility word (bit 31: passes the
+    // category filter).
     struct ListState {
         DWORD match;
-        DWORD reserved[2];
         DWORD visibility;
     };
     static constexpr DWORD kVisibleBit = 0x80000000;
@@ -84,10 +85,12 @@ public:
     bool LoadAndMatchText(IContact* item, const wchar_t* search, int mode, void* buffer,
                           ULONG bufferSize);
 
-    const SYSTEMTIME& GetBirthday() const { return m_birthday; }
-    double GetBirthdayDay() const { return m_birthdayDay; }
-    const SYSTEMTIME& GetAnniversary() const { return m_anniversary; }
-    double GetAnniversaryDay() const { return m_anniversaryDay; }
+    // The event's calendar date (4501-01-01 when none is set) and its day,
+    // kNoDate when none is set.
+    SYSTEMTIME GetBirthday() const { return m_birthday.Date(); }
+    double GetBirthdayDay() const { return m_birthday.day; }
+    SYSTEMTIME GetAnniversary() const { return m_anniversary.Date(); }
+    double GetAnniversaryDay() const { return m_anniversary.day; }
     HBITMAP GetPicture() const { return m_picture.Get(); }
     BOOL GetFlag101C() const { return m_flag101C; }
     DWORD GetRecordId() const { return m_recordId; }
@@ -95,15 +98,28 @@ public:
     const ListState& State() const { return m_state; }
 
 private:
+    // An event as the views read it: the calendar date of the store's time
+    // and its day. A SYSTEMTIME and a day apiece took 48 bytes of every
+    // contact for two dates.
+    struct EventDate {
+        std::int32_t day;
+        WORD year;
+        BYTE month;
+        BYTE dayOfMonth;
+
+        EventDate() { Clear(); }
+        void Clear();
+        void Set(const FILETIME& time);
+        SYSTEMTIME Date() const;
+    };
+
     // The text of a text tag; null for another tag or no text.
     const wchar_t* TextOf(CEPROPID tag) const;
     void LoadPictureOnLoad(IItem* item);
 
     PackedTexts m_texts;
-    SYSTEMTIME m_birthday{};
-    double m_birthdayDay = kNoDate;
-    SYSTEMTIME m_anniversary{};
-    double m_anniversaryDay = kNoDate;
+    EventDate m_birthday;
+    EventDate m_anniversary;
     OwnedBitmap m_picture;
     ListState m_state{};
     CEPROPID m_defaultCommTag = 0;

@@ -134,9 +134,10 @@ protected:
     int m_notesChanged = 0;
     int m_notesKnown = 0;
     DWORD m_notesBlobSize = 0;
-    BYTE* m_notesBlob = nullptr;
+    // Beside the size, where they cost no padding of their own.
     bool m_notesEdited = false;
     bool m_loading = false;
+    BYTE* m_notesBlob = nullptr;
 };
 
 wchar_t* DuplicateText(const wchar_t* text);

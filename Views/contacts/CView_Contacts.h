@@ -130,8 +130,10 @@ private:
     // The list's own painting, into the given context (WM_PRINTCLIENT) or
     // its invalid part.
     void PaintListWindow(HWND window, HDC given);
-    void PaintListRow(HDC dc, RECT row, int rowIndex, bool selected, bool last, bool readable);
-    void PaintRowContent(HDC dc, const RECT& row, ContactItem* contact, int rowIndex);
+    // contact is the row's, null when the cache could not be read.
+    void PaintListRow(HDC dc, RECT row, ContactItem* contact, bool selected, bool last,
+                      bool readable);
+    void PaintRowContent(HDC dc, const RECT& row, ContactItem* contact);
     // Commands.
     bool RunContactsCommand(UINT id, HWND control, UINT code);
     bool RunContactCommand(UINT id, CEOID contact);

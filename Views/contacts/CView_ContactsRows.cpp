@@ -188,12 +188,18 @@ void CView_Contacts::PaintList(HDC dc, const RECT& area)
         // now refreshes the list when it is done, so the rows are painted
         // again then.
         ViewLock::UiTry lock(GetViewLock());
+        ContactCache* cache = lock.Owns() ? GetCache() : nullptr;
+        const int level = m_search.Count();
+        ContactItem* contact = cache ? cache->GetNthContact(top, true, level, nullptr) : nullptr;
         for (int index = top, y = first.top; height > 0 && index < count && y < area.bottom;
              ++index, y += height) {
-            if (y + height <= area.top)
-                continue;
-            const RECT row{first.left, y, client.right, y + height};
-            PaintListRow(canvas, row, index, index == selected, index >= count - 1, lock.Owns());
+            if (y + height > area.top) {
+                const RECT row{first.left, y, client.right, y + height};
+                PaintListRow(canvas, row, contact, index == selected, index >= count - 1,
+                             lock.Owns());
+            }
+            if (cache)
+                contact = cache->GetNextContact(contact, true, level);
         }
     }
     if (buffer)
@@ -216,7 +222,7 @@ void CView_Contacts::PaintListWindow(HWND window, HDC given)
     }
 }
 
-void CView_Contacts::PaintListRow(HDC dc, RECT row, int rowIndex, bool selected, bool last,
+void CView_Contacts::PaintListRow(HDC dc, RECT row, ContactItem* contact, bool selected, bool last,
                                   bool readable)
 {
     row.bottom -= 1;
@@ -243,13 +249,10 @@ void CView_Contacts::PaintListRow(HDC dc, RECT row, int rowIndex, bool selected,
     }
     if (!readable)
         return;
-    ContactCache* cache = GetCache();
-    ContactItem* contact =
-        cache ? cache->GetNthContact(rowIndex, true, m_search.Count(), nullptr) : nullptr;
-    PaintRowContent(dc, row, contact, rowIndex);
+    PaintRowContent(dc, row, contact);
 }
 
-void CView_Contacts::PaintRowContent(HDC dc, const RECT& row, ContactItem* contact, int)
+void CView_Contacts::PaintRowContent(HDC dc, const RECT& row, ContactItem* contact)
 {
     const ContactsOptions& o = GetOptions()->Contacts;
     const CColorScheme& colors = *GetColorScheme();

@@ -54,35 +54,52 @@ bool ContactSearch::AppendKey(wchar_t ch)
 void ContactSearch::NormalizeName(const ContactItem& contact, CKeypadMap& map,
                                   ContactSearchFields& fields)
 {
-    const wchar_t* name = contact.GetPropText(kContactFileAsTag, true);
-    fields.name[0] = 0;
-    map.NormalizeForMatch(name, fields.name, static_cast<int>(std::size(fields.name)));
+    wchar_t normalized[64] = {};
+    map.NormalizeForMatch(contact.GetPropText(kContactFileAsTag, true), normalized,
+                          static_cast<int>(std::size(normalized)));
+    fields.name = m_texts.Keep(normalized);
     fields.made |= ContactSearchFields::kNameMade;
 }
 
 void ContactSearch::RenormalizeName(const ContactItem& contact, CKeypadMap& map)
 {
-    NormalizeName(contact, map, m_fields[contact.GetOid()]);
+    // A contact the texts do not know yet has its name made by the next
+    // match.
+    if (ContactSearchFields* fields = m_texts.Find(contact.GetOid()))
+        NormalizeName(contact, map, *fields);
 }
 
-bool ContactSearch::MatchContact(ContactItem& contact, CKeypadMap& map,
+bool ContactSearch::MakeComm(const ContactItem& contact, ContactSearchFields& fields,
+                             CKeypadMap& map)
+{
+    const CEPROPID asked = contact.GetDefaultCommTag();
+    if ((fields.made & ContactSearchFields::kCommMade) && fields.commAsked == asked)
+        return fields.comm[0] != 0;
+    CEPROPID tag = 0;
+    const wchar_t* value = ContactCommValue(contact, &tag);
+    fields.commAsked = asked;
+    if (!value) {
+        fields.comm = L"";
+        fields.commTag = 0;
+    } else if (!(fields.made & ContactSearchFields::kCommMade) || tag != fields.commTag) {
+        wchar_t normalized[32] = {};
+        map.NormalizeForMatch(value, normalized, static_cast<int>(std::size(normalized)));
+        fields.comm = m_texts.Keep(normalized);
+        fields.commTag = tag;
+    }
+    fields.made |= ContactSearchFields::kCommMade;
+    return value != nullptr;
+}
+
+bool ContactSearch::MatchContact(ContactItem& contact, ContactSearchFields& fields, CKeypadMap& map,
                                  const ContactSearchConfig& config, const KeySequence& keys)
 {
-    ContactSearchFields& fields = m_fields[contact.GetOid()];
     if (!(fields.made & ContactSearchFields::kNameMade))
         NormalizeName(contact, map, fields);
     if (FindKeySequence(keys, fields.name))
         return true;
-    CEPROPID tag = 0;
-    if (const wchar_t* value = ContactCommValue(contact, &tag)) {
-        if (tag != fields.commTag) {
-            fields.comm[0] = 0;
-            map.NormalizeForMatch(value, fields.comm, static_cast<int>(std::size(fields.comm)));
-            fields.commTag = tag;
-        }
-        if (FindKeySequence(keys, fields.comm))
-            return true;
-    }
+    if (MakeComm(contact, fields, map) && FindKeySequence(keys, fields.comm))
+        return true;
     int field = 0;
     return config.smartSearch && MatchExtraFields(contact, map, config, fields, &keys, &field);
 }
@@ -102,15 +119,16 @@ int ContactSearch::MatchTypedKeys(ContactCache& cache, CKeypadMap& map,
         // Each key's letters once for the whole pass, not once per contact.
         KeySequence keys;
         PrepareKeySequence(map, m_keys, &keys);
-        ForEachLiveContact(cache, [&](ContactItem& contact) {
+        for (ContactSearchTexts::Entry& entry : m_texts.Sync(cache)) {
+            ContactItem& contact = *entry.contact;
             // A bit left from an earlier search must not count.
             ContactItem::ListState& state = contact.State();
             state.match &= ~bit;
             if (!IsVisible(contact) || state.match < previous)
-                return;
-            if (MatchContact(contact, map, config, keys))
+                continue;
+            if (MatchContact(contact, entry.fields, map, config, keys))
                 state.match |= bit;
-        });
+        }
         m_keys[level] = next;
         m_count = typed;
         m_matched = level;
@@ -139,7 +157,7 @@ void ContactSearch::Clear(ContactCache* cache, bool resetMatches, bool resetComm
         return;
     ForEachLiveContact(*cache, [](ContactItem& contact) { contact.State().match = 0; });
     if (resetCommTags)
-        m_fields.clear();
+        m_texts.Clear();
 }
 
 int ContactSearch::CountMatches(const ContactCache& cache) const
@@ -156,7 +174,9 @@ int ContactSearch::CountMatches(const ContactCache& cache) const
 bool ContactSearch::MatchExtraFields(const ContactItem& contact, CKeypadMap& map,
                                      const ContactSearchConfig& config, int* fieldOut)
 {
-    return MatchExtraFields(contact, map, config, m_fields[contact.GetOid()], nullptr, fieldOut);
+    ContactSearchFields* fields = m_texts.Find(contact.GetOid());
+    ContactSearchFields unknown;
+    return MatchExtraFields(contact, map, config, fields ? *fields : unknown, nullptr, fieldOut);
 }
 
 bool ContactSearch::MatchExtraFields(const ContactItem& contact, CKeypadMap& map,
@@ -168,10 +188,10 @@ bool ContactSearch::MatchExtraFields(const ContactItem& contact, CKeypadMap& map
             continue;
         const DWORD mark = ContactSearchFields::kExtraMade[n];
         if (!(fields.made & mark)) {
-            fields.extra[n][0] = 0;
             if (const wchar_t* text = contact.GetPropText(config.extra[n], false)) {
-                map.NormalizeForMatch(text, fields.extra[n],
-                                      static_cast<int>(std::size(fields.extra[n])));
+                wchar_t normalized[32] = {};
+                map.NormalizeForMatch(text, normalized, static_cast<int>(std::size(normalized)));
+                fields.extra[n] = m_texts.Keep(normalized);
                 fields.made |= mark;
             }
         }
@@ -188,8 +208,7 @@ bool ContactSearch::MatchExtraFields(const ContactItem& contact, CKeypadMap& map
 
 const ContactSearchFields* ContactSearch::Fields(CEOID oid) const
 {
-    auto found = m_fields.find(oid);
-    return found == m_fields.end() ? nullptr : &found->second;
+    return m_texts.Find(oid);
 }
 
 const wchar_t* ContactCommValue(const ContactItem& contact, CEPROPID* tag)

@@ -5,7 +5,8 @@
 #include <pimstore.h>
 
 #include <string>
-#include <unordered_map>
+
+#include "Views/contacts/ContactSearchTexts.h"
 
 class CKeypadMap;
 struct KeySequence;
@@ -22,18 +23,6 @@ constexpr CEPROPID kContactFileAsTag = 0x0080001F;
 // "without categories", then the view's own names, else every contact.
 int ContactFilterMode(bool hiddenByTimeWindows, bool noCategories, bool ownNames);
 
-// The normalised texts the search keeps per contact, so that a keystroke
-// normalises a text at most once.
-struct ContactSearchFields {
-    static constexpr DWORD kNameMade = 0x01;
-    static constexpr DWORD kExtraMade[3] = {0x04, 0x08, 0x10};
-    wchar_t name[64] = {};
-    wchar_t comm[32] = {};
-    CEPROPID commTag = 0;
-    wchar_t extra[3][32] = {};
-    DWORD made = 0;
-};
-
 // The properties of the three extra search fields (0: none) and whether they
 // are searched at all.
 struct ContactSearchConfig {
@@ -43,8 +32,8 @@ struct ContactSearchConfig {
 
 // The keypad search: the typed keys and, per contact of the cache, the match
 // mask (bit k: matched the first k + 1 keys) and the normalised texts. The
-// cache's contacts keep the mask; the texts are kept here by oid. Callers
-// hold the view lock around every call that walks the cache.
+// cache's contacts keep the mask; the texts are kept here, in the cache's
+// order. Callers hold the view lock around every call that walks the cache.
 class ContactSearch {
 public:
     static constexpr int kMaxKeys = 32;
@@ -75,7 +64,7 @@ public:
                           const ContactSearchConfig& config, int* fieldOut);
     // The contact's name normalised again (it changed).
     void RenormalizeName(const ContactItem& contact, CKeypadMap& map);
-    void Forget(CEOID oid) { m_fields.erase(oid); }
+    void Forget(CEOID oid) { m_texts.Forget(oid); }
     // The texts kept for the contact; null when none are.
     const ContactSearchFields* Fields(CEOID oid) const;
 
@@ -86,8 +75,11 @@ public:
     }
 
 private:
-    bool MatchContact(ContactItem& contact, CKeypadMap& map, const ContactSearchConfig& config,
-                      const KeySequence& keys);
+    bool MatchContact(ContactItem& contact, ContactSearchFields& fields, CKeypadMap& map,
+                      const ContactSearchConfig& config, const KeySequence& keys);
+    // The value of the contact's default field normalised, made again only
+    // when the field or the contact changed; false when it has no value.
+    bool MakeComm(const ContactItem& contact, ContactSearchFields& fields, CKeypadMap& map);
     // The first extra field of fields whose text holds a word the keys spell.
     bool MatchExtraFields(const ContactItem& contact, CKeypadMap& map,
                           const ContactSearchConfig& config, ContactSearchFields& fields,
@@ -98,7 +90,7 @@ private:
     int m_count = 0;
     // The levels whose match bits are set.
     int m_matched = 0;
-    std::unordered_map<CEOID, ContactSearchFields> m_fields;
+    ContactSearchTexts m_texts;
 };
 
 // The default communication value of a contact and its tag, else its first

@@ -100,6 +100,14 @@ int Bench(const std::wstring& device)
             matches.push_back(MsSince(start));
         }
         Row("matching a key alone (median)", Median(matches), "ms");
+        Row("matching a key alone (fastest)", Fastest(matches), "ms");
+        std::vector<double> counts;
+        for (int run = 0; run < kRuns; ++run) {
+            const auto start = Clock::now();
+            search.CountMatches(*cache);
+            counts.push_back(MsSince(start));
+        }
+        Row("counting the result alone (median)", Median(counts), "ms");
         std::vector<double> refreshes;
         for (int run = 0; run < kRuns; ++run) {
             const auto start = Clock::now();
@@ -107,6 +115,22 @@ int Bench(const std::wstring& device)
             refreshes.push_back(MsSince(start));
         }
         Row("refreshing the list alone (median)", Median(refreshes), "ms");
+        // The rows in sight painted again, as after a key that keeps the
+        // row count (no frame to draw).
+        std::vector<double> paints;
+        for (int run = 0; run < kRuns; ++run) {
+            const auto start = Clock::now();
+            RedrawWindow(rig.View().GetListWindow(), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_UPDATENOW);
+            GdiFlush();
+            paints.push_back(MsSince(start));
+        }
+        Row("painting the rows in sight alone (median)", Median(paints), "ms");
+        for (int run = 0; run < kRuns; ++run) {
+            RedrawWindow(rig.View().GetListWindow(), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_UPDATENOW);
+            GdiFlush();
+        }
     }
     SetPimConnection(nullptr);
     return 0;

@@ -117,6 +117,11 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+double Fastest(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
 SIZE_T PrivateBytes()
 {
     return PrivateBytesOf(GetCurrentProcess());

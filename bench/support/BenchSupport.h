@@ -15,6 +15,8 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start);
 double Median(std::vector<double> values);
+// The least of the values: on a busy machine, the run that waited least.
+double Fastest(const std::vector<double>& values);
 
 // The process's committed private memory, by walking the address space:
 // Wine leaves the process counters at zero.

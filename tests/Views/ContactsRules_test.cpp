@@ -143,6 +143,30 @@ TEST_F(ContactSearchTest, ClearingKeepsOrDropsTheMasksAsAsked)
     EXPECT_EQ(nullptr, search.Fields(cache.GetNthContact(1, false, 0, nullptr)->GetOid()));
 }
 
+TEST_F(ContactSearchTest, KeptTextsFollowTheCacheAndTheDefaultField)
+{
+    Type(L"5");
+    EXPECT_EQ(L"Bob Jones,Karl Lund", Result());
+    // A contact added and one removed since the texts were made.
+    AddContact(cache, 6, L"Lena Moss", {{kTagMobile, L"0700 5555"}, {kTagEmail, L"zed@x.com"}},
+               kTagMobile);
+    ASSERT_TRUE(cache.RemoveByOid(cache.GetNthContact(1, false, 0, nullptr)->GetOid(), true));
+    search.Clear(&cache, true, false);
+    EXPECT_EQ(2, Type(L"5"));
+    EXPECT_EQ(L"Karl Lund,Lena Moss", Result());
+
+    // The default field changed in place: the new value counts, not the old.
+    ContactItem* lena = cache.GetNthContact(4, false, 0, nullptr);
+    search.Clear(&cache, true, false);
+    EXPECT_EQ(1, Type(L"55"));
+    lena->SetDefaultCommTag(kTagEmail, false, nullptr);
+    search.Clear(&cache, true, false);
+    EXPECT_EQ(0, Type(L"55"));
+    search.Clear(&cache, true, false);
+    EXPECT_EQ(1, Type(L"933"));
+    EXPECT_STREQ(L"ZED", std::wstring(search.Fields(lena->GetOid())->comm).substr(0, 3).c_str());
+}
+
 TEST_F(ContactSearchTest, LetterJumpFindsTheLetterElseTheNextElseTheLast)
 {
     // Visible rows: Anne Bell 0, Bob Jones 1, Karl Lund 2, (no name) 3, Zoya 4.

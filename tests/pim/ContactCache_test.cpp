@@ -199,6 +199,43 @@ TEST_F(ContactCacheTest, FilterVisibilityAndNthContact)
     EXPECT_EQ(cache.GetNthContact(0, false, 4, nullptr), nullptr);
 }
 
+TEST_F(ContactCacheTest, NextContactStepsThroughWhatNthContactCounts)
+{
+    SaveContact(L"A", false, L"Work");
+    SaveContact(L"B");
+    const CEOID c = SaveContact(L"C");
+    SaveContact(L"D");
+    SaveContact(L"E");
+    ContactCache cache(&connection);
+    StartContactLoad(&cache, false, nullptr, 0);
+    ApplyContactFilter(&cache, nullptr, kFilterNoCategories, nullptr, true, 0); // A hidden
+    cache.MarkDeleted(c);
+    auto* d = static_cast<ContactItem*>(cache.GetHead()->next->next->next);
+    d->State().match = 4;
+    struct Case {
+        bool visibleOnly;
+        int level;
+        const wchar_t* names;
+    };
+    const Case cases[] = {
+        {false, 0, L"A,B,D,E"}, {true, 0, L"B,D,E"}, {true, 3, L"D"}, {true, 4, L""}};
+    for (const Case& k : cases) {
+        std::wstring byNth;
+        std::wstring byNext;
+        for (int i = 0;
+             ContactItem* contact = cache.GetNthContact(i, k.visibleOnly, k.level, nullptr); ++i)
+            byNth +=
+                (byNth.empty() ? L"" : L",") + std::wstring(contact->GetPropText(0x0080001F, true));
+        for (ContactItem* contact = cache.GetNthContact(0, k.visibleOnly, k.level, nullptr);
+             contact; contact = cache.GetNextContact(contact, k.visibleOnly, k.level))
+            byNext += (byNext.empty() ? L"" : L",") +
+                      std::wstring(contact->GetPropText(0x0080001F, true));
+        EXPECT_EQ(k.names, byNth) << k.visibleOnly << k.level;
+        EXPECT_EQ(k.names, byNext) << k.visibleOnly << k.level;
+    }
+    EXPECT_EQ(nullptr, cache.GetNextContact(nullptr, false, 0));
+}
+
 TEST_F(ContactCacheTest, EventsOfADayIncludeLeapDayBirthdays)
 {
     SaveContact(L"Leap", false, nullptr, 1980, 2, 29);

@@ -4,6 +4,7 @@
 #include "tests/pim/PimTestFixture.h"
 #include "tests/platform/PictureFiles.h"
 
+#include <cmath>
 #include <vector>
 
 namespace tarvel::test {
@@ -169,6 +170,36 @@ TEST(ContactItem, LeapDayEventsAndTheirTexts)
     ContactItem none;
     EXPECT_FALSE(none.GetEventsOn(On(2010, 1, 2), nullptr, nullptr, nullptr, nullptr));
     EXPECT_STREQ(none.GetPropText(0x00F00040, false), L"");
+}
+
+TEST(ContactItem, EventDatesKeepTheStoresCalendarDate)
+{
+    // Before 1900 the day number is not a count of days: the date must not
+    // be worked out from it.
+    const struct {
+        int y, m, d;
+        WORD weekday;
+    } cases[] = {{1850, 7, 4, 4}, {1899, 12, 29, 5}, {1980, 2, 29, 5}, {2999, 12, 31, 2}};
+    for (const auto& k : cases) {
+        ContactItem c;
+        // At noon: before 1900 a day's fraction counts backwards.
+        CEPROPVAL date = DateProp(0x00F10040, k.y, k.m, k.d);
+        ULARGE_INTEGER ticks{{date.val.filetime.dwLowDateTime, date.val.filetime.dwHighDateTime}};
+        ticks.QuadPart += 12ull * 3600 * 10000000;
+        date.val.filetime = {ticks.LowPart, ticks.HighPart};
+        Load(c, {Text(0x0080001F, L"Ann"), date});
+        const SYSTEMTIME got = c.GetAnniversary();
+        EXPECT_EQ(std::vector<int>({k.y, k.m, k.d, k.weekday}),
+                  std::vector<int>({got.wYear, got.wMonth, got.wDay, got.wDayOfWeek}))
+            << k.y;
+        EXPECT_EQ(std::floor(FileTimeToOleDate(date.val.filetime)), c.GetAnniversaryDay()) << k.y;
+        EXPECT_EQ(kNoDate, c.GetBirthdayDay());
+        int years = -1;
+        EXPECT_TRUE(c.GetEventsOn(On(2000 + k.y % 4, k.m, k.d), nullptr, nullptr, nullptr, &years))
+            << k.y;
+    }
+    ContactItem none;
+    EXPECT_EQ(4501, none.GetBirthday().wYear);
 }
 
 class ContactCommTest : public PimTest {};
