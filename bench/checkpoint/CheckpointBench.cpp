@@ -29,7 +29,7 @@ namespace {
 using namespace bench;
 using namespace tarvel::pimstore;
 
-constexpr int kStepCount = static_cast<int>(ClockedStep::ReplacedDelete) + 1;
+constexpr int kStepCount = static_cast<int>(ClockedStep::JournalNamed) + 1;
 
 const char* StepName(ClockedStep step)
 {
@@ -37,7 +37,7 @@ const char* StepName(ClockedStep step)
         "commit",         "lock",          "shared lock", "journal open", "journal write",
         "journal flush",  "journal close", "snapshot",    "file written", "file flush",
         "second name",    "locks",         "file rename", "folder flush", "journal copied",
-        "journal placed", "journal tail",  "old freed"};
+        "journal placed", "journal tail",  "old freed",   "journal named"};
     return names[static_cast<int>(step)];
 }
 
@@ -201,10 +201,10 @@ void PrintCheckpoint(const Run& run)
                     Ms(t.end - t.start));
 }
 
-const ClockedStep kCommitParts[] = {ClockedStep::CommitLock,        ClockedStep::CommitSharedLock,
-                                    ClockedStep::JournalOpen,       ClockedStep::JournalWrite,
-                                    ClockedStep::JournalFlush,      ClockedStep::JournalClose,
-                                    ClockedStep::CheckpointSnapshot};
+const ClockedStep kCommitParts[] = {ClockedStep::CommitLock,   ClockedStep::CommitSharedLock,
+                                    ClockedStep::JournalOpen,  ClockedStep::JournalWrite,
+                                    ClockedStep::JournalFlush, ClockedStep::JournalClose,
+                                    ClockedStep::JournalNamed, ClockedStep::CheckpointSnapshot};
 
 void PrintCommit(const Run& run, const Commit& c)
 {

@@ -1,7 +1,6 @@
 #include "platform/pimstore/store/PendingJournal.h"
 
 #include "platform/pimstore/store/StepClock.h"
-#include "platform/pimstore/store/StoreErrors.h"
 
 #include <cstring>
 #include <utility>
@@ -140,12 +139,6 @@ bool PendingJournal::PutInPlace(uint64_t oldEnd, StoreError& error)
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Fail(error, L"the store's journal cannot be written anew");
     m_placed = true;
-    // Its new name should be on the disk before a commit is appended to it:
-    // the old journal coming back after a power cut would lack that commit.
-    // The new one is in place either way.
-    if (!FlushStoreFolder(m_path))
-        RecordStoreError(m_path + L": the store's folder cannot be flushed (error " +
-                         std::to_wstring(GetLastError()) + L")");
     return true;
 }
 

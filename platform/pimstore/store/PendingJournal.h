@@ -33,7 +33,8 @@ public:
 
     // Under the store's lock, with oldEnd the end of the old journal's
     // records that the store holds: copies those that came after Write,
-    // flushes them, replaces the journal and flushes the folder.
+    // flushes them and replaces the journal. Its new name is made to last by
+    // the caller, after the lock.
     bool PutInPlace(uint64_t oldEnd, StoreError& error);
 
     // The new journal's end and the number of its last record.

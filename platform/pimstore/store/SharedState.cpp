@@ -12,7 +12,8 @@ std::atomic<DWORD> g_lockWait{SharedState::kLockWait};
 struct SharedState::Block {
     volatile LONG commits;
     volatile LONG nextSessionId;
-    LONG reserved[2];
+    volatile LONG journalNamePending;
+    LONG reserved;
     struct Slot {
         DWORD id; // 0: free
         DWORD pid;
@@ -87,6 +88,26 @@ uint32_t SharedState::CommitCount() const
 uint32_t SharedState::BumpCommitCount()
 {
     return m_block ? static_cast<uint32_t>(InterlockedIncrement(&m_block->commits)) : 0;
+}
+
+uint32_t SharedState::JournalNamePending() const
+{
+    return m_block ? static_cast<uint32_t>(
+                         InterlockedCompareExchange(&m_block->journalNamePending, 0, 0))
+                   : 0;
+}
+
+void SharedState::SetJournalNamePending(uint32_t mark)
+{
+    if (m_block)
+        InterlockedExchange(&m_block->journalNamePending, static_cast<LONG>(mark));
+}
+
+void SharedState::ClearJournalNamePending(uint32_t mark)
+{
+    // A later journal's mark stays: its name is not on the disk yet.
+    if (m_block)
+        InterlockedCompareExchange(&m_block->journalNamePending, 0, static_cast<LONG>(mark));
 }
 
 int SharedState::FolderSlot(int folder)

@@ -61,6 +61,15 @@ public:
     // Under Lock: marks a commit.
     uint32_t BumpCommitCount();
 
+    // A journal put in place whose new name may not yet be on the disk, by a
+    // mark its maker chose (0: none). Each commit appended to that journal
+    // makes the name last before it returns, so that a power cut cannot bring
+    // back the old journal without the commit; whoever flushes the folder
+    // clears the mark it saw.
+    uint32_t JournalNamePending() const;
+    void SetJournalNamePending(uint32_t mark);
+    void ClearJournalNamePending(uint32_t mark);
+
     // Sessions; under Lock. A session of a window that no longer exists is
     // dropped when the sessions are read.
     DWORD AddSession(HWND hwnd);

@@ -28,6 +28,7 @@ enum class ClockedStep : uint8_t {
     JournalPlace,   // under the locks: the last records, the rename, the folder's flush
     JournalTail,    // of which the last records, copied and flushed
     ReplacedDelete, // the replaced file's blocks freed
+    JournalNamed,   // a commit's wait for the new journal's name to be on the disk
 };
 
 // One step's span on a thread, in QueryPerformanceCounter ticks.

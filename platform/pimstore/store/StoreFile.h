@@ -86,6 +86,7 @@ enum class SaveStep {
     CheckpointFolder,  // the new store file renamed into place, the folder not yet flushed
     JournalReset,      // the new store file in place, the journal not yet written anew
     JournalReplace,    // the journal written anew beside the old one, not yet put in place
+    JournalFolder,     // the new journal in place, the folder not yet flushed
 };
 void SetSaveStopForTesting(SaveStep step);
 bool SaveStopsAt(SaveStep step);

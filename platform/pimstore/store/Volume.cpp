@@ -70,6 +70,17 @@ void RemoveLeftTemp(const std::wstring& path)
             NoteStoreRepair(temp + L": left by a write that did not end; removed");
 }
 
+// Flushes the store's folder, so that the names its files were given last
+// are on the disk; a failure is logged, and the caller says what stays safe.
+bool FlushFolder(const std::wstring& path)
+{
+    if (FlushStoreFolder(path))
+        return true;
+    RecordStoreError(path + L": the store's folder cannot be flushed (error " +
+                     std::to_wstring(GetLastError()) + L")");
+    return false;
+}
+
 std::atomic<CheckpointHold> g_holdCheckpoints{CheckpointHold::None};
 
 // Lets a test make saves while a checkpoint is at a step.
@@ -432,6 +443,7 @@ bool Volume::CommitFile(const JournalCommit* commit, StoreError& error)
         m_journalBase = m_base;
     if (!m_journal.Append(m_journalBase, m_journalEnd, *commit, error))
         return false;
+    WaitForJournalName();
     if (m_journalEnd >= std::max(kJournalBound, m_base.size / 4))
         StartCheckpoint();
     return true;
@@ -524,12 +536,7 @@ void Volume::MoveJournalOn(StoreIdentity placed, const JournalContinuation& cont
     // The journal is written anew only once the new file's name is on the
     // disk: a file system that wrote them in the other order could otherwise
     // bring back the old file with a journal that does not go on from it.
-    if (!FlushStoreFolder(m_path)) {
-        RecordStoreError(m_path + L": the store's folder cannot be flushed (error " +
-                         std::to_wstring(GetLastError()) + L")");
-        return;
-    }
-    if (SaveStopsAt(SaveStep::JournalReset))
+    if (!FlushFolder(m_path) || SaveStopsAt(SaveStep::JournalReset))
         return;
     // Should any step fail, the old journal goes on, as the new file says.
     PendingJournal next(JournalPath(m_path), placed);
@@ -540,25 +547,62 @@ void Volume::MoveJournalOn(StoreIdentity placed, const JournalContinuation& cont
     copying.End();
     const ReplacedFileName old(JournalPath(m_path));
     WaitWhileHeld(CheckpointHold::BeforeJournal);
-    StepClock lockWait(ClockedStep::CheckpointLock);
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    SharedState::Lock shared(m_shared);
-    lockWait.End();
-    if (!shared.Held())
+    uint32_t mark = 0;
+    {
+        StepClock lockWait(ClockedStep::CheckpointLock);
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        SharedState::Lock shared(m_shared);
+        lockWait.End();
+        if (!shared.Held())
+            return;
+        Refresh();
+        if (m_damaged || m_base.id != placed.id || m_journalBase.id != continuation.journal ||
+            FileTimeChanged())
+            return;
+        StepClock placing(ClockedStep::JournalPlace);
+        if (!next.PutInPlace(m_journalEnd, error))
+            return;
+        placing.End();
+        m_journal.Replaced(placed, next.Sequence());
+        m_journalBase = placed;
+        m_journalEnd = next.End();
+        // Other processes append at their journal's end: they must read it anew.
+        m_seenCommits = m_shared.BumpCommitCount();
+        mark = std::max(m_seenCommits, 1u);
+        m_namingJournal = mark;
+        m_shared.SetJournalNamePending(mark);
+    }
+    NameJournal(mark);
+}
+
+// The new journal's name is flushed to the disk after the locks: under them
+// it held every commit for a flush of the folder besides the flush of the
+// journal's last records (5-6 ms of the 7-8 the commits waited at 4x, on a
+// busy machine). The commits that come meanwhile wait for it only once their
+// own record is flushed (WaitForJournalName).
+void Volume::NameJournal(uint32_t mark)
+{
+    if (!SaveStopsAt(SaveStep::JournalFolder) && FlushFolder(m_path))
+        m_shared.ClearJournalNamePending(mark);
+    m_namingJournal = 0;
+    WakeByAddressAll(&m_namingJournal);
+}
+
+// A commit appended to a journal whose new name may not be on the disk yet
+// makes the name last before it returns: the old journal coming back after a
+// power cut would lack the commit. The flush of this process's checkpoint
+// runs beside the commit's own; a commit of another process, or one after a
+// checkpoint whose flush failed or stopped, flushes the folder itself.
+void Volume::WaitForJournalName()
+{
+    const uint32_t mark = m_shared.JournalNamePending();
+    if (!mark)
         return;
-    Refresh();
-    if (m_damaged || m_base.id != placed.id || m_journalBase.id != continuation.journal ||
-        FileTimeChanged())
-        return;
-    StepClock placing(ClockedStep::JournalPlace);
-    if (!next.PutInPlace(m_journalEnd, error))
-        return;
-    placing.End();
-    m_journal.Replaced(placed, next.Sequence());
-    m_journalBase = placed;
-    m_journalEnd = next.End();
-    // Other processes append at their journal's end: they must read it anew.
-    m_seenCommits = m_shared.BumpCommitCount();
+    StepClock waiting(ClockedStep::JournalNamed);
+    for (uint32_t naming; (naming = m_namingJournal.load()) == mark;)
+        WaitOnAddress(&m_namingJournal, &naming, sizeof naming, INFINITE);
+    if (m_shared.JournalNamePending() == mark && FlushFolder(m_path))
+        m_shared.ClearJournalNamePending(mark);
 }
 
 bool Volume::Checkpoint(StoreError& error)
@@ -578,9 +622,7 @@ bool Volume::Checkpoint(StoreError& error)
     // bring back the old file with an empty journal after a power cut. If
     // the folder cannot be flushed the journal stays as it is, naming the old
     // file, and the next commit starts it anew.
-    if (!FlushStoreFolder(m_path)) {
-        RecordStoreError(m_path + L": the store's folder cannot be flushed (error " +
-                         std::to_wstring(GetLastError()) + L")");
+    if (!FlushFolder(m_path)) {
         m_journalEnd = 0;
         return true;
     }

@@ -138,6 +138,8 @@ private:
     void RunCheckpoint(const VolumeData& snapshot, StoreIdentity base);
     bool PlaceCheckpoint(const VolumeData& snapshot, StoreIdentity base, StoreIdentity& placed);
     void MoveJournalOn(StoreIdentity placed, const JournalContinuation& continuation);
+    void NameJournal(uint32_t mark);
+    void WaitForJournalName();
     bool FileTimeChanged();
     void PostChanges(const std::vector<ItemChange>& changes,
                      const std::vector<SharedState::Session>& sessions);
@@ -156,6 +158,9 @@ private:
     int m_bulk = 0;
     std::vector<ItemChange> m_bulkChanges;
     std::atomic<bool> m_checkpointing{false};
+    // The mark of the journal whose name this process's checkpoint is
+    // flushing to the disk, 0 when none.
+    std::atomic<uint32_t> m_namingJournal{0};
     // A checkpoint runs on a helper of the store's reads where one is idle:
     // under Wine, making a thread for it cost the save that started it 1-14
     // ms. It has a thread of its own otherwise.

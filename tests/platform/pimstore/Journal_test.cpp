@@ -233,6 +233,7 @@ TEST(Journal, ACheckpointStoppedAtAnyStepLosesNoSave)
         {SaveStep::CheckpointFolder, true},
         {SaveStep::JournalReset, true},
         {SaveStep::JournalReplace, true},
+        {SaveStep::JournalFolder, true},
     };
     for (const auto& c : cases) {
         const int step = static_cast<int>(c.step);
@@ -297,6 +298,37 @@ TEST(Journal, SavesMadeWhileTheJournalIsWrittenAnewAreCarriedIntoIt)
     EXPECT_EQ(Subjects(*reopened),
               (std::set<std::wstring>{L"first", L"large", L"between", L"after"}));
     EXPECT_TRUE(FilesIn(files.Folder(), L"*.tmp").empty());
+}
+
+// The new journal's name is flushed to the disk after the store's lock. A
+// checkpoint that stopped before that flush (a failed flush, or a killed
+// process) leaves its mark, and the next commit appended to that journal, of
+// this process or another, flushes the folder before it returns.
+TEST(Journal, ACommitToAJournalWhoseNameMayNotBeOnTheDiskPutsItThere)
+{
+    const struct {
+        const char* who;
+        bool otherProcess;
+    } cases[] = {{"this process", false}, {"another process", true}};
+    for (const auto& c : cases) {
+        StoreFiles files;
+        auto volume = files.Open();
+        SharedState shared(files.Store());
+        ASSERT_EQ(Add(*volume, L"first"), S_OK) << c.who;
+        SetSaveStopForTesting(SaveStep::JournalFolder);
+        ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK) << c.who;
+        volume->WaitForCheckpointForTesting();
+        SetSaveStopForTesting(SaveStep::None);
+        EXPECT_NE(shared.JournalNamePending(), 0u) << c.who;
+        if (c.otherProcess)
+            RunTool(L"add \"" + files.Folder() +
+                    L"\" appointment subject=after start=2008-02-01T09:30 end=2008-02-01T10:00");
+        else
+            ASSERT_EQ(Add(*volume, L"after"), S_OK) << c.who;
+        EXPECT_EQ(shared.JournalNamePending(), 0u) << c.who;
+        EXPECT_EQ(Subjects(*volume), (std::set<std::wstring>{L"first", L"large", L"after"}))
+            << c.who;
+    }
 }
 
 TEST(Journal, OpeningReplaysEveryCommitAndCutsATornTail)
