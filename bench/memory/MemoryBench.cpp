@@ -62,6 +62,7 @@ bool CacheStages(const std::wstring& device)
     if (!connection.Logon(nullptr, false, nullptr, 0, nullptr))
         return false;
     connection.GetAppointmentCache()->SetLoadFlags(kProgramAppointmentLoadFlags);
+    WaitForStoreHelpersToEnd();
     const Stage open = Stage::Now();
     Print("logon, the store open", start, open);
     StartContactLoad(static_cast<ContactCache*>(connection.GetContactCache()), false, nullptr, 0);
