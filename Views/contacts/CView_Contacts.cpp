@@ -2,6 +2,9 @@
 
 #include "Views/contacts/CView_Contacts.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Dialogs/pages/ContactsOptionsPage.h"
 #include "Views/base/ViewLock.h"
 #include "Views/base/ViewIds.h"
@@ -36,6 +39,34 @@ constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL 
 // One-click activation only: the device's "no horizontal scroll" bit means
 // something else to the desktop's list control.
 constexpr DWORD kListExStyle = LVS_EX_ONECLICKACTIVATE;
+
+// What the list's vertical scroll bar shows: its place, its arrows' states
+// and its thumb.
+struct ScrollBarLook {
+    DWORD barStyles = 0;
+    SCROLLBARINFO info{};
+    bool known = false;
+
+    bool operator==(const ScrollBarLook& other) const
+    {
+        const SCROLLBARINFO& a = info;
+        const SCROLLBARINFO& b = other.info;
+        return known && other.known && barStyles == other.barStyles &&
+               EqualRect(&a.rcScrollBar, &b.rcScrollBar) && a.dxyLineButton == b.dxyLineButton &&
+               a.xyThumbTop == b.xyThumbTop && a.xyThumbBottom == b.xyThumbBottom &&
+               std::equal(std::begin(a.rgstate), std::end(a.rgstate), std::begin(b.rgstate));
+    }
+};
+
+ScrollBarLook LookOfScrollBar(HWND list)
+{
+    ScrollBarLook look;
+    look.barStyles =
+        static_cast<DWORD>(GetWindowLongPtrW(list, GWL_STYLE)) & (WS_VSCROLL | WS_HSCROLL);
+    look.info.cbSize = sizeof look.info;
+    look.known = GetScrollBarInfo(list, OBJID_VSCROLL, &look.info) != FALSE;
+    return look;
+}
 
 void LogContactsException(int line)
 {
@@ -385,8 +416,15 @@ void CView_Contacts::RefreshList(int count, int row, bool focus)
     // would otherwise draw the bar at once. The desktop's themed bar costs
     // more to draw than the rows, so a key that keeps the count keeps the
     // bar: only a scroll to the row moves its thumb, which the bar draws.
+    // Over thousands of rows the thumb keeps its least length at the top
+    // whatever the count: a bar that looks the same is not drawn again.
     const bool wasVisible = (GetWindowLongPtrW(m_listWnd, GWL_STYLE) & WS_VISIBLE) != 0;
     const bool recount = count != before;
+    const ScrollBarLook barBefore =
+        recount && wasVisible ? LookOfScrollBar(m_listWnd) : ScrollBarLook{};
+    // A part of the list that waits to be painted yet may come with its
+    // frame, whose paint is then kept.
+    const bool paintWaiting = recount && wasVisible && GetUpdateRect(m_listWnd, nullptr, FALSE);
     if (recount && wasVisible)
         DefWindowProcW(m_listWnd, WM_SETREDRAW, FALSE, 0);
     if (recount)
@@ -402,9 +440,17 @@ void CView_Contacts::RefreshList(int count, int row, bool focus)
     }
     if (recount && wasVisible)
         DefWindowProcW(m_listWnd, WM_SETREDRAW, TRUE, 0);
-    if (wasVisible)
+    const bool barChanged = recount && wasVisible && !(LookOfScrollBar(m_listWnd) == barBefore);
+    if (wasVisible) {
         RedrawWindow(m_listWnd, nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | (recount ? RDW_FRAME : 0));
+                     RDW_INVALIDATE | RDW_ERASE | (barChanged ? RDW_FRAME : 0));
+        // Wine asks for the frame of a list shown again after the refill
+        // with the rows' paint; a bar that looks the same keeps its pixels.
+        if (recount && !barChanged && !paintWaiting) {
+            const RECT none{};
+            RedrawWindow(m_listWnd, &none, nullptr, RDW_VALIDATE | RDW_NOFRAME);
+        }
+    }
     const bool shown = (GetWindowLongPtrW(m_listWnd, GWL_STYLE) & WS_VISIBLE) != 0;
     if (shown != (count > 0))
         ShowWindow(m_listWnd, count > 0 ? SW_SHOW : SW_HIDE);

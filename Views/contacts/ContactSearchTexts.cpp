@@ -76,6 +76,7 @@ std::vector<ContactSearchTexts::Entry>& ContactSearchTexts::Sync(const ContactCa
     std::stable_sort(m_byOid.begin(), m_byOid.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     m_laidOut = true;
+    ++m_layouts;
     return m_entries;
 }
 
@@ -109,4 +110,5 @@ void ContactSearchTexts::Clear()
     m_byOid.clear();
     m_texts = Blocks{};
     m_laidOut = false;
+    ++m_layouts;
 }

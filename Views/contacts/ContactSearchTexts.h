@@ -54,6 +54,11 @@ public:
     // The entries in line with the cache; their contacts may be read until
     // the cache changes again.
     std::vector<Entry>& Sync(const ContactCache& cache);
+    // The entries of the last layout, without looking at the cache.
+    const std::vector<Entry>& Entries() const { return m_entries; }
+    // Moves each time the entries are laid out again or cleared: an entry's
+    // index names the same contact while it stays.
+    unsigned Layout() const { return m_layouts; }
     // The contact's texts in the last layout, whatever changed since; null
     // when it has none.
     ContactSearchFields* Find(CEOID oid);
@@ -81,5 +86,6 @@ private:
     std::vector<std::pair<CEOID, std::uint32_t>> m_byOid;
     Blocks m_texts;
     LONG m_changes = 0;
+    unsigned m_layouts = 0;
     bool m_laidOut = false;
 };

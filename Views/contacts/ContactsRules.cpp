@@ -104,10 +104,47 @@ bool ContactSearch::MatchContact(ContactItem& contact, ContactSearchFields& fiel
     return config.smartSearch && MatchExtraFields(contact, map, config, fields, &keys, &field);
 }
 
+const std::vector<std::uint32_t>* ContactSearch::ReachedAt(int level) const
+{
+    if (m_reached.empty() || m_reachedLayout != m_texts.Layout())
+        return nullptr;
+    const int first = m_reached.front().level;
+    if (level < first || level > m_reached.back().level)
+        return nullptr;
+    return &m_reached[static_cast<std::size_t>(level - first)].entries;
+}
+
+void ContactSearch::TrimReached()
+{
+    if (m_reachedLayout != m_texts.Layout())
+        m_reached.clear();
+    while (!m_reached.empty() && m_reached.back().level > m_matched)
+        m_reached.pop_back();
+    m_reachedLayout = m_texts.Layout();
+}
+
+int ContactSearch::CountReached(const std::vector<std::uint32_t>& reached, int level)
+{
+    const std::vector<ContactSearchTexts::Entry>& entries = m_texts.Entries();
+    const DWORD threshold = LevelThreshold(level);
+    int count = 0;
+    for (std::uint32_t index : reached) {
+        const ContactItem& contact = *entries[index].contact;
+        if (IsVisible(contact) && contact.State().match >= threshold)
+            ++count;
+    }
+    return count;
+}
+
 int ContactSearch::MatchTypedKeys(ContactCache& cache, CKeypadMap& map,
                                   const ContactSearchConfig& config)
 {
     const int typed = m_count;
+    if (m_matched >= typed)
+        return CountMatches(cache);
+    std::vector<ContactSearchTexts::Entry>& entries = m_texts.Sync(cache);
+    TrimReached();
+    int count = 0;
     while (m_matched < typed) {
         const int level = m_matched + 1;
         const DWORD previous = LevelThreshold(level - 1);
@@ -119,32 +156,61 @@ int ContactSearch::MatchTypedKeys(ContactCache& cache, CKeypadMap& map,
         // Each key's letters once for the whole pass, not once per contact.
         KeySequence keys;
         PrepareKeySequence(map, m_keys, &keys);
-        for (ContactSearchTexts::Entry& entry : m_texts.Sync(cache)) {
+        Reached reached{level, {}};
+        count = 0;
+        auto matchEntry = [&](std::uint32_t index) {
+            ContactSearchTexts::Entry& entry = entries[index];
             ContactItem& contact = *entry.contact;
             // A bit left from an earlier search must not count.
             ContactItem::ListState& state = contact.State();
             state.match &= ~bit;
-            if (!IsVisible(contact) || state.match < previous)
-                continue;
-            if (MatchContact(contact, entry.fields, map, config, keys))
+            const bool visible = IsVisible(contact);
+            if (visible && state.match >= previous &&
+                MatchContact(contact, entry.fields, map, config, keys))
                 state.match |= bit;
+            if (state.match >= bit) {
+                reached.entries.push_back(index);
+                count += visible ? 1 : 0;
+            }
+        };
+        if (const std::vector<std::uint32_t>* before = level > 1 ? ReachedAt(level - 1) : nullptr) {
+            for (std::uint32_t index : *before)
+                matchEntry(index);
+        } else {
+            m_reached.clear();
+            for (std::uint32_t index = 0; index < entries.size(); ++index)
+                matchEntry(index);
         }
+        m_reached.push_back(std::move(reached));
         m_keys[level] = next;
         m_count = typed;
         m_matched = level;
     }
-    return CountMatches(cache);
+    return count;
 }
 
 int ContactSearch::RemoveKey(ContactCache& cache)
 {
     if (m_count == 0)
         return -1;
+    const int removed = m_count;
     --m_count;
-    m_matched = std::min(m_matched, m_count);
-    const DWORD bit = 1u << m_count;
-    ForEachLiveContact(cache, [&](ContactItem& contact) { contact.State().match &= ~bit; });
     m_keys[m_count] = 0;
+    const DWORD bit = LevelThreshold(removed);
+    // A list is trusted only in the cache's layout of now.
+    if (!m_reached.empty())
+        m_texts.Sync(cache);
+    if (const std::vector<std::uint32_t>* reached = ReachedAt(removed)) {
+        const std::vector<ContactSearchTexts::Entry>& entries = m_texts.Entries();
+        for (std::uint32_t index : *reached)
+            entries[index].contact->State().match &= ~bit;
+    } else {
+        ForEachLiveContact(cache, [&](ContactItem& contact) { contact.State().match &= ~bit; });
+    }
+    m_matched = std::min(m_matched, m_count);
+    TrimReached();
+    if (const std::vector<std::uint32_t>* left = m_count > 0 ? ReachedAt(m_count) : nullptr)
+        return CountReached(*left, m_count);
     return CountMatches(cache);
 }
 
@@ -153,6 +219,7 @@ void ContactSearch::Clear(ContactCache* cache, bool resetMatches, bool resetComm
     m_count = 0;
     m_matched = 0;
     m_keys[0] = 0;
+    m_reached.clear();
     if (!resetMatches || !cache)
         return;
     ForEachLiveContact(*cache, [](ContactItem& contact) { contact.State().match = 0; });

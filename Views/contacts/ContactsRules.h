@@ -4,7 +4,9 @@
 
 #include <pimstore.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Views/contacts/ContactSearchTexts.h"
 
@@ -75,6 +77,21 @@ public:
     }
 
 private:
+    // The entries (by their index in the texts' layout) whose mask reached a
+    // level when it was matched, or since: a mask only grows by a level's
+    // match, which looks at no contact outside the level before's list, so
+    // every contact a longer text can keep is on it.
+    struct Reached {
+        int level;
+        std::vector<std::uint32_t> entries;
+    };
+    // The list of the level, while the texts keep the layout it was made
+    // in; null when there is none.
+    const std::vector<std::uint32_t>* ReachedAt(int level) const;
+    // Drops the lists of another layout and of levels above the matched.
+    void TrimReached();
+    // Visible contacts of the list whose mask reaches the level.
+    int CountReached(const std::vector<std::uint32_t>& reached, int level);
     bool MatchContact(ContactItem& contact, ContactSearchFields& fields, CKeypadMap& map,
                       const ContactSearchConfig& config, const KeySequence& keys);
     // The value of the contact's default field normalised, made again only
@@ -91,6 +108,9 @@ private:
     // The levels whose match bits are set.
     int m_matched = 0;
     ContactSearchTexts m_texts;
+    // Consecutive levels, lowest first.
+    std::vector<Reached> m_reached;
+    unsigned m_reachedLayout = 0;
 };
 
 // The default communication value of a contact and its tag, else its first

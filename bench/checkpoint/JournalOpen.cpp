@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace bench {
@@ -19,10 +20,13 @@ namespace {
 
 constexpr int kRuns = 7;
 
-double MedianMs(const std::function<bool()>& step)
+// The median time of step; before, untimed, runs ahead of each.
+double MedianMs(const std::function<bool()>& step, const std::function<void()>& before = {})
 {
     std::vector<double> times;
     for (int run = 0; run < kRuns; ++run) {
+        if (before)
+            before();
         const auto start = Clock::now();
         if (!step())
             return -1;
@@ -76,7 +80,16 @@ int JournalOpenSplit(const std::wstring& folder)
     StoreError error;
     JournalCommits commits;
     VolumeData data;
-    const double open = MedianMs([&] { return Volume::Open(folder, error) != nullptr; });
+    // Each open's store is let go only after its time is taken, as a
+    // program keeps it while it runs.
+    std::shared_ptr<Volume> opened;
+    const double open = MedianMs(
+        [&] {
+            opened = Volume::Open(folder, error);
+            return opened != nullptr;
+        },
+        [&] { opened.reset(); });
+    opened.reset();
     const double read = MedianMs([&] { return FileText(JournalPath(store)).size() > 0; });
     const double crc = MedianMs([&] { return ChecksumEveryRecord(records); });
     const double scan = MedianMs([&] {

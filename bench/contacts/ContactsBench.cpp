@@ -101,6 +101,18 @@ int Bench(const std::wstring& device)
         }
         Row("matching a key alone (median)", Median(matches), "ms");
         Row("matching a key alone (fastest)", Fastest(matches), "ms");
+        // A second key looks only at the contacts the first one kept.
+        std::vector<double> narrowings;
+        for (int run = 0; run < kRuns; ++run) {
+            search.Clear(cache, true, false);
+            search.AppendKey(L'5');
+            search.MatchTypedKeys(*cache, rig.Keypad(), config);
+            search.AppendKey(L'2');
+            const auto start = Clock::now();
+            search.MatchTypedKeys(*cache, rig.Keypad(), config);
+            narrowings.push_back(MsSince(start));
+        }
+        Row("matching a narrowing key alone (median)", Median(narrowings), "ms");
         std::vector<double> counts;
         for (int run = 0; run < kRuns; ++run) {
             const auto start = Clock::now();
@@ -115,6 +127,32 @@ int Bench(const std::wstring& device)
             refreshes.push_back(MsSince(start));
         }
         Row("refreshing the list alone (median)", Median(refreshes), "ms");
+        // A new count, as a key that narrows the list tells it, then what
+        // that left to paint: the rows, and the frame only when the scroll
+        // bar looks otherwise.
+        HWND list = rig.View().GetListWindow();
+        std::vector<double> refills;
+        std::vector<double> refillPaints;
+        for (int run = 0; run < kRuns; ++run) {
+            auto start = Clock::now();
+            rig.View().RefreshList(contacts - 1 - run % 2, 0, false);
+            refills.push_back(MsSince(start));
+            start = Clock::now();
+            UpdateWindow(list);
+            GdiFlush();
+            refillPaints.push_back(MsSince(start));
+        }
+        Row("refilling the list with a new count alone (median)", Median(refills), "ms");
+        Row("  then painting what it left (median)", Median(refillPaints), "ms");
+        // The list's frame alone: its themed scroll bar.
+        std::vector<double> frames;
+        for (int run = 0; run < kRuns; ++run) {
+            const auto start = Clock::now();
+            SendMessageW(list, WM_NCPAINT, 1, 0);
+            GdiFlush();
+            frames.push_back(MsSince(start));
+        }
+        Row("painting the list's frame alone (median)", Median(frames), "ms");
         // The rows in sight painted again, as after a key that keeps the
         // row count (no frame to draw).
         std::vector<double> paints;

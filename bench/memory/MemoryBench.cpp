@@ -14,9 +14,12 @@
 #include "bench/support/ProgramRun.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "pim/AppointmentCache.h"
 #include "pim/ContactCache.h"
@@ -59,6 +62,7 @@ bool CacheStages(const std::wstring& device)
     if (!connection.Logon(nullptr, false, nullptr, 0, nullptr))
         return false;
     connection.GetAppointmentCache()->SetLoadFlags(kProgramAppointmentLoadFlags);
+    WaitForStoreHelpersToEnd();
     const Stage open = Stage::Now();
     Print("logon, the store open", start, open);
     StartContactLoad(static_cast<ContactCache*>(connection.GetContactCache()), false, nullptr, 0);
@@ -77,11 +81,58 @@ bool CacheStages(const std::wstring& device)
     return true;
 }
 
-// The program's committed private memory by region: a region the size of
-// the store file is its image, regions of whole megabytes are thread
-// stacks (Wine commits each stack whole, at least 1 MB), and the rest are
-// heaps and smaller blocks.
-bool ProgramRegions(const wchar_t* what, const std::wstring& device, double fileBytes)
+// The threads the process has now.
+int ThreadsOf(HANDLE process)
+{
+    const DWORD id = GetProcessId(process);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    int threads = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        threads += entry.th32OwnerProcessID == id;
+    CloseHandle(snapshot);
+    return threads;
+}
+
+// One allocation of the program's address space: what it reserved and how
+// much of that is committed private memory.
+struct Allocation {
+    const char* base = nullptr;
+    SIZE_T reserved = 0;
+    SIZE_T committed = 0;
+};
+
+std::vector<Allocation> Allocations(HANDLE process)
+{
+    std::vector<Allocation> all;
+    MEMORY_BASIC_INFORMATION info{};
+    for (char* at = nullptr; VirtualQueryEx(process, at, &info, sizeof(info)) == sizeof(info);
+         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State != MEM_FREE) {
+            const char* base = static_cast<const char*>(info.AllocationBase);
+            if (all.empty() || all.back().base != base)
+                all.push_back({base});
+            all.back().reserved += info.RegionSize;
+            if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
+                all.back().committed += info.RegionSize;
+        }
+        if (static_cast<char*>(info.BaseAddress) + info.RegionSize < at)
+            break;
+    }
+    return all;
+}
+
+// The program's committed private memory by allocation: the one of the
+// store file's size is its image; allocations of whole megabytes, committed
+// whole, are thread stacks (Wine commits each stack whole, at least 1 MB);
+// the reservations of a gigabyte are the device heaps of the program and
+// of the store (a range each, committed as their size classes grow); the
+// store's kept pool takes 256 KB at a time; the rest are the C heaps and
+// smaller blocks. The largest of the rest are listed with list.
+bool ProgramRegions(const wchar_t* what, const std::wstring& device, double fileBytes, int list)
 {
     ProgramRun program;
     if (!program.Start(device, L"goto agenda") ||
@@ -89,29 +140,40 @@ bool ProgramRegions(const wchar_t* what, const std::wstring& device, double file
         return false;
     // Let the start-up loads of the other caches settle first.
     Sleep(3000);
-    double image = 0, stacks = 0, rest = 0;
-    int threads = 0;
-    MEMORY_BASIC_INFORMATION info{};
-    for (char* at = nullptr;
-         VirtualQueryEx(program.Process(), at, &info, sizeof(info)) == sizeof(info);
-         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) {
-            const double size = static_cast<double>(info.RegionSize);
-            if (fileBytes > 0 && size >= fileBytes && size < fileBytes + 65536) {
-                image += size;
-            } else if (info.RegionSize % (1 << 20) == 0 &&
-                       info.AllocationBase == info.BaseAddress) {
-                stacks += size;
-                ++threads;
-            } else {
-                rest += size;
-            }
+    double image = 0, stacks = 0, heaps = 0, kept = 0, rest = 0;
+    int threads = 0, keptChunks = 0;
+    std::vector<Allocation> others;
+    for (const Allocation& a : Allocations(program.Process())) {
+        const double size = static_cast<double>(a.committed);
+        if (!a.committed)
+            continue;
+        if (fileBytes > 0 && size >= fileBytes && size < fileBytes + 65536) {
+            image += size;
+        } else if (a.reserved % (1 << 20) == 0 && a.committed == a.reserved) {
+            stacks += size;
+            ++threads;
+        } else if (a.reserved == (SIZE_T(1) << 30)) {
+            heaps += size;
+        } else if (a.reserved == 256 * 1024 && a.committed == a.reserved) {
+            kept += size;
+            ++keptChunks;
+        } else {
+            rest += size;
+            others.push_back(a);
         }
-        if (static_cast<char*>(info.BaseAddress) + info.RegionSize < at)
-            break;
     }
-    std::printf("  %-10ls %8.3f MB store image  %8.3f MB in %2d stacks  %8.3f MB the rest\n", what,
-                image / kMB, stacks / kMB, threads, rest / kMB);
+    std::printf("  %-10ls %8.3f MB in all, %d threads\n", what,
+                static_cast<double>(PrivateBytesOf(program.Process())) / kMB,
+                ThreadsOf(program.Process()));
+    std::printf("  %-10ls %8.3f MB store image  %8.3f MB in %2d stacks  %8.3f MB device heaps  "
+                "%8.3f MB in %3d kept chunks  %8.3f MB the rest\n",
+                what, image / kMB, stacks / kMB, threads, heaps / kMB, kept / kMB, keptChunks,
+                rest / kMB);
+    std::sort(others.begin(), others.end(),
+              [](const Allocation& a, const Allocation& b) { return a.committed > b.committed; });
+    for (int i = 0; i < list && i < static_cast<int>(others.size()); ++i)
+        std::printf("      %p %9.1f KB committed of %9.1f KB\n", others[i].base,
+                    others[i].committed / 1024.0, others[i].reserved / 1024.0);
     return true;
 }
 
@@ -126,8 +188,8 @@ int Bench(const std::wstring& device)
     }
     std::printf("\nThe running program, showing its Agenda\n");
     GeneratedDevice empty;
-    if (!empty.Generate(L"empty", L"none") || !ProgramRegions(L"empty", empty.Folder(), 0) ||
-        !ProgramRegions(L"this one", device, StoreFileBytes(device))) {
+    if (!empty.Generate(L"empty", L"none") || !ProgramRegions(L"empty", empty.Folder(), 0, 12) ||
+        !ProgramRegions(L"this one", device, StoreFileBytes(device), 12)) {
         std::fprintf(stderr, "memory_bench: the program did not come\n");
         return 2;
     }

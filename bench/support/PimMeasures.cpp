@@ -4,6 +4,7 @@
 #include "core/DateTime.h"
 #include "pim/AppointmentCache.h"
 #include "pim/PimConnection.h"
+#include "platform/pimstore/store/ReadHelper.h"
 
 #include <cmath>
 #include <vector>
@@ -77,6 +78,11 @@ int MonthFirstOfToday()
     SYSTEMTIME st{};
     VariantTimeToSystemTime(today, &st);
     return today - (st.wDay - 1);
+}
+
+void WaitForStoreHelpersToEnd()
+{
+    Sleep(tarvel::pimstore::kHelperIdleMs + 500);
 }
 
 } // namespace bench

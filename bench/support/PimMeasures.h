@@ -30,4 +30,9 @@ double TimeAppointmentLoad(PimConnection& connection, double first, double last)
 // The first day of the current month, as a day number.
 int MonthFirstOfToday();
 
+// Waits until the store's read helpers of the last open have ended (they
+// end once they have had no work for a while): memory measured across their
+// end would count their stacks as given back by whatever was measured.
+void WaitForStoreHelpersToEnd();
+
 } // namespace bench

@@ -97,6 +97,7 @@ bool LoadRows(Figures& figures)
 // every contact and task and the six weeks around today.
 void QueryRows(Figures& figures, PimConnection& connection)
 {
+    WaitForStoreHelpersToEnd();
     const SIZE_T before = PrivateBytes();
     StartContactLoad(static_cast<ContactCache*>(connection.GetContactCache()), false, nullptr, 0);
     StartTaskLoad(static_cast<TaskCache*>(connection.GetTaskCache()), false, nullptr, 0);

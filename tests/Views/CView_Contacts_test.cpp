@@ -466,9 +466,9 @@ LRESULT CALLBACK CountFramePaints(HWND window, UINT message, WPARAM wParam, LPAR
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-// The scroll bar's frame is painted again only for a key that changes the
-// number of rows; every key leaves one row selected, the first, in sight.
-TEST_F(ContactsViewTest, OnlyAKeyThatChangesTheRowCountPaintsTheListFrame)
+// The scroll bar's frame is painted again only for a key that changes how
+// the bar looks; every key leaves one row selected, the first, in sight.
+TEST_F(ContactsViewTest, OnlyAKeyThatChangesTheScrollBarPaintsTheListFrame)
 {
     for (int i = 0; i < 20; ++i) {
         SaveContact((L"Anne " + std::to_wstring(10 + i)).c_str());
@@ -497,6 +497,18 @@ TEST_F(ContactsViewTest, OnlyAKeyThatChangesTheRowCountPaintsTheListFrame)
         EXPECT_EQ(step.rows, Rows()) << step.rows;
         EXPECT_EQ(step.framePaints, framePaints) << step.rows;
         EXPECT_EQ(1u, ListView_GetSelectedCount(list)) << step.rows;
+        EXPECT_EQ(0, view.GetSelectedRow()) << step.rows;
+        EXPECT_EQ(0, ListView_GetTopIndex(list)) << step.rows;
+    }
+    // Over thousands of rows the thumb keeps its least length at the top, so
+    // a new count leaves the bar as it was; a few rows give it a new thumb.
+    const Step refills[] = {{nullptr, 5000, 1}, {nullptr, 4990, 0}, {nullptr, 20, 1}};
+    for (const Step& step : refills) {
+        framePaints = 0;
+        view.RefreshList(step.rows, 0, false);
+        UpdateWindow(list);
+        EXPECT_EQ(step.rows, Rows()) << step.rows;
+        EXPECT_EQ(step.framePaints, framePaints) << step.rows;
         EXPECT_EQ(0, view.GetSelectedRow()) << step.rows;
         EXPECT_EQ(0, ListView_GetTopIndex(list)) << step.rows;
     }

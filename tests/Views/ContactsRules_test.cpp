@@ -187,6 +187,66 @@ TEST_F(ContactSearchTest, LetterJumpFindsTheLetterElseTheNextElseTheLast)
     EXPECT_EQ(-1, LetterJumpRow(empty, 0));
 }
 
+// A key that extends the typed text looks only at the contacts the text
+// before kept, and a key taken back is cleared only among them: after any
+// steps the rows are those of a search typed afresh on a twin cache.
+TEST(ContactSearchSteps, EveryStepKeepsTheRowsOfAFreshSearch)
+{
+    ContactCache stepped;
+    ContactCache twin;
+    const wchar_t* firsts[] = {L"Ann", L"Bob", L"Cole", L"Dana", L"Joan", L"Karl", L"Lena"};
+    const wchar_t* lasts[] = {L"Abel", L"Bond", L"Cole", L"Lund", L"Moss", L"Nash"};
+    DWORD id = 1;
+    for (const wchar_t* first : firsts) {
+        for (const wchar_t* last : lasts) {
+            const std::wstring name = std::wstring(first) + L" " + last;
+            const std::wstring phone = std::to_wstring(5200 + id * 37);
+            for (ContactCache* cache : {&stepped, &twin})
+                AddContact(*cache, id, name.c_str(), {{kTagMobile, phone.c_str()}}, kTagMobile);
+            ++id;
+        }
+    }
+    KeypadHostForContacts host;
+    CKeypadMap map{&host};
+    const ContactSearchConfig config;
+    ContactSearch search;
+    // A digit is typed, '<' takes a key back, '-' removes the first contact
+    // of the result from both caches.
+    const wchar_t* scripts[] = {L"526<<6632<<<<5", L"2<2266<<<-6<<5-6", L"52<<5256<<6<2"};
+    for (const wchar_t* script : scripts) {
+        search.Clear(&stepped, true, false);
+        std::wstring typed;
+        for (const wchar_t* step = script; *step; ++step) {
+            int count = 0;
+            if (*step == L'<') {
+                count = search.RemoveKey(stepped);
+                typed.pop_back();
+            } else if (*step == L'-') {
+                ContactItem* first = stepped.GetNthContact(0, true, search.Count(), nullptr);
+                ASSERT_NE(nullptr, first) << script;
+                const CEOID oid = first->GetOid();
+                ASSERT_TRUE(twin.RemoveByOid(oid, true)) << script;
+                ASSERT_TRUE(stepped.RemoveByOid(oid, true)) << script;
+                count = search.CountMatches(stepped);
+            } else {
+                search.AppendKey(*step);
+                typed += *step;
+                count = search.MatchTypedKeys(stepped, map, config);
+            }
+            ContactSearch fresh;
+            fresh.Clear(&twin, true, false);
+            int freshCount = twin.CountLive();
+            for (wchar_t key : typed) {
+                fresh.AppendKey(key);
+                freshCount = fresh.MatchTypedKeys(twin, map, config);
+            }
+            const std::wstring at = std::wstring(script) + L" at " + step;
+            ASSERT_EQ(ResultNames(twin, fresh.Count()), ResultNames(stepped, search.Count())) << at;
+            EXPECT_EQ(freshCount, count) << at;
+        }
+    }
+}
+
 TEST(ContactsRules, RowHeightByLinesAndDpi)
 {
     EXPECT_EQ(13 + 2 * 2, ContactRowHeight(13, 96, true));

@@ -238,22 +238,17 @@ HRESULT PoomCollection::Sort(BSTR property, VARIANT_BOOL descending)
                                         (descending ? CEDB_SORT_DESCENDING : 0))};
     std::lock_guard<std::mutex> lock(m_lock);
     Entries();
-    std::vector<KeyedRecord> keyed(m_entries.size());
+    const std::vector<SortKey> keys{key};
+    KeyedRecords keyed(keys, m_entries.size());
     m_volume->Read([&](const VolumeData& data) {
-        for (size_t i = 0; i < m_entries.size(); ++i) {
-            std::string props = EntryProps(data.dbs[db], m_entries[i]);
-            auto ref = FindProp(props, tag);
-            keyed[i].oid = static_cast<CEOID>(i); // equal items keep their order
-            keyed[i].missing.push_back(!ref);
-            keyed[i].keys.push_back(ref ? SortKeyOf(tag, ref->data, ref->size, key.flags)
-                                        : std::string());
-        }
+        // The oid is the entry's place: equal items keep their order.
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            keyed.Add(static_cast<CEOID>(i), EntryProps(data.dbs[db], m_entries[i]));
     });
-    SortKeyed(keyed, {key});
     std::vector<CollectionEntry> sorted;
-    sorted.reserve(keyed.size());
-    for (const KeyedRecord& k : keyed)
-        sorted.push_back(m_entries[k.oid]);
+    sorted.reserve(m_entries.size());
+    for (CEOID i : keyed.Sorted())
+        sorted.push_back(m_entries[i]);
     m_entries.swap(sorted);
     return S_OK;
 }

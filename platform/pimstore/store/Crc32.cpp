@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace tarvel::pimstore {
 
 namespace {
@@ -127,6 +131,69 @@ __attribute__((target("sse4.2"))) uint64_t Crc32cBlocks(const unsigned char*& p,
 }
 #endif
 
+#if defined(__x86_64__)
+#define TARVEL_CLMUL __attribute__((target("pclmul,sse4.1")))
+
+TARVEL_CLMUL inline __m128i Load16(const unsigned char* at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// The remainder x carried 16 bytes (by = x^(128+-32) mod P) or 64 bytes
+// (x^(512+-32)) on, joined to the bytes found there.
+TARVEL_CLMUL inline __m128i Fold(__m128i x, __m128i by, __m128i next)
+{
+    return _mm_xor_si128(
+        _mm_xor_si128(_mm_clmulepi64_si128(x, by, 0x00), _mm_clmulepi64_si128(x, by, 0x11)), next);
+}
+
+// CRC-32 has no instruction of its own: it is folded with carry-less
+// multiplies, four 16-byte lanes at once, then the lanes into one, that
+// into 64 bits, and those reduced to 32 (Barrett), all in the bit-reflected
+// form. c is the running remainder; whole 16-byte blocks of at least 64
+// bytes are taken, and p and size move past them.
+TARVEL_CLMUL uint32_t FoldedCrc32(const unsigned char*& p, size_t& size, uint32_t c)
+{
+    const __m128i by64 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+    const __m128i by16 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    const __m128i by4 = _mm_set_epi64x(0, 0x0163cd6124);
+    const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+    const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+    __m128i x1 = _mm_xor_si128(Load16(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+    __m128i x2 = Load16(p + 16);
+    __m128i x3 = Load16(p + 32);
+    __m128i x4 = Load16(p + 48);
+    p += 64;
+    size -= 64;
+    for (; size >= 64; p += 64, size -= 64) {
+        x1 = Fold(x1, by64, Load16(p));
+        x2 = Fold(x2, by64, Load16(p + 16));
+        x3 = Fold(x3, by64, Load16(p + 32));
+        x4 = Fold(x4, by64, Load16(p + 48));
+    }
+    x1 = Fold(x1, by16, x2);
+    x1 = Fold(x1, by16, x3);
+    x1 = Fold(x1, by16, x4);
+    for (; size >= 16; p += 16, size -= 16)
+        x1 = Fold(x1, by16, Load16(p));
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, by16, 0x10));
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4),
+                       _mm_clmulepi64_si128(_mm_and_si128(x1, low32), by4, 0x00));
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), barrett, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), barrett, 0x00);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+}
+
+bool HasCarrylessMultiply()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("pclmul") != 0 && __builtin_cpu_supports("sse4.1") != 0;
+    }();
+    return has;
+}
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("sse4.2"))) uint32_t HardwareCrc32c(const unsigned char* p, size_t size,
                                                           uint32_t c)
@@ -168,7 +235,13 @@ bool HasHardwareCrc32c()
 uint32_t Crc32(const void* data, size_t size, uint32_t previous)
 {
     static const Tables tables = MakeTables(0xEDB88320u);
-    return ~SliceBy8(tables, static_cast<const unsigned char*>(data), size, ~previous);
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint32_t c = ~previous;
+#if defined(__x86_64__)
+    if (size >= 64 && HasCarrylessMultiply())
+        c = FoldedCrc32(p, size, c);
+#endif
+    return ~SliceBy8(tables, p, size, c);
 }
 
 uint32_t Crc32c(const void* data, size_t size, uint32_t previous)

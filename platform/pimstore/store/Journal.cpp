@@ -173,11 +173,14 @@ bool DecodeCommit(std::string_view payload, JournalCommit& commit)
         return true;
     };
     uint32_t count = 0;
-    JournalCommit out;
-    if (!u32(out.nextOid) || !u32(out.nextCategoryId) || !u32(count) || count > payload.size() / 24)
+    if (!u32(commit.nextOid) || !u32(commit.nextCategoryId) || !u32(count) ||
+        count > payload.size() / 24)
         return false;
-    out.entries.resize(count);
-    for (JournalEntry& e : out.entries) {
+    std::pmr::memory_resource* const memory = commit.entries.get_allocator().resource();
+    commit.entries.clear();
+    commit.entries.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        JournalEntry& e = commit.entries.emplace_back(memory);
         uint32_t flags = 0, size = 0;
         if (!u32(e.db) || !u32(e.oid) || !u32(flags) || !u32(e.modified.dwLowDateTime) ||
             !u32(e.modified.dwHighDateTime) || !u32(size) || flags > 1)
@@ -190,10 +193,29 @@ bool DecodeCommit(std::string_view payload, JournalCommit& commit)
         if (e.removed ? size != 0 : !IsWellFormed(e.props))
             return false;
     }
-    if (at != payload.size())
-        return false;
-    commit = std::move(out);
-    return true;
+    return at == payload.size();
+}
+
+void JournalCommits::reserve(size_t commits, size_t bytes)
+{
+    // Each entry's properties are a copy of its bytes in the record, and
+    // most records hold one entry.
+    if (!m_store)
+        m_store = std::make_unique<Store>(bytes + commits * sizeof(JournalEntry) + 4096);
+    m_store->list.reserve(m_store->list.size() + commits);
+}
+
+std::pmr::memory_resource* JournalCommits::Arena()
+{
+    if (!m_store)
+        reserve(0, 0);
+    return &m_store->arena;
+}
+
+JournalCommit& JournalCommits::Add()
+{
+    std::pmr::memory_resource* const arena = Arena();
+    return m_store->list.emplace_back(arena);
 }
 
 bool ApplyCommits(VolumeData& data, const JournalCommits& commits, StoreError& error)
@@ -350,7 +372,7 @@ Journal::Scan ReadJournalRecords(std::string_view bytes, bool numbered, uint64_t
             break;
         walk += kRecordHeader + length;
     }
-    commits.reserve(commits.size() + records);
+    commits.reserve(records, bytes.size());
     size_t at = 0;
     while (at < bytes.size()) {
         const size_t left = bytes.size() - at;
@@ -376,13 +398,11 @@ Journal::Scan ReadJournalRecords(std::string_view bytes, bool numbered, uint64_t
             return Refuse(error, L"damaged: a record of the store's journal does not match its "
                                  L"checksum");
         }
-        JournalCommit commit;
         if (numbered && (payload.size() < kSequenceSize || ReadU64(payload.data()) != sequence + 1))
             return Refuse(error, L"damaged: a record of the store's journal is out of order");
-        if (!DecodeCommit(payload.substr(numbered ? kSequenceSize : 0), commit))
+        if (!DecodeCommit(payload.substr(numbered ? kSequenceSize : 0), commits.Add()))
             return Refuse(error, L"damaged: a record of the store's journal is not readable");
         sequence += numbered ? 1 : 0;
-        commits.push_back(std::move(commit));
         at += kRecordHeader + length;
     }
     whole = at;
@@ -396,12 +416,58 @@ Journal::Scan Journal::ReadRecords(std::string_view bytes, JournalCommits& commi
                               error);
 }
 
+void JournalPreread::Run()
+{
+    HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    LARGE_INTEGER size{};
+    SpareBytes bytes;
+    DWORD read = 0;
+    bool whole = GetFileSizeEx(file, &size) &&
+                 static_cast<uint64_t>(size.QuadPart) > Journal::kHeaderSize &&
+                 size.QuadPart < (1LL << 31);
+    if (whole) {
+        bytes.text.resize(static_cast<size_t>(size.QuadPart));
+        whole = ReadFile(file, bytes.text.data(), static_cast<DWORD>(bytes.text.size()), &read,
+                         nullptr) &&
+                read == bytes.text.size();
+    }
+    CloseHandle(file);
+    const uint32_t version = whole ? JournalVersionOf(bytes.text) : 0;
+    if (!version)
+        return;
+    m_fileSize = bytes.text.size();
+    m_header = bytes.text.substr(0, Journal::kHeaderSize);
+    StoreError error;
+    m_read = ReadJournalRecords(std::string_view(bytes.text).substr(Journal::kHeaderSize),
+                                version >= kJournalVersion, m_sequence, m_commits, m_whole,
+                                error) == Journal::Scan::Read;
+}
+
+bool Journal::TakeEarly(JournalPreread& early, const StoreIdentity& base, JournalCommits& commits,
+                        uint64_t& end)
+{
+    StoreError error;
+    if (!early.m_read || kHeaderSize + early.m_whole != early.m_fileSize ||
+        CheckHeader(early.m_header, base, true, error) != Scan::Read)
+        return false;
+    m_sequence = early.m_sequence;
+    commits = std::move(early.m_commits);
+    end = early.m_fileSize;
+    return true;
+}
+
 Journal::Scan Journal::ReadAfter(const StoreIdentity& base, uint64_t from, JournalCommits& commits,
                                  uint64_t& end, StoreError& error,
-                                 const JournalContinuation* continued)
+                                 const JournalContinuation* continued, JournalPreread* early)
 {
     commits.clear();
     end = 0;
+    if (early && from <= kHeaderSize && TakeEarly(*early, base, commits, end))
+        return Scan::Read;
     CloseAtEnd closer{*this};
     if (!OpenToRead(error))
         return GetLastError() == ERROR_FILE_NOT_FOUND ? Scan::Stale : Scan::Damaged;

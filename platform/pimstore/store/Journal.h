@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/pimstore/store/KeptMemory.h"
+#include "platform/pimstore/store/ReadHelper.h"
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/VolumeData.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +17,10 @@
 namespace tarvel::pimstore {
 
 // One record of a commit: its properties as the commit left them, or its removal.
-// An open decodes every record of the journal: their memory is the store's
-// kept memory, which the next open finds touched.
 struct JournalEntry {
+    JournalEntry() = default;
+    explicit JournalEntry(std::pmr::memory_resource* memory) : props(memory) {}
+
     uint32_t db = 0;
     CEOID oid = 0;
     bool removed = false;
@@ -27,20 +31,55 @@ struct JournalEntry {
 // What one commit changed, in absolute terms: replaying it twice, or on a
 // store that already holds it, gives the same store.
 struct JournalCommit {
+    JournalCommit() = default;
+    explicit JournalCommit(std::pmr::memory_resource* memory) : entries(memory) {}
+
     uint32_t nextOid = 1;
     uint32_t nextCategoryId = 1;
     std::pmr::vector<JournalEntry> entries{KeptMemory()};
 };
 
-// The commits read from a journal, in the same kept memory.
-struct JournalCommits : std::pmr::vector<JournalCommit> {
-    JournalCommits() : std::pmr::vector<JournalCommit>(KeptMemory()) {}
+// The commits read from a journal. An open decodes every record of a full
+// journal, and their entries and properties all come from one arena, taken
+// from the store's kept memory in a few large blocks that the next open
+// finds touched, and given back whole: at four times the large device,
+// giving back a full journal's 29,000 commits one block at a time cost the
+// open 3 to 8 ms.
+class JournalCommits {
+public:
+    JournalCommits() = default;
+
+    bool empty() const { return size() == 0; }
+    size_t size() const { return m_store ? m_store->list.size() : 0; }
+    const JournalCommit* begin() const { return m_store ? m_store->list.data() : nullptr; }
+    const JournalCommit* end() const { return begin() + size(); }
+
+    // Drops the commits and gives their memory back.
+    void clear() { m_store.reset(); }
+    // Room for commits more, whose records take about bytes.
+    void reserve(size_t commits, size_t bytes);
+    // A new last commit, whose entries and properties are to take their
+    // memory from the arena.
+    JournalCommit& Add();
+    std::pmr::memory_resource* Arena();
+
+private:
+    struct Store {
+        explicit Store(size_t bytes) : arena(bytes, KeptMemory()) {}
+        std::pmr::monotonic_buffer_resource arena;
+        std::pmr::vector<JournalCommit> list{KeptMemory()};
+    };
+    std::unique_ptr<Store> m_store;
 };
 
 // The version of the journal's format this code writes.
 constexpr uint32_t kJournalVersion = 2;
 
+class JournalPreread;
+
 std::string EncodeCommit(const JournalCommit& commit);
+// Decodes into commit, whose memory the entries take; false when the
+// payload is no commit (commit then holds part of it).
 bool DecodeCommit(std::string_view payload, JournalCommit& commit);
 
 // Puts the commits' records into data, each segment rebuilt once however
@@ -77,9 +116,11 @@ public:
     // continues the store file base; end is where the whole records stop.
     // A torn tail beyond end is cut off the file.
     // With continued, a journal of the file it names is read from where
-    // it says on.
+    // it says on. With early, whose job has ended or was taken back, its
+    // records stand for the read where they are the ones it would give.
     Scan ReadAfter(const StoreIdentity& base, uint64_t from, JournalCommits& commits, uint64_t& end,
-                   StoreError& error, const JournalContinuation* continued = nullptr);
+                   StoreError& error, const JournalContinuation* continued = nullptr,
+                   JournalPreread* early = nullptr);
 
     // The store file the header names, of the journal read or written last.
     uint64_t Named() const { return m_named; }
@@ -121,12 +162,37 @@ private:
                      StoreError& error);
     Scan ReadRecords(std::string_view bytes, JournalCommits& commits, size_t& whole,
                      StoreError& error);
+    bool TakeEarly(JournalPreread& early, const StoreIdentity& base, JournalCommits& commits,
+                   uint64_t& end);
 
     std::wstring m_path;
     HANDLE m_file = INVALID_HANDLE_VALUE;
     uint32_t m_version = 0;  // of the journal read or written last
     uint64_t m_sequence = 0; // the number of its last whole record
     uint64_t m_named = 0;
+};
+
+// The journal's read, with its records checked and decoded, on a helper of
+// the store's reads while the store file is read beside it: which file the
+// journal must continue is known only once that is in, so this takes every
+// record after the header, and the journal's own read then uses them only
+// where it would have read the same ones (a journal that continues the
+// file from its header on, with no torn tail); in any other case it reads
+// the journal itself, as without it. Nothing here writes the journal.
+class JournalPreread final : public HelperJob {
+public:
+    explicit JournalPreread(std::wstring path) : m_path(std::move(path)) {}
+    void Run() override;
+
+private:
+    friend class Journal;
+    std::wstring m_path;
+    bool m_read = false; // the journal was read whole and its records checked
+    std::string m_header;
+    uint64_t m_fileSize = 0;
+    JournalCommits m_commits;
+    uint64_t m_sequence = 0;
+    size_t m_whole = 0;
 };
 
 // The bytes a journal for the store file base starts with, and one record

@@ -10,12 +10,15 @@ namespace tarvel::pimstore {
 
 namespace {
 
-// Blocks of up to 1 KB come in steps of 16 bytes, larger ones in powers of
-// two; a freed block waits on the list of its size for the next request of
-// that size, and no block is ever given back. Small blocks are cut from
-// chunks, the largest are pages of their own. One lock serves all: the
-// store's threads seldom allocate at once, and a pool with a lock for each
-// thread cost more in its bookkeeping than the open it was to speed up.
+// Blocks of up to 1 KB come in steps of 16 bytes, larger ones in quarters
+// of their power of two (1.25, 1.5, 1.75, 2, 2.5 KB ...): a segment's slot
+// table takes 12 bytes a record, 1.5 KB for 128 of them, and rounded up to
+// 2 KB it took a third more than it held. A freed block waits on the list
+// of its size for the next request of that size, and no block is ever
+// given back. Small blocks are cut from chunks, the largest are pages of
+// their own. One lock serves all: the store's threads seldom allocate at
+// once, and a pool with a lock for each thread cost more in its
+// bookkeeping than the open it was to speed up.
 class KeptPool final : public std::pmr::memory_resource {
 public:
     KeptPool() { InitializeSRWLock(&m_lock); }
@@ -23,6 +26,8 @@ public:
 private:
     static constexpr size_t kStep = 16;
     static constexpr size_t kLargestStepped = 1024;
+    static constexpr size_t kLargestSteppedPower = 10;
+    static_assert(kLargestStepped == size_t(1) << kLargestSteppedPower);
     static constexpr size_t kSteppedClasses = kLargestStepped / kStep;
     static constexpr size_t kChunk = 256 * 1024;
     static constexpr size_t kOwnPages = 64 * 1024;
@@ -39,8 +44,12 @@ private:
             blockSize = steps * kStep;
             return steps - 1;
         }
-        blockSize = std::bit_ceil(bytes);
-        return kSteppedClasses + std::bit_width(blockSize) - std::bit_width(kLargestStepped) - 1;
+        // 2^power < bytes <= 2^(power + 1), in quarters of 2^power.
+        const size_t power = std::bit_width(bytes - 1) - 1;
+        const size_t quarter = size_t(1) << (power - 2);
+        const size_t quarters = (bytes - (size_t(1) << power) + quarter - 1) / quarter;
+        blockSize = (size_t(1) << power) + quarters * quarter;
+        return kSteppedClasses + (power - kLargestSteppedPower) * 4 + quarters - 1;
     }
 
     void* do_allocate(size_t bytes, size_t alignment) override
@@ -97,7 +106,7 @@ private:
     }
 
     SRWLOCK m_lock;
-    std::array<FreeBlock*, kSteppedClasses + 64> m_free{};
+    std::array<FreeBlock*, kSteppedClasses + 4 * (64 - kLargestSteppedPower)> m_free{};
     char* m_next = nullptr;
     size_t m_left = 0;
 };

@@ -16,10 +16,15 @@ protected:
 };
 
 // Threads of the process that the store file's reads hand work to. They
-// are made at the first read that offers them work and then wait for work
-// for as long as the process lives: under Wine a thread takes one to two
-// milliseconds to start running, which a read of a few milliseconds cannot
-// pay each time.
+// are made at the first read that offers them work and then wait for more:
+// under Wine a thread takes one to two milliseconds to start running, which
+// a read of a few milliseconds cannot pay each time. Work comes in bursts
+// (an open, the opens of a test one after the other, a checkpoint among
+// commits), and a helper that has waited kHelperIdleMs for work ends: Wine
+// commits a thread's whole stack, a megabyte at least, for as long as it
+// lives. The next offer makes it again.
+constexpr unsigned long kHelperIdleMs = 1000;
+
 class ReadHelper {
 public:
     // Hands the job to every idle helper, or to the first one; false when
@@ -35,8 +40,13 @@ public:
     // Waits until the helpers have run the job and let it go.
     static void WaitFor(HelperJob& job);
 
+    // How many helpers are running or waiting for work (for tests).
+    static size_t LiveForTesting();
+    // Sets how long a helper waits for work before it ends; returns the
+    // time it was.
+    static unsigned long SetIdleForTesting(unsigned long ms);
+
 private:
-    static size_t Helpers();
     static unsigned long __stdcall Main(void*);
 };
 

@@ -70,23 +70,59 @@ std::string SortKeyOf(CEPROPID tag, const char* data, uint32_t size, DWORD flags
     }
 }
 
-void SortKeyed(std::vector<KeyedRecord>& records, const std::vector<SortKey>& keys)
+KeyedRecords::KeyedRecords(const std::vector<SortKey>& keys, size_t records) : m_keys(keys)
 {
-    std::stable_sort(records.begin(), records.end(),
-                     [&](const KeyedRecord& a, const KeyedRecord& b) {
-                         for (size_t k = 0; k < keys.size(); ++k) {
-                             bool unknownFirst = (keys[k].flags & CEDB_SORT_UNKNOWNFIRST) != 0;
-                             if (a.missing[k] != b.missing[k])
-                                 return a.missing[k] == unknownFirst;
-                             if (a.missing[k])
-                                 continue;
-                             int c = a.keys[k].compare(b.keys[k]);
-                             if (c == 0)
-                                 continue;
-                             return (keys[k].flags & CEDB_SORT_DESCENDING) ? c > 0 : c < 0;
-                         }
-                         return a.oid < b.oid;
-                     });
+    m_oids.reserve(records);
+    m_spans.reserve(records * keys.size());
+}
+
+void KeyedRecords::Add(CEOID oid, std::string_view props)
+{
+    m_oids.push_back(oid);
+    for (const SortKey& key : m_keys) {
+        const auto ref = FindProp(props, key.prop);
+        if (!ref) {
+            m_spans.push_back({0, kMissing});
+            continue;
+        }
+        const std::string bytes = SortKeyOf(key.prop, ref->data, ref->size, key.flags);
+        m_spans.push_back(
+            {static_cast<uint32_t>(m_bytes.size()), static_cast<uint32_t>(bytes.size())});
+        m_bytes += bytes;
+    }
+}
+
+std::vector<CEOID> KeyedRecords::Sorted() const
+{
+    const size_t count = m_keys.size();
+    const auto key = [&](uint32_t record, size_t k) {
+        const Span& span = m_spans[record * count + k];
+        return std::string_view(m_bytes).substr(span.at, span.size);
+    };
+    std::vector<uint32_t> order(m_oids.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        for (size_t k = 0; k < count; ++k) {
+            const bool aMissing = m_spans[a * count + k].size == kMissing;
+            const bool bMissing = m_spans[b * count + k].size == kMissing;
+            const bool unknownFirst = (m_keys[k].flags & CEDB_SORT_UNKNOWNFIRST) != 0;
+            if (aMissing != bMissing)
+                return aMissing == unknownFirst;
+            if (aMissing)
+                continue;
+            const int c = key(a, k).compare(key(b, k));
+            if (c == 0)
+                continue;
+            return (m_keys[k].flags & CEDB_SORT_DESCENDING) ? c > 0 : c < 0;
+        }
+        return m_oids[a] < m_oids[b];
+    });
+    std::vector<CEOID> oids;
+    oids.reserve(order.size());
+    for (uint32_t i : order)
+        oids.push_back(m_oids[i]);
+    return oids;
 }
 
 std::shared_ptr<const std::vector<CEOID>> OrderedOids(const Database& db, const SortSpec* spec)
@@ -97,26 +133,13 @@ std::shared_ptr<const std::vector<CEOID>> OrderedOids(const Database& db, const 
             return cached->oids;
     }
     auto oids = std::make_shared<std::vector<CEOID>>();
-    oids->reserve(db.count);
     if (!spec) {
+        oids->reserve(db.count);
         db.ForEach([&](const RecordRef& r) { oids->push_back(r.Oid()); });
     } else {
-        std::vector<KeyedRecord> keyed;
-        keyed.reserve(db.count);
-        db.ForEach([&](const RecordRef& r) {
-            KeyedRecord k;
-            k.oid = r.Oid();
-            for (const SortKey& key : spec->keys) {
-                auto ref = FindProp(r.Props(), key.prop);
-                k.missing.push_back(!ref.has_value());
-                k.keys.push_back(ref ? SortKeyOf(key.prop, ref->data, ref->size, key.flags)
-                                     : std::string());
-            }
-            keyed.push_back(std::move(k));
-        });
-        SortKeyed(keyed, spec->keys);
-        for (const KeyedRecord& k : keyed)
-            oids->push_back(k.oid);
+        KeyedRecords keyed(spec->keys, db.count);
+        db.ForEach([&](const RecordRef& r) { keyed.Add(r.Oid(), r.Props()); });
+        *oids = keyed.Sorted();
     }
     // Keep a few orders per database; the oldest makes room.
     auto entry = std::make_shared<CachedOrder>();

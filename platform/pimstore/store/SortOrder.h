@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvel::pimstore {
@@ -23,14 +24,36 @@ std::shared_ptr<const std::vector<CEOID>> OrderedOids(const Database& db, const 
 // the value; texts go through the user's locale.
 std::string SortKeyOf(CEPROPID tag, const char* data, uint32_t size, DWORD flags);
 
-// Orders records by one or more keys; records without a key's property go
-// last (first with CEDB_SORT_UNKNOWNFIRST); equal records keep oid order.
-struct KeyedRecord {
-    CEOID oid = 0;
-    std::vector<std::string> keys;
-    std::vector<bool> missing;
+// Records to be ordered by one or more sort keys: records without a key's
+// property go last (first with CEDB_SORT_UNKNOWNFIRST), and equal records
+// keep oid order. Every record's keys are kept in one buffer: a list of
+// keys for each record left three small blocks a record on the device
+// heap's free lists after each sort (half a megabyte for 5,000 contacts),
+// which only later blocks of their sizes ever took again.
+class KeyedRecords {
+public:
+    // keys must outlive the object.
+    KeyedRecords(const std::vector<SortKey>& keys, size_t records);
+
+    // The next record: its oid and its properties, whose values give its keys.
+    void Add(CEOID oid, std::string_view props);
+    // The oids of the records added, in order.
+    std::vector<CEOID> Sorted() const;
+
+private:
+    static constexpr uint32_t kMissing = 0xFFFFFFFF;
+    // Where a key's bytes lie in m_bytes; size kMissing when the record
+    // lacks the property.
+    struct Span {
+        uint32_t at;
+        uint32_t size;
+    };
+
+    const std::vector<SortKey>& m_keys;
+    std::vector<CEOID> m_oids;
+    std::vector<Span> m_spans; // m_keys.size() a record
+    std::string m_bytes;
 };
-void SortKeyed(std::vector<KeyedRecord>& records, const std::vector<SortKey>& keys);
 
 bool SpecFromCe(const SORTORDERSPECEX& in, SortSpec& out);
 void SpecToCe(const SortSpec& in, SORTORDERSPECEX& out);

@@ -354,9 +354,19 @@ bool Volume::FileTimeChanged()
 
 bool Volume::LoadFiles(VolumeData& data, StoreError& error)
 {
+    // The journal is read and its records checked and decoded on a helper
+    // while the store file is read: the two do not depend on each other
+    // until the replay. At four times the large device a full journal
+    // (6 MB) took as long again as the file when read after it. Neither
+    // is used until both are in and found whole.
+    JournalPreread early(m_journal.Path());
+    const bool preread = ReadHelper::Offer(early, true);
     VolumeData loaded;
     StoreIdentity base;
-    if (!ReadStoreFile(m_path, loaded, error, &base)) {
+    const bool fileRead = ReadStoreFile(m_path, loaded, error, &base);
+    if (preread)
+        ReadHelper::Withdraw(early);
+    if (!fileRead) {
         if (error.code != ERROR_FILE_NOT_FOUND)
             return false;
         loaded = VolumeData::CreateDefault();
@@ -367,8 +377,8 @@ bool Volume::LoadFiles(VolumeData& data, StoreError& error)
     uint64_t end = 0;
     JournalCommits commits;
     const JournalContinuation continued = std::exchange(loaded.continuation, {});
-    const Journal::Scan scan =
-        m_journal.ReadAfter(base, 0, commits, end, error, continued.journal ? &continued : nullptr);
+    const Journal::Scan scan = m_journal.ReadAfter(
+        base, 0, commits, end, error, continued.journal ? &continued : nullptr, &early);
     if (scan == Journal::Scan::Damaged ||
         (scan == Journal::Scan::Foreign && !m_journal.SetAside(error)) ||
         !ApplyCommits(loaded, commits, error))

@@ -466,21 +466,30 @@ TEST(Journal, AJournalOfAnotherStoreFileIsSetAsideNeverWrittenOver)
         ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK);
         volume->WaitForCheckpointForTesting();
     }
-    StoreFiles files;
-    const std::string journal = ThreeAdds(files);
-    // The store file is replaced by another one, whose journal this is not.
-    ASSERT_TRUE(WriteBytes(files.Store(), ReadBytes(other.Store())));
-    {
-        auto volume = files.Open();
-        ASSERT_TRUE(volume);
-        EXPECT_EQ(Subjects(*volume), (std::set<std::wstring>{L"theirs", L"large"}));
-        ASSERT_EQ(Add(*volume, L"after"), S_OK);
+    // The journal is read beside the store file, before it is known which
+    // file it must continue: damage in its records is no reason to refuse
+    // a store whose journal it is not.
+    for (const bool damaged : {false, true}) {
+        StoreFiles files;
+        std::string journal = ThreeAdds(files);
+        if (damaged) {
+            journal[RecordOffsets(journal)[1] + 20] ^= 0x40;
+            ASSERT_TRUE(WriteBytes(files.JournalFile(), journal));
+        }
+        // The store file is replaced by another one, whose journal this is not.
+        ASSERT_TRUE(WriteBytes(files.Store(), ReadBytes(other.Store())));
+        {
+            auto volume = files.Open();
+            ASSERT_TRUE(volume) << damaged;
+            EXPECT_EQ(Subjects(*volume), (std::set<std::wstring>{L"theirs", L"large"})) << damaged;
+            ASSERT_EQ(Add(*volume, L"after"), S_OK) << damaged;
+        }
+        const std::vector<std::wstring> aside = FilesIn(files.Folder(), L"*.aside");
+        ASSERT_EQ(aside.size(), 1u) << damaged;
+        EXPECT_EQ(ReadBytes(files.Folder() + L"\\" + aside[0]), journal) << damaged;
+        auto reopened = files.Open();
+        EXPECT_EQ(Subjects(*reopened).count(L"after"), 1u) << damaged;
     }
-    const std::vector<std::wstring> aside = FilesIn(files.Folder(), L"*.aside");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadBytes(files.Folder() + L"\\" + aside[0]), journal);
-    auto reopened = files.Open();
-    EXPECT_EQ(Subjects(*reopened).count(L"after"), 1u);
 }
 
 TEST(Journal, AJournalOfTheFirstFormatIsReadAndContinued)

@@ -38,3 +38,26 @@ TEST(KeptMemory, BlocksOfEverySizeHoldTheirBytesAndComeBackForTheirSize)
         memory->deallocate(again, block.size, 16);
     }
 }
+
+// Blocks above 1 KB come in quarters of their power of two: a request takes
+// a freed block of its own quarter, never one of the quarter below.
+TEST(KeptMemory, LargerBlocksComeInQuartersOfTheirPowerOfTwo)
+{
+    std::pmr::memory_resource* memory = KeptMemory();
+    struct Case {
+        size_t freed;
+        size_t asked;
+        bool same;
+    };
+    const Case cases[] = {
+        {1300, 1536, true},  {1536, 1537, false}, {1025, 1280, true},
+        {1280, 1281, false}, {2048, 2049, false}, {40000, 40960, true},
+    };
+    for (const Case& c : cases) {
+        void* freed = memory->allocate(c.freed, 16);
+        memory->deallocate(freed, c.freed, 16);
+        void* asked = memory->allocate(c.asked, 16);
+        EXPECT_EQ(asked == freed, c.same) << c.freed << " then " << c.asked;
+        memory->deallocate(asked, c.asked, 16);
+    }
+}

@@ -103,20 +103,30 @@ TEST(StoreFile, ChecksumsMatchTheirStandardValues)
 
 TEST(StoreFile, ALongChecksumIsTheSameInOneGoAsInSmallPieces)
 {
-    // Long blocks are checked in parts side by side and joined: in one go
-    // and over pieces too short for that the checksum is the same.
-    std::string block(3 * 8192 * 2 + 3 * 256 * 3 + 13, '\0');
+    // Long blocks are checked in parts side by side and joined (CRC-32C),
+    // or folded 64 bytes a step (CRC-32): in one go and over pieces too
+    // short for either the checksum is the same, from any start.
+    std::string block(3 * 8192 * 2 + 3 * 256 * 3 + 13 + 5, '\0');
     uint32_t seed = 12345;
     for (char& c : block) {
         seed = seed * 1103515245u + 12345u;
         c = static_cast<char>(seed >> 24);
     }
-    for (size_t length : {size_t(0), size_t(767), size_t(768), size_t(24576), block.size()}) {
-        uint32_t pieces = 0;
-        for (size_t at = 0; at < length; at += 500)
-            pieces = Crc32c(block.data() + at, std::min<size_t>(500, length - at), pieces);
-        EXPECT_EQ(Crc32c(block.data(), length), pieces) << length;
-    }
+    const struct {
+        const char* name;
+        uint32_t (*checksum)(const void*, size_t, uint32_t);
+    } checksums[] = {{"CRC-32", Crc32}, {"CRC-32C", Crc32c}};
+    for (const auto& c : checksums)
+        for (size_t start : {size_t(0), size_t(5)})
+            for (size_t length : std::initializer_list<size_t>{
+                     0, 63, 64, 65, 79, 80, 127, 128, 143, 767, 768, 24576, block.size() - start}) {
+                const char* bytes = block.data() + start;
+                uint32_t pieces = 0;
+                for (size_t at = 0; at < length; at += 63)
+                    pieces = c.checksum(bytes + at, std::min<size_t>(63, length - at), pieces);
+                EXPECT_EQ(c.checksum(bytes, length, 0), pieces)
+                    << c.name << " from " << start << ", " << length << " bytes";
+            }
 }
 
 // An open reads into the pages of a store read before, once it is let go:
