@@ -276,16 +276,20 @@ TEST(Journal, SavesMadeWhileTheJournalIsWrittenAnewAreCarriedIntoIt)
         ASSERT_EQ(Add(*volume, L"first"), S_OK);
         Volume::HoldCheckpointsForTesting(CheckpointHold::BeforeJournal);
         ASSERT_EQ(Add(*volume, L"large", kJournalBound), S_OK);
-        const std::wstring temp = JournalTempPath(files.JournalFile());
+        // The old journal's second name is made after the new journal is
+        // written, just before the hold: the new journal's file shows up
+        // while it is still being written, and a busy machine may look then.
+        const std::wstring second = ReplacedFileNamePath(files.JournalFile());
         for (int waited = 0;
-             waited < 60000 && GetFileAttributesW(temp.c_str()) == INVALID_FILE_ATTRIBUTES;
+             waited < 60000 && GetFileAttributesW(second.c_str()) == INVALID_FILE_ATTRIBUTES;
              ++waited)
             Sleep(1);
-        ASSERT_NE(GetFileAttributesW(temp.c_str()), INVALID_FILE_ATTRIBUTES);
+        ASSERT_NE(GetFileAttributesW(second.c_str()), INVALID_FILE_ATTRIBUTES);
+        ASSERT_NE(GetFileAttributesW(JournalTempPath(files.JournalFile()).c_str()),
+                  INVALID_FILE_ATTRIBUTES);
         ASSERT_EQ(Add(*volume, L"between"), S_OK);
         // The old journal keeps a second name until it has been replaced,
         // so that the rename under the store's lock does not free it.
-        const std::wstring second = ReplacedFileNamePath(files.JournalFile());
         EXPECT_EQ(ReadBytes(second), ReadBytes(files.JournalFile()));
         Volume::HoldCheckpointsForTesting(CheckpointHold::None);
         volume->WaitForCheckpointForTesting();
