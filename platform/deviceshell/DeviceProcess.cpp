@@ -28,6 +28,26 @@ std::wstring BuiltInProgram(const std::wstring& devicePath)
     return {};
 }
 
+constexpr DWORD kStartTriesMs = 5000;
+constexpr DWORD kStartAgainMs = 50;
+
+bool IsPassingStartFailure(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool HasNoFolder(const std::wstring& path)
 {
     return !path.empty() && path.find_first_of(L"\\/:") == std::wstring::npos;
@@ -136,10 +156,20 @@ BOOL StartDeviceProgram(const std::wstring& program, const std::wstring& argumen
     STARTUPINFOW defaultStartup{};
     defaultStartup.cb = sizeof defaultStartup;
     PROCESS_INFORMATION ownInformation{};
-    BOOL started = CreateProcessW(host.c_str(), commandLine.data(), processAttributes,
-                                  threadAttributes, inheritHandles, creationFlags, environment,
-                                  currentDirectory, startupInfo ? startupInfo : &defaultStartup,
-                                  processInformation ? processInformation : &ownInformation);
+    // The device starts its program or says why not; the host machine, when
+    // busy, now and then fails a start that goes through a moment later.
+    // A start that cannot succeed is not tried again.
+    BOOL started = FALSE;
+    for (const DWORD begin = GetTickCount();;) {
+        started = CreateProcessW(host.c_str(), commandLine.data(), processAttributes,
+                                 threadAttributes, inheritHandles, creationFlags, environment,
+                                 currentDirectory, startupInfo ? startupInfo : &defaultStartup,
+                                 processInformation ? processInformation : &ownInformation);
+        if (started || !IsPassingStartFailure(GetLastError()) ||
+            GetTickCount() - begin >= kStartTriesMs)
+            break;
+        Sleep(kStartAgainMs);
+    }
     if (started && !processInformation) {
         CloseHandle(ownInformation.hThread);
         CloseHandle(ownInformation.hProcess);

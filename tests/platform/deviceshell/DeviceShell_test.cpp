@@ -51,19 +51,9 @@ TEST(DeviceShell, StandInsRecordTheirCommandLines)
     // The call of the update installer and of the browser, with the device's
     // empty arguments: no start-up or process information.
     std::wstring package = L"\"C:\\Program Files\\Tarvel\\Updates\\TarvelUpdate.cab\"";
-    // Under Wine a process start can fail now and then while many test
-    // programs start at once: one more try, and the error if both fail.
-    bool started = false;
-    DWORD error = 0;
-    for (int attempt = 0; attempt < 2 && !started; ++attempt) {
-        started = DeviceCreateProcessW(L"\\windows\\wceload.exe", package.data(), nullptr,
-                                       nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr);
-        if (!started) {
-            error = GetLastError();
-            Sleep(200);
-        }
-    }
-    ASSERT_TRUE(started) << "error " << error;
+    ASSERT_TRUE(DeviceCreateProcessW(L"\\windows\\wceload.exe", package.data(), nullptr, nullptr,
+                                     FALSE, 0, nullptr, nullptr, nullptr, nullptr))
+        << "error " << GetLastError();
     std::wstring url = L"http://example.com/a b?q=\"x\"&y=1";
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(DeviceCreateProcessW(L"\\Windows\\IEXPLORE.EXE", url.data(), nullptr, nullptr,
@@ -119,8 +109,12 @@ TEST(DeviceShell, DevicePathsMapIntoTheDeviceFolder)
 TEST(DeviceShell, MissingProgramsFail)
 {
     DeviceFolderScope device;
+    // A file that is no program fails too.
+    CreateDirectoryW((device / L"Program Files").c_str(), nullptr);
+    ASSERT_TRUE(tarvel::test::WriteBytes(device / L"Program Files\\notes.exe", "not a program"));
     for (const wchar_t* program : {L"\\windows\\notthere.exe", L"\\Program Files\\x.exe",
-                                   L"C:\\no\\such.exe", L"\\windows\\Tarvel.exe", L""}) {
+                                   L"C:\\no\\such.exe", L"\\windows\\Tarvel.exe", L"",
+                                   L"\\Program Files\\notes.exe"}) {
         PROCESS_INFORMATION process{};
         SetLastError(0);
         EXPECT_FALSE(DeviceCreateProcessW(program, nullptr, nullptr, nullptr, FALSE, 0, nullptr,
