@@ -15,6 +15,8 @@
 #include "core/CommaList.h"
 #include "core/DateText.h"
 #include "core/LanguageModule.h"
+#include "pim/AppointmentCache.h"
+#include "pim/LoadedAppointments.h"
 #include "pim/PimConnection.h"
 #include "pim/PimEnvironment.h"
 #include "settings/CColorScheme.h"
@@ -26,6 +28,14 @@ namespace {
 
 constexpr int kMaxSubjectLines = 6;
 constexpr int kFontBold = 1;
+
+bool CacheHoldsDays(PimConnection* connection, int first, int last)
+{
+    AppointmentCache* cache = connection ? connection->GetAppointmentCache() : nullptr;
+    LoadedAppointments* loaded = cache ? cache->GetLoadedAppointments() : nullptr;
+    bool any = false;
+    return loaded && loaded->IsRangeLoaded(first, last, &any);
+}
 
 } // namespace
 
@@ -111,6 +121,11 @@ void CView_Agenda::OnSettingsChanged()
 
 void CView_Agenda::OnAppointmentsLoaded(int firstDay, int lastDay)
 {
+    // Every activation asks the cache for the days shown, and a cache that
+    // holds them answers at once: a load that already found them all would
+    // only be done and painted a second time.
+    if (m_heldFirstDay != 0 && m_heldFirstDay == FirstDay())
+        return;
     ReloadOnOverlapBody(firstDay, lastDay);
 }
 
@@ -201,6 +216,7 @@ int CView_Agenda::ListTop()
 
 void CView_Agenda::ClearEntries()
 {
+    InterlockedExchange(&m_heldFirstDay, 0);
     m_listPart.ClearEntries();
     for (DayItems& day : m_days)
         day.Clear();
@@ -248,6 +264,8 @@ bool CView_Agenda::LoadData()
     PimConnection* connection = GetPimConnection();
     int first = WholeDay(GetCurrentDate());
     int count = AgendaDayCount(options->Agenda.Days.GetValue());
+    InterlockedExchange(&m_heldFirstDay,
+                        CacheHoldsDays(connection, first, first + count - 1) ? first : 0);
     for (int i = 0; i < count; ++i) {
         // A newer request is waiting: it starts a complete load of its own.
         if (GetWorker().IsStarted() && !GetWorker().IsLoaderStillCurrent())
@@ -261,7 +279,6 @@ bool CView_Agenda::LoadData()
     ListSettings settings;
     FillListSettings(&settings);
     m_listPart.ShowEntries(settings, ListTop());
-    if (m_hwnd)
-        InvalidateRect(m_hwnd, nullptr, FALSE);
+    PaintLoadedData();
     return true;
 }

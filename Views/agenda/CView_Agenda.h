@@ -93,4 +93,7 @@ private:
 
     DayItems m_days[kAgendaMaxDays];
     CViewListPart m_listPart;
+    // The first day of the newest load that found every day it shows in the
+    // appointment cache; 0 when that load found one missing.
+    volatile LONG m_heldFirstDay = 0;
 };

@@ -237,6 +237,18 @@ void CViewBase::InvalidateBody()
         InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
+void CViewBase::PaintLoadedData()
+{
+    if (!m_hwnd)
+        return;
+    if (!m_worker.IsStarted()) {
+        InvalidateRect(m_hwnd, nullptr, FALSE);
+        return;
+    }
+    ValidateRect(m_hwnd, nullptr);
+    WakePainter();
+}
+
 bool CViewBase::HideBody()
 {
     DestroyMenuBar();

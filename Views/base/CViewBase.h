@@ -235,6 +235,11 @@ protected:
     void ReloadForEventsBody();
     // Redraw: the whole window through the painter.
     void InvalidateBody();
+    // The loader's end: its data go to the painter at once. A paint message
+    // would wait for the UI thread, which during a view switch still moves
+    // the focus and hides the view left; the frame, which covers the whole
+    // window, stands for what was invalid before it.
+    void PaintLoadedData();
     // Deactivate: the bar goes, the window hides, a running load or paint ends.
     bool HideBody();
     // UpdateMenuBar of the list views: the left soft key from the manager,

@@ -349,7 +349,7 @@ bool CView_Month::LoadData()
         result = m_buffers.Load(first, last, source);
         SetDataReady(true);
     }
-    Redraw();
+    PaintLoadedData();
     if (result.aborted)
         return true;
     if (result.missing > 0 && m_hwnd)

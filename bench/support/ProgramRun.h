@@ -47,6 +47,14 @@ public:
     HANDLE Process() const { return m_process.hProcess; }
 
 private:
+    // The view found before while it still shows, else FindView's answer.
+    // Finding it walks every window of the program, each a round trip to
+    // the window server that the program's own switch waits on as well.
+    HWND ShownView(HWND found, const wchar_t* className) const
+    {
+        return found && IsWindowVisible(found) ? found : FindView(className);
+    }
+
     std::wstring m_folder;
     PROCESS_INFORMATION m_process{};
     LARGE_INTEGER m_started{};
@@ -66,8 +74,9 @@ template <class Painted>
 double ProgramRun::WaitForView(const wchar_t* className, Painted painted, double timeoutMs) const
 {
     const double begin = MsSinceStart();
+    HWND view = nullptr;
     while (MsSinceStart() - begin < timeoutMs) {
-        HWND view = FindView(className);
+        view = ShownView(view, className);
         if (view && painted(view))
             return MsSinceStart() - begin;
         Sleep(2);
@@ -82,8 +91,9 @@ double ProgramRun::WaitForSettledView(const wchar_t* className, Painted painted,
     const double begin = MsSinceStart();
     double lastChange = -1;
     std::vector<COLORREF> last;
+    HWND view = nullptr;
     while (MsSinceStart() - begin < timeoutMs) {
-        HWND view = FindView(className);
+        view = ShownView(view, className);
         if (view && (lastChange >= 0 || painted(view))) {
             std::vector<COLORREF> picture = Picture(view);
             const double now = MsSinceStart() - begin;

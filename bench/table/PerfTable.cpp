@@ -250,6 +250,13 @@ void ProgramRows(Figures& figures)
                   firstPaints.empty() ? -1 : Median(firstPaints), "ms", "< 1000 ms", 1000);
     figures.Aimed("a view switch, settled, Agenda and Month (median of 6)",
                   switches.size() == 6 ? Median(switches) : -1, "ms", "<= 50 ms; 80 at 4x", 50, 80);
+    // Each way by itself: the two views load and paint unlike amounts.
+    std::vector<double> toMonth;
+    std::vector<double> toAgenda;
+    for (size_t i = 0; i < switches.size(); ++i)
+        (i % 2 == 0 ? toMonth : toAgenda).push_back(switches[i]);
+    figures.Info("  Agenda to Month", toMonth.empty() ? -1 : Median(toMonth), "ms");
+    figures.Info("  Month to Agenda", toAgenda.empty() ? -1 : Median(toAgenda), "ms");
 
     GeneratedDevice empty;
     const SIZE_T emptyBytes = empty.Generate(L"empty", L"none") ? ProgramBytes(empty.Folder()) : 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Views/agenda/CView_Agenda.h"
 #include "Views/base/ViewCommands.h"
 #include "Views/base/ViewIds.h"
+#include "Views/base/ViewLock.h"
 #include "core/AppMessages.h"
 #include "core/CommaList.h"
 #include "core/DateText.h"
@@ -50,6 +52,13 @@ public:
     MenuRecord fullMenu;
 
     DWORD GestureFlags() const { return m_gesture.dwFlags; }
+    // Loads begun, on whichever thread ran them.
+    volatile LONG loads = 0;
+    bool LoadData() override
+    {
+        InterlockedIncrement(&loads);
+        return CView_Agenda::LoadData();
+    }
 
     using CView_Agenda::OnCommand;
     using CView_Agenda::OnContextMenu;
@@ -316,6 +325,47 @@ TEST_F(AgendaTest, PagesMoveByTheDaysShownAndTheTitleFollows)
     for (const std::wstring& s : Shown())
         headers += s == L"H";
     EXPECT_EQ(headers, 14);
+}
+
+// The cache's answer loads the Agenda again only when its last load missed a
+// day it shows: every switch to the view asks for its days, and a cache that
+// holds them already answers at once.
+TEST_F(AgendaTest, TheCachesAnswerLoadsAgainOnlyWhatTheLastLoadMissed)
+{
+    SaveIn(L"Dentist", today + 0.4, today + 0.45, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        bool loadsAgain;
+    };
+    const Case cases[] = {
+        {"the cache held every day", [&] { Load(); }, false},
+        {"the view went on to other days", [&] { manager.SetCurrentDate(today + 2, false); },
+         true},
+        {"the last load missed a day",
+         [&] {
+             manager.SetCurrentDate(today + 200, false);
+             agenda.WakeLoader();
+         },
+         true},
+        {"the view let go of its entries", [&] { agenda.DropEntries(); }, true},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        if (!agenda.GetWorker().IsStarted()) {
+            ASSERT_TRUE(agenda.GetWorker().Start(&agenda));
+        }
+        ASSERT_TRUE(WaitWhileAnswering([&] { return !agenda.GetWorker().IsLoaderIdle(); },
+                                       kStateWaitMs, 5));
+        const LONG loads = agenda.loads;
+        agenda.OnAppointmentsLoaded(today - 20, today + 300);
+        ASSERT_TRUE(WaitWhileAnswering([&] { return !agenda.GetWorker().IsLoaderIdle(); },
+                                       kStateWaitMs, 5));
+        EXPECT_EQ(c.loadsAgain, agenda.loads > loads) << c.what;
+        if (!c.loadsAgain) {
+            EXPECT_NE(IndexOf(L"Dentist"), -1) << "the list the answer left is whole";
+        }
+    }
 }
 
 TEST_F(AgendaTest, SelectionStaysOnItsItemAndOnItsPlaceWhenTheItemGoes)

@@ -52,6 +52,8 @@ public:
         }
         SetDataReady(true);
         ++completed;
+        if (paintsLoadedData)
+            PaintLoadedData();
         return true;
     }
     bool Paint(CMemoryDC&) override
@@ -88,6 +90,7 @@ public:
     std::atomic<int> loads{0}, steps{0}, stopped{0}, completed{0}, painted{0}, skipped{0};
     std::atomic<int> answered{0};
     std::atomic<bool> asksItsWindow{false};
+    std::atomic<bool> paintsLoadedData{false};
 
 private:
     HANDLE m_gate;
@@ -144,6 +147,29 @@ TEST(ViewWorker, APaintSkippedWhileTheLoaderHoldsTheLockIsDrawnOnceTheLockIsLeft
     view.ReleaseLoads();
     ASSERT_TRUE(WaitFor([&] { return view.completed == 1; }, kStateWaitMs));
     EXPECT_TRUE(WaitFor([&] { return view.painted == 1; }, kStateWaitMs));
+    ASSERT_TRUE(Settles(view));
+    EXPECT_EQ(1, view.painted);
+}
+
+// A load hands its frame to the painter itself, while the UI thread is busy
+// elsewhere, and that frame stands for what the window had invalid: no
+// second frame follows once the UI thread handles its messages.
+TEST(ViewWorker, ALoadedFrameIsPaintedOnceWithoutWaitingForTheUiThread)
+{
+    WorkerView view;
+    view.paintsLoadedData = true;
+    ASSERT_TRUE(view.MakeWindow());
+    ShowWindow(view.GetHwnd(), SW_SHOWNA);
+    ASSERT_TRUE(view.GetWorker().Start(&view));
+    view.WakeLoader();
+    // This thread handles no message while it waits.
+    ASSERT_TRUE(WaitFor([&] { return view.painted == 1; }, kStateWaitMs));
+    ASSERT_TRUE(Settles(view));
+    RECT invalid{};
+    EXPECT_FALSE(GetUpdateRect(view.GetHwnd(), &invalid, FALSE));
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
     ASSERT_TRUE(Settles(view));
     EXPECT_EQ(1, view.painted);
 }
