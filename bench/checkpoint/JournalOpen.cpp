@@ -3,11 +3,13 @@
 #include "bench/support/BenchSupport.h"
 #include "platform/pimstore/store/Crc32.h"
 #include "platform/pimstore/store/Journal.h"
+#include "platform/pimstore/store/StepClock.h"
 #include "platform/pimstore/store/StoreFile.h"
 #include "platform/pimstore/store/Volume.h"
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,7 +69,56 @@ bool ChecksumEveryRecord(std::string_view records)
     return sum != 1;
 }
 
+double Ms(int64_t ticks)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(ticks) * 1000 / static_cast<double>(frequency.QuadPart);
+}
+
 } // namespace
+
+void OpenSteps(const std::wstring& folder, const char* title)
+{
+    // The opening thread's steps, and the longest of the helpers' shares.
+    const ClockedStep own[] = {ClockedStep::StoreOpen, ClockedStep::StoreFileRead,
+                               ClockedStep::SegmentsLeft, ClockedStep::StoreFinish,
+                               ClockedStep::JournalReplay};
+    const char* const names[] = {"the files' open", "  the file's bytes read",
+                                 "  then the checks left, and the wait for the helpers",
+                                 "  the segments put in place, the sections taken",
+                                 "  the journal read and applied"};
+    std::map<ClockedStep, std::vector<double>> times;
+    std::vector<double> helpers, opens;
+    for (int run = 0; run < 2 * kRuns + 1; ++run) {
+        StoreError error;
+        KeepClockedSteps(true);
+        const auto start = Clock::now();
+        auto opened = Volume::Open(folder, error);
+        const double whole = MsSince(start);
+        KeepClockedSteps(false);
+        if (!opened)
+            return;
+        const DWORD self = GetCurrentThreadId();
+        std::map<ClockedStep, double> sums;
+        double helper = 0;
+        for (const ClockedTime& t : ClockedSteps()) {
+            if (t.thread == self)
+                sums[t.step] += Ms(t.end - t.start);
+            else if (t.step == ClockedStep::HelperChecks)
+                helper = std::max(helper, Ms(t.end - t.start));
+        }
+        for (ClockedStep step : own)
+            times[step].push_back(sums[step]);
+        helpers.push_back(helper);
+        opens.push_back(whole);
+    }
+    std::printf("\n%s (medians of %d)\n", title, 2 * kRuns + 1);
+    Row("Volume::Open", Median(opens), "ms");
+    for (size_t i = 0; i < std::size(own); ++i)
+        Row(names[i], Median(times[own[i]]), "ms");
+    Row("  the longest helper's checks", Median(helpers), "ms");
+}
 
 int JournalOpenSplit(const std::wstring& folder)
 {

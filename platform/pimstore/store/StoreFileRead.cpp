@@ -1,6 +1,7 @@
 #include "platform/pimstore/store/StoreFile.h"
 
 #include "platform/pimstore/store/ReadHelper.h"
+#include "platform/pimstore/store/StepClock.h"
 #include "platform/pimstore/store/StoreFileParts.h"
 
 #include <atomic>
@@ -128,7 +129,11 @@ public:
         Arrived(kAbandoned);
     }
 
-    void Run() override { CheckWhatIsLeft(); }
+    void Run() override
+    {
+        StepClock checking(ClockedStep::HelperChecks);
+        CheckWhatIsLeft();
+    }
 
     // Checks segments until none is left to take.
     void CheckWhatIsLeft()
@@ -219,6 +224,7 @@ bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t len
             return unreadable();
     }
 
+    StepClock reading(ClockedStep::StoreFileRead);
     SegmentChecks checks(dir, owner);
     checks.Arrived(have);
     const bool helped = have < length && ReadHelper::Offer(checks);
@@ -234,14 +240,18 @@ bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t len
         checks.Arrived(have);
     }
     closer.Close();
+    reading.End();
+    StepClock checking(ClockedStep::SegmentsLeft);
     checks.CheckWhatIsLeft();
     if (helped)
         ReadHelper::Withdraw(checks);
+    checking.End();
 
     std::vector<SegmentPtr> segments;
     std::wstring why;
     if (!checks.Take(segments, why))
         return Fail(error, ERROR_FILE_CORRUPT, why.c_str());
+    StepClock finishing(ClockedStep::StoreFinish);
     return FinishStore(dir, segments, owner, std::string_view(bytes, length), data, error);
 }
 
