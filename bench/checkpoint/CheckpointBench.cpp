@@ -29,7 +29,7 @@ namespace {
 using namespace bench;
 using namespace tarvel::pimstore;
 
-constexpr int kStepCount = static_cast<int>(ClockedStep::JournalReplay) + 1;
+constexpr int kStepCount = static_cast<int>(ClockedStep::JournalWait) + 1;
 
 const char* StepName(ClockedStep step)
 {
@@ -38,7 +38,8 @@ const char* StepName(ClockedStep step)
         "journal flush",  "journal close", "snapshot",    "file written", "file flush",
         "second name",    "locks",         "file rename", "folder flush", "journal copied",
         "journal placed", "journal tail",  "old freed",   "journal named", "open",
-        "file read",      "checks left",   "helper checks", "finish",     "journal replay"};
+        "file start",     "file read",     "checks left", "helper checks", "finish",
+        "journal replay", "journal wait"};
     return names[static_cast<int>(step)];
 }
 
@@ -311,8 +312,10 @@ int Bench(const std::wstring& device, int runs)
     QueryPerformanceFrequency(&frequency);
     g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000;
     const std::wstring filled = device + L"-filled";
-    if (g_open)
+    if (g_open) {
+        CheckSteps(device);
         OpenSteps(device, "The open without a journal, by step");
+    }
     std::printf("filling the journal...\n");
     if (!CopyStore(device, filled) || !FillJournal(filled)) {
         std::fprintf(stderr, "checkpoint_bench: the store cannot be filled\n");

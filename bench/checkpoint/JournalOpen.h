@@ -13,4 +13,8 @@ int JournalOpenSplit(const std::wstring& folder);
 // clocks, and prints each one's median time.
 void OpenSteps(const std::wstring& folder, const char* title);
 
+// Splits the checks of the segments of the folder's store file, all on
+// one thread, into their checksums and the parse of their records.
+void CheckSteps(const std::wstring& folder);
+
 } // namespace bench

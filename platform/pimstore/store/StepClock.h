@@ -30,11 +30,13 @@ enum class ClockedStep : uint8_t {
     ReplacedDelete, // the replaced file's blocks freed
     JournalNamed,   // a commit's wait for the new journal's name to be on the disk
     StoreOpen,      // the files of an open read and their commits applied
+    StoreFileStart, // the store file opened, its directory read and the helpers started
     StoreFileRead,  // the store file's bytes read, from its directory on
     SegmentsLeft,   // the reading thread's checks once the bytes are in, and its wait for the helpers'
     HelperChecks,   // a helper's share of the segment checks
     StoreFinish,    // the checked segments put in their databases, the sections taken
     JournalReplay,  // the journal's records read (or taken from its helper) and applied
+    JournalWait,    // the wait for the helper that reads the journal beside the file
 };
 
 // One step's span on a thread, in QueryPerformanceCounter ticks.

@@ -365,8 +365,10 @@ bool Volume::LoadFiles(VolumeData& data, StoreError& error)
     VolumeData loaded;
     StoreIdentity base;
     const bool fileRead = ReadStoreFile(m_path, loaded, error, &base);
+    StepClock waiting(ClockedStep::JournalWait);
     if (preread)
         ReadHelper::Withdraw(early);
+    waiting.End();
     if (!fileRead) {
         if (error.code != ERROR_FILE_NOT_FOUND)
             return false;
