@@ -285,11 +285,11 @@ bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t len
             return unreadable();
     }
 
-    starting.End();
-    StepClock reading(ClockedStep::StoreFileRead);
     SegmentChecks checks(dir, owner);
     checks.Arrived(have);
     const bool helped = have < length && ReadHelper::Offer(checks);
+    starting.End();
+    StepClock reading(ClockedStep::StoreFileRead);
     while (have < length) {
         if (!readMore(kPiece)) {
             const DWORD code = GetLastError();
