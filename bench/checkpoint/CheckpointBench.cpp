@@ -29,7 +29,7 @@ namespace {
 using namespace bench;
 using namespace tarvel::pimstore;
 
-constexpr int kStepCount = static_cast<int>(ClockedStep::JournalNamed) + 1;
+constexpr int kStepCount = static_cast<int>(ClockedStep::JournalWait) + 1;
 
 const char* StepName(ClockedStep step)
 {
@@ -37,7 +37,9 @@ const char* StepName(ClockedStep step)
         "commit",         "lock",          "shared lock", "journal open", "journal write",
         "journal flush",  "journal close", "snapshot",    "file written", "file flush",
         "second name",    "locks",         "file rename", "folder flush", "journal copied",
-        "journal placed", "journal tail",  "old freed",   "journal named"};
+        "journal placed", "journal tail",  "old freed",   "journal named", "open",
+        "file start",     "file read",     "checks left", "helper checks", "finish",
+        "journal replay", "journal wait"};
     return names[static_cast<int>(step)];
 }
 
@@ -310,6 +312,10 @@ int Bench(const std::wstring& device, int runs)
     QueryPerformanceFrequency(&frequency);
     g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000;
     const std::wstring filled = device + L"-filled";
+    if (g_open) {
+        CheckSteps(device);
+        OpenSteps(device, "The open without a journal, by step");
+    }
     std::printf("filling the journal...\n");
     if (!CopyStore(device, filled) || !FillJournal(filled)) {
         std::fprintf(stderr, "checkpoint_bench: the store cannot be filled\n");
@@ -319,8 +325,10 @@ int Bench(const std::wstring& device, int runs)
                 FileBytes(FilePath(filled, L"pim.vol")) / 1048576,
                 FileBytes(FilePath(filled, L"pim.vol.journal")) / 1048576);
     int result = 0;
-    if (g_open)
+    if (g_open) {
+        OpenSteps(filled, "The open with a full journal, by step");
         result = JournalOpenSplit(filled);
+    }
     for (int run = 1; run <= runs && !result && !g_open; ++run)
         if (!OneRun(filled, device + L"-run" + std::to_wstring(run), run))
             result = 2;

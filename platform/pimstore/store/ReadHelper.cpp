@@ -114,6 +114,15 @@ bool ReadHelper::Offer(HelperJob& job, bool toOne)
     return taken;
 }
 
+void ReadHelper::Join(HelperJob& job)
+{
+    for (std::atomic<uintptr_t>& slot : g_slots) {
+        uintptr_t expected = kIdle;
+        if (slot.compare_exchange_strong(expected, Offered(job)))
+            WakeByAddressAll(&slot);
+    }
+}
+
 void ReadHelper::WaitFor(HelperJob& job)
 {
     for (std::atomic<uintptr_t>& slot : g_slots) {

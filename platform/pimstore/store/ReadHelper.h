@@ -32,6 +32,10 @@ public:
     // then does all of the work itself.
     static bool Offer(HelperJob& job, bool toOne = false);
 
+    // Hands a job already offered to each helper that has become idle
+    // since, for one that finished other work early; makes no thread.
+    static void Join(HelperJob& job);
+
     // Takes the job back from each helper that has not started it, and
     // waits for those that have to finish it. No helper touches the job
     // after this returns.

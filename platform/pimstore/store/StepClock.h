@@ -7,8 +7,8 @@
 
 namespace tarvel::pimstore {
 
-// The steps of a commit and of a checkpoint whose times a benchmark may
-// keep, to tell which of them a slow commit waited in.
+// The steps of a commit, of a checkpoint and of an open whose times a
+// benchmark may keep, to tell which of them a slow commit or open waited in.
 enum class ClockedStep : uint8_t {
     Commit,           // a whole commit, from asking for the process's lock
     CommitLock,       // waiting for the process's lock
@@ -29,6 +29,14 @@ enum class ClockedStep : uint8_t {
     JournalTail,    // of which the last records, copied and flushed
     ReplacedDelete, // the replaced file's blocks freed
     JournalNamed,   // a commit's wait for the new journal's name to be on the disk
+    StoreOpen,      // the files of an open read and their commits applied
+    StoreFileStart, // the store file opened, its directory read and the helpers started
+    StoreFileRead,  // the store file's bytes read, from its directory on
+    SegmentsLeft,   // the reading thread's checks once the bytes are in, and its wait for the helpers'
+    HelperChecks,   // a helper's share of the segment checks
+    StoreFinish,    // the checked segments put in their databases, the sections taken
+    JournalReplay,  // the journal's records read (or taken from its helper) and applied
+    JournalWait,    // the wait for the helper that reads the journal beside the file
 };
 
 // One step's span on a thread, in QueryPerformanceCounter ticks.

@@ -237,38 +237,32 @@ namespace {
 // out from the records when it is next needed, as for a file of an older
 // version: nothing is lost, so the open goes on. Where the journal goes on
 // is said nowhere else: a damaged one refuses the file (false).
-bool TakeSections(const std::shared_ptr<const char[]>& owner, std::string_view bytes, size_t at,
-                  uint32_t count, VolumeData& data)
+bool TakeSections(const StoreDirectory& dir, const std::shared_ptr<const char[]>& owner,
+                  std::string_view bytes, VolumeData& data, EarlyIndexes* early)
 {
-    Reader r(bytes, at);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t kind = 0, db = 0, length = 0, crc = 0;
-        uint64_t offset = 0;
-        if (!r.U32(kind) || !r.U32(db) || !r.U64(offset) || !r.U32(length) || !r.U32(crc))
-            return true;
-        if (kind == kJournalContinuationSection) {
-            if (length != sizeof(JournalContinuation) || offset > bytes.size() ||
-                bytes.size() - offset < length || Crc32c(bytes.data() + offset, length) != crc)
+    for (size_t i = 0; i < dir.sections.size(); ++i) {
+        const StoreSectionEntry& section = dir.sections[i];
+        if (section.kind == kJournalContinuationSection) {
+            if (section.length != sizeof(JournalContinuation) || section.offset > bytes.size() ||
+                bytes.size() - section.offset < section.length ||
+                Crc32c(bytes.data() + section.offset, section.length) != section.crc)
                 return false;
-            std::memcpy(&data.continuation, bytes.data() + offset, length);
+            std::memcpy(&data.continuation, bytes.data() + section.offset, section.length);
             continue;
         }
-        const bool known = (kind == kCalendarIndexSection && db == kAppointmentsDb) ||
-                           (kind == kCategoryLinksSection && db == kCategoryAssocDb);
-        if (!known || db >= data.dbs.size())
+        if (!IsIndexSection(dir, section))
             continue;
-        const Database& target = data.dbs[db];
-        std::string_view body;
-        if (offset <= bytes.size() && bytes.size() - offset >= length)
-            body = std::string_view(bytes.data() + offset, length);
-        const bool whole = body.size() == length && Crc32c(body.data(), body.size()) == crc;
-        if (whole && kind == kCalendarIndexSection)
-            target.calendar = CalendarIndex::Deserialize(body, target, owner);
-        if (whole && kind == kCategoryLinksSection) {
-            target.links = CategoryLinks::Deserialize(body, target, owner);
+        const Database& target = data.dbs[section.db];
+        const bool taken = early && i < early->size() && (*early)[i];
+        TakenIndex index =
+            taken ? std::move(*(*early)[i]) : TakeIndexSection(section, target, owner, bytes);
+        if (index.whole && section.kind == kCalendarIndexSection)
+            target.calendar = std::move(index.calendar);
+        if (index.whole && section.kind == kCategoryLinksSection) {
+            target.links = std::move(index.links);
             target.linksStamp = target.stamp;
         }
-        if (kind == kCalendarIndexSection ? !target.calendar : !target.links)
+        if (section.kind == kCalendarIndexSection ? !target.calendar : !target.links)
             OutputDebugStringW(L"pimstore: a section of the file is damaged or does not fit its "
                                L"records; its data is made again from the records\n");
     }
@@ -350,17 +344,23 @@ bool ParseStoreDirectory(std::string_view head, uint64_t fileSize, StoreDirector
     if (tableEnd > head.size())
         return Fail(error, L"damaged: the segment table is cut short");
     uint64_t dirEnd = tableEnd;
+    uint32_t sectionCount = 0;
     if (version >= kFirstVersionWithSections) {
         Reader sectionTable(head, static_cast<size_t>(tableEnd));
-        if (!sectionTable.U32(out.sectionCount) || out.sectionCount > kMostSections)
+        if (!sectionTable.U32(sectionCount) || sectionCount > kMostSections)
             return Fail(error, L"damaged: the section table is not readable");
-        dirEnd = tableEnd + kSectionTableHead + out.sectionCount * kEntrySize;
+        dirEnd = tableEnd + kSectionTableHead + sectionCount * kEntrySize;
         if (dirEnd > head.size())
             return Fail(error, L"damaged: the section table is cut short");
     }
-    out.sectionTableAt = static_cast<size_t>(tableEnd + kSectionTableHead);
     if (checksum(head.data() + kHeaderSize, static_cast<size_t>(dirEnd) - kHeaderSize, 0) != dirCrc)
         return Fail(error, L"damaged: the directory's checksum does not match");
+    Reader entries(head, static_cast<size_t>(tableEnd + kSectionTableHead));
+    out.sections.resize(sectionCount);
+    for (StoreSectionEntry& e : out.sections)
+        if (!entries.U32(e.kind) || !entries.U32(e.db) || !entries.U64(e.offset) ||
+            !entries.U32(e.length) || !entries.U32(e.crc))
+            return Fail(error, L"damaged: the section table is cut short");
     out.segments.resize(segCount);
     for (StoreSegmentEntry& e : out.segments) {
         if (!d.U32(e.db) || !d.U32(e.key) || !d.U64(e.offset) || !d.U32(e.length) || !d.U32(e.crc))
@@ -398,9 +398,33 @@ SegmentPtr CheckStoreSegment(const StoreDirectory& dir, const StoreSegmentEntry&
     return seg;
 }
 
+bool IsIndexSection(const StoreDirectory& dir, const StoreSectionEntry& section)
+{
+    const bool known = (section.kind == kCalendarIndexSection && section.db == kAppointmentsDb) ||
+                       (section.kind == kCategoryLinksSection && section.db == kCategoryAssocDb);
+    return known && section.db < dir.data.dbs.size();
+}
+
+TakenIndex TakeIndexSection(const StoreSectionEntry& section, const Database& db,
+                            const std::shared_ptr<const char[]>& owner, std::string_view file)
+{
+    TakenIndex index;
+    if (section.offset > file.size() || file.size() - section.offset < section.length)
+        return index;
+    const std::string_view body(file.data() + section.offset, section.length);
+    if (Crc32c(body.data(), body.size()) != section.crc)
+        return index;
+    index.whole = true;
+    if (section.kind == kCalendarIndexSection)
+        index.calendar = CalendarIndex::Deserialize(body, db, owner);
+    else
+        index.links = CategoryLinks::Deserialize(body, db, owner);
+    return index;
+}
+
 bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
                  const std::shared_ptr<const char[]>& owner, std::string_view file,
-                 VolumeData& data, StoreError& error)
+                 VolumeData& data, StoreError& error, EarlyIndexes* early)
 {
     for (size_t i = 0; i < dir.segments.size(); ++i) {
         Database& db = dir.data.dbs[dir.segments[i].db];
@@ -408,7 +432,7 @@ bool FinishStore(StoreDirectory& dir, std::vector<SegmentPtr>& segments,
         if (!db.segments.emplace(dir.segments[i].key, std::move(segments[i])).second)
             return Fail(error, L"damaged: a block of \"" + db.name + L"\" is listed twice");
     }
-    if (!TakeSections(owner, file, dir.sectionTableAt, dir.sectionCount, dir.data))
+    if (!TakeSections(dir, owner, file, dir.data, early))
         return Fail(error, L"damaged: the file's word on its journal does not match its checksum");
     data = std::move(dir.data);
     return true;

@@ -1,6 +1,7 @@
 #include "platform/pimstore/store/StoreFile.h"
 
 #include "platform/pimstore/store/ReadHelper.h"
+#include "platform/pimstore/store/StepClock.h"
 #include "platform/pimstore/store/StoreFileParts.h"
 
 #include <atomic>
@@ -106,12 +107,29 @@ bool ReadPiece(HANDLE file, char* at, size_t length, bool warm)
 
 // The checks of a file's segments, shared by the reading thread and the
 // helpers: each takes the next segment not yet taken, and a helper waits
-// for a segment's bytes to arrive before it checks it.
+// for a segment's bytes to arrive before it checks it. Whoever checks the
+// last segment of a database also takes the database's index sections, so
+// that the reading thread does not pay for them once the bytes are in; a
+// damaged segment anywhere refuses the whole file, indexes and all.
 class SegmentChecks final : public HelperJob {
 public:
     SegmentChecks(const StoreDirectory& dir, const std::shared_ptr<const char[]>& owner)
-        : m_dir(dir), m_owner(owner), m_segments(dir.segments.size()), m_why(dir.segments.size())
+        : m_dir(dir), m_owner(owner), m_segments(dir.segments.size()), m_why(dir.segments.size()),
+          m_indexes(dir.sections.size())
     {
+        for (size_t s = 0; s < dir.sections.size(); ++s) {
+            if (!IsIndexSection(dir, dir.sections[s]))
+                continue;
+            auto early = std::make_unique<EarlyIndex>();
+            early->section = s;
+            early->db = dir.sections[s].db;
+            for (size_t i = 0; i < dir.segments.size(); ++i)
+                if (dir.segments[i].db == early->db)
+                    early->segments.push_back(i);
+            early->left = early->segments.size();
+            if (!early->segments.empty())
+                m_early.push_back(std::move(early));
+        }
     }
 
     // The file's first bytes are in the buffer.
@@ -128,7 +146,11 @@ public:
         Arrived(kAbandoned);
     }
 
-    void Run() override { CheckWhatIsLeft(); }
+    void Run() override
+    {
+        StepClock checking(ClockedStep::HelperChecks);
+        CheckWhatIsLeft();
+    }
 
     // Checks segments until none is left to take.
     void CheckWhatIsLeft()
@@ -144,6 +166,14 @@ public:
             if (have == kAbandoned)
                 return;
             m_segments[i] = CheckStoreSegment(m_dir, entry, m_owner, m_owner.get(), m_why[i]);
+            if (!m_segments[i]) {
+                m_damaged.store(true, std::memory_order_relaxed);
+                continue;
+            }
+            for (const auto& early : m_early)
+                if (early->db == entry.db &&
+                    early->left.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                    TakeIndex(*early);
         }
     }
 
@@ -160,13 +190,48 @@ public:
         return true;
     }
 
+    // The index sections taken beside the checks.
+    EarlyIndexes& Indexes() { return m_indexes; }
+
 private:
     static constexpr size_t kAbandoned = std::numeric_limits<size_t>::max();
+
+    struct EarlyIndex {
+        size_t section = 0;            // in the directory's sections
+        uint32_t db = 0;               // whose segments it indexes
+        std::vector<size_t> segments;  // that database's, in the directory
+        std::atomic<size_t> left{0};   // of those, not yet checked
+    };
+
+    // All of the database's segments are checked and whole: the section
+    // is read against them as FinishStore would read it against the
+    // database they make up. The bytes of a section that lies after them
+    // may not be in yet; FinishStore takes that one.
+    void TakeIndex(const EarlyIndex& early)
+    {
+        const StoreSectionEntry& section = m_dir.sections[early.section];
+        const size_t have = m_available.load(std::memory_order_acquire);
+        if (m_damaged.load(std::memory_order_relaxed) || have == kAbandoned ||
+            section.offset > have || have - section.offset < section.length)
+            return;
+        Database db;
+        for (size_t i : early.segments) {
+            const SegmentPtr& segment = m_segments[i];
+            db.count += static_cast<uint32_t>(segment->Slots().size());
+            if (!db.segments.emplace(m_dir.segments[i].key, segment).second)
+                return; // refused by FinishStore
+        }
+        m_indexes[early.section] = TakeIndexSection(
+            section, db, m_owner, std::string_view(m_owner.get(), static_cast<size_t>(have)));
+    }
 
     const StoreDirectory& m_dir;
     const std::shared_ptr<const char[]>& m_owner;
     std::vector<SegmentPtr> m_segments;
     std::vector<std::wstring> m_why;
+    std::vector<std::unique_ptr<EarlyIndex>> m_early;
+    EarlyIndexes m_indexes;
+    std::atomic<bool> m_damaged{false};
     std::atomic<size_t> m_available{0};
     std::atomic<size_t> m_next{0};
 };
@@ -194,6 +259,7 @@ bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t len
                 CloseHandle(std::exchange(file, INVALID_HANDLE_VALUE));
         }
     } closer{file};
+    StepClock starting(ClockedStep::StoreFileStart);
     const std::shared_ptr<const char[]> owner = buffer;
     char* const bytes = buffer.get();
     size_t have = 0;
@@ -222,6 +288,8 @@ bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t len
     SegmentChecks checks(dir, owner);
     checks.Arrived(have);
     const bool helped = have < length && ReadHelper::Offer(checks);
+    starting.End();
+    StepClock reading(ClockedStep::StoreFileRead);
     while (have < length) {
         if (!readMore(kPiece)) {
             const DWORD code = GetLastError();
@@ -232,17 +300,25 @@ bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t len
             return unreadable();
         }
         checks.Arrived(have);
+        // The helper that reads the journal beside the file may be done.
+        if (helped)
+            ReadHelper::Join(checks);
     }
     closer.Close();
+    reading.End();
+    StepClock checking(ClockedStep::SegmentsLeft);
     checks.CheckWhatIsLeft();
     if (helped)
         ReadHelper::Withdraw(checks);
+    checking.End();
 
     std::vector<SegmentPtr> segments;
     std::wstring why;
     if (!checks.Take(segments, why))
         return Fail(error, ERROR_FILE_CORRUPT, why.c_str());
-    return FinishStore(dir, segments, owner, std::string_view(bytes, length), data, error);
+    StepClock finishing(ClockedStep::StoreFinish);
+    return FinishStore(dir, segments, owner, std::string_view(bytes, length), data, error,
+                       &checks.Indexes());
 }
 
 } // namespace
@@ -250,6 +326,7 @@ bool ReadAndParse(HANDLE file, const std::shared_ptr<char[]>& buffer, size_t len
 bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error,
                    StoreIdentity* identity)
 {
+    StepClock starting(ClockedStep::StoreFileStart);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -270,6 +347,7 @@ bool ReadStoreFile(const std::wstring& path, VolumeData& data, StoreError& error
         return Fail(error, code ? code : ERROR_READ_FAULT, L"the store cannot be read");
     }
     const size_t length = static_cast<size_t>(size.QuadPart);
+    starting.End();
     if (!ReadAndParse(file, buffer, length, warm, data, error))
         return false;
     if (identity)

@@ -359,13 +359,16 @@ bool Volume::LoadFiles(VolumeData& data, StoreError& error)
     // until the replay. At four times the large device a full journal
     // (6 MB) took as long again as the file when read after it. Neither
     // is used until both are in and found whole.
+    StepClock opening(ClockedStep::StoreOpen);
     JournalPreread early(m_journal.Path());
     const bool preread = ReadHelper::Offer(early, true);
     VolumeData loaded;
     StoreIdentity base;
     const bool fileRead = ReadStoreFile(m_path, loaded, error, &base);
+    StepClock waiting(ClockedStep::JournalWait);
     if (preread)
         ReadHelper::Withdraw(early);
+    waiting.End();
     if (!fileRead) {
         if (error.code != ERROR_FILE_NOT_FOUND)
             return false;
@@ -376,6 +379,7 @@ bool Volume::LoadFiles(VolumeData& data, StoreError& error)
     // Without a store file, any journal there is of another one.
     uint64_t end = 0;
     JournalCommits commits;
+    StepClock replaying(ClockedStep::JournalReplay);
     const JournalContinuation continued = std::exchange(loaded.continuation, {});
     const Journal::Scan scan = m_journal.ReadAfter(
         base, 0, commits, end, error, continued.journal ? &continued : nullptr, &early);
@@ -383,6 +387,7 @@ bool Volume::LoadFiles(VolumeData& data, StoreError& error)
         (scan == Journal::Scan::Foreign && !m_journal.SetAside(error)) ||
         !ApplyCommits(loaded, commits, error))
         return false;
+    replaying.End();
     data = std::move(loaded);
     Restamp(data);
     m_base = base;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,36 @@ VolumeData SampleData(int appointments = 600)
     SetText(category, 0x0002001F, L"Work");
     t.Put(kCategoryMainDb, t.NewOid(), category);
     return data;
+}
+
+// The file with its segment table changed by edit, and its checksums made
+// to match again.
+std::string WithSegmentTable(std::string file,
+                             const std::function<void(std::vector<StoreSegmentEntry>&)>& edit)
+{
+    StoreDirectory dir;
+    StoreError error;
+    if (!ParseStoreDirectory(file, file.size(), dir, error) || dir.segments.size() < 3)
+        return {};
+    const auto bytesOf = [](const StoreSegmentEntry& e) {
+        std::string b(24, '\0');
+        std::memcpy(b.data(), &e.db, 4);
+        std::memcpy(b.data() + 4, &e.key, 4);
+        std::memcpy(b.data() + 8, &e.offset, 8);
+        std::memcpy(b.data() + 16, &e.length, 4);
+        std::memcpy(b.data() + 20, &e.crc, 4);
+        return b;
+    };
+    const size_t table = file.find(bytesOf(dir.segments[0]));
+    edit(dir.segments);
+    for (size_t i = 0; i < dir.segments.size(); ++i)
+        file.replace(table + 24 * i, 24, bytesOf(dir.segments[i]));
+    const size_t end = table + 24 * dir.segments.size() + 8 + 24 * dir.sections.size();
+    uint32_t crc = Crc32c(file.data() + 48, end - 48);
+    std::memcpy(file.data() + 40, &crc, 4);
+    crc = Crc32c(file.data(), 44);
+    std::memcpy(file.data() + 44, &crc, 4);
+    return file;
 }
 
 } // namespace
@@ -191,8 +222,8 @@ TEST(StoreFile, RefusesDamagedForeignAndNewerFiles)
     }
 }
 
-// A file of many pieces is read while its segments are checked on a second
-// thread: what it gives, and the first fault it finds, must be what a check
+// A file of many pieces is read and its segments checked on several threads
+// at once: what it gives, and the first fault it finds, must be what a check
 // in order gives.
 TEST(StoreFile, AFileReadInPiecesGivesWhatItsBytesSay)
 {
@@ -214,19 +245,26 @@ TEST(StoreFile, AFileReadInPiecesGivesWhatItsBytesSay)
         b[at] ^= 0x10;
         return b;
     };
+    // indexed: the calendar index is the file's, not left to be made again.
     struct Case {
         const char* name;
         std::string bytes;
         bool refused;
+        bool indexed;
     };
     const Case cases[] = {
-        {"directory", flip(60), true},
-        {"the calendar index, made again from the records", flip(good.size() / 50), false},
-        {"a segment of an early piece", flip(good.size() * 2 / 5), true},
-        {"a segment in the middle", flip(good.size() / 2), true},
-        {"the last segment", flip(good.size() - 20), true},
-        {"truncated", good.substr(0, good.size() - 4096), true},
-        {"grown", good + std::string(300000, 'x'), true},
+        {"whole", good, false, true},
+        {"directory", flip(60), true, false},
+        {"the calendar index, made again from the records", flip(good.size() / 50), false, false},
+        {"a segment of an early piece", flip(good.size() * 2 / 5), true, false},
+        {"a segment in the middle", flip(good.size() / 2), true, false},
+        {"the last segment", flip(good.size() - 20), true, false},
+        {"truncated", good.substr(0, good.size() - 4096), true, false},
+        {"grown", good + std::string(300000, 'x'), true, false},
+        {"segments listed out of the file's order",
+         WithSegmentTable(good, [](auto& table) { std::swap(table[0], table[1]); }), false, true},
+        {"a segment listed twice",
+         WithSegmentTable(good, [](auto& table) { table[2] = table[1]; }), true, false},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteBytes(path, c.bytes)) << c.name;
@@ -236,6 +274,10 @@ TEST(StoreFile, AFileReadInPiecesGivesWhatItsBytesSay)
         EXPECT_EQ(ReadStoreFile(path, fromFile, error), !c.refused) << c.name;
         EXPECT_EQ(error.code, expected.code) << c.name;
         EXPECT_EQ(error.message, expected.message) << c.name;
+        if (c.refused)
+            continue;
+        EXPECT_EQ(static_cast<bool>(fromFile.dbs[kAppointmentsDb].calendar), c.indexed) << c.name;
+        EXPECT_EQ(SerializeStore(fromFile), SerializeStore(inMemory)) << c.name;
     }
 }
 
