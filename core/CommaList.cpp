@@ -59,8 +59,7 @@ void CommaList::Parse(const wchar_t* text)
         return;
     wmemcpy(m_copy, text, static_cast<size_t>(m_length));
 
-    wchar_t** items = GetItems();
-    int capacity = items ? GetCapacity() : 0;
+    const int capacity = GetCapacity();
     int start = 0;
     int i = 0;
     while (m_count < capacity && i < m_length) {
@@ -69,15 +68,17 @@ void CommaList::Parse(const wchar_t* text)
             continue;
         }
         m_copy[i] = 0;
-        items[m_count++] = m_copy + start;
+        if (!SetItemAt(m_count, m_copy + start))
+            break;
+        ++m_count;
         // One blank after the separating comma belongs to the separator.
         start = i + 1;
         if (start < m_length && m_copy[start] == L' ')
             ++start;
         i = start;
     }
-    if (m_count < capacity)
-        items[m_count++] = m_copy + start;
+    if (m_count < capacity && i >= m_length && SetItemAt(m_count, m_copy + start))
+        ++m_count;
     m_parsed = 1;
 }
 
@@ -85,7 +86,7 @@ const wchar_t* CommaList::GetItem(int index) const
 {
     if (index < 0 || index >= m_count)
         return nullptr;
-    return GetItems()[index];
+    return ItemAt(index);
 }
 
 int CommaList::Join(wchar_t* buffer, int size) const
@@ -94,15 +95,15 @@ int CommaList::Join(wchar_t* buffer, int size) const
         return 0;
     buffer[0] = 0;
     int length = 0;
-    const wchar_t* const* items = GetItems();
     for (int i = 0; i < m_count; ++i) {
-        if (!items[i])
+        const wchar_t* item = ItemAt(i);
+        if (!item)
             continue;
-        int itemLength = static_cast<int>(wcslen(items[i]));
+        int itemLength = static_cast<int>(wcslen(item));
         // Room for the item, the separator and the terminator.
         if (itemLength + length + 3 >= size - 1)
             break;
-        wmemcpy(buffer + length, items[i], static_cast<size_t>(itemLength));
+        wmemcpy(buffer + length, item, static_cast<size_t>(itemLength));
         length += itemLength;
         if (i < m_count - 1) {
             buffer[length++] = L',';
@@ -118,9 +119,8 @@ int CommaList::EstimateTextLength() const
     if (m_count == 0)
         return 0;
     int total = 16;
-    const wchar_t* const* items = GetItems();
     for (int i = 0; i < m_count; ++i)
-        total += (items[i] ? static_cast<int>(wcslen(items[i])) : 0) + 3;
+        total += static_cast<int>(wcslen(ItemAt(i))) + 3;
     return total;
 }
 
@@ -140,9 +140,8 @@ int CommaList::Contains(const wchar_t* text) const
 {
     if (!text)
         return 0;
-    const wchar_t* const* items = GetItems();
     for (int i = 0; i < m_count; ++i)
-        if (items[i] && _wcsicmp(items[i], text) == 0)
+        if (_wcsicmp(ItemAt(i), text) == 0)
             return 1;
     return 0;
 }
@@ -193,7 +192,21 @@ void CommaList::Sort()
 {
     if (m_count < 2)
         return;
-    qsort(GetItems(), static_cast<size_t>(m_count), sizeof(wchar_t*), CompareItems);
+    std::vector<wchar_t*> items;
+    for (int i = 0; i < m_count; ++i)
+        items.push_back(const_cast<wchar_t*>(ItemAt(i)));
+    qsort(items.data(), items.size(), sizeof(wchar_t*), CompareItems);
+    for (int i = 0; i < m_count; ++i)
+        SetItemAt(i, items[i]);
+}
+
+bool CommaList6::SetItemAt(int index, wchar_t* item)
+{
+    const std::ptrdiff_t offset = item - ParsedCopy();
+    if (offset < 0 || offset > 0xFFFF)
+        return false;
+    m_offsets[index] = static_cast<unsigned short>(offset);
+    return true;
 }
 
 CommaList512::CommaList512()

@@ -17,8 +17,6 @@ public:
     // The joined text, owned by the list; null when memory runs out.
     virtual wchar_t* BuildText();
     virtual int GetCapacity() const = 0;
-    virtual wchar_t** GetItems() = 0;
-    virtual const wchar_t* const* GetItems() const = 0;
 
     void Clear();
     void Parse(const wchar_t* text);
@@ -38,6 +36,13 @@ public:
     // Orders the items alphabetically in the user's locale, ignoring case.
     void Sort();
 
+protected:
+    // Where the lists keep their items, each pointing into the parsed copy.
+    virtual const wchar_t* ItemAt(int index) const = 0;
+    // False when the list cannot keep this item.
+    virtual bool SetItemAt(int index, wchar_t* item) = 0;
+    const wchar_t* ParsedCopy() const { return m_copy; }
+
 private:
     int m_parsed = 0;
     wchar_t* m_copy = nullptr;
@@ -46,23 +51,32 @@ private:
     wchar_t* m_joined = nullptr;
 };
 
-// The categories of one item.
+// The categories of one item. Every cached item has one, so the items are
+// kept as offsets into the parsed copy, 12 bytes where six pointers took 48.
 class CommaList6 : public CommaList {
 public:
     int GetCapacity() const override { return 6; }
-    wchar_t** GetItems() override { return m_items; }
-    const wchar_t* const* GetItems() const override { return m_items; }
+
+protected:
+    const wchar_t* ItemAt(int index) const override { return ParsedCopy() + m_offsets[index]; }
+    bool SetItemAt(int index, wchar_t* item) override;
 
 private:
-    wchar_t* m_items[6] = {};
+    unsigned short m_offsets[6] = {};
 };
 
 // The category lists of the editors, views and dialogs.
 class CommaList128 : public CommaList {
 public:
     int GetCapacity() const override { return 128; }
-    wchar_t** GetItems() override { return m_items; }
-    const wchar_t* const* GetItems() const override { return m_items; }
+
+protected:
+    const wchar_t* ItemAt(int index) const override { return m_items[index]; }
+    bool SetItemAt(int index, wchar_t* item) override
+    {
+        m_items[index] = item;
+        return true;
+    }
 
 private:
     wchar_t* m_items[128] = {};
@@ -75,13 +89,19 @@ public:
     ~CommaList512() override;
 
     int GetCapacity() const override { return m_capacity; }
-    wchar_t** GetItems() override { return m_items; }
-    const wchar_t* const* GetItems() const override { return m_items; }
 
     // The second joined text, the views' filter join: a LocalAlloc block that
     // the list takes over and frees (the previous one first).
     void SetFilterText(wchar_t* text);
     wchar_t* GetFilterText() const { return m_filterText; }
+
+protected:
+    const wchar_t* ItemAt(int index) const override { return m_items[index]; }
+    bool SetItemAt(int index, wchar_t* item) override
+    {
+        m_items[index] = item;
+        return true;
+    }
 
 private:
     int m_capacity = 512;

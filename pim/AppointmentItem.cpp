@@ -84,6 +84,19 @@ void AppointmentItem::SetOccurrencePrompt(const OccurrencePrompt* prompt)
         g_occurrencePrompt = *prompt;
 }
 
+AttendeeList& AppointmentItem::Attendees()
+{
+    if (!m_attendees)
+        m_attendees = std::make_unique<AttendeeList>();
+    return *m_attendees;
+}
+
+const AttendeeList& AppointmentItem::Attendees() const
+{
+    static const AttendeeList none;
+    return m_attendees ? *m_attendees : none;
+}
+
 void AppointmentItem::ResetFields()
 {
     start = end = reminderTime = kNoDate;
@@ -200,11 +213,11 @@ bool AppointmentItem::LoadFromTyped(IDispatch* item, HWND, bool resetFirst, bool
     if (readRecurrence && SUCCEEDED(a->get_IsRecurring(&recurring)) && recurring) {
         ComPtr<IRecurrencePattern> pattern;
         if (SUCCEEDED(a->GetRecurrencePattern(pattern.Out())) && pattern)
-            RecurrenceInfo::ReadFromPattern(&recurrence, pattern.Get());
+            RecurrenceInfo::ReadFromPattern(&Recurrence(), pattern.Get());
     }
-    attendees.SetAppointment(a.Get());
-    attendees.Load();
-    attendees.SetAppointment(nullptr);
+    Attendees().SetAppointment(a.Get());
+    Attendees().Load();
+    Attendees().SetAppointment(nullptr);
     return LoadFromItem(a.Get(), kTypedTags, 15, false, nullptr, 0, false, loadFlags, nullptr);
 }
 
@@ -260,7 +273,7 @@ bool AppointmentItem::Open(PimConnection* connection, HWND owner, CEOID oid, DWO
                     openOccurrence = (openOptions & kOpenOccurrenceSilently) != 0;
                 }
             }
-            RecurrenceInfo::ReadFromPattern(&recurrence, pattern.Get());
+            RecurrenceInfo::ReadFromPattern(&Recurrence(), pattern.Get());
             if (openOccurrence) {
                 editingOccurrence = 1;
                 item = std::move(occurrence);
@@ -317,13 +330,13 @@ HRESULT AppointmentItem::SaveNew(PimConnection* connection)
     if (HasFlag(kItemRecurring)) {
         ComPtr<IRecurrencePattern> pattern;
         if (SUCCEEDED(a->GetRecurrencePattern(pattern.Out())) && pattern)
-            RecurrenceInfo::WriteToPattern(&recurrence, pattern.Get());
+            RecurrenceInfo::WriteToPattern(&Recurrence(), pattern.Get());
     }
     a->put_Sensitivity(sensitivity);
     WriteCategories(a.Get(), m_categories);
-    attendees.SetAppointment(a.Get());
-    bool added = attendees.WriteBack();
-    attendees.SetAppointment(nullptr);
+    Attendees().SetAppointment(a.Get());
+    bool added = Attendees().WriteBack();
+    Attendees().SetAppointment(nullptr);
     WriteNotes(a.Get(), true);
     WriteReminder(a.Get());
     HRESULT hr = added ? a->Send() : a->Save();
@@ -368,7 +381,7 @@ HRESULT AppointmentItem::SaveExisting(PimConnection* connection, HWND owner)
                     exceptionCount = 0;
                 bool changed = false;
                 if (recurring) {
-                    changed = RecurrenceInfo::WriteToPattern(&recurrence, pattern.Get());
+                    changed = RecurrenceInfo::WriteToPattern(&Recurrence(), pattern.Get());
                 } else {
                     a->ClearRecurrencePattern();
                     changed = true;
@@ -396,9 +409,9 @@ HRESULT AppointmentItem::SaveExisting(PimConnection* connection, HWND owner)
     if (!occurrenceMode) {
         a->put_Sensitivity(sensitivity);
         WriteCategories(a.Get(), m_categories);
-        attendees.SetAppointment(a.Get());
-        attendeesChanged = attendees.WriteBack();
-        attendees.SetAppointment(nullptr);
+        Attendees().SetAppointment(a.Get());
+        attendeesChanged = Attendees().WriteBack();
+        Attendees().SetAppointment(nullptr);
     }
     WriteReminder(a.Get());
     long status = 0;
@@ -461,10 +474,10 @@ bool AppointmentItem::LoadAndMatchText(IAppointment* item, const wchar_t* search
     if (!LoadFromItem(item, kSearchTags, 9, true, buffer, bufferSize, false, 0, nullptr))
         return false;
     if (meetingStatus != 0) {
-        attendees.Clear();
-        attendees.SetAppointment(item);
-        attendees.Load();
-        attendees.SetAppointment(nullptr);
+        Attendees().Clear();
+        Attendees().SetAppointment(item);
+        Attendees().Load();
+        Attendees().SetAppointment(nullptr);
     }
     auto* scratch = static_cast<wchar_t*>(buffer);
     const int scratchChars = static_cast<int>(bufferSize / 2);
@@ -477,7 +490,7 @@ bool AppointmentItem::LoadAndMatchText(IAppointment* item, const wchar_t* search
                  MatchField(joined, search, mode, scratch, scratchChars);
     if (!match && meetingStatus != 0) {
         int count = 0;
-        const AttendeeEntry* entries = attendees.GetEntries(&count);
+        const AttendeeEntry* entries = Attendees().GetEntries(&count);
         for (int i = 0; i < count && !match; ++i)
             match = MatchField(entries[i].name, search, mode, scratch, scratchChars) ||
                     MatchField(entries[i].address, search, mode, scratch, scratchChars);

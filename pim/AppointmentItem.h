@@ -4,6 +4,8 @@
 #include "pim/PimScheduledItem.h"
 #include "core/DateTime.h"
 
+#include <memory>
+
 // The questions asked when saving an appointment.
 struct SavePrompts {
     HWND owner = nullptr;
@@ -52,7 +54,10 @@ public:
     static void SetSavePrompts(const SavePrompts* prompts);
     static void SetOccurrencePrompt(const OccurrencePrompt* prompt);
 
-    AttendeeList attendees;
+    // The attendees, made on first use: only a meeting opened, searched or
+    // edited has them.
+    AttendeeList& Attendees();
+    const AttendeeList& Attendees() const;
 
     const wchar_t* GetLocation() const { return m_location; }
     const wchar_t* GetOrganizer() const { return m_organizer; }
@@ -82,6 +87,7 @@ private:
     OwnedText m_location;
     OwnedText m_soundFile;
     OwnedText m_organizer;
+    std::unique_ptr<AttendeeList> m_attendees;
 };
 
 const CEPROPID* AppointmentTypedTags(int* count);

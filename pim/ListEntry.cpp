@@ -172,7 +172,6 @@ PimItem* SetTaskCompletionDate(TaskItem* task, const SYSTEMTIME* time)
 {
     if (!task || !time)
         return SetTaskCompleteFlag(task, false);
-    task->completionDate = *time;
     double date = 0;
     SYSTEMTIME copy = *time;
     task->completed = SystemTimeToVariantTime(&copy, &date) ? date : kNoDate;
@@ -183,9 +182,7 @@ PimItem* SetTaskCompleteFlag(TaskItem* task, bool on)
 {
     if (!task)
         return nullptr;
-    if (!on) {
+    if (!on)
         task->completed = kNoDate;
-        SetNoDate(task->completionDate);
-    }
     return task->SetFlags(kItemComplete, on);
 }

@@ -2,6 +2,25 @@
 
 #include <cwchar>
 
+RecurrenceInfo& PimScheduledItem::Recurrence()
+{
+    if (!m_recurrence)
+        m_recurrence = std::make_unique<RecurrenceInfo>();
+    return *m_recurrence;
+}
+
+const RecurrenceInfo& PimScheduledItem::Recurrence() const
+{
+    static const RecurrenceInfo none;
+    return m_recurrence ? *m_recurrence : none;
+}
+
+void PimScheduledItem::ClearRecurring()
+{
+    if (m_recurrence)
+        m_recurrence->recurring = 0;
+}
+
 bool PimScheduledItem::GetTitle(wchar_t* destination, int capacity) const
 {
     if (!destination || capacity <= 0)
@@ -21,7 +40,10 @@ bool PimScheduledItem::LoadCommonProp(const CEPROPVAL& value)
         return true;
     case PIMPR_IS_RECURRING:
         SetFlags(kItemRecurring, value.val.boolVal != 0);
-        recurrence.recurring = value.val.boolVal != 0 ? 1 : 0;
+        if (value.val.boolVal != 0)
+            Recurrence().recurring = 1;
+        else
+            ClearRecurring();
         return true;
     case PIMPR_REMINDER_SET:
         SetFlags(kItemReminder, value.val.boolVal != 0);

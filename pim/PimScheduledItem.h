@@ -3,6 +3,8 @@
 #include "pim/PimItem.h"
 #include "pim/RecurrenceInfo.h"
 
+#include <memory>
+
 // The common part of appointments and tasks: a subject, a sensitivity, a
 // recurrence and a reminder, which both kinds load from the same tags.
 class PimScheduledItem : public PimItem {
@@ -10,7 +12,13 @@ public:
     bool GetTitle(wchar_t* destination, int capacity) const override;
     const wchar_t* GetSubject() const { return m_subject; }
 
-    RecurrenceInfo recurrence;
+    // The pattern of a recurring item. Few items recur, so the pattern is
+    // made on its first change; until then it reads as an empty one.
+    RecurrenceInfo& Recurrence();
+    const RecurrenceInfo& Recurrence() const;
+    // Marks the pattern not recurring, without making one.
+    void ClearRecurring();
+
     int sensitivity = 0;
     int reminderOptions = 0;
 
@@ -21,4 +29,7 @@ protected:
     void ResetCommonFields();
 
     OwnedText m_subject;
+
+private:
+    std::unique_ptr<RecurrenceInfo> m_recurrence;
 };

@@ -37,9 +37,8 @@ bool TakesTaskOnDay(const TaskItem* task, int day, bool isToday, const TaskDayFi
 
 TaskDayIndex::Snapshot TaskDayIndex::Capture(const TaskItem* task)
 {
-    return Snapshot{task->due,           task->start,           task->completed,
-                    task->GetFlags(),    task->importance,      task->GetSubject(),
-                    task->dueDate.wYear, task->startDate.wYear, task->completionDate.wYear};
+    return Snapshot{task->due,        task->start,      task->completed,
+                    task->GetFlags(), task->importance, task->GetSubject()};
 }
 
 bool TaskDayIndex::IsCurrent(const PimItemCache& cache) const

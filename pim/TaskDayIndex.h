@@ -55,7 +55,6 @@ private:
         DWORD flags;
         int importance;
         const wchar_t* subject;
-        WORD dueYear, startYear, completedYear;
         bool operator==(const Snapshot&) const = default;
     };
     struct DayEntry {

@@ -19,16 +19,10 @@ const CEPROPID kSearchTags[7] = {PIMPR_SUBJECT,     PIMPR_BODY_TEXT,    PIMPR_CA
                                  PIMPR_SENSITIVITY, PIMPR_IS_RECURRING, PIMPR_DUE_DATE,
                                  PIMPR_DATE_COMPLETED};
 
-bool IsNoDate(const SYSTEMTIME& st, double date)
+// Any time of the year of kNoDate (4501, not a leap year).
+bool IsNoDate(double date)
 {
-    return st.wYear == 4501 || date == kNoDate;
-}
-
-void SetDate(SYSTEMTIME& st, double& field, double date)
-{
-    field = date;
-    st = SYSTEMTIME{};
-    VariantTimeToSystemTime(date, &st);
+    return date >= kNoDate && date < kNoDate + 365;
 }
 
 ComPtr<ITask> OpenTask(PimConnection* connection, CEOID oid, HRESULT* hr)
@@ -70,25 +64,29 @@ void TaskItem::SetSubject(const wchar_t* text)
 
 void TaskItem::SetStartDate(double date)
 {
-    SetDate(startDate, start, date);
+    start = date;
     NoteTaskEdit();
 }
 void TaskItem::SetDueDate(double date)
 {
-    SetDate(dueDate, due, date);
+    due = date;
     NoteTaskEdit();
 }
 void TaskItem::SetReminderTime(double date)
 {
-    SetDate(reminderDate, reminder, date);
+    reminder = date;
+}
+
+SYSTEMTIME TaskItem::CalendarTime(double date)
+{
+    SYSTEMTIME st{};
+    VariantTimeToSystemTime(date, &st);
+    return st;
 }
 
 void TaskItem::ResetFields()
 {
-    SetDate(startDate, start, kNoDate);
-    SetDate(dueDate, due, kNoDate);
-    SetDate(reminderDate, reminder, kNoDate);
-    SetDate(completionDate, completed, kNoDate);
+    start = due = reminder = completed = kNoDate;
     importance = 1;
     ResetCommonFields();
     NoteTaskEdit();
@@ -120,13 +118,13 @@ void TaskItem::LoadFromProps(const CEPROPVAL* values, int count)
             SetFlags(kItemTeamTask, v.val.boolVal != 0);
             break;
         case PIMPR_START_DATE:
-            start = FileTimeToOleDate(v.val.filetime, &startDate);
+            start = FileTimeToOleDate(v.val.filetime);
             break;
         case PIMPR_DUE_DATE:
-            due = FileTimeToOleDate(v.val.filetime, &dueDate);
+            due = FileTimeToOleDate(v.val.filetime);
             break;
         case PIMPR_DATE_COMPLETED:
-            completed = FileTimeToOleDate(v.val.filetime, &completionDate);
+            completed = FileTimeToOleDate(v.val.filetime);
             if (completed >= 0 && completed <= kLastStoredDay)
                 SetFlags(kItemComplete, true);
             break;
@@ -137,7 +135,7 @@ void TaskItem::LoadFromProps(const CEPROPVAL* values, int count)
             SetFlags(kItemComplete, v.val.boolVal != 0);
             break;
         case PIMPR_REMINDER_TIME:
-            reminder = FileTimeToOleDate(v.val.filetime, &reminderDate);
+            reminder = FileTimeToOleDate(v.val.filetime);
             break;
         case 0x1067000B:
             SetFlags(kItemTaskFlag8, v.val.boolVal != 0);
@@ -206,7 +204,7 @@ bool TaskItem::LoadFromTyped(IDispatch* item, HWND, bool resetFirst, bool readRe
     if (loaded && HasFlag(kItemRecurring) && readRecurrence) {
         ComPtr<IRecurrencePattern> pattern;
         if (SUCCEEDED(t->GetRecurrencePattern(pattern.Out())) && pattern)
-            RecurrenceInfo::ReadFromPattern(&recurrence, pattern.Get());
+            RecurrenceInfo::ReadFromPattern(&Recurrence(), pattern.Get());
     }
     Bstr categories;
     if (SUCCEEDED(t->get_Categories(categories.Out()))) {
@@ -278,7 +276,7 @@ HRESULT TaskItem::Save(PimConnection* connection, HWND, bool asNew)
     } else {
         ComPtr<IRecurrencePattern> pattern;
         if (SUCCEEDED(t->GetRecurrencePattern(pattern.Out())) && pattern)
-            RecurrenceInfo::WriteToPattern(&recurrence, pattern.Get());
+            RecurrenceInfo::WriteToPattern(&Recurrence(), pattern.Get());
     }
     HRESULT hr = t->Save();
     if (isNew)
@@ -347,12 +345,12 @@ bool TaskItem::LoadAndMatchText(ITask* item, const wchar_t* search, int mode, vo
 
 bool TaskItem::HasNoDueDate() const
 {
-    return dueDate.wYear == 4501 || due == kNoDate;
+    return IsNoDate(due);
 }
 
 bool TaskItem::HasStartDate() const
 {
-    return !IsNoDate(startDate, start);
+    return !IsNoDate(start);
 }
 
 bool TaskItem::IsOverdue(int day) const
@@ -397,7 +395,7 @@ bool TaskItem::StartsOn(int day) const
 
 bool TaskItem::CompletedOn(int day) const
 {
-    return IsComplete() && !IsNoDate(completionDate, completed) && WholeDay(completed) == day;
+    return IsComplete() && !IsNoDate(completed) && WholeDay(completed) == day;
 }
 
 bool TaskItem::IsActiveOn(int day) const
@@ -433,7 +431,7 @@ void TaskItem::FormatCompletedDate(double date, wchar_t* destination, int capaci
 {
     if (!destination || capacity <= 0)
         return;
-    if (IsNoDate(completionDate, completed))
+    if (IsNoDate(completed))
         destination[0] = 0;
     else if (WholeDay(completed) == WholeDay(date))
         wcsncpy_s(destination, capacity, sameDay ? sameDay : L"", _TRUNCATE);

@@ -68,12 +68,16 @@ public:
     static int CompareByKeys(const TaskItem* a, const TaskItem* b, int key1, int order1,
                              int key2, int order2, int key3, int order3);
 
-    // Dates in both forms; "no date" is kNoDate.
+    // "No date" is kNoDate, or any time of its year, as the store keeps it.
     void SetStartDate(double date);
     void SetDueDate(double date);
     void SetReminderTime(double date);
+    // The dates as calendar times, made when asked: a second copy of each
+    // in every cached task took 64 bytes.
+    SYSTEMTIME ReminderDate() const { return CalendarTime(reminder); }
+    SYSTEMTIME CompletionDate() const { return CalendarTime(completed); }
+    static SYSTEMTIME CalendarTime(double date);
 
-    SYSTEMTIME startDate{}, dueDate{}, reminderDate{}, completionDate{};
     double start = kNoDate, due = kNoDate, reminder = kNoDate,
            completed = kNoDate;
     int importance = 1;

@@ -127,8 +127,8 @@ void AppointmentEditor::AddContactAttendee(HWND owner, CEOID contactOid)
         if (contact)
             wcsncpy_s(entry.name, contact->GetPropTextOrEmpty(kFileAsProperty), _TRUNCATE);
         wcsncpy_s(entry.address, chosen.bstrPropertyValueSelected, _TRUNCATE);
-        m_item->attendees.BeginEdit(1);
-        m_item->attendees.AddEditedEntry(&entry);
+        m_item->Attendees().BeginEdit(1);
+        m_item->Attendees().AddEditedEntry(&entry);
     }
 }
 
@@ -228,7 +228,7 @@ void AppointmentEditor::EditCategories()
 
 void AppointmentEditor::EditAttendees()
 {
-    if (CAttendeesDialog::Show(m_hwnd, &m_item->attendees) == 1) {
+    if (CAttendeesDialog::Show(m_hwnd, &m_item->Attendees()) == 1) {
         m_model.ShowAttendees();
         m_list.RedrawAll();
     }

@@ -267,7 +267,7 @@ void AppointmentEditorRows::ApplyGreying()
     attendees.SetShownDisabled(m_occurrenceOnly);
     sensitivity.SetShownDisabled(m_occurrenceOnly);
     const bool custom = !m_occurrenceOnly && m_item->HasFlag(kItemRecurring) &&
-                        ClassifyRecurrence(&m_item->recurrence) == kRecurCustom;
+                        ClassifyRecurrence(&m_item->Recurrence()) == kRecurCustom;
     startDate.SetShownDisabled(custom);
     endDate.SetShownDisabled(custom);
     const bool times = !allDay.IsOn();
@@ -315,7 +315,7 @@ void AppointmentEditorRows::SetCategories(const CommaList* list)
 void AppointmentEditorRows::ShowAttendees()
 {
     int count = 0;
-    const AttendeeEntry* entries = m_item ? m_item->attendees.GetEntries(&count) : nullptr;
+    const AttendeeEntry* entries = m_item ? m_item->Attendees().GetEntries(&count) : nullptr;
     if (!entries || count <= 0) {
         attendees.SetText(GetResString(kStrNoEntries));
     } else if (count == 1) {

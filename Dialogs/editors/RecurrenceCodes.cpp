@@ -242,8 +242,8 @@ void RederiveAppointmentPattern(AppointmentItem* item)
     SYSTEMTIME reference{};
     AppointmentReferenceDate(item, &reference);
     const int code =
-        item->HasFlag(kItemRecurring) ? ClassifyRecurrence(&item->recurrence) : kRecurNone;
-    ApplyRecurrenceCode(code, &reference, &item->recurrence);
+        item->HasFlag(kItemRecurring) ? ClassifyRecurrence(&item->Recurrence()) : kRecurNone;
+    ApplyRecurrenceCode(code, &reference, &item->Recurrence());
 }
 
 void RederiveTaskPattern(TaskItem* item)
@@ -253,8 +253,8 @@ void RederiveTaskPattern(TaskItem* item)
     SYSTEMTIME reference{};
     TaskReferenceDate(item, &reference);
     const int code =
-        item->HasFlag(kItemRecurring) ? ClassifyRecurrence(&item->recurrence) : kRecurNone;
-    ApplyRecurrenceCode(code, &reference, &item->recurrence);
+        item->HasFlag(kItemRecurring) ? ClassifyRecurrence(&item->Recurrence()) : kRecurNone;
+    ApplyRecurrenceCode(code, &reference, &item->Recurrence());
 }
 
 bool ComputePatternEndDate(PimConnection* connection, const RecurrenceInfo* pattern,

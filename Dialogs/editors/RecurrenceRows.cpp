@@ -21,9 +21,9 @@ constexpr int kProposedCount = 5;
 RecurrenceInfo* RecurrenceRows::ItemPattern() const
 {
     if (m_target.kind == kKindAppointment && m_target.appointment)
-        return &m_target.appointment->recurrence;
+        return &m_target.appointment->Recurrence();
     if (m_target.kind == kKindTask && m_target.task)
-        return &m_target.task->recurrence;
+        return &m_target.task->Recurrence();
     return nullptr;
 }
 

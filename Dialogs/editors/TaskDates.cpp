@@ -42,7 +42,7 @@ void TaskSetReminderDate(TaskItem* task, int year, int month, int day)
 {
     if (!task)
         return;
-    SYSTEMTIME when = task->reminderDate;
+    SYSTEMTIME when = task->ReminderDate();
     when.wYear = static_cast<WORD>(year);
     when.wMonth = static_cast<WORD>(month);
     when.wDay = static_cast<WORD>(day);
@@ -55,7 +55,7 @@ void TaskSetReminderTimeOfDay(TaskItem* task, int hour, int minute)
 {
     if (!task)
         return;
-    SYSTEMTIME when = task->reminderDate;
+    SYSTEMTIME when = task->ReminderDate();
     when.wHour = static_cast<WORD>(hour);
     when.wMinute = static_cast<WORD>(minute);
     when.wSecond = 0;

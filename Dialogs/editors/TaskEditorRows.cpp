@@ -304,7 +304,7 @@ void TaskEditorRows::ApplyRecurrenceGreying()
     if (!m_task)
         return;
     const bool repeats = m_task->HasFlag(kItemRecurring);
-    const int code = repeats ? ClassifyRecurrence(&m_task->recurrence) : kRecurNone;
+    const int code = repeats ? ClassifyRecurrence(&m_task->Recurrence()) : kRecurNone;
     const bool custom = code == kRecurCustom;
     const bool noReminder = reminderDate.GetValue() == kNoDate;
     startDate.SetShownDisabled(custom);

@@ -321,7 +321,7 @@ void ItemDetailsDialog::ShowAppointmentPage()
     ShowHeaderIcons(*this, icons, count, iconSize);
 
     int attendeeCount = 0;
-    const AttendeeEntry* attendees = appointment.attendees.GetEntries(&attendeeCount);
+    const AttendeeEntry* attendees = appointment.Attendees().GetEntries(&attendeeCount);
     const bool allDay = appointment.HasFlag(kItemAllDay);
     const std::wstring subject = AppointmentSubjectText(appointment.GetSubject(),
                                                         attendeeCount > 0,

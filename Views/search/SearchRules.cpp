@@ -113,7 +113,7 @@ bool Walk::Appointments(IFolder* folder)
         if (storeItem) {
             if (AppointmentItem* reused = candidate.Get()) {
                 reused->SetFlags(kItemRecurring, false);
-                reused->recurrence.recurring = 0;
+                reused->ClearRecurring();
             }
             bool matched = Match(candidate, storeItem.Get()) && GoOn();
             AppointmentItem* item = candidate.Get();

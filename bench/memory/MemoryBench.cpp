@@ -136,9 +136,13 @@ bool ProgramRegions(const wchar_t* what, const std::wstring& device, double file
 {
     ProgramRun program;
     if (!program.Start(device, L"goto agenda") ||
-        program.WaitForSettledView(L"Tvl:Agenda", ShowsList, 250, 60000) < 0)
+        program.WaitForSettledView(L"Tvl:Agenda", ShowsList, kSettledMs, 60000) < 0)
         return false;
-    // Let the start-up loads of the other caches settle first.
+    // As the figures table measures it: after the Month view and back, and
+    // once the start-up loads of the other caches have settled.
+    std::vector<double> switches;
+    if (!SwitchToMonthAndBack(program, switches))
+        return false;
     Sleep(3000);
     double image = 0, stacks = 0, heaps = 0, kept = 0, rest = 0;
     int threads = 0, keptChunks = 0;
@@ -186,7 +190,7 @@ int Bench(const std::wstring& device)
         std::fprintf(stderr, "memory_bench: the store cannot be read\n");
         return 2;
     }
-    std::printf("\nThe running program, showing its Agenda\n");
+    std::printf("\nThe running program, showing its Agenda after the Month view\n");
     GeneratedDevice empty;
     if (!empty.Generate(L"empty", L"none") || !ProgramRegions(L"empty", empty.Folder(), 0, 12) ||
         !ProgramRegions(L"this one", device, StoreFileBytes(device), 12)) {

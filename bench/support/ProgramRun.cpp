@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "Views/base/ViewIds.h"
+#include "core/AppMessages.h"
+
 namespace bench {
 
 namespace {
@@ -228,6 +231,41 @@ bool ShowsList(HWND view)
         if (c == kListBackground)
             return true;
     return false;
+}
+
+namespace {
+
+// Whether the view shows something else than it did before: a view that has
+// just come up has painted over what the last one showed.
+struct PaintedOver {
+    std::vector<COLORREF> before;
+    bool operator()(HWND view) const { return Picture(view) != before; }
+};
+
+} // namespace
+
+bool SwitchToMonthAndBack(ProgramRun& program, std::vector<double>& switches)
+{
+    HWND main = GetAncestor(program.FindView(L"Tvl:Agenda"), GA_ROOT);
+    for (int i = 0; i < 6; ++i) {
+        const bool toMonth = i % 2 == 0;
+        const wchar_t* from = toMonth ? L"Tvl:Agenda" : L"Tvl:Month";
+        const PaintedOver painted{Picture(program.FindView(from))};
+        PostMessageW(main, WM_SWITCH_VIEW, toMonth ? kViewMonth : kViewAgenda, 0);
+        const double ms =
+            toMonth
+                ? program.WaitForSettledView(L"Tvl:Month", painted, kSettledMs, 10000)
+                : program.WaitForSettledView(
+                      L"Tvl:Agenda", [&](HWND view) { return painted(view) && ShowsList(view); },
+                      kSettledMs, 10000);
+        if (ms < 0) {
+            std::fprintf(stderr, "the %ls view was not seen painted\n",
+                         toMonth ? L"Month" : L"Agenda");
+            return false;
+        }
+        switches.push_back(ms);
+    }
+    return true;
 }
 
 } // namespace bench

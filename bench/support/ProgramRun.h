@@ -70,6 +70,15 @@ std::vector<COLORREF> Picture(HWND window);
 // default scheme): the list is painted.
 bool ShowsList(HWND view);
 
+// A view that has not changed for this long has come whole: the loads
+// and paints of a switch follow one another within a few milliseconds.
+constexpr double kSettledMs = 250;
+
+// Six switches between the Agenda and the Month view of the running
+// program, each timed to the settled view into switches; false, with a
+// message, when a view was not seen.
+bool SwitchToMonthAndBack(ProgramRun& program, std::vector<double>& switches);
+
 template <class Painted>
 double ProgramRun::WaitForView(const wchar_t* className, Painted painted, double timeoutMs) const
 {

@@ -170,43 +170,6 @@ bool ViewRows(Figures& figures, PimConnection& connection)
     return true;
 }
 
-// Whether the view shows something else than it did before: a view that has
-// just come up has painted over what the last one showed.
-struct PaintedOver {
-    std::vector<COLORREF> before;
-    bool operator()(HWND view) const { return Picture(view) != before; }
-};
-
-// A view that has not changed for this long has come whole: the loads
-// and paints of a switch follow one another within a few milliseconds.
-constexpr double kSettledMs = 250;
-
-// Six switches between the Agenda and the Month view of the running
-// program, each timed to the settled view; false when a view was not seen.
-bool TimeSwitches(ProgramRun& program, std::vector<double>& switches)
-{
-    HWND main = GetAncestor(program.FindView(L"Tvl:Agenda"), GA_ROOT);
-    for (int i = 0; i < 6; ++i) {
-        const bool toMonth = i % 2 == 0;
-        const wchar_t* from = toMonth ? L"Tvl:Agenda" : L"Tvl:Month";
-        const PaintedOver painted{Picture(program.FindView(from))};
-        PostMessageW(main, WM_SWITCH_VIEW, toMonth ? kViewMonth : kViewAgenda, 0);
-        const double ms =
-            toMonth
-                ? program.WaitForSettledView(L"Tvl:Month", painted, kSettledMs, 10000)
-                : program.WaitForSettledView(
-                      L"Tvl:Agenda", [&](HWND view) { return painted(view) && ShowsList(view); },
-                      kSettledMs, 10000);
-        if (ms < 0) {
-            std::fprintf(stderr, "perf_table: the %ls view was not seen painted\n",
-                         toMonth ? L"Month" : L"Agenda");
-            return false;
-        }
-        switches.push_back(ms);
-    }
-    return true;
-}
-
 // The whole program's memory on the device once it shows its Agenda and has
 // been to the Month view and back; 0 when it did not come.
 SIZE_T ProgramBytes(const std::wstring& device)
@@ -216,7 +179,7 @@ SIZE_T ProgramBytes(const std::wstring& device)
         program.WaitForSettledView(L"Tvl:Agenda", ShowsList, kSettledMs, 60000) < 0)
         return 0;
     std::vector<double> switches;
-    if (!TimeSwitches(program, switches))
+    if (!SwitchToMonthAndBack(program, switches))
         return 0;
     return program.PrivateBytes();
 }
@@ -243,7 +206,7 @@ void ProgramRows(Figures& figures)
             continue;
         // Let the start-up loads of the other caches settle first.
         Sleep(3000);
-        if (TimeSwitches(program, switches))
+        if (SwitchToMonthAndBack(program, switches))
             programBytes = program.PrivateBytes();
     }
     figures.Aimed("start to the first painted Agenda (median of 3)",

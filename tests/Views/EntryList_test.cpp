@@ -155,7 +155,7 @@ TEST(TaskCompletion, SetsTheStateGivenNeverAToggle)
     EXPECT_EQ(&task, SetTaskCompletionDate(&task, &when));
     EXPECT_TRUE(task.IsComplete());
     EXPECT_NEAR(kMonday + 14.5 / 24, task.completed, 1e-6);
-    EXPECT_EQ(14, task.completionDate.wHour);
+    EXPECT_EQ(14, task.CompletionDate().wHour);
 
     // Setting what is already set leaves it set.
     SetTaskCompleteFlag(&task, true);
@@ -165,7 +165,7 @@ TEST(TaskCompletion, SetsTheStateGivenNeverAToggle)
     SetTaskCompleteFlag(&task, false);
     EXPECT_FALSE(task.IsComplete());
     EXPECT_EQ(kNoDate, task.completed);
-    EXPECT_EQ(4501, task.completionDate.wYear);
+    EXPECT_EQ(4501, task.CompletionDate().wYear);
 
     SetTaskCompletionDate(&task, &when);
     SetTaskCompletionDate(&task, nullptr);

@@ -119,6 +119,17 @@ TEST(CommaList, EstimatesAndBuildsTheJoinedText)
     EXPECT_EQ(L"a, bc, " + longName, list.BuildText());
 }
 
+TEST(CommaList, AnItemsListKeepsTheItemsThatStartWithinItsReach)
+{
+    // An item's list keeps where each item starts in 16 bits.
+    const std::wstring longName(70000, L'x');
+    CommaList6 list;
+    list.Parse((L"a, " + longName + L", b, c").c_str());
+    ASSERT_EQ(2, list.GetCount());
+    EXPECT_STREQ(L"a", list.GetItem(0));
+    EXPECT_EQ(longName, list.GetItem(1));
+}
+
 TEST(CommaList, AddsWithAndWithoutDuplicates)
 {
     CommaList6 list;
@@ -173,6 +184,10 @@ TEST(CommaList, SortsIgnoringCaseAndJoinFollowsTheOrder)
     list.Parse(L"b, A, c");
     list.Sort();
     EXPECT_STREQ(L"A, b, c", list.BuildText());
+    CommaList6 six;
+    six.Parse(L"b, A, c");
+    six.Sort();
+    EXPECT_EQ(Names({L"A", L"b", L"c"}), Items(six));
     EXPECT_TRUE(list.Contains(L"C"));
     EXPECT_FALSE(list.Contains(nullptr));
     EXPECT_FALSE(list.Contains(L"d"));

@@ -199,11 +199,11 @@ TEST_F(AppointmentSaveTest, MeetingUpdateIsAskedAndNoSavesWithoutSending)
     item.SetSubject(L"Sync");
     item.start = Day(2030, 3, 4, 9);
     item.end = Day(2030, 3, 4, 10);
-    item.attendees.BeginEdit(1);
+    item.Attendees().BeginEdit(1);
     AttendeeEntry ann = Entry(L"Ann", L"ann@x.org");
     AttendeeEntry bob = Entry(L"Bob", L"bob@x.org");
-    item.attendees.AddEditedEntry(&ann);
-    item.attendees.AddEditedEntry(&bob); // no room left: dropped
+    item.Attendees().AddEditedEntry(&ann);
+    item.Attendees().AddEditedEntry(&bob); // no room left: dropped
     ASSERT_EQ(item.Save(&connection, nullptr, true), S_OK);
     EXPECT_TRUE(g_asked.empty());
     EXPECT_EQ(SentRequests(), 1); // new attendees are invited
@@ -257,7 +257,7 @@ TEST_F(AppointmentSaveTest, ChangingASeriesWithExceptionsAsksFirst)
     // A series without exceptions changes its pattern without a question.
     AppointmentItem plain;
     ASSERT_TRUE(OpenSeries(plain, bare));
-    plain.recurrence.interval = 2;
+    plain.Recurrence().interval = 2;
     EXPECT_EQ(plain.Save(&connection, nullptr, false), S_OK);
     EXPECT_TRUE(g_asked.empty());
     EXPECT_EQ(Interval(bare), 2);
@@ -291,7 +291,7 @@ TEST_F(AppointmentSaveTest, ChangingASeriesWithExceptionsAsksFirst)
         if (s.stopRecurring)
             item.SetFlags(kItemRecurring, false);
         else
-            item.recurrence.interval = 2;
+            item.Recurrence().interval = 2;
         EXPECT_EQ(item.Save(&connection, nullptr, false), s.result);
         ASSERT_EQ(g_asked.size(), 1u);
         EXPECT_EQ(g_asked[0].text, GetResString(5000));
@@ -337,12 +337,12 @@ TEST_F(AppointmentSaveTest, AnUnchangedSeriesThatEndsKeepsItsExceptions)
         g_answers = {IDCANCEL};
         AppointmentItem item;
         ASSERT_TRUE(OpenSeries(item, oid));
-        ASSERT_FALSE(item.recurrence.noEndDate);
+        ASSERT_FALSE(item.Recurrence().noEndDate);
         if (c.newOccurrences)
-            item.recurrence.occurrences = c.newOccurrences;
+            item.Recurrence().occurrences = c.newOccurrences;
         if (c.newEndDate) {
-            item.recurrence.occurrences = 0;
-            VariantTimeToSystemTime(c.newEndDate, &item.recurrence.patternEnd);
+            item.Recurrence().occurrences = 0;
+            VariantTimeToSystemTime(c.newEndDate, &item.Recurrence().patternEnd);
         }
         item.SetSubject(L"Renamed");
         EXPECT_EQ(item.Save(&connection, nullptr, false), c.asked ? S_FALSE : S_OK);

@@ -140,7 +140,7 @@ TEST_F(ItemTest, OccurrenceOpenAsksAndAMissingOccurrenceIsNotWrittenOverTheSerie
     ASSERT_TRUE(item.Open(&connection, nullptr, oid, 0, &week2));
     EXPECT_EQ(item.editingOccurrence, 1);
     EXPECT_DOUBLE_EQ(item.occurrenceStart, Day(2030, 3, 11, 9));
-    EXPECT_EQ(item.recurrence.type, olRecursWeekly);
+    EXPECT_EQ(item.Recurrence().type, olRecursWeekly);
 
     // The occurrence moved away under the editor: the save fails whole.
     item.occurrenceStart = Day(2030, 3, 12, 9);
@@ -189,6 +189,24 @@ TEST(TaskItemRules, DatePredicates)
     TaskItem undated;
     EXPECT_FALSE(undated.IsOverdue(100000));
     EXPECT_FALSE(undated.OverlapsDays(0, 100000));
+}
+
+TEST(TaskItemRules, AnyTimeOfTheNoDateYearIsNoDate)
+{
+    struct Case {
+        double due;
+        bool none;
+    };
+    const Case cases[] = {
+        {kNoDate, true},       {kNoDate + 0.5, true}, {kNoDate + 364.9, true},
+        {kNoDate - 0.01, false}, {kNoDate + 365, false}, {20, false},
+    };
+    for (const Case& c : cases) {
+        TaskItem t;
+        t.SetDueDate(c.due);
+        EXPECT_EQ(c.none, t.HasNoDueDate()) << c.due;
+        EXPECT_EQ(c.none, !t.IsDueOn(static_cast<int>(c.due))) << c.due;
+    }
 }
 
 TEST(TaskItemRules, CompletionDateOfNoDateDoesNotComplete)
@@ -245,10 +263,34 @@ TEST(PimItemRules, SharedTagsLoadAlikeAndARecordNotFoundKeepsTheEarlierValue)
         EXPECT_STREQ(item->GetSubject(), L"Dentist");
         EXPECT_EQ(item->sensitivity, 2);
         EXPECT_TRUE(item->HasFlag(kItemRecurring));
-        EXPECT_EQ(item->recurrence.recurring, 1);
+        EXPECT_EQ(item->Recurrence().recurring, 1);
         EXPECT_TRUE(item->HasFlag(kItemReminder));
         EXPECT_EQ(item->reminderOptions, 5);
     }
+}
+
+TEST(PimItemRules, AnItemWithoutAPatternReadsAnEmptyOneOfItsOwn)
+{
+    CEPROPVAL recurring{};
+    recurring.propid = PIMPR_IS_RECURRING;
+    recurring.val.boolVal = TRUE;
+    AppointmentItem series;
+    series.LoadFromProps(&recurring, 1);
+    series.Recurrence().interval = 3;
+    const AppointmentItem single;
+    TaskItem task;
+    EXPECT_EQ(0, single.Recurrence().recurring);
+    EXPECT_EQ(0, single.Recurrence().interval);
+    task.Recurrence().type = olRecursWeekly;
+    EXPECT_EQ(0, single.Recurrence().type) << "a pattern written is the item's alone";
+    EXPECT_EQ(3, series.Recurrence().interval);
+
+    // A load that finds the item no longer recurring keeps the rest of the
+    // pattern, as it did when the pattern lived in the item.
+    recurring.val.boolVal = FALSE;
+    series.LoadFromProps(&recurring, 1);
+    EXPECT_EQ(0, series.Recurrence().recurring);
+    EXPECT_EQ(3, series.Recurrence().interval);
 }
 
 TEST(PimItemRules, OnlyBlankRemnantsAreNoNotes)

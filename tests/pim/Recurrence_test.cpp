@@ -105,7 +105,7 @@ TEST_F(RecurrenceTest, EveryTypeRoundTripsAndReadsAsASentence)
         item.start = kFirst + 9 / 24.0;
         item.end = kFirst + 10 / 24.0;
         item.SetFlags(kItemRecurring, true);
-        RecurrenceInfo& r = item.recurrence;
+        RecurrenceInfo& r = item.Recurrence();
         r.recurring = 1;
         r.type = c.type;
         r.interval = c.interval;
@@ -123,7 +123,7 @@ TEST_F(RecurrenceTest, EveryTypeRoundTripsAndReadsAsASentence)
         AppointmentItem read;
         read.openOptions = 0;
         ASSERT_TRUE(read.Open(&connection, nullptr, item.GetOid(), 0));
-        const RecurrenceInfo& back = read.recurrence;
+        const RecurrenceInfo& back = read.Recurrence();
         EXPECT_EQ(back.recurring, 1);
         EXPECT_EQ(back.type, c.readType);
         if (c.readType != olRecursYearly && c.readType != olRecursYearNth) {

@@ -132,8 +132,8 @@ TEST(AppointmentEditorRows, SeriesAndOccurrencesGreyTheirRows)
     AppointmentItem item;
     item.start = Day(2026, 3, 2, 10);
     item.end = Day(2026, 3, 2, 11);
-    item.recurrence.type = olRecursDaily;
-    item.recurrence.interval = 2;
+    item.Recurrence().type = olRecursDaily;
+    item.Recurrence().interval = 2;
     item.SetFlags(kItemRecurring, true);
     AppointmentEditorRows rows;
     rows.Load(&item, &reminders.rmd, false);
@@ -154,15 +154,15 @@ TEST(AppointmentEditorRows, SeriesAndOccurrencesGreyTheirRows)
     // occurrence never changes the series.
     SYSTEMTIME monday{};
     DateToSystemTime(item.start, monday);
-    ApplyRecurrenceCode(kRecurWeekly, &monday, &item.recurrence);
+    ApplyRecurrenceCode(kRecurWeekly, &monday, &item.Recurrence());
     AppointmentEditorRows weekly;
     weekly.Load(&item, &reminders.rmd, false);
     weekly.startDate.SetValue(Day(2026, 3, 3));
     weekly.OnRowChanged(kApptRowStartDate);
-    EXPECT_EQ(1u << 2, item.recurrence.dayOfWeekMask);
+    EXPECT_EQ(1u << 2, item.Recurrence().dayOfWeekMask);
     occurrence.startDate.SetValue(Day(2026, 3, 4));
     occurrence.OnRowChanged(kApptRowStartDate);
-    EXPECT_EQ(1u << 2, item.recurrence.dayOfWeekMask);
+    EXPECT_EQ(1u << 2, item.Recurrence().dayOfWeekMask);
 }
 
 TEST(AppointmentEditorRows, TextsRemindersAndAttendees)
@@ -183,11 +183,11 @@ TEST(AppointmentEditorRows, TextsRemindersAndAttendees)
 
     EXPECT_EQ(std::wstring(GetResString(7002)), rows.attendees.GetText());
     AttendeeEntry a{L"Ann", L"ann@example.com"}, b{L"", L"bob@example.com"};
-    item.attendees.BeginEdit(2);
-    item.attendees.AddEditedEntry(&b);
+    item.Attendees().BeginEdit(2);
+    item.Attendees().AddEditedEntry(&b);
     rows.ShowAttendees();
     EXPECT_STREQ(L"bob@example.com", rows.attendees.GetText());
-    item.attendees.AddEditedEntry(&a);
+    item.Attendees().AddEditedEntry(&a);
     rows.ShowAttendees();
     EXPECT_STREQ(L"2 attendees", rows.attendees.GetText());
 

@@ -288,7 +288,7 @@ TEST_F(EditorDialogs, RecurrenceDialogThroughTheList)
         EXPECT_EQ(1, dialog.Show(nullptr, RecurrenceTarget{kKindTask, nullptr, &task}));
     }
     EXPECT_TRUE(task.HasFlag(kItemRecurring));
-    EXPECT_EQ(127u, task.recurrence.dayOfWeekMask);
+    EXPECT_EQ(127u, task.Recurrence().dayOfWeekMask);
 
     {
         RecurrenceDialog dialog;
@@ -338,7 +338,7 @@ TEST_F(EditorDialogs, NewAppointmentWithAContactsAddress)
         DialogDriver driver;
         driver
             .Check([&](HWND) {
-                editor.GetItem()->attendees.GetEntries(&count);
+                editor.GetItem()->Attendees().GetEntries(&count);
                 shown = editor.GetModel().attendees.GetText();
             })
             .Command(11005);
@@ -388,9 +388,9 @@ TEST_F(EditorDialogs, CountOfOneEndsTheRepetition)
     TaskSetDueDate(&task, D);
     SYSTEMTIME monday{};
     DateToSystemTime(D, monday);
-    ApplyRecurrenceCode(kRecurWeekly, &monday, &task.recurrence);
-    task.recurrence.noEndDate = 0;
-    task.recurrence.occurrences = 4;
+    ApplyRecurrenceCode(kRecurWeekly, &monday, &task.Recurrence());
+    task.Recurrence().noEndDate = 0;
+    task.Recurrence().occurrences = 4;
     task.SetFlags(kItemRecurring, true);
 
     RecurrenceDialog dialog;

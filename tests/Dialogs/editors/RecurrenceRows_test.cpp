@@ -38,9 +38,9 @@ protected:
     {
         SYSTEMTIME may31{};
         DateToSystemTime(task.due, may31);
-        ApplyRecurrenceCode(kRecurWeekly, &may31, &task.recurrence);
-        task.recurrence.noEndDate = occurrences > 0 ? 0 : 1;
-        task.recurrence.occurrences = occurrences;
+        ApplyRecurrenceCode(kRecurWeekly, &may31, &task.Recurrence());
+        task.Recurrence().noEndDate = occurrences > 0 ? 0 : 1;
+        task.Recurrence().occurrences = occurrences;
         task.SetFlags(kItemRecurring, true);
     }
 
@@ -80,8 +80,8 @@ TEST_F(RecurrenceRowsTest, ItemThatDoesNotRepeat)
 
     rows.Accept();
     EXPECT_TRUE(task.HasFlag(kItemRecurring));
-    EXPECT_EQ(5, task.recurrence.occurrences);
-    EXPECT_EQ(1u, task.recurrence.dayOfWeekMask);
+    EXPECT_EQ(5, task.Recurrence().occurrences);
+    EXPECT_EQ(1u, task.Recurrence().dayOfWeekMask);
 }
 
 TEST_F(RecurrenceRowsTest, EndDateAndCountKeepTheRangeRight)
@@ -122,11 +122,11 @@ TEST_F(RecurrenceRowsTest, NoneAndCustomChoices)
     rows.Accept();
     EXPECT_FALSE(task.HasFlag(kItemRecurring));
 
-    task.recurrence.type = olRecursDaily;
-    task.recurrence.interval = 3;
-    task.recurrence.noEndDate = 1;
+    task.Recurrence().type = olRecursDaily;
+    task.Recurrence().interval = 3;
+    task.Recurrence().noEndDate = 1;
     task.SetFlags(kItemRecurring, true);
-    const RecurrenceInfo own = task.recurrence;
+    const RecurrenceInfo own = task.Recurrence();
     RecurrenceRows custom(&connection);
     ASSERT_TRUE(custom.Open(Target()));
     ASSERT_EQ(13, custom.pattern.GetChoiceCount());
@@ -137,7 +137,7 @@ TEST_F(RecurrenceRowsTest, NoneAndCustomChoices)
     Choose(custom, kRecurCustom);
     EXPECT_FALSE(custom.IsRowShown(kRecurRowRange));
     custom.Accept();
-    EXPECT_TRUE(SamePattern(own, task.recurrence)) << "the item's own pattern back";
+    EXPECT_TRUE(SamePattern(own, task.Recurrence())) << "the item's own pattern back";
     EXPECT_TRUE(task.HasFlag(kItemRecurring));
 }
 

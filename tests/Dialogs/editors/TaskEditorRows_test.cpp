@@ -155,7 +155,7 @@ TEST(TaskEditorRows, RepeatingTasksGreyTheirRows)
         GetLocalTime(&st);
         return st;
     }();
-    ApplyRecurrenceCode(kRecurWeekly, &today, &task.recurrence);
+    ApplyRecurrenceCode(kRecurWeekly, &today, &task.Recurrence());
     task.SetFlags(kItemRecurring, true);
     rows.OnRecurrenceAccepted();
     EXPECT_EQ(DateToday(), rows.startDate.GetValue());
@@ -164,7 +164,7 @@ TEST(TaskEditorRows, RepeatingTasksGreyTheirRows)
     EXPECT_EQ(0, rows.status.GetValue()) << "shown as not complete";
     EXPECT_FALSE(rows.startDate.IsShownDisabled());
 
-    task.recurrence.type = olRecursDaily;
+    task.Recurrence().type = olRecursDaily;
     rows.ApplyRecurrenceGreying();
     EXPECT_TRUE(rows.startDate.IsShownDisabled()) << "a custom pattern keeps its dates";
     EXPECT_TRUE(rows.dueDate.IsShownDisabled());
@@ -183,14 +183,14 @@ TEST(TaskEditorRows, PatternFollowsAMovedStart)
     MakeTask(task, D, D + 1, kNoDate); // Wednesday
     SYSTEMTIME wednesday{};
     DateToSystemTime(D, wednesday);
-    ApplyRecurrenceCode(kRecurWeekly, &wednesday, &task.recurrence);
+    ApplyRecurrenceCode(kRecurWeekly, &wednesday, &task.Recurrence());
     task.SetFlags(kItemRecurring, true);
     TaskEditorRows rows;
     rows.Load(&task, &reminders.rmd);
     rows.startDate.SetValue(D + 1);
     rows.OnRowChanged(kTaskRowStart);
-    EXPECT_EQ(1u << 4, task.recurrence.dayOfWeekMask) << "Thursday";
-    EXPECT_EQ(11, task.recurrence.patternStart.wDay);
+    EXPECT_EQ(1u << 4, task.Recurrence().dayOfWeekMask) << "Thursday";
+    EXPECT_EQ(11, task.Recurrence().patternStart.wDay);
 }
 
 TEST(TaskEditorSetup, TemplatesNewTasksAndCopies)
