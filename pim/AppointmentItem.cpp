@@ -86,15 +86,12 @@ void AppointmentItem::SetOccurrencePrompt(const OccurrencePrompt* prompt)
 
 AttendeeList& AppointmentItem::Attendees()
 {
-    if (!m_attendees)
-        m_attendees = std::make_unique<AttendeeList>();
-    return *m_attendees;
+    return m_attendees.Edit();
 }
 
 const AttendeeList& AppointmentItem::Attendees() const
 {
-    static const AttendeeList none;
-    return m_attendees ? *m_attendees : none;
+    return m_attendees.Get();
 }
 
 void AppointmentItem::ResetFields()

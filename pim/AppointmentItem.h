@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pim/AttendeeList.h"
+#include "pim/MadeOnFirstUse.h"
 #include "pim/PimScheduledItem.h"
 #include "core/DateTime.h"
 
@@ -87,7 +88,7 @@ private:
     OwnedText m_location;
     OwnedText m_soundFile;
     OwnedText m_organizer;
-    std::unique_ptr<AttendeeList> m_attendees;
+    MadeOnFirstUse<AttendeeList> m_attendees;
 };
 
 const CEPROPID* AppointmentTypedTags(int* count);

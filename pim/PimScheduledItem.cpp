@@ -4,21 +4,18 @@
 
 RecurrenceInfo& PimScheduledItem::Recurrence()
 {
-    if (!m_recurrence)
-        m_recurrence = std::make_unique<RecurrenceInfo>();
-    return *m_recurrence;
+    return m_recurrence.Edit();
 }
 
 const RecurrenceInfo& PimScheduledItem::Recurrence() const
 {
-    static const RecurrenceInfo none;
-    return m_recurrence ? *m_recurrence : none;
+    return m_recurrence.Get();
 }
 
 void PimScheduledItem::ClearRecurring()
 {
-    if (m_recurrence)
-        m_recurrence->recurring = 0;
+    if (RecurrenceInfo* made = m_recurrence.IfMade())
+        made->recurring = 0;
 }
 
 bool PimScheduledItem::GetTitle(wchar_t* destination, int capacity) const

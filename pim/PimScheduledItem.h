@@ -1,9 +1,8 @@
 #pragma once
 
 #include "pim/PimItem.h"
+#include "pim/MadeOnFirstUse.h"
 #include "pim/RecurrenceInfo.h"
-
-#include <memory>
 
 // The common part of appointments and tasks: a subject, a sensitivity, a
 // recurrence and a reminder, which both kinds load from the same tags.
@@ -31,5 +30,5 @@ protected:
     OwnedText m_subject;
 
 private:
-    std::unique_ptr<RecurrenceInfo> m_recurrence;
+    MadeOnFirstUse<RecurrenceInfo> m_recurrence;
 };
