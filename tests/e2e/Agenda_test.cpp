@@ -15,6 +15,7 @@ using tarvel::test::SettledBand;
 using tarvel::test::SelectedBand;
 using tarvel::test::Tap;
 using tarvel::test::TarvelHarness;
+using tarvel::test::WaitForIdleView;
 using tarvel::test::WaitFor;
 using tarvel::test::WaitForOtherBand;
 using tarvel::test::WaitForStillView;
@@ -74,7 +75,8 @@ protected:
         bool shown =
             WaitFor([&] { return (view = FindAgenda(tarvel.MainWindow())) != nullptr; },
                     20000) &&
-            WaitFor([&] { return SelectedBand(view).top >= 0; }, 20000) && WaitForStillView(view);
+            WaitFor([&] { return SelectedBand(view).top >= 0; }, 20000) &&
+            WaitForIdleView(view, true) && WaitForStillView(view);
         if (!shown)
             tarvel.Screenshot(L"agenda-" + Name() + L"-not-shown");
         return shown;
